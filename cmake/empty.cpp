@@ -1,0 +1,1 @@
+// Shared libraries are assembled from internal archives; this unit only gives CMake a source.

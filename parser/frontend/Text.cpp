@@ -1,0 +1,24 @@
+// The host-facing text helpers, over the platform layer's conversions.
+#include "vantrel/parser/Text.h"
+
+#include "parser/platform/Text.h"
+
+namespace Vantrel::Parser
+{
+
+std::u16string FromUtf8(std::string_view text)
+{
+    return Platform::Utf8ToUtf16(text);
+}
+
+std::string ToUtf8(std::u16string_view text)
+{
+    return Platform::Utf16ToUtf8(text);
+}
+
+const char* Version()
+{
+    return VANTREL_VERSION_STRING;
+}
+
+} // namespace Vantrel::Parser

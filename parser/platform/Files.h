@@ -1,0 +1,58 @@
+// Files and paths. Inside the parser a path is a Windows-style backslash path; this layer maps it
+// to the host's path (separators turned round, a drive letter dropped) and, because the headers
+// were written for a case-insensitive file system, resolves a path that does not exist as written
+// component by component, ignoring ASCII letter case.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Platform
+{
+
+// `\usr\include\x.h` -> `/usr/include/x.h`; `c:\a\b.h` -> `/a/b.h`; relative paths stay relative.
+std::string ToHostPath(std::u16string_view path);
+
+// `/usr/include/x.h` -> `\usr\include\x.h`.
+std::u16string FromHostPath(std::string_view hostPath);
+
+// The process's current directory as a backslash path.
+std::u16string CurrentDirectory();
+
+// Resolves backslash paths against the host file system. Directory listings read for the
+// case-insensitive search are kept for the resolver's lifetime, so one resolver serves one run.
+class PathResolver
+{
+public:
+    // The host path of an existing file or directory: the exact path when it exists, else the
+    // first entry of each directory whose name matches the component ignoring ASCII case.
+    std::optional<std::string> Resolve(std::u16string_view path);
+
+    // True when the path names an existing file or directory.
+    bool Exists(std::u16string_view path);
+
+    // Reads a regular file whole, in chunks of at most 1 MiB. Empty when it cannot be opened,
+    // sized or read, or is not a regular file.
+    std::optional<std::string> ReadFile(std::u16string_view path);
+
+    // The host path to create a file at: existing directory components resolved as above, the
+    // file name matched to an existing file ignoring case, else kept as written.
+    std::string PathForWriting(std::u16string_view path);
+
+private:
+    const std::vector<std::string>& Listing(const std::string& directory);
+
+    std::map<std::string, std::vector<std::string>> mListings;
+};
+
+// One-shot forms over a fresh resolver.
+bool FileExists(std::u16string_view path);
+std::optional<std::string> ReadFileBytes(std::u16string_view path);
+
+// Largest piece read at once.
+inline constexpr std::size_t ReadChunkSize = 1024 * 1024;
+
+} // namespace Platform
