@@ -41,7 +41,8 @@ endfunction()
 
 # vantrel_shared_library(NAME OUTPUT_NAME EXPORT_NAME COMPONENTS comp...)
 # A shared library made of whole internal archives, so that every exported symbol they
-# hold lands in it whether or not another object references it.
+# hold lands in it whether or not another object references it. The version script keeps the
+# standard-library instantiations the archives contain out of the dynamic symbol table.
 function(vantrel_shared_library name)
   cmake_parse_arguments(ARG "" "OUTPUT_NAME;EXPORT_NAME" "COMPONENTS" ${ARGN})
   add_library(${name} SHARED ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
@@ -54,7 +55,8 @@ function(vantrel_shared_library name)
     endif()
   endforeach()
   target_link_options(${name} PRIVATE "LINKER:--whole-archive" ${archives} "LINKER:--no-whole-archive"
-                      "LINKER:--no-undefined")
+                      "LINKER:--no-undefined" "LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/exports.map")
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/exports.map)
   target_link_libraries(${name} PRIVATE ${ARG_COMPONENTS})
   target_include_directories(${name} PUBLIC
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>

@@ -4,11 +4,10 @@
 // component by component, ignoring ASCII letter case.
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <unordered_map>
 
 namespace Platform
 {
@@ -43,9 +42,11 @@ public:
     std::string PathForWriting(std::u16string_view path);
 
 private:
-    const std::vector<std::string>& Listing(const std::string& directory);
+    using Listing = std::unordered_map<std::string, std::string>; // lowercased name -> name
 
-    std::map<std::string, std::vector<std::string>> mListings;
+    const Listing& ListDirectory(const std::string& directory);
+
+    std::unordered_map<std::string, Listing> mListings;
 };
 
 // One-shot forms over a fresh resolver.

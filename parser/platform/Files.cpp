@@ -1,0 +1,239 @@
+// Host file access for backslash paths: mapping, case-insensitive resolution, whole-file reads.
+#include "parser/platform/Files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "parser/platform/Text.h"
+
+namespace Platform
+{
+namespace
+{
+
+std::string LowerAscii(std::string_view name)
+{
+    std::string out(name);
+    for (char& c : out)
+    {
+        if (c >= 'A' && c <= 'Z')
+        {
+            c = static_cast<char>(c + ('a' - 'A'));
+        }
+    }
+    return out;
+}
+
+bool HostExists(const std::string& hostPath)
+{
+    struct stat info;
+    return ::stat(hostPath.c_str(), &info) == 0;
+}
+
+std::string Join(const std::string& directory, const std::string& name)
+{
+    if (directory.empty())
+    {
+        return name;
+    }
+    if (directory.back() == '/')
+    {
+        return directory + name;
+    }
+    return directory + "/" + name;
+}
+
+// Closes a descriptor on every path out of a read.
+struct Descriptor
+{
+    int fd;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+        {
+            ::close(fd);
+        }
+    }
+};
+
+} // namespace
+
+std::string ToHostPath(std::u16string_view path)
+{
+    // A drive (`c:`) has no meaning on the host: `c:\a` is `/a`, and `c:a` is `a`.
+    if (path.size() >= 2 && path[1] == u':')
+    {
+        path.remove_prefix(2);
+    }
+    std::string host = Utf16ToUtf8(path);
+    std::replace(host.begin(), host.end(), '\\', '/');
+    return host;
+}
+
+std::u16string FromHostPath(std::string_view hostPath)
+{
+    std::u16string path = Utf8ToUtf16(hostPath);
+    std::replace(path.begin(), path.end(), u'/', u'\\');
+    return path;
+}
+
+std::u16string CurrentDirectory()
+{
+    std::vector<char> buffer(256);
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr)
+    {
+        if (errno != ERANGE)
+        {
+            return {};
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    return FromHostPath(buffer.data());
+}
+
+const PathResolver::Listing& PathResolver::ListDirectory(const std::string& directory)
+{
+    const auto found = mListings.find(directory);
+    if (found != mListings.end())
+    {
+        return found->second;
+    }
+    std::vector<std::string> names;
+    if (DIR* handle = ::opendir(directory.empty() ? "." : directory.c_str()))
+    {
+        while (const dirent* entry = ::readdir(handle))
+        {
+            names.emplace_back(entry->d_name);
+        }
+        ::closedir(handle);
+    }
+    // Sorted, so that of names differing only in case the same one wins on every run.
+    std::sort(names.begin(), names.end());
+    Listing listing;
+    for (const std::string& name : names)
+    {
+        listing.emplace(LowerAscii(name), name);
+    }
+    return mListings.emplace(directory, std::move(listing)).first->second;
+}
+
+std::optional<std::string> PathResolver::Resolve(std::u16string_view path)
+{
+    const std::string host = ToHostPath(path);
+    if (host.empty())
+    {
+        return std::nullopt;
+    }
+    if (HostExists(host))
+    {
+        return host;
+    }
+    std::string resolved = host.front() == '/' ? "/" : "";
+    std::size_t start = 0;
+    while (start <= host.size())
+    {
+        std::size_t slash = host.find('/', start);
+        if (slash == std::string::npos)
+        {
+            slash = host.size();
+        }
+        const std::string component = host.substr(start, slash - start);
+        start = slash + 1;
+        if (component.empty())
+        {
+            continue;
+        }
+        std::string candidate = Join(resolved, component);
+        if (component != "." && component != ".." && !HostExists(candidate))
+        {
+            const Listing& listing = ListDirectory(resolved);
+            const auto match = listing.find(LowerAscii(component));
+            if (match == listing.end())
+            {
+                return std::nullopt;
+            }
+            candidate = Join(resolved, match->second);
+        }
+        resolved = std::move(candidate);
+    }
+    return resolved;
+}
+
+bool PathResolver::Exists(std::u16string_view path)
+{
+    return Resolve(path).has_value();
+}
+
+std::optional<std::string> PathResolver::ReadFile(std::u16string_view path)
+{
+    const std::optional<std::string> host = Resolve(path);
+    if (!host)
+    {
+        return std::nullopt;
+    }
+    const Descriptor file{::open(host->c_str(), O_RDONLY | O_CLOEXEC)};
+    struct stat info;
+    if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        return std::nullopt;
+    }
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    const auto chunk = std::make_unique<char[]>(ReadChunkSize);
+    for (;;)
+    {
+        const ssize_t count = ::read(file.fd, chunk.get(), ReadChunkSize);
+        if (count < 0)
+        {
+            if (errno == EINTR)
+            {
+                continue;
+            }
+            return std::nullopt;
+        }
+        if (count == 0)
+        {
+            return bytes;
+        }
+        bytes.append(chunk.get(), static_cast<std::size_t>(count));
+    }
+}
+
+std::string PathResolver::PathForWriting(std::u16string_view path)
+{
+    const std::size_t separator = path.find_last_of(u"\\:");
+    if (separator == std::u16string_view::npos)
+    {
+        const std::optional<std::string> existing = Resolve(path);
+        return existing ? *existing : ToHostPath(path);
+    }
+    std::u16string_view directory = path.substr(0, separator + 1);
+    const std::u16string_view name = path.substr(separator + 1);
+    std::optional<std::string> hostDirectory = Resolve(directory);
+    if (!hostDirectory)
+    {
+        return ToHostPath(path);
+    }
+    const Listing& listing = ListDirectory(*hostDirectory);
+    const std::string hostName = ToHostPath(name);
+    const auto match = listing.find(LowerAscii(hostName));
+    return Join(*hostDirectory, match != listing.end() ? match->second : hostName);
+}
+
+bool FileExists(std::u16string_view path)
+{
+    return PathResolver().Exists(path);
+}
+
+std::optional<std::string> ReadFileBytes(std::u16string_view path)
+{
+    return PathResolver().ReadFile(path);
+}
+
+} // namespace Platform

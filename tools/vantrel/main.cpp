@@ -1,0 +1,15 @@
+// Entry point of `vantrel`: hands the arguments to the shell.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Cli.h"
+
+int main(int argc, char** argv)
+{
+    std::ios::sync_with_stdio(false);
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const int code = VantrelCli::RunShell(arguments, std::cout, std::cerr);
+    std::cout.flush();
+    return code;
+}
