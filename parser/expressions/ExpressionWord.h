@@ -1,0 +1,35 @@
+// The words of a constant expression and the callback that gives names their values. A word is a
+// number, a character literal, a bracket, an operator or a name (a name followed by a balanced
+// `(...)` group takes the group along, so `defined(X)` and `FOO(1, 2)` are single words).
+#pragma once
+
+#include "parser/text/Ranges.h"
+
+namespace ExpressionEvaluation
+{
+
+// The values of the names in an expression.
+class SymbolEvaluator
+{
+public:
+    virtual ~SymbolEvaluator() = default;
+
+    // True with `result` set when `symbol` has a value.
+    virtual bool Evaluate(const General::ConstStringRange& symbol, int& result) const = 0;
+};
+
+// number | character-literal | '(' | ')' | operator | name [ '(' ... ')' ]
+class ExpressionWord : public General::ConstStringRange
+{
+public:
+    ExpressionWord() = default;
+    // The word at the start of `rest`; empty when none can be formed there.
+    explicit ExpressionWord(const General::ConstStringRange& rest);
+    // A word over text the caller holds, such as an operator key.
+    ExpressionWord(const char16_t* begin, const char16_t* end) : ConstStringRange(begin, end) {}
+
+    // True for the characters operators are made of: punctuation but `:`, `_`, `$` and `'`.
+    static bool IsOperatorCharacter(char16_t c);
+};
+
+} // namespace ExpressionEvaluation

@@ -1,0 +1,141 @@
+// The Parsing family: a plain pointer pair over wide text and the tiny scanner objects that the
+// preprocessor's row and directive code drives through TryParse, plus the bracket, text and comma
+// searches built on them. Nothing here allocates except ToString and the piece list of
+// SplitTopLevelCommas. Whitespace is every code unit of 32 or less.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Parsing
+{
+
+// [begin, end) into text the range does not own; both null by default.
+struct StringRange
+{
+    const char16_t* begin = nullptr;
+    const char16_t* end = nullptr;
+
+    StringRange() = default;
+    StringRange(const char16_t* first, const char16_t* last) : begin(first), end(last) {}
+    // The whole text of `text`.
+    explicit StringRange(const std::u16string& text) : begin(text.data()), end(text.data() + text.size()) {}
+    // A view of a temporary would dangle at once.
+    explicit StringRange(std::u16string&&) = delete;
+
+    bool Empty() const { return begin == end; }
+    std::size_t Size() const { return static_cast<std::size_t>(end - begin); }
+    // The characters as a view; empty for an empty range.
+    std::u16string_view View() const
+    {
+        return Empty() ? std::u16string_view() : std::u16string_view(begin, Size());
+    }
+    // A new string with the characters.
+    std::u16string ToString() const { return std::u16string(View()); }
+
+    // The range holds exactly the NUL-terminated `text`.
+    bool Equals(const char16_t* text) const;
+    // The range is not empty and begins with `text`.
+    bool StartsWith(const char16_t* text) const;
+    // The range is not empty and begins with the characters of `other`.
+    bool StartsWith(StringRange other) const;
+    // Lexicographic by code unit, a proper prefix first: the ordering of the symbol maps.
+    bool operator<(const StringRange& other) const { return View() < other.View(); }
+
+    // Moves `begin` forward over whitespace.
+    void SkipLeadingWhitespace();
+    // Moves `end` backward over whitespace, never past `begin`.
+    void TrimTrailingWhitespace();
+};
+
+// A scanner object. Its token is the text that the last successful TryParse consumed, without
+// trailing whitespace; both null until then.
+class ParserBase
+{
+public:
+    ParserBase() = default;
+    ParserBase(const ParserBase&) = default;
+    ParserBase& operator=(const ParserBase&) = default;
+    virtual ~ParserBase() = default;
+
+    // Scans from `input.begin` and returns the rest; returning `input` unchanged means no match.
+    virtual StringRange Parse(StringRange input) = 0;
+    // Forgets the result fields of the last parse.
+    virtual void Reset() {}
+
+    const StringRange& GetToken() const { return mToken; }
+
+private:
+    friend StringRange TryParse(ParserBase& parser, StringRange input);
+
+    StringRange mToken;
+};
+
+// { char that is not a terminator }
+class WordParser : public ParserBase
+{
+public:
+    StringRange Parse(StringRange input) override;
+    // Whitespace, and punctuation other than `_` and `$`, end a word.
+    virtual bool IsTerminator(char16_t c) const;
+};
+
+// open { ... } close, quotes inside honoured; the rest continues after whitespace
+class BracketParser : public ParserBase
+{
+public:
+    BracketParser(char16_t open, char16_t close) : mOpen(open), mClose(close) {}
+
+    StringRange Parse(StringRange input) override;
+    void Reset() override;
+
+    // The text between the brackets, whitespace trimmed at both ends.
+    const StringRange& GetContents() const { return mContents; }
+
+private:
+    char16_t mOpen;
+    char16_t mClose;
+    StringRange mContents;
+};
+
+// quote { char | '\' char } quote
+class QuotesParser : public ParserBase
+{
+public:
+    explicit QuotesParser(char16_t quote) : mQuote(quote) {}
+
+    StringRange Parse(StringRange input) override;
+    void Reset() override;
+
+    // The text between the quotes, as written.
+    const StringRange& GetContents() const { return mContents; }
+
+private:
+    char16_t mQuote;
+    StringRange mContents;
+};
+
+// Runs `parser` on `input` with leading whitespace skipped. When it consumes something, its token
+// becomes the consumed text without trailing whitespace and the rest is returned with leading
+// whitespace skipped; otherwise the token is untouched and the parser's own result is returned
+// (`input` itself when only whitespace is left).
+StringRange TryParse(ParserBase& parser, StringRange input);
+
+// One past the `close` that balances the `open` depth counted from `r.begin`, skipping the
+// contents of "..." and '...' literals (backslash escapes honoured). Null when `r` ends first or a
+// literal is not closed.
+const char16_t* FindMatchingBracket(StringRange r, char16_t open, char16_t close);
+
+// The first position in `r` where the NUL-terminated `text` starts; with `skipDoubleQuotes` the
+// contents of "..." literals are not searched and an unclosed `"` ends the search. Null when not
+// found.
+const char16_t* FindText(StringRange r, const char16_t* text, bool skipDoubleQuotes);
+
+// Appends to `out` the pieces of `r` between commas that are outside (), [], {} groups and "...",
+// '...' literals, each without surrounding whitespace. The last piece is always appended (`a,`
+// gives `a` and an empty piece); an empty `r` gives none.
+void SplitTopLevelCommas(StringRange r, std::vector<StringRange>& out);
+
+} // namespace Parsing
