@@ -54,7 +54,8 @@ ScannedNumber Scan(const char16_t* begin, const char16_t* limit, int base, std::
         return result;
     }
     // "0x" counts as a prefix only when a hex digit follows; otherwise the "0" alone is the number.
-    const bool hexPrefix = limit - p > 2 && p[0] == u'0' && (p[1] == u'x' || p[1] == u'X') && DigitValue(p[2]) < 16;
+    const bool hexPrefix =
+        limit - p > 2 && p[0] == u'0' && (p[1] == u'x' || p[1] == u'X') && DigitValue(p[2]) < 16;
     if ((base == 0 || base == 16) && hexPrefix)
     {
         base = 16;

@@ -1,13 +1,13 @@
 // Read-only whole-file views over open/fstat/mmap.
 #include "parser/platform/FileMapping.h"
 
+#include "parser/platform/Files.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
-
-#include "parser/platform/Files.h"
 
 namespace Platform
 {

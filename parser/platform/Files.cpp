@@ -1,6 +1,8 @@
 // Host file access for backslash paths: mapping, case-insensitive resolution, whole-file reads.
 #include "parser/platform/Files.h"
 
+#include "parser/platform/Text.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
@@ -9,8 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
-#include "parser/platform/Text.h"
 
 namespace Platform
 {

@@ -98,8 +98,8 @@ void PrintShellHelp(std::ostream& out)
     }
     for (const CommandSpec* command : Commands())
     {
-        out << "  " << std::left << std::setw(static_cast<int>(width) + 2) << command->name << command->summary
-            << "\n";
+        out << "  " << std::left << std::setw(static_cast<int>(width) + 2) << command->name
+            << command->summary << "\n";
     }
     out << "\nRun 'vantrel COMMAND --help' for the options of a command.\n";
 }
@@ -164,11 +164,13 @@ public:
             {
                 if (i + 1 >= arguments.size())
                 {
-                    throw UsageError("option '" + option->name + "' needs a value (" + option->valueName + ")");
+                    throw UsageError("option '" + option->name + "' needs a value (" + option->valueName +
+                                     ")");
                 }
                 value = arguments[++i];
             }
-            if (!option->repeatable && invocation.mValues.count(option->name) != 0 && option->valueName.empty())
+            if (!option->repeatable && invocation.mValues.count(option->name) != 0 &&
+                option->valueName.empty())
             {
                 continue;
             }
@@ -246,9 +248,15 @@ const std::vector<std::pair<std::string, std::string>>& MsvcPresetSymbols()
 {
     // Visual C++ 2015 building for x86: the compiler and target macros headers test for.
     static const std::vector<std::pair<std::string, std::string>> symbols = {
-        {"_MSC_VER", "1900"}, {"_MSC_FULL_VER", "190024210"}, {"_MSC_EXTENSIONS", "1"},
-        {"_WIN32", "1"},      {"WIN32", "1"},                 {"_M_IX86", "600"},
-        {"_X86_", "1"},       {"_INTEGRAL_MAX_BITS", "64"},   {"_MT", "1"},
+        {"_MSC_VER", "1900"},
+        {"_MSC_FULL_VER", "190024210"},
+        {"_MSC_EXTENSIONS", "1"},
+        {"_WIN32", "1"},
+        {"WIN32", "1"},
+        {"_M_IX86", "600"},
+        {"_X86_", "1"},
+        {"_INTEGRAL_MAX_BITS", "64"},
+        {"_MT", "1"},
     };
     return symbols;
 }

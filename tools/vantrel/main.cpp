@@ -1,9 +1,9 @@
 // Entry point of `vantrel`: hands the arguments to the shell.
+#include "Cli.h"
+
 #include <iostream>
 #include <string>
 #include <vector>
-
-#include "Cli.h"
 
 int main(int argc, char** argv)
 {
