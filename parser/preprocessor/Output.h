@@ -1,0 +1,89 @@
+// The receiving end of the preprocessor: the result stream that gets every row in output order,
+// the string stream that joins them into the preprocessed text, and the line map that answers, for
+// a character index of that text, the file and line it came from.
+#pragma once
+
+#include "parser/preprocessor/Rows.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace CppPreprocessor2
+{
+
+// Output index to header name and 1-based line, one entry per output line.
+class FileLineCollection
+{
+public:
+    struct FileData
+    {
+        std::uint32_t fileId;
+        // Index of the line's first character in the output text; never decreases along the lines.
+        std::uint32_t startIndex;
+        std::uint32_t lineNumber;
+    };
+
+    // Appends the entry of the next output line; file ids are 1, 2, ... in order of first
+    // appearance.
+    void Add(const std::u16string& fileName, std::uint32_t lineNumber, std::uint32_t startIndex);
+    // Makes room for `lineCount` entries.
+    void Reserve(std::size_t lineCount) { mLines.reserve(lineCount); }
+
+    // The file name (lowercased) of the line that holds character `index`: an index past the end
+    // belongs to the last line. Empty for an empty collection.
+    const std::u16string& GetContainingFileForIndex(std::uint32_t index) const;
+    // The 1-based line of that line in its file; 0 for an empty collection.
+    std::uint32_t GetContainingFileLineNumberForIndex(std::uint32_t index) const;
+
+    const std::vector<FileData>& Lines() const { return mLines; }
+    // The name of file `fileId`; empty when there is none.
+    const std::u16string& FileNameOf(std::uint32_t fileId) const;
+
+private:
+    const FileData* ContainingLine(std::uint32_t index) const;
+
+    std::unordered_map<std::u16string, std::uint32_t> mFileIds;
+    std::map<std::uint32_t, std::u16string> mFileNames;
+    std::vector<FileData> mLines;
+    // The id of the name added last: consecutive lines mostly share a file.
+    std::uint32_t mLastFileId = 0;
+};
+
+// Receives the rows of a preprocessor run.
+class CppPreprocessorResultStream
+{
+public:
+    virtual ~CppPreprocessorResultStream() = default;
+    // The next row of the output. It stays alive and unchanged until Finish.
+    virtual void AddRow(const TextFileRow* row) = 0;
+    // The row loop is about to raise an error with a location.
+    virtual void OnError() = 0;
+    // Called once after the last row.
+    virtual void Finish() = 0;
+};
+
+// Joins the rows into one text, each trimmed and ended by CR LF, and records the line map.
+class StringPreprocessorResultStream : public CppPreprocessorResultStream
+{
+public:
+    StringPreprocessorResultStream(FileLineCollection& fileLines, std::u16string& result)
+        : mResult(result), mFileLines(fileLines)
+    {
+    }
+
+    void AddRow(const TextFileRow* row) override { mRows.push_back(row); }
+    void OnError() override {}
+    // Appends every row to the result text and its entry to the line map.
+    void Finish() override;
+
+private:
+    std::u16string& mResult;
+    FileLineCollection& mFileLines;
+    std::deque<const TextFileRow*> mRows;
+};
+
+} // namespace CppPreprocessor2

@@ -1,0 +1,73 @@
+// The preprocessor driver: one root text in, one preprocessed text and its line map out. The row
+// loop runs over a file's rows in order, hands each row to the conditional, `#undef`, `#include`
+// and `#define`/expansion steps, and passes every row to the result stream.
+//
+// Macros.h and Conditionals.h must not include this header: they forward-declare
+// PreprocessorContext and take it by reference.
+#pragma once
+
+#include "parser/preprocessor/Macros.h"
+#include "parser/preprocessor/PreprocessorException.h"
+#include "parser/preprocessor/Rows.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace CppPreprocessor2
+{
+
+class CppPreprocessorResultStream;
+
+// Includes nested deeper than this stop the run with an error instead of exhausting the stack.
+inline constexpr std::uint32_t MaxIncludeDepth = 200;
+
+// The state of one Preprocess call, shared by every file of the run.
+struct PreprocessorContext
+{
+    PreprocessorContext(const std::vector<std::u16string>& includePaths,
+                        CppPreprocessorResultStream& resultStream)
+        : paths(includePaths), stream(resultStream), files(loader)
+    {
+    }
+    PreprocessorContext(const PreprocessorContext&) = delete;
+    PreprocessorContext& operator=(const PreprocessorContext&) = delete;
+
+    // The include directories, searched in order after the includer's and the start directory.
+    const std::vector<std::u16string>& paths;
+    CppPreprocessorResultStream& stream;
+    // The start directory while the outermost file is processed; empty before.
+    std::u16string rootDirectory;
+    // The macros of the run; a definition made in one file is seen by every later row.
+    MacroTable symbols;
+    // Names for which a `const int` row was produced already in this run.
+    std::unordered_set<std::u16string_view> emittedConstants;
+    FileLoader loader;
+    // Every included file; owns the texts that rows, macros and the stream point into.
+    FileCache files;
+    // Files being processed right now, the root text included.
+    std::uint32_t includeDepth = 0;
+};
+
+class CppPreprocessor
+{
+public:
+    // Preprocesses `fileData`, known as `fileName` in directory `startDirectory`, searching
+    // includes in `paths` after the includer's and the start directory. Every row reaches
+    // `result`, which is finished at the end. `fileData` must stay alive until then. Raises
+    // CppPreprocessor2Exception with the file and line of the failing row; `result` is not
+    // finished then.
+    static void Preprocess(const std::u16string& startDirectory, const std::u16string& fileName,
+                           const std::u16string& fileData, const std::vector<std::u16string>& paths,
+                           CppPreprocessorResultStream& result);
+
+    // The row loop over the rows of one file in `directory`; includes are processed in place,
+    // recursively. Raises "Couldn't find matching #endif for #if/#ifdef/#ifndef" when the file ends
+    // inside a conditional block; an error without location gets the file name and the row's line.
+    static void ProcessFileRows(PreprocessorContext& context, const std::u16string& directory,
+                                TextFileRowCollection& rows);
+};
+
+} // namespace CppPreprocessor2

@@ -1,0 +1,142 @@
+// Source rows and file loading: a header's text split into one row per physical line, comments
+// removed and continued lines joined, and the per-run file cache that reads every file once, hands
+// each inclusion its own copy of the prepared rows and remembers `#pragma once`.
+#pragma once
+
+#include "parser/platform/Files.h"
+#include "parser/text/Scanners.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace CppPreprocessor2
+{
+
+class TextFileRowCollection;
+
+// One physical line of a file: a view of its current text, the collection (file) it was loaded
+// into and its 1-based line. Copies point at the same characters; replacement text is shared, so
+// copying a row never copies text.
+class TextFileRow
+{
+public:
+    TextFileRow() = default;
+    TextFileRow(Parsing::StringRange text, const TextFileRowCollection* collection, std::uint32_t line)
+        : range(text), owner(collection), lineNumber(line)
+    {
+    }
+
+    // Replaces the row's text with `replacement`, which the row (and its copies) keep alive.
+    void SetText(std::u16string replacement);
+    // Empties the row: its range becomes empty at its start.
+    void Clear() { range.end = range.begin; }
+    bool IsEmpty() const { return range.begin == range.end; }
+
+    // The row's current text.
+    Parsing::StringRange range;
+    // The collection the row was loaded into; gives the file name.
+    const TextFileRowCollection* owner = nullptr;
+    std::uint32_t lineNumber = 0;
+
+private:
+    std::shared_ptr<const std::u16string> mText;
+};
+
+// The rows of one file, in order, and the file's lowercased name.
+class TextFileRowCollection
+{
+public:
+    TextFileRowCollection() = default;
+    // A copy's rows belong to the copy.
+    TextFileRowCollection(const TextFileRowCollection& other);
+    TextFileRowCollection& operator=(const TextFileRowCollection& other);
+
+    // Replaces the rows with the lines of `text` (split at LF, each trimmed of whitespace at both
+    // ends; a text ending in LF gives a last, empty row; an empty text gives no rows) and stores
+    // `fileName` lowercased. The rows point into `text`, which must outlive them.
+    void Load(const std::u16string& fileName, Parsing::StringRange text);
+
+    std::vector<TextFileRow>& Rows() { return mRows; }
+    const std::vector<TextFileRow>& Rows() const { return mRows; }
+    // The file name, lowercased.
+    const std::u16string& FileName() const { return mFileName; }
+
+private:
+    std::vector<TextFileRow> mRows;
+    std::u16string mFileName;
+};
+
+// Reads the text of a file by path.
+class FileLoaderBase
+{
+public:
+    virtual ~FileLoaderBase() = default;
+    // True with `text` filled when the file exists and can be read; false otherwise.
+    virtual bool Load(const std::u16string& path, std::u16string& text) = 0;
+};
+
+// Reads files from disk: UTF-16LE after an FF FE mark, Windows-1252 otherwise. A path that does not
+// exist as written is resolved ignoring letter case.
+class FileLoader : public FileLoaderBase
+{
+public:
+    bool Load(const std::u16string& path, std::u16string& text) override;
+
+private:
+    Platform::PathResolver mResolver;
+};
+
+// Files held in memory, keyed by lowercased path.
+class FileLoaderMock : public FileLoaderBase
+{
+public:
+    // Stores `text` under the lowercased `path`, replacing an earlier entry.
+    void Add(const std::u16string& path, std::u16string text);
+    bool Load(const std::u16string& path, std::u16string& text) override;
+
+private:
+    std::unordered_map<std::u16string, std::u16string> mFiles;
+};
+
+// The files of one preprocessor run, each read and prepared once. Everything it hands out lives as
+// long as the cache, because rows, macro definitions and the output stream point into it.
+class FileCache
+{
+public:
+    explicit FileCache(FileLoaderBase& loader) : mLoader(loader) {}
+    FileCache(const FileCache&) = delete;
+    FileCache& operator=(const FileCache&) = delete;
+
+    // Sets `rows` to a fresh copy of the prepared rows of `path` (compared lowercased): the file's
+    // rows, or no rows when the file holds `#pragma once` and was handed out before. False when the
+    // loader cannot read the file; a later request tries again. Raises CppPreprocessor2Exception
+    // "Mismatched comment block" for a block comment left open at the end of the file.
+    bool GetFile(const std::u16string& path, TextFileRowCollection*& rows);
+
+private:
+    struct Entry
+    {
+        std::u16string text;
+        TextFileRowCollection masterRows;
+        bool pragmaOnce = false;
+        std::deque<TextFileRowCollection> copies;
+    };
+
+    FileLoaderBase& mLoader;
+    std::unordered_map<std::u16string, Entry> mEntries;
+};
+
+// Removes `//` and `/* */` comments from the rows of `rows`, in order. Raises
+// CppPreprocessor2Exception "Mismatched comment block" with the file name and the line where an
+// unclosed comment began.
+void RemoveComments(TextFileRowCollection& rows);
+
+// Joins every row that ends in a backslash with the rows that continue it; the joined text stands
+// on the first row and the continuation rows become empty.
+void JoinContinuedLines(TextFileRowCollection& rows);
+
+} // namespace CppPreprocessor2
