@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in release mode and runs each of them; each compares against a reference
+# tool on the same input in the same run where one exists.
+#   bench/run.sh [benchmark-name-filter]
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${BENCH_BUILD_DIR:-$root/build-bench}
+"$root/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DVANTREL_BUILD_TESTS=OFF -DVANTREL_BUILD_BENCHMARKS=ON
+shopt -s nullglob
+for program in "$build"/bench/bench_*; do
+  [ -x "$program" ] || continue
+  name=$(basename "$program")
+  [[ -z "${1:-}" || "$name" == *"$1"* ]] || continue
+  echo "== $name"
+  "$program" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+done

@@ -1,0 +1,58 @@
+// The shell of `vantrel`: help, version, usage errors and exit codes.
+#include <gtest/gtest.h>
+
+#include "tools/CliRunner.h"
+
+namespace
+{
+
+TEST(Shell, VersionAndHelp)
+{
+    const CliTest::Result version = CliTest::Run("--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("vantrel ", 0), 0u);
+
+    const CliTest::Result help = CliTest::Run("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("usage: vantrel COMMAND"), std::string::npos);
+}
+
+TEST(Shell, UsageErrorsExitWithTwo)
+{
+    struct Case
+    {
+        const char* arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "usage: vantrel"},
+        {"frobnicate", "vantrel: error: unknown command 'frobnicate'"},
+    };
+    for (const Case& c : cases)
+    {
+        const CliTest::Result result = CliTest::Run(c.arguments);
+        EXPECT_EQ(result.exitCode, 2) << c.arguments;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
+}
+
+TEST(Shell, EveryCommandHasHelpAndRejectsUnknownOptions)
+{
+    const CliTest::Result help = CliTest::Run("--help");
+    std::istringstream lines(help.out.substr(help.out.find("commands:")));
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line) && line.rfind("  ", 0) == 0)
+    {
+        const std::string name = line.substr(2, line.find(' ', 2) - 2);
+        const CliTest::Result commandHelp = CliTest::Run(name + " --help");
+        EXPECT_EQ(commandHelp.exitCode, 0) << name;
+        EXPECT_NE(commandHelp.out.find("usage: vantrel " + name), std::string::npos) << name;
+
+        const CliTest::Result wrong = CliTest::Run(name + " --no-such-option x");
+        EXPECT_EQ(wrong.exitCode, 2) << name;
+        EXPECT_NE(wrong.err.find("unknown option '--no-such-option'"), std::string::npos) << wrong.err;
+    }
+}
+
+} // namespace
