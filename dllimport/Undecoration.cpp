@@ -1,0 +1,80 @@
+// Undecoration through the platform's UnDecorateSymbolName: the name goes in as ANSI bytes, the
+// result comes back from a buffer of 2048 characters, and the name-only form is cut where a
+// decorated remainder would begin.
+#include "dllimport/Undecoration.h"
+
+#include "dllimport/platform/Undecorate.h"
+#include "parser/platform/Text.h"
+#include "vantrel/dllimport/FunctionNameUndecorator.h"
+
+#include <array>
+#include <cstdint>
+
+namespace Vantrel::DllImport
+{
+namespace
+{
+
+constexpr std::uint32_t UndecorateBufferSize = 2048;
+
+constexpr std::u16string_view CutCharacters = u"*@'\"`$&;#?|%";
+
+// The platform's undecoration of `decoratedName` under `flags`, as wide text.
+std::u16string Undecorate(std::u16string_view decoratedName, std::uint32_t flags)
+{
+    const ASCIIConvertedString name(decoratedName);
+    std::array<char, UndecorateBufferSize> buffer;
+    const std::uint32_t length =
+        Platform::UnDecorateSymbolName(name.Get().c_str(), buffer.data(), UndecorateBufferSize, flags);
+    return Platform::AnsiToWide(std::string_view(buffer.data(), length));
+}
+
+// True for a fastcall C name: '@', a name without '@', '@' and decimal digits to the end.
+bool IsFastcallName(std::u16string_view name)
+{
+    if (name.size() < 4 || name.front() != u'@')
+    {
+        return false;
+    }
+    const std::size_t at = name.find(u'@', 1);
+    if (at == std::u16string_view::npos || at == 1 || at + 1 == name.size())
+    {
+        return false;
+    }
+    return name.find_first_not_of(u"0123456789", at + 1) == std::u16string_view::npos;
+}
+
+} // namespace
+
+ASCIIConvertedString::ASCIIConvertedString(std::u16string_view wide) : mText(Platform::WideToAnsi(wide)) {}
+
+UndecoratedFunctionName::UndecoratedFunctionName(std::u16string_view decoratedName)
+    : mName(Undecorate(decoratedName, Platform::UNDNAME_NAME_ONLY))
+{
+    if (IsFastcallName(mName))
+    {
+        mName.erase(0, 1);
+    }
+    const std::size_t cut = mName.find_first_of(CutCharacters);
+    if (cut != std::u16string::npos)
+    {
+        mName.resize(cut);
+    }
+}
+
+UndecoratedFunctionDeclaration::UndecoratedFunctionDeclaration(std::u16string_view decoratedName)
+    : mDeclaration(Undecorate(decoratedName, Platform::UNDNAME_COMPLETE))
+{
+}
+
+std::u16string FunctionNameUndecorator::UndecorateToName(const std::u16string& decoratedName)
+{
+    return UndecoratedFunctionName(decoratedName).Get();
+}
+
+std::u16string FunctionNameUndecorator::UndecorateToDeclaration(const std::u16string& decoratedName)
+{
+    return UndecoratedFunctionDeclaration(decoratedName).Get();
+}
+
+} // namespace Vantrel::DllImport

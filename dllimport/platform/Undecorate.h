@@ -1,0 +1,27 @@
+// The stand-in for the debug help library's undecorator: Microsoft C++ decorated names turned back
+// into declarations or qualified names, over LLVM's Microsoft demangler.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Platform
+{
+
+// The whole declaration: access, return type, calling convention, parameters.
+inline constexpr std::uint32_t UNDNAME_COMPLETE = 0x0000;
+// The qualified name of the symbol alone (`bar::foo`, `Foo::Foo`).
+inline constexpr std::uint32_t UNDNAME_NAME_ONLY = 0x1000;
+
+// Longest decorated name that is undecorated; longer names come back unchanged. The compilers of
+// the scheme never emit longer ones, and the bound keeps the demangler's work on hostile input small.
+inline constexpr std::size_t MaxDecoratedNameLength = 4096;
+
+// Writes the undecorated form of the zero-terminated `name` into `output`, a buffer of
+// `maxStringLength` characters, truncated to fit with its terminator. A name that is not decorated,
+// or that cannot be read, is written unchanged. Returns the number of characters written without
+// the terminator; 0 when nothing was written (an empty name, no buffer).
+std::uint32_t UnDecorateSymbolName(const char* name, char* output, std::uint32_t maxStringLength,
+                                   std::uint32_t flags);
+
+} // namespace Platform

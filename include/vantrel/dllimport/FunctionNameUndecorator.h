@@ -1,0 +1,26 @@
+// Undecoration of Microsoft C++ decorated names into plain function names and full declarations.
+#pragma once
+
+#include "vantrel/dllimport/Export.h"
+
+#include <string>
+
+namespace Vantrel::DllImport
+{
+
+class VANTREL_DLLIMPORT_API FunctionNameUndecorator
+{
+public:
+    FunctionNameUndecorator() = delete;
+
+    // The qualified function name (`?foo@bar@@QAEHH@Z` gives `bar::foo`). A name that is not
+    // decorated is kept, cut before its first character of `*@'"`$&;#?|%` (`_foo@8` gives `_foo`,
+    // the fastcall `@foo@8` gives `foo`); a name that cannot be read gives an empty one.
+    static std::u16string UndecorateToName(const std::u16string& decoratedName);
+
+    // The full declaration (`public: int __thiscall bar::foo(int)`); a name that is not decorated
+    // comes back unchanged.
+    static std::u16string UndecorateToDeclaration(const std::u16string& decoratedName);
+};
+
+} // namespace Vantrel::DllImport
