@@ -1,0 +1,153 @@
+// The macro table of a preprocessor run and everything done with it: recording `#define` rows
+// (integer-valued object-like macros become `const int NAME = VALUE;` rows), removing names on
+// `#undef`, and expanding macros in every other row, with argument substitution, token pasting
+// (`##`) and function-like calls whose argument list continues over several rows. There is no
+// stringizing and there are no predefined macros.
+//
+// Expansion runs once per word of every row, so the table is a hash table keyed by views into the
+// loaded texts, and nothing is allocated or copied for a word that is not a macro. Expansion is
+// bounded: too deep a nesting, too many expansions or too long a result for one row raise a
+// CppPreprocessor2Exception instead of exhausting the stack or the memory.
+#pragma once
+
+#include "parser/text/Scanners.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace CppPreprocessor2
+{
+
+class TextFileRow;
+
+// Deeper nesting of macro expansions (macro within macro, call within argument) than this is an
+// error.
+inline constexpr std::uint32_t MaxMacroExpansionDepth = 200;
+// More expansions than this while expanding one text is an error.
+inline constexpr std::uint32_t MaxMacroExpansions = 1u << 20;
+// An expansion result, or any text built on the way to it, longer than this is an error.
+inline constexpr std::size_t MaxMacroExpansionLength = std::size_t(1) << 22;
+
+// One macro: its replacement text and, for a function-like macro, its parameter names. Both are
+// views into texts that outlive the table.
+struct MacroDefinition
+{
+    // The replacement text, trimmed of whitespace at both ends.
+    Parsing::StringRange value;
+    // The parameter names; non-empty exactly for a function-like macro (`#define F() x` is
+    // object-like).
+    std::vector<Parsing::StringRange> parameters;
+
+    bool IsFunctionLike() const { return !parameters.empty(); }
+};
+
+// FNV-1a over the code units of a name.
+struct MacroNameHash
+{
+    std::size_t operator()(std::u16string_view name) const noexcept;
+};
+
+// The macros of one run, by case-sensitive name. Names and values are views into the row texts
+// where they were defined; the file cache keeps those alive for the whole run.
+class MacroTable
+{
+public:
+    MacroTable();
+    ~MacroTable();
+    MacroTable(const MacroTable&) = delete;
+    MacroTable& operator=(const MacroTable&) = delete;
+
+    // The macro called `name`, or null.
+    const MacroDefinition* Find(std::u16string_view name) const;
+    bool Contains(std::u16string_view name) const { return Find(name) != nullptr; }
+    // Defines `name`, replacing an earlier definition of it.
+    void Set(std::u16string_view name, MacroDefinition definition);
+    // Removes `name`; nothing happens when it is not defined.
+    void Remove(std::u16string_view name);
+    std::size_t Size() const { return mMacros.size(); }
+
+    // Buffers that expansion reuses from call to call, so that expanding does not allocate once
+    // they have grown. Only expansion uses them.
+    struct Scratch;
+    Scratch& GetScratch() const { return *mScratch; }
+
+private:
+    std::unordered_map<std::u16string_view, MacroDefinition, MacroNameHash> mMacros;
+    std::unique_ptr<Scratch> mScratch;
+};
+
+// The names for which a `const int` row has been produced in a run.
+using EmittedConstantSet = std::unordered_set<std::u16string_view>;
+
+// '#' [ws] 'define' [ws] name [ '(' parameters ')' ] [ws] value
+// A prefix test: `#defineX 1` defines X. The name range covers a directly following parameter
+// list.
+class DefineRowParser : public Parsing::ParserBase
+{
+public:
+    Parsing::StringRange Parse(Parsing::StringRange input) override;
+    void Reset() override;
+
+    // The name, with its parameter list for a function-like macro (`F(a, b)`); empty when the row
+    // is not a definition.
+    const Parsing::StringRange& GetName() const { return mName; }
+    // The replacement text, trimmed at both ends; possibly empty.
+    const Parsing::StringRange& GetValue() const { return mValue; }
+
+private:
+    Parsing::StringRange mName;
+    Parsing::StringRange mValue;
+};
+
+// '#' [ws] 'undef' name
+class UndefParser : public Parsing::ParserBase
+{
+public:
+    Parsing::StringRange Parse(Parsing::StringRange input) override;
+    void Reset() override;
+
+    // The name to remove; empty when the row is not an `#undef` with a name.
+    const Parsing::StringRange& GetName() const { return mName; }
+
+private:
+    Parsing::StringRange mName;
+};
+
+// Defines the macro that a `#define` row names: `name` is the name, with its parameter list when
+// one follows it directly, and `value` the replacement text. A redefinition silently replaces
+// value and parameters.
+void RegisterDefinition(MacroTable& table, Parsing::StringRange name, Parsing::StringRange value);
+
+// Expands every macro in `text`. True when anything was expanded, with `out` holding the whole
+// expanded text; false with `out` unchanged otherwise. Raises CppPreprocessor2Exception for a
+// call whose argument list does not close or has the wrong number of arguments, and when
+// expansion goes past the limits above.
+bool ExpandText(const MacroTable& table, Parsing::StringRange text, std::u16string& out);
+
+// The `#undef` step of the row loop: when `row` is `#undef NAME`, removes NAME from `table`,
+// empties the row and returns true; otherwise returns false and leaves the row alone.
+bool ProcessUndefRow(MacroTable& table, TextFileRow& row);
+
+// The `#define` step of the row loop: when `row` is a definition, records it and returns true.
+// The row becomes `const int NAME = VALUE;` (VALUE as written) when the macro is object-like, no
+// such row was produced for NAME before (NAME is then added to `emittedConstants`) and VALUE is an
+// integer constant expression whose names are macros with constant values; otherwise it is
+// emptied. Returns false and leaves the row alone when it is not a definition.
+bool ProcessDefineRow(MacroTable& table, EmittedConstantSet& emittedConstants, TextFileRow& row);
+
+// The expansion step of the row loop for `rows[index]`, a row that is not a definition. When the
+// row opens a call of a function-like macro that it does not close, the following rows up to the
+// one that closes it are taken in too: the call's expansion becomes the text of `rows[index]` and
+// the rows taken in are emptied. Otherwise the row's text becomes its expansion, when anything
+// was expanded. Raises CppPreprocessor2Exception "Mismatched () brackets" or one of the
+// mismatched-quote messages for a call over several rows that does not close properly, and the
+// errors of ExpandText.
+void ExpandRows(const MacroTable& table, std::vector<TextFileRow>& rows, std::size_t index);
+
+} // namespace CppPreprocessor2
