@@ -12,8 +12,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace CppPreprocessor2
@@ -43,7 +41,7 @@ struct PreprocessorContext
     // The macros of the run; a definition made in one file is seen by every later row.
     MacroTable symbols;
     // Names for which a `const int` row was produced already in this run.
-    std::unordered_set<std::u16string_view> emittedConstants;
+    EmittedConstantSet emittedConstants;
     FileLoader loader;
     // Every included file; owns the texts that rows, macros and the stream point into.
     FileCache files;

@@ -1,0 +1,89 @@
+// The string result stream and the line map of the preprocessed text.
+#include "parser/preprocessor/Output.h"
+
+#include <algorithm>
+
+namespace CppPreprocessor2
+{
+namespace
+{
+
+const std::u16string& EmptyName()
+{
+    static const std::u16string empty;
+    return empty;
+}
+
+Parsing::StringRange Trimmed(Parsing::StringRange range)
+{
+    range.SkipLeadingWhitespace();
+    range.TrimTrailingWhitespace();
+    return range;
+}
+
+} // namespace
+
+void FileLineCollection::Add(const std::u16string& fileName, std::uint32_t lineNumber,
+                             std::uint32_t startIndex)
+{
+    if (mLastFileId == 0 || FileNameOf(mLastFileId) != fileName)
+    {
+        auto [found, isNew] = mFileIds.try_emplace(fileName, static_cast<std::uint32_t>(mFileIds.size() + 1));
+        if (isNew)
+        {
+            mFileNames.emplace(found->second, fileName);
+        }
+        mLastFileId = found->second;
+    }
+    mLines.push_back(FileData{mLastFileId, startIndex, lineNumber});
+}
+
+const std::u16string& FileLineCollection::FileNameOf(std::uint32_t fileId) const
+{
+    const auto found = mFileNames.find(fileId);
+    return found == mFileNames.end() ? EmptyName() : found->second;
+}
+
+const FileLineCollection::FileData* FileLineCollection::ContainingLine(std::uint32_t index) const
+{
+    if (mLines.empty())
+    {
+        return nullptr;
+    }
+    const auto after =
+        std::upper_bound(mLines.begin(), mLines.end(), index,
+                         [](std::uint32_t value, const FileData& line) { return value < line.startIndex; });
+    return after == mLines.begin() ? &mLines.front() : &*(after - 1);
+}
+
+const std::u16string& FileLineCollection::GetContainingFileForIndex(std::uint32_t index) const
+{
+    const FileData* line = ContainingLine(index);
+    return line == nullptr ? EmptyName() : FileNameOf(line->fileId);
+}
+
+std::uint32_t FileLineCollection::GetContainingFileLineNumberForIndex(std::uint32_t index) const
+{
+    const FileData* line = ContainingLine(index);
+    return line == nullptr ? 0 : line->lineNumber;
+}
+
+void StringPreprocessorResultStream::Finish()
+{
+    std::size_t length = mResult.size();
+    for (const TextFileRow* row : mRows)
+    {
+        length += Trimmed(row->range).Size() + 2;
+    }
+    mResult.reserve(length);
+    mFileLines.Reserve(mRows.size());
+    for (const TextFileRow* row : mRows)
+    {
+        mFileLines.Add(row->owner->FileName(), row->lineNumber, static_cast<std::uint32_t>(mResult.size()));
+        const Parsing::StringRange text = Trimmed(row->range);
+        mResult.append(text.begin, text.end);
+        mResult.append(u"\r\n");
+    }
+}
+
+} // namespace CppPreprocessor2

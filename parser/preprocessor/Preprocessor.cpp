@@ -1,0 +1,133 @@
+// The preprocessor's entry point and its row loop: every row of a file goes through the
+// conditional, `#undef`, `#include` and `#define`/expansion steps in that order and then to the
+// result stream, so the output has exactly one line per source row.
+#include "parser/preprocessor/Preprocessor.h"
+
+#include "parser/preprocessor/Conditionals.h"
+#include "parser/preprocessor/Includes.h"
+#include "parser/preprocessor/Output.h"
+
+namespace CppPreprocessor2
+{
+namespace
+{
+
+// Holds the start directory in the context while the outermost file is processed, and counts
+// the nesting of files.
+class FileScope
+{
+public:
+    FileScope(PreprocessorContext& context, const std::u16string& directory)
+        : mContext(context), mSetsRoot(context.rootDirectory.empty())
+    {
+        if (mSetsRoot)
+        {
+            mContext.rootDirectory = directory;
+        }
+        ++mContext.includeDepth;
+    }
+    FileScope(const FileScope&) = delete;
+    FileScope& operator=(const FileScope&) = delete;
+    ~FileScope()
+    {
+        --mContext.includeDepth;
+        if (mSetsRoot)
+        {
+            mContext.rootDirectory.clear();
+        }
+    }
+
+private:
+    PreprocessorContext& mContext;
+    bool mSetsRoot;
+};
+
+// The row's include path when it is an `#include "..."` or `#include <...>` row; empty otherwise.
+Parsing::StringRange IncludePath(const TextFileRow& row)
+{
+    if (*row.range.begin != u'#')
+    {
+        return {};
+    }
+    IncludeParser parser;
+    Parsing::TryParse(parser, row.range);
+    return parser.path;
+}
+
+// Steps 1 to 5 of the row loop for `rows[index]`; the row is then ready for the stream.
+void ProcessRow(PreprocessorContext& context, const std::u16string& directory, IfBlockHandler& conditions,
+                std::vector<TextFileRow>& rows, std::size_t index)
+{
+    TextFileRow& row = rows[index];
+    TextFileRowIfHandlerLineReader reader(row);
+    conditions.Process(reader, context.symbols);
+    if (row.IsEmpty() || ProcessUndefRow(context.symbols, row))
+    {
+        return;
+    }
+    const Parsing::StringRange includePath = IncludePath(row);
+    if (!includePath.Empty())
+    {
+        ProcessInclude(context, directory, includePath);
+        row.Clear();
+        return;
+    }
+    if (!ProcessDefineRow(context.symbols, context.emittedConstants, row))
+    {
+        ExpandRows(context.symbols, rows, index);
+    }
+    if (!row.IsEmpty() && *row.range.begin == u'#' && !IsPragmaPack(row))
+    {
+        row.Clear();
+    }
+}
+
+} // namespace
+
+void CppPreprocessor::Preprocess(const std::u16string& startDirectory, const std::u16string& fileName,
+                                 const std::u16string& fileData, const std::vector<std::u16string>& paths,
+                                 CppPreprocessorResultStream& result)
+{
+    // The root text takes the same loading steps as an included file.
+    FileLoaderMock rootLoader;
+    rootLoader.Add(fileName, fileData);
+    FileCache rootCache(rootLoader);
+    TextFileRowCollection* rootRows = nullptr;
+    rootCache.GetFile(fileName, rootRows);
+
+    PreprocessorContext context(paths, result);
+    ProcessFileRows(context, startDirectory, *rootRows);
+    result.Finish();
+}
+
+void CppPreprocessor::ProcessFileRows(PreprocessorContext& context, const std::u16string& directory,
+                                      TextFileRowCollection& rows)
+{
+    const FileScope scope(context, directory);
+    IfBlockHandler conditions;
+    std::vector<TextFileRow>& list = rows.Rows();
+    for (std::size_t index = 0; index < list.size(); ++index)
+    {
+        try
+        {
+            ProcessRow(context, directory, conditions, list, index);
+        }
+        catch (const CppPreprocessor2Exception& error)
+        {
+            if (!error.FileName().empty() && error.LineNumber() != 0)
+            {
+                throw;
+            }
+            context.stream.OnError();
+            throw CppPreprocessor2Exception(error.What(), rows.FileName(), list[index].lineNumber);
+        }
+        context.stream.AddRow(&list[index]);
+    }
+    if (conditions.OpenBlockCount() != 0)
+    {
+        throw CppPreprocessor2Exception(u"Couldn't find matching #endif for #if/#ifdef/#ifndef",
+                                        rows.FileName(), conditions.InnermostBlockLineNumber());
+    }
+}
+
+} // namespace CppPreprocessor2

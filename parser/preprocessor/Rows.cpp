@@ -1,0 +1,309 @@
+// Loading a file into rows: splitting at line feeds, removing comments, joining continued lines,
+// and the file cache that prepares each file once per run and implements `#pragma once`.
+#include "parser/preprocessor/Rows.h"
+
+#include "parser/platform/Text.h"
+#include "parser/preprocessor/Includes.h"
+#include "parser/preprocessor/PreprocessorException.h"
+
+#include <algorithm>
+
+namespace CppPreprocessor2
+{
+namespace
+{
+
+bool IsWhitespace(char16_t c)
+{
+    return c <= 32;
+}
+
+// `range` without whitespace at either end.
+Parsing::StringRange Trimmed(Parsing::StringRange range)
+{
+    while (range.begin != range.end && IsWhitespace(*range.begin))
+    {
+        ++range.begin;
+    }
+    while (range.end != range.begin && IsWhitespace(range.end[-1]))
+    {
+        --range.end;
+    }
+    return range;
+}
+
+// The first `*/` in [from, end); null when there is none.
+const char16_t* FindCommentEnd(const char16_t* from, const char16_t* end)
+{
+    for (const char16_t* p = from; p + 1 < end; ++p)
+    {
+        if (p[0] == u'*' && p[1] == u'/')
+        {
+            return p;
+        }
+    }
+    return nullptr;
+}
+
+// Removes the comments of one row, given where its uncommented text starts (after the `*/` of a
+// comment begun on an earlier row, or at the row's start). Keeps the pieces outside comments in
+// `pieces`; returns true when a block comment stays open at the end of the row.
+bool CollectUncommentedPieces(const char16_t* start, const char16_t* end,
+                              std::vector<Parsing::StringRange>& pieces)
+{
+    const char16_t* pos = start;
+    for (;;)
+    {
+        const Parsing::StringRange rest(pos, end);
+        const char16_t* lineComment = Parsing::FindText(rest, u"//", true);
+        const char16_t* blockComment = Parsing::FindText(rest, u"/*", true);
+        if (blockComment == nullptr || (lineComment != nullptr && lineComment < blockComment))
+        {
+            pieces.emplace_back(pos, lineComment != nullptr ? lineComment : end);
+            return false;
+        }
+        pieces.emplace_back(pos, blockComment);
+        // The search starts after the opening `/*`, so `/*/` does not close itself.
+        const char16_t* close = FindCommentEnd(blockComment + 2, end);
+        if (close == nullptr)
+        {
+            return true;
+        }
+        pos = close + 2;
+    }
+}
+
+// Gives `row` the text of `pieces`: a narrowed range when one piece is left, a joined own text
+// otherwise; trimmed at both ends either way.
+void ApplyPieces(TextFileRow& row, const std::vector<Parsing::StringRange>& pieces)
+{
+    if (pieces.empty())
+    {
+        row.Clear();
+        return;
+    }
+    if (pieces.size() == 1)
+    {
+        row.range = Trimmed(pieces.front());
+        return;
+    }
+    std::u16string text;
+    for (const Parsing::StringRange& piece : pieces)
+    {
+        text.append(piece.begin, piece.end);
+    }
+    row.SetText(std::move(text));
+    row.range = Trimmed(row.range);
+}
+
+} // namespace
+
+void TextFileRow::SetText(std::u16string replacement)
+{
+    mText = std::make_shared<const std::u16string>(std::move(replacement));
+    range = Parsing::StringRange(*mText);
+}
+
+TextFileRowCollection::TextFileRowCollection(const TextFileRowCollection& other)
+    : mRows(other.mRows), mFileName(other.mFileName)
+{
+    for (TextFileRow& row : mRows)
+    {
+        row.owner = this;
+    }
+}
+
+TextFileRowCollection& TextFileRowCollection::operator=(const TextFileRowCollection& other)
+{
+    if (this != &other)
+    {
+        mRows = other.mRows;
+        mFileName = other.mFileName;
+        for (TextFileRow& row : mRows)
+        {
+            row.owner = this;
+        }
+    }
+    return *this;
+}
+
+void TextFileRowCollection::Load(const std::u16string& fileName, Parsing::StringRange text)
+{
+    mRows.clear();
+    mFileName = Platform::AsciiLower(fileName);
+    if (text.Empty())
+    {
+        return;
+    }
+    const std::size_t count = 1 + static_cast<std::size_t>(std::count(text.begin, text.end, u'\n'));
+    mRows.reserve(count);
+    const char16_t* pieceStart = text.begin;
+    for (;;)
+    {
+        const char16_t* lineEnd = std::find(pieceStart, text.end, u'\n');
+        mRows.emplace_back(Trimmed(Parsing::StringRange(pieceStart, lineEnd)), this,
+                           static_cast<std::uint32_t>(mRows.size() + 1));
+        if (lineEnd == text.end)
+        {
+            break;
+        }
+        pieceStart = lineEnd + 1;
+    }
+}
+
+void RemoveComments(TextFileRowCollection& rows)
+{
+    std::vector<Parsing::StringRange> pieces;
+    bool inComment = false;
+    std::uint32_t commentLine = 0;
+    for (TextFileRow& row : rows.Rows())
+    {
+        const char16_t* start = row.range.begin;
+        const char16_t* end = row.range.end;
+        if (inComment)
+        {
+            const char16_t* close = FindCommentEnd(start, end);
+            if (close == nullptr)
+            {
+                row.Clear();
+                continue;
+            }
+            inComment = false;
+            start = close + 2;
+        }
+        else if (std::find(start, end, u'/') == end)
+        {
+            continue;
+        }
+        pieces.clear();
+        if (CollectUncommentedPieces(start, end, pieces))
+        {
+            inComment = true;
+            commentLine = row.lineNumber;
+        }
+        ApplyPieces(row, pieces);
+    }
+    if (inComment)
+    {
+        throw CppPreprocessor2Exception(u"Mismatched comment block", rows.FileName(), commentLine);
+    }
+}
+
+void JoinContinuedLines(TextFileRowCollection& rows)
+{
+    std::vector<TextFileRow>& list = rows.Rows();
+    for (std::size_t i = 0; i < list.size(); ++i)
+    {
+        TextFileRow& first = list[i];
+        if (first.IsEmpty() || first.range.end[-1] != u'\\')
+        {
+            continue;
+        }
+        std::u16string joined(first.range.begin, first.range.end - 1);
+        first.Clear();
+        bool continued = true;
+        for (std::size_t next = i + 1; continued && next < list.size() && !list[next].IsEmpty(); ++next)
+        {
+            TextFileRow& row = list[next];
+            const char16_t* pieceEnd = row.range.end;
+            continued = pieceEnd[-1] == u'\\';
+            if (continued)
+            {
+                --pieceEnd;
+            }
+            if (!joined.empty() && pieceEnd != row.range.begin)
+            {
+                joined.push_back(u' ');
+            }
+            joined.append(row.range.begin, pieceEnd);
+            row.Clear();
+        }
+        const Parsing::StringRange trimmed = Trimmed(Parsing::StringRange(joined));
+        if (!trimmed.Empty())
+        {
+            first.SetText(std::u16string(trimmed.begin, trimmed.end));
+        }
+    }
+}
+
+bool FileLoader::Load(const std::u16string& path, std::u16string& text)
+{
+    std::optional<std::string> bytes = mResolver.ReadFile(path);
+    if (!bytes)
+    {
+        return false;
+    }
+    const std::string_view data(*bytes);
+    if (data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0xFF &&
+        static_cast<unsigned char>(data[1]) == 0xFE)
+    {
+        text = Platform::Utf16LeToWide(data.substr(2));
+    }
+    else
+    {
+        text = Platform::AnsiToWide(data);
+    }
+    return true;
+}
+
+void FileLoaderMock::Add(const std::u16string& path, std::u16string text)
+{
+    mFiles[Platform::AsciiLower(path)] = std::move(text);
+}
+
+bool FileLoaderMock::Load(const std::u16string& path, std::u16string& text)
+{
+    const auto found = mFiles.find(Platform::AsciiLower(path));
+    if (found == mFiles.end())
+    {
+        return false;
+    }
+    text = found->second;
+    return true;
+}
+
+bool FileCache::GetFile(const std::u16string& path, TextFileRowCollection*& rows)
+{
+    std::u16string key = Platform::AsciiLower(path);
+    auto found = mEntries.find(key);
+    if (found != mEntries.end())
+    {
+        Entry& entry = found->second;
+        if (entry.pragmaOnce)
+        {
+            entry.copies.emplace_back();
+        }
+        else
+        {
+            entry.copies.emplace_back(entry.masterRows);
+        }
+        rows = &entry.copies.back();
+        return true;
+    }
+    auto [inserted, isNew] = mEntries.try_emplace(std::move(key));
+    Entry& entry = inserted->second;
+    try
+    {
+        if (!mLoader.Load(inserted->first, entry.text))
+        {
+            mEntries.erase(inserted);
+            return false;
+        }
+        entry.masterRows.Load(inserted->first, Parsing::StringRange(entry.text));
+        RemoveComments(entry.masterRows);
+        JoinContinuedLines(entry.masterRows);
+    }
+    catch (...)
+    {
+        mEntries.erase(inserted);
+        throw;
+    }
+    const std::vector<TextFileRow>& master = entry.masterRows.Rows();
+    entry.pragmaOnce =
+        std::any_of(master.begin(), master.end(), [](const TextFileRow& row) { return IsPragmaOnce(row); });
+    entry.copies.emplace_back(entry.masterRows);
+    rows = &entry.copies.back();
+    return true;
+}
+
+} // namespace CppPreprocessor2
