@@ -1,0 +1,442 @@
+// The three stages of the expression evaluator: the operator-precedence pass that turns the words
+// into postfix order and drops C casts, the stack evaluation of the postfix sequence, and the
+// values of numbers and character literals.
+#include "parser/expressions/ExpressionEvaluator.h"
+
+#include "parser/expressions/Operators.h"
+#include "parser/platform/CharClass.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace ExpressionEvaluation
+{
+
+namespace
+{
+
+constexpr std::u16string_view InvalidExpressionFormat = u"Invalid expression format";
+constexpr std::u16string_view InvalidOperatorFormat = u"Invalid operator format";
+constexpr std::u16string_view InvalidNumberOfValues = u"Invalid number of values";
+constexpr std::u16string_view UnrecognisedSymbol = u"Unrecognised symbol : ";
+
+// An entry of the operator stack; `(` is kept with level 0.
+struct StackedOperator
+{
+    ExpressionWord word;
+    int level;
+    bool isUnary;
+};
+
+bool IsAsciiLetter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool IsOctalDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'7';
+}
+
+bool IsDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+int HexDigitValue(char16_t c)
+{
+    if (IsDigit(c))
+    {
+        return c - u'0';
+    }
+    if (c >= u'a' && c <= u'f')
+    {
+        return c - u'a' + 10;
+    }
+    if (c >= u'A' && c <= u'F')
+    {
+        return c - u'A' + 10;
+    }
+    return -1;
+}
+
+// A letter followed by letters, digits, `_` or `$`: what `(NAME)` needs to be taken for a cast.
+bool IsCastName(std::u16string_view word)
+{
+    if (word.empty() || !IsAsciiLetter(word.front()))
+    {
+        return false;
+    }
+    for (const char16_t c : word)
+    {
+        if (!IsAsciiLetter(c) && !IsDigit(c) && c != u'_' && c != u'$')
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// `word` without one trailing `L` or `U`.
+std::u16string_view WithoutSuffix(std::u16string_view word)
+{
+    if (!word.empty() && (word.back() == u'L' || word.back() == u'U'))
+    {
+        word.remove_suffix(1);
+    }
+    return word;
+}
+
+template <typename Predicate> bool AllOf(std::u16string_view text, Predicate predicate)
+{
+    for (const char16_t c : text)
+    {
+        if (!predicate(c))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// 0x1F, 0x1FU: the digits converted as unsigned base 16.
+bool ConvertHex(std::u16string_view word, int& value)
+{
+    const std::u16string_view text = WithoutSuffix(word);
+    if (text.size() < 3 || text[0] != u'0' || (text[1] != u'x' && text[1] != u'X') ||
+        !AllOf(text.substr(2), [](char16_t c) { return HexDigitValue(c) >= 0; }))
+    {
+        return false;
+    }
+    value = static_cast<int>(Platform::WideStrToUL(text.data(), text.data() + text.size(), nullptr, 16));
+    return true;
+}
+
+// 0, 017: converted as unsigned base 8; no suffix allowed.
+bool ConvertOctal(std::u16string_view word, int& value)
+{
+    if (word.empty() || word[0] != u'0' || !AllOf(word.substr(1), IsOctalDigit))
+    {
+        return false;
+    }
+    value = static_cast<int>(Platform::WideStrToUL(word.data(), word.data() + word.size(), nullptr, 8));
+    return true;
+}
+
+// 12, -12, 12L: converted as signed base 10.
+bool ConvertDecimal(std::u16string_view word, int& value)
+{
+    const std::u16string_view text = WithoutSuffix(word);
+    const std::u16string_view digits = !text.empty() && text[0] == u'-' ? text.substr(1) : text;
+    if (digits.empty() || !AllOf(digits, IsDigit))
+    {
+        return false;
+    }
+    value = Platform::WideStrToL(text.data(), text.data() + text.size(), nullptr, 10);
+    return true;
+}
+
+// The value of one escape after its backslash at `p`; advances `p` past it. False for an escape
+// that is not known.
+bool ConvertEscape(const char16_t*& p, const char16_t* end, bool isUnicode, std::uint32_t& code)
+{
+    const char16_t c = *p++;
+    switch (c)
+    {
+    case u'"':
+        code = 34;
+        return true;
+    case u'\'':
+        code = 39;
+        return true;
+    case u'\\':
+        code = 92;
+        return true;
+    case u'a':
+        code = 7;
+        return true;
+    case u'b':
+        code = 8;
+        return true;
+    case u'f':
+        code = 12;
+        return true;
+    case u'n':
+        code = 10;
+        return true;
+    case u'r':
+        code = 13;
+        return true;
+    case u't':
+        code = 9;
+        return true;
+    case u'v':
+        code = 11;
+        return true;
+    case u'0':
+        code = 0;
+        return true;
+    case u'x':
+    {
+        code = 0;
+        const int maxDigits = isUnicode ? 4 : 2;
+        for (int digits = 0; digits < maxDigits && p != end && HexDigitValue(*p) >= 0; ++digits, ++p)
+        {
+            code = code * 16 + static_cast<std::uint32_t>(HexDigitValue(*p));
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// [ 'L' ] '\'' up to four characters or escapes '\'': each adds its code to value * 256.
+bool ConvertCharacterLiteral(std::u16string_view word, int& value)
+{
+    const char16_t* p = word.data();
+    const char16_t* const end = p + word.size();
+    const bool isUnicode = p != end && *p == u'L';
+    if (isUnicode)
+    {
+        ++p;
+    }
+    if (p == end || *p != u'\'')
+    {
+        return false;
+    }
+    ++p;
+    std::uint32_t result = 0;
+    int count = 0;
+    for (;;)
+    {
+        if (p == end)
+        {
+            return false;
+        }
+        if (*p == u'\'')
+        {
+            ++p;
+            break;
+        }
+        if (count == 4)
+        {
+            return false;
+        }
+        std::uint32_t code = *p++;
+        if (code == u'\\' && (p == end || !ConvertEscape(p, end, isUnicode, code)))
+        {
+            return false;
+        }
+        result = result * 256 + code;
+        ++count;
+    }
+    if (p != end)
+    {
+        return false;
+    }
+    value = static_cast<int>(result);
+    return true;
+}
+
+} // namespace
+
+int ExpressionEvaluator::Evaluate(const General::ConstStringRange& expression, std::u16string& message,
+                                  const SymbolEvaluator* symbols)
+{
+    message.clear();
+    std::vector<ExpressionWord> postfix;
+    if (!ConvertToPostfix(expression, symbols, postfix))
+    {
+        message = InvalidExpressionFormat;
+        return 0;
+    }
+    return EvaluatePostfix(postfix, message, symbols);
+}
+
+bool ExpressionEvaluator::ConvertToPostfix(const General::ConstStringRange& expression,
+                                           const SymbolEvaluator* symbols,
+                                           std::vector<ExpressionWord>& postfix)
+{
+    const auto& levels = BinaryOperatorLevels();
+    const auto& unaryOperators = UnaryOperators();
+    const auto& evaluators = OperatorEvaluators();
+    std::vector<StackedOperator> operators;
+    bool expectOperand = true;
+    bool castPending = false;
+
+    // The type of a pending cast is the last output word; the cast itself is dropped.
+    const auto dropCastType = [&]
+    {
+        if (castPending)
+        {
+            postfix.pop_back();
+            castPending = false;
+        }
+    };
+
+    General::ConstStringRange rest = expression;
+    while (!rest.empty())
+    {
+        const ExpressionWord word(rest);
+        if (word.empty())
+        {
+            return false;
+        }
+        General::StringParser::Next(rest, word, true);
+        const std::u16string_view text = word.view();
+
+        if (text == u"(")
+        {
+            if (!expectOperand && !castPending)
+            {
+                return false;
+            }
+            dropCastType();
+            operators.push_back({word, 0, false});
+            expectOperand = true;
+            continue;
+        }
+        if (text == u")")
+        {
+            if (expectOperand)
+            {
+                return false;
+            }
+            bool moved = false;
+            while (!operators.empty() && operators.back().word.view() != u"(")
+            {
+                postfix.push_back(operators.back().word);
+                operators.pop_back();
+                moved = true;
+            }
+            if (operators.empty())
+            {
+                return false;
+            }
+            // (DWORD)-1: a bracketed lone name without a value is a cast.
+            int ignored = 0;
+            if (!moved && !postfix.empty() && IsCastName(postfix.back().view()) &&
+                (symbols == nullptr || !symbols->Evaluate(postfix.back(), ignored)))
+            {
+                castPending = true;
+            }
+            operators.pop_back();
+            expectOperand = false;
+            continue;
+        }
+
+        const auto level = levels.find(text);
+        const int wordLevel = level == levels.end() ? -1 : level->second;
+        const bool isUnary = (castPending || expectOperand) && unaryOperators.contains(text);
+        if (wordLevel == -1 && !isUnary)
+        {
+            if (!expectOperand && !castPending)
+            {
+                return false;
+            }
+            dropCastType();
+            postfix.push_back(word);
+            expectOperand = false;
+        }
+        else if (expectOperand && !isUnary)
+        {
+            return false;
+        }
+        else if (expectOperand || castPending)
+        {
+            dropCastType();
+            std::u16string_view key = text;
+            if (text == u"+" || text == u"-")
+            {
+                key = text == u"+" ? u"u+" : u"u-";
+            }
+            // The unary keys are held by the evaluators, so the stacked word can point at them.
+            const auto evaluator = evaluators.find(key);
+            const std::u16string& symbol = evaluator->second->Symbol();
+            const ExpressionWord stacked =
+                key == text ? word : ExpressionWord(symbol.data(), symbol.data() + symbol.size());
+            operators.push_back({stacked, 0, true});
+            expectOperand = true;
+        }
+        else
+        {
+            while (!operators.empty() && operators.back().word.view() != u"(" &&
+                   (operators.back().level <= wordLevel || operators.back().isUnary))
+            {
+                postfix.push_back(operators.back().word);
+                operators.pop_back();
+            }
+            operators.push_back({word, wordLevel, false});
+            expectOperand = true;
+        }
+    }
+    while (!operators.empty())
+    {
+        postfix.push_back(operators.back().word);
+        operators.pop_back();
+    }
+    return true;
+}
+
+int ExpressionEvaluator::EvaluatePostfix(const std::vector<ExpressionWord>& postfix, std::u16string& message,
+                                         const SymbolEvaluator* symbols)
+{
+    const auto& evaluators = OperatorEvaluators();
+    std::vector<int> values;
+    values.reserve(postfix.size());
+    for (const ExpressionWord& word : postfix)
+    {
+        const auto found = values.empty() ? evaluators.end() : evaluators.find(word.view());
+        if (found == evaluators.end())
+        {
+            int value = 0;
+            if (!EvaluateOperand(word, value, message, symbols))
+            {
+                return 0;
+            }
+            values.push_back(value);
+            continue;
+        }
+        const OperatorEvaluator& evaluator = *found->second;
+        if (evaluator.IsUnary())
+        {
+            values.back() = evaluator.Evaluate(values.back(), 0);
+            continue;
+        }
+        if (values.size() < 2)
+        {
+            message = InvalidOperatorFormat;
+            return 0;
+        }
+        const int right = values.back();
+        values.pop_back();
+        values.back() = evaluator.Evaluate(values.back(), right);
+    }
+    if (values.size() != 1)
+    {
+        message = InvalidNumberOfValues;
+        return 0;
+    }
+    return values.front();
+}
+
+bool ExpressionEvaluator::EvaluateOperand(const ExpressionWord& word, int& value, std::u16string& message,
+                                          const SymbolEvaluator* symbols)
+{
+    const std::u16string_view text = word.view();
+    if (ConvertHex(text, value) || ConvertOctal(text, value) || ConvertDecimal(text, value) ||
+        ConvertCharacterLiteral(text, value))
+    {
+        return true;
+    }
+    if (symbols != nullptr && symbols->Evaluate(word, value))
+    {
+        return true;
+    }
+    message.assign(UnrecognisedSymbol).append(text);
+    value = 0;
+    return false;
+}
+
+} // namespace ExpressionEvaluation

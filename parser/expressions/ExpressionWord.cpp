@@ -1,0 +1,166 @@
+// Cutting an expression into words. The kinds are tried in a fixed order at the start of the text:
+// hexadecimal number, decimal number, character literal, bracket, operator, name.
+#include "parser/expressions/ExpressionWord.h"
+
+#include "parser/expressions/Operators.h"
+#include "parser/platform/CharClass.h"
+
+#include <string_view>
+
+namespace ExpressionEvaluation
+{
+
+namespace
+{
+
+bool IsDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool IsHexDigit(char16_t c)
+{
+    return IsDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// Steps over an optional `U`, then an optional `L`.
+const char16_t* SkipSuffix(const char16_t* p, const char16_t* end)
+{
+    if (p != end && *p == u'U')
+    {
+        ++p;
+    }
+    if (p != end && *p == u'L')
+    {
+        ++p;
+    }
+    return p;
+}
+
+// '0' ( 'x' | 'X' ) hex-digit { hex-digit } [ 'U' ] [ 'L' ]
+const char16_t* ScanHexNumber(const char16_t* p, const char16_t* end)
+{
+    if (end - p < 3 || p[0] != u'0' || (p[1] != u'x' && p[1] != u'X') || !IsHexDigit(p[2]))
+    {
+        return p;
+    }
+    const char16_t* q = p + 3;
+    while (q != end && IsHexDigit(*q))
+    {
+        ++q;
+    }
+    return SkipSuffix(q, end);
+}
+
+// digit { digit } [ 'U' ] [ 'L' ]
+const char16_t* ScanDecimalNumber(const char16_t* p, const char16_t* end)
+{
+    const char16_t* q = p;
+    while (q != end && IsDigit(*q))
+    {
+        ++q;
+    }
+    return q == p ? p : SkipSuffix(q, end);
+}
+
+// [ 'L' ] '\'' { char | '\' char } '\''
+const char16_t* ScanCharacterLiteral(const char16_t* p, const char16_t* end)
+{
+    const char16_t* q = p;
+    if (q != end && *q == u'L')
+    {
+        ++q;
+    }
+    if (q == end || *q != u'\'')
+    {
+        return p;
+    }
+    for (++q; q != end && *q != u'\''; ++q)
+    {
+        if (*q == u'\\' && q + 1 != end)
+        {
+            ++q;
+        }
+    }
+    return q == end ? p : q + 1;
+}
+
+// The longest run of operator characters, shortened until it is a known operator.
+const char16_t* ScanOperator(const char16_t* p, const char16_t* end)
+{
+    const char16_t* q = p;
+    while (q != end && *q != u'(' && *q != u')' && ExpressionWord::IsOperatorCharacter(*q))
+    {
+        ++q;
+    }
+    const auto& unary = UnaryOperators();
+    const auto& binary = BinaryOperatorLevels();
+    for (; q != p; --q)
+    {
+        const std::u16string_view candidate(p, static_cast<std::size_t>(q - p));
+        if (unary.contains(candidate) || binary.contains(candidate))
+        {
+            return q;
+        }
+    }
+    return p;
+}
+
+// A name, with a `(...)` group that follows it (after optional whitespace) taken along.
+const char16_t* ScanName(const char16_t* p, const char16_t* end)
+{
+    const char16_t* q = p;
+    while (q != end && !General::StringHelpers::IsSpace(*q) && !ExpressionWord::IsOperatorCharacter(*q))
+    {
+        ++q;
+    }
+    if (q == p)
+    {
+        return p;
+    }
+    const char16_t* group = q;
+    while (group != end && General::StringHelpers::IsSpace(*group))
+    {
+        ++group;
+    }
+    const General::BracketedString arguments(General::ConstStringRange(group, end), u'(', u')');
+    return arguments.empty() ? q : arguments.end();
+}
+
+const char16_t* ScanWord(const char16_t* p, const char16_t* end)
+{
+    if (p == end)
+    {
+        return p;
+    }
+    for (const auto scan : {ScanHexNumber, ScanDecimalNumber, ScanCharacterLiteral})
+    {
+        if (const char16_t* q = scan(p, end); q != p)
+        {
+            return q;
+        }
+    }
+    if (*p == u'(' || *p == u')')
+    {
+        return p + 1;
+    }
+    if (const char16_t* q = ScanOperator(p, end); q != p)
+    {
+        return q;
+    }
+    return ScanName(p, end);
+}
+
+} // namespace
+
+ExpressionWord::ExpressionWord(const General::ConstStringRange& rest)
+    : ConstStringRange(rest.begin(), ScanWord(rest.begin(), rest.end()))
+{
+}
+
+bool ExpressionWord::IsOperatorCharacter(char16_t c)
+{
+    return c != u':' && c != u'_' && c != u'$' && c != u'\'' && Platform::IsWidePunct(c);
+}
+
+} // namespace ExpressionEvaluation

@@ -1,0 +1,288 @@
+// The operator objects and the three process-wide operator tables of the expression evaluator.
+// Arithmetic is done on the unsigned 32-bit pattern so that overflow wraps instead of being
+// undefined; the tables are function-local statics, built once even under concurrent first use.
+#include "parser/expressions/Operators.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
+
+namespace ExpressionEvaluation
+{
+
+namespace
+{
+
+std::uint32_t Bits(int value)
+{
+    return static_cast<std::uint32_t>(value);
+}
+
+int Wrap(std::uint32_t bits)
+{
+    return static_cast<int>(bits);
+}
+
+// Shift counts are taken modulo 32, negative ones included.
+unsigned ShiftCount(int count)
+{
+    return Bits(count) & 31u;
+}
+
+} // namespace
+
+bool OperatorEvaluator::ShortCircuit(int, int&) const
+{
+    return false;
+}
+
+AddOperatorEvaluator::AddOperatorEvaluator() : OperatorEvaluator(u"+", false) {}
+
+int AddOperatorEvaluator::Evaluate(int left, int right) const
+{
+    return Wrap(Bits(left) + Bits(right));
+}
+
+SubtractOperatorEvaluator::SubtractOperatorEvaluator() : OperatorEvaluator(u"-", false) {}
+
+int SubtractOperatorEvaluator::Evaluate(int left, int right) const
+{
+    return Wrap(Bits(left) - Bits(right));
+}
+
+MultiplyOperatorEvaluator::MultiplyOperatorEvaluator() : OperatorEvaluator(u"*", false) {}
+
+int MultiplyOperatorEvaluator::Evaluate(int left, int right) const
+{
+    return Wrap(Bits(left) * Bits(right));
+}
+
+DivideOperatorEvaluator::DivideOperatorEvaluator() : OperatorEvaluator(u"/", false) {}
+
+int DivideOperatorEvaluator::Evaluate(int left, int right) const
+{
+    if (right == 0)
+    {
+        return left == 0 ? 1 : 0;
+    }
+    // The one quotient that does not fit wraps to itself.
+    if (left == std::numeric_limits<int>::min() && right == -1)
+    {
+        return left;
+    }
+    return left / right;
+}
+
+RemainderOperatorEvaluator::RemainderOperatorEvaluator() : OperatorEvaluator(u"%", false) {}
+
+int RemainderOperatorEvaluator::Evaluate(int left, int right) const
+{
+    if (right == 0)
+    {
+        return left == 0 ? 1 : 0;
+    }
+    if (right == -1)
+    {
+        return 0;
+    }
+    return left % right;
+}
+
+UnaryPlusOperatorEvaluator::UnaryPlusOperatorEvaluator() : OperatorEvaluator(u"u+", true) {}
+
+int UnaryPlusOperatorEvaluator::Evaluate(int left, int) const
+{
+    return left;
+}
+
+UnaryMinusOperatorEvaluator::UnaryMinusOperatorEvaluator() : OperatorEvaluator(u"u-", true) {}
+
+int UnaryMinusOperatorEvaluator::Evaluate(int left, int) const
+{
+    return Wrap(0u - Bits(left));
+}
+
+EqualToOperatorEvaluator::EqualToOperatorEvaluator() : OperatorEvaluator(u"==", false) {}
+
+int EqualToOperatorEvaluator::Evaluate(int left, int right) const
+{
+    return left == right ? 1 : 0;
+}
+
+NotEqualToOperatorEvaluator::NotEqualToOperatorEvaluator() : OperatorEvaluator(u"!=", false) {}
+
+int NotEqualToOperatorEvaluator::Evaluate(int left, int right) const
+{
+    return left != right ? 1 : 0;
+}
+
+GreaterThanOperatorEvaluator::GreaterThanOperatorEvaluator() : OperatorEvaluator(u">", false) {}
+
+int GreaterThanOperatorEvaluator::Evaluate(int left, int right) const
+{
+    return left > right ? 1 : 0;
+}
+
+LessThanOperatorEvaluator::LessThanOperatorEvaluator() : OperatorEvaluator(u"<", false) {}
+
+int LessThanOperatorEvaluator::Evaluate(int left, int right) const
+{
+    return left < right ? 1 : 0;
+}
+
+GreaterOrEqualToOperatorEvaluator::GreaterOrEqualToOperatorEvaluator() : OperatorEvaluator(u">=", false) {}
+
+int GreaterOrEqualToOperatorEvaluator::Evaluate(int left, int right) const
+{
+    return left >= right ? 1 : 0;
+}
+
+LessOrEqualToOperatorEvaluator::LessOrEqualToOperatorEvaluator() : OperatorEvaluator(u"<=", false) {}
+
+int LessOrEqualToOperatorEvaluator::Evaluate(int left, int right) const
+{
+    return left <= right ? 1 : 0;
+}
+
+LogicalNotOperatorEvaluator::LogicalNotOperatorEvaluator() : OperatorEvaluator(u"!", true) {}
+
+int LogicalNotOperatorEvaluator::Evaluate(int left, int) const
+{
+    return left == 0 ? 1 : 0;
+}
+
+LogicalAndOperatorEvaluator::LogicalAndOperatorEvaluator() : OperatorEvaluator(u"&", false) {}
+
+int LogicalAndOperatorEvaluator::Evaluate(int left, int right) const
+{
+    return left & right;
+}
+
+LogicalOrOperatorEvaluator::LogicalOrOperatorEvaluator() : OperatorEvaluator(u"|", false) {}
+
+int LogicalOrOperatorEvaluator::Evaluate(int left, int right) const
+{
+    return left | right;
+}
+
+LogicalXorOperatorEvaluator::LogicalXorOperatorEvaluator() : OperatorEvaluator(u"^", false) {}
+
+int LogicalXorOperatorEvaluator::Evaluate(int left, int right) const
+{
+    return left ^ right;
+}
+
+BooleanAndOperatorEvaluator::BooleanAndOperatorEvaluator() : OperatorEvaluator(u"&&", false) {}
+
+int BooleanAndOperatorEvaluator::Evaluate(int left, int right) const
+{
+    return left != 0 && right != 0 ? 1 : 0;
+}
+
+bool BooleanAndOperatorEvaluator::ShortCircuit(int left, int& result) const
+{
+    if (left != 0)
+    {
+        return false;
+    }
+    result = 0;
+    return true;
+}
+
+BooleanOrOperatorEvaluator::BooleanOrOperatorEvaluator() : OperatorEvaluator(u"||", false) {}
+
+int BooleanOrOperatorEvaluator::Evaluate(int left, int right) const
+{
+    return left != 0 || right != 0 ? 1 : 0;
+}
+
+bool BooleanOrOperatorEvaluator::ShortCircuit(int left, int& result) const
+{
+    if (left == 0)
+    {
+        return false;
+    }
+    result = 1;
+    return true;
+}
+
+LeftBitshiftOperatorEvaluator::LeftBitshiftOperatorEvaluator() : OperatorEvaluator(u"<<", false) {}
+
+int LeftBitshiftOperatorEvaluator::Evaluate(int left, int right) const
+{
+    return Wrap(Bits(left) << ShiftCount(right));
+}
+
+RightBitshiftOperatorEvaluator::RightBitshiftOperatorEvaluator() : OperatorEvaluator(u">>", false) {}
+
+int RightBitshiftOperatorEvaluator::Evaluate(int left, int right) const
+{
+    // Right shift of a negative value is arithmetic (sign-filling) since C++20.
+    return left >> ShiftCount(right);
+}
+
+InvertBitsOperatorEvaluator::InvertBitsOperatorEvaluator() : OperatorEvaluator(u"~", true) {}
+
+int InvertBitsOperatorEvaluator::Evaluate(int left, int) const
+{
+    return ~left;
+}
+
+const std::map<std::u16string_view, const OperatorEvaluator*>& OperatorEvaluators()
+{
+
+    static const AddOperatorEvaluator theAdd;
+    static const SubtractOperatorEvaluator theSubtract;
+    static const MultiplyOperatorEvaluator theMultiply;
+    static const DivideOperatorEvaluator theDivide;
+    static const RemainderOperatorEvaluator theRemainder;
+    static const UnaryPlusOperatorEvaluator theUnaryPlus;
+    static const UnaryMinusOperatorEvaluator theUnaryMinus;
+    static const EqualToOperatorEvaluator theEqualTo;
+    static const NotEqualToOperatorEvaluator theNotEqualTo;
+    static const GreaterThanOperatorEvaluator theGreaterThan;
+    static const LessThanOperatorEvaluator theLessThan;
+    static const GreaterOrEqualToOperatorEvaluator theGreaterOrEqualTo;
+    static const LessOrEqualToOperatorEvaluator theLessOrEqualTo;
+    static const LogicalNotOperatorEvaluator theLogicalNot;
+    static const LogicalAndOperatorEvaluator theLogicalAnd;
+    static const LogicalOrOperatorEvaluator theLogicalOr;
+    static const LogicalXorOperatorEvaluator theLogicalXor;
+    static const BooleanAndOperatorEvaluator theBooleanAnd;
+    static const BooleanOrOperatorEvaluator theBooleanOr;
+    static const LeftBitshiftOperatorEvaluator theLeftBitshift;
+    static const RightBitshiftOperatorEvaluator theRightBitshift;
+    static const InvertBitsOperatorEvaluator theInvertBits;
+    static const std::map<std::u16string_view, const OperatorEvaluator*> table = []
+    {
+        std::map<std::u16string_view, const OperatorEvaluator*> built;
+        for (const OperatorEvaluator* evaluator : std::initializer_list<const OperatorEvaluator*>{
+                 &theAdd,           &theSubtract,         &theMultiply,      &theDivide,     &theRemainder,
+                 &theUnaryPlus,     &theUnaryMinus,       &theEqualTo,       &theNotEqualTo, &theGreaterThan,
+                 &theLessThan,      &theGreaterOrEqualTo, &theLessOrEqualTo, &theLogicalNot, &theLogicalAnd,
+                 &theLogicalOr,     &theLogicalXor,       &theBooleanAnd,    &theBooleanOr,  &theLeftBitshift,
+                 &theRightBitshift, &theInvertBits})
+        {
+            built.emplace(evaluator->Symbol(), evaluator);
+        }
+        return built;
+    }();
+    return table;
+}
+
+const std::map<std::u16string_view, int>& BinaryOperatorLevels()
+{
+    static const std::map<std::u16string_view, int> table{
+        {u"/", 1},  {u"*", 1}, {u"%", 1},  {u"+", 2}, {u"-", 2},  {u"<<", 3},
+        {u">>", 3}, {u">", 4}, {u">=", 4}, {u"<", 4}, {u"<=", 4}, {u"==", 5},
+        {u"!=", 5}, {u"&", 6}, {u"^", 7},  {u"|", 8}, {u"&&", 9}, {u"||", 10}};
+    return table;
+}
+
+const std::set<std::u16string_view>& UnaryOperators()
+{
+    static const std::set<std::u16string_view> table{u"!", u"-", u"+", u"~"};
+    return table;
+}
+
+} // namespace ExpressionEvaluation
