@@ -1,0 +1,194 @@
+// The lexical parsers: identifiers, numbers, string and character literals, a name out of a fixed
+// list, balanced bracket groups, namespace qualifiers such as `A::B::`, template argument lists and
+// template heads. Their matches and values are ranges into the parsed text.
+#pragma once
+
+#include "parser/declarations/core/KeywordParsers.h"
+#include "parser/declarations/core/Parser.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace CppParser
+{
+
+// The message of an unterminated string or character literal.
+inline constexpr char16_t kMismatchedQuotationMarks[] = u"Mismatched quotation marks";
+// The message of bracket groups nested deeper than BracketParser::kMaxNestingDepth.
+inline constexpr char16_t kBracketsNestedTooDeeply[] = u"Bracket groups nested too deeply";
+
+// identifier-character { identifier-character }
+// Any run of "0"-"9", "A"-"Z", "a"-"z", "_", "$"; a leading digit and keywords are accepted.
+class SymbolParser final : public PooledParser<SymbolParser>
+{
+protected:
+    void OnResetMatch() override;
+    bool OnParse(const char16_t*& cursor) override;
+};
+
+// '0' ( 'x' | 'X' ) hex-digit { hex-digit } | digit { digit }
+// Not followed by a letter: suffixes, signs, decimal points and exponents are not accepted.
+class NumberParser final : public PooledParser<NumberParser>
+{
+protected:
+    void OnResetMatch() override;
+    bool OnParse(const char16_t*& cursor) override;
+};
+
+// [ 'L' ] quote { character | '\' character } quote
+// The match is the literal as written, prefix and quotes included; escapes are not decoded.
+class StringLiteralParser final : public PooledParser<StringLiteralParser>
+{
+public:
+    // `quote`: the double quote (string literals) or the single quote (character constants).
+    explicit StringLiteralParser(char16_t quote = u'"') : mQuote(quote) {}
+
+    char16_t GetQuote() const { return mQuote; }
+
+protected:
+    void OnResetMatch() override;
+    // Throws "Mismatched quotation marks", at the "L" or the opening quote, when the text ends
+    // before the closing quote (an escaping backslash as the last code unit included).
+    bool OnParse(const char16_t*& cursor) override;
+
+private:
+    char16_t mQuote;
+};
+
+// string-1 | string-2 | ...
+// The first string of its list, in list order, that matches as a keyword (with a boundary after it).
+class StringMapParser final : public PooledParser<StringMapParser>
+{
+public:
+    // Adds `text` at the end of the list; filled once, right after construction.
+    void Append(std::u16string_view text);
+    // Matches the first string of the list at `cursor` as MatchKeyword does, without recording a
+    // match: usable on the shared, read-only standard type name list.
+    bool MatchString(const char16_t*& cursor) const;
+
+protected:
+    void OnResetMatch() override;
+    bool OnParse(const char16_t*& cursor) override;
+
+private:
+    std::vector<std::u16string> mStrings;
+};
+
+// The shared list of standard type names, built on first use: "void", "bool", "char", "int",
+// "double", "short", "long", "float", "wchar_t", "__int32", "__int64", "size_t", "errno_t",
+// "__int8", "__int16", "__ptr32", "__ptr64". Read it with MatchString.
+const StringMapParser& StandardTypeNames();
+
+// open { bracket-group | character } close
+// A balanced group of one bracket kind; only brackets of that kind are counted, literals are not
+// recognised. Fails when the text ends before the group closes.
+class BracketParser : public PooledParser<BracketParser>
+{
+public:
+    // Groups may nest this deep; one more level throws kBracketsNestedTooDeeply.
+    static constexpr unsigned kMaxNestingDepth = 512;
+
+    explicit BracketParser(char16_t open = u'(', char16_t close = u')') : mOpen(open), mClose(close) {}
+
+    // The text between the brackets without white space after the opening or before the closing
+    // bracket; empty for `()` or `[]`.
+    const StringRange& GetValue() const { return mValue; }
+
+protected:
+    void OnResetMatch() override;
+    // Throws kBracketsNestedTooDeeply at the innermost opening bracket beyond kMaxNestingDepth.
+    bool OnParse(const char16_t*& cursor) override;
+
+private:
+    StringRange mValue;
+    char16_t mOpen;
+    char16_t mClose;
+};
+
+// '(' { group | character } ')'
+class RoundBracketParser final : public PooledParser<RoundBracketParser, BracketParser>
+{
+public:
+    RoundBracketParser() : PooledParser(u'(', u')') {}
+};
+
+// '[' { group | character } ']'
+class SquareBracketParser final : public PooledParser<SquareBracketParser, BracketParser>
+{
+public:
+    SquareBracketParser() : PooledParser(u'[', u']') {}
+};
+
+// square-bracket-group { square-bracket-group }
+// The array dimensions in source order: `[10][20]` holds "10" and "20".
+class SquareBracketParserList final
+    : public PooledParser<SquareBracketParserList, ParserListBase<SquareBracketParser>>
+{
+protected:
+    bool OnParse(const char16_t*& cursor) override;
+};
+
+// '<' { group | character } '>'
+// A template argument list; its match is the whole angle-bracket group.
+class TemplateParametersParser final : public PooledParser<TemplateParametersParser>
+{
+public:
+    // The text between the outer angle brackets; empty when nothing matched.
+    const StringRange& GetValue() const;
+
+protected:
+    void OnResetMatch() override;
+    bool OnParse(const char16_t*& cursor) override;
+
+private:
+    ChildSlot<BracketParser> mBrackets;
+};
+
+// [ identifier [ template-arguments ] ] '::'
+// One qualifier; a leading "::" has an empty name.
+class NamespaceResolutionParser final : public PooledParser<NamespaceResolutionParser>
+{
+public:
+    // The qualifier's name, the identifier before "::"; empty for a leading "::".
+    const StringRange& GetName() const { return mName.GetMatch(); }
+    // The template arguments after the name; unmatched when there are none.
+    const TemplateParametersParser& GetTemplateArguments() const { return mTemplateArguments; }
+
+protected:
+    void OnResetMatch() override;
+    bool OnParse(const char16_t*& cursor) override;
+
+private:
+    SymbolParser mName;
+    TemplateParametersParser mTemplateArguments;
+};
+
+// qualifier { qualifier }
+// `A::B::C` holds "A" and "B" and stops before "C".
+class NamespaceResolutionParserList final
+    : public PooledParser<NamespaceResolutionParserList, ParserListBase<NamespaceResolutionParser>>
+{
+protected:
+    bool OnParse(const char16_t*& cursor) override;
+};
+
+// 'template' template-arguments
+class TemplateDefinitionParser final : public PooledParser<TemplateDefinitionParser>
+{
+public:
+    // True when the "template" keyword child exists and matched.
+    bool IsTemplated() const { return IsChildMatch(mTemplateKeyword); }
+    // The argument list of the head; unmatched when there is none.
+    const TemplateParametersParser& GetTemplateParameters() const { return GetOrEmpty(mTemplateParameters); }
+
+protected:
+    void OnResetMatch() override;
+    bool OnParse(const char16_t*& cursor) override;
+
+private:
+    ChildSlot<TemplateKeywordParser> mTemplateKeyword;
+    ChildSlot<TemplateParametersParser> mTemplateParameters;
+};
+
+} // namespace CppParser

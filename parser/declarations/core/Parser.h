@@ -1,0 +1,328 @@
+// The framework of the declaration parser: the range type, the error type, the base class of every
+// parser object with its non-virtual Parse, the owned-child operations, the pooled base that routes
+// a parser class's allocation to its own pool, the list base and a guard that bounds recursion.
+//
+// A parser object recognises one construct at a cursor in a NUL-terminated wide text and keeps
+// what it recognised: ranges into the text and the parsers of the parts. The text must stay alive
+// and unchanged while any parser or range refers to it. White space is every code unit 1 to 32.
+//
+// Children are held embedded (a member object), owned (a ChildSlot, filled on demand from the
+// child class's pool) or local (an object inside one OnParse). A class that holds a ChildSlot of a
+// class that is incomplete in its header declares its destructor there and defines it in its .cpp.
+#pragma once
+
+#include "parser/declarations/core/Pools.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+namespace CppParser
+{
+
+// True for the parser's white space: every code unit from 1 to 32.
+inline bool IsWhiteSpace(char16_t c)
+{
+    return c >= 1 && c <= 32;
+}
+// Advances `p` over white space; stops at the terminating 0.
+inline void SkipWhiteSpace(const char16_t*& p)
+{
+    while (IsWhiteSpace(*p))
+        ++p;
+}
+// True for "0"-"9", "A"-"Z", "a"-"z", "_" and "$".
+inline bool IsIdentifierCharacter(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_' ||
+           c == u'$';
+}
+
+// A non-owning view [begin, end) into the parsed text. The default range has both ends null; it and
+// every range with begin == end are empty.
+class StringRange
+{
+public:
+    StringRange() = default;
+    StringRange(const char16_t* begin, const char16_t* end) : mBegin(begin), mEnd(end) {}
+
+    const char16_t* begin() const { return mBegin; }
+    const char16_t* end() const { return mEnd; }
+    bool IsEmpty() const { return mBegin == mEnd; }
+    // Number of code units.
+    std::size_t size() const { return static_cast<std::size_t>(mEnd - mBegin); }
+    // The code units as a view; empty for an empty range.
+    std::u16string_view view() const
+    {
+        return IsEmpty() ? std::u16string_view() : std::u16string_view(mBegin, size());
+    }
+
+    // The shared empty range (both ends null).
+    static const StringRange& Empty();
+
+private:
+    const char16_t* mBegin = nullptr;
+    const char16_t* mEnd = nullptr;
+};
+
+// True when `range` holds exactly the code units of the NUL-terminated `text` (case-sensitive).
+bool operator==(const StringRange& range, const char16_t* text);
+
+// The error of the declaration parser: a fixed message and the position in the text where the
+// construct that failed began. Thrown by value.
+class Exception
+{
+public:
+    Exception(std::u16string_view message, const char16_t* position);
+    virtual ~Exception();
+    Exception(const Exception&) = default;
+    Exception& operator=(const Exception&) = default;
+
+    const std::u16string& What() const { return mMessage; }
+    // Where the failing construct began; the front end turns it into a header and line.
+    const char16_t* GetPosition() const { return mPosition; }
+
+private:
+    std::u16string mMessage;
+    const char16_t* mPosition;
+};
+
+// The base of every parser class: a match and a fresh flag, driven by the non-virtual Parse.
+class ParserBase
+{
+public:
+    ParserBase() = default;
+    virtual ~ParserBase();
+    ParserBase(const ParserBase&) = delete;
+    ParserBase& operator=(const ParserBase&) = delete;
+
+    // Runs OnParse on a copy of `cursor`. On success the match is what was consumed without trailing
+    // white space, `cursor` moves past it and past the white space after it, and true is returned. A
+    // failed OnParse, or one that consumed nothing, returns false and leaves `cursor` and the match
+    // as they were. Clears the fresh flag either way. Lets CppParser::Exception through.
+    bool Parse(const char16_t*& cursor);
+
+    // True when the last successful Parse matched something (the match is not empty).
+    bool IsMatch() const { return !mMatch.IsEmpty(); }
+    const StringRange& GetMatch() const { return mMatch; }
+    // True after construction and after ResetMatch, until the next Parse.
+    bool IsFresh() const { return mFresh; }
+    // Returns a parser that has been parsed to the state of a new one: empties the match and calls
+    // OnResetMatch. Does nothing on a fresh parser.
+    void ResetMatch();
+
+protected:
+    // Returns the parser's own state to that of a new object: releases owned children, resets
+    // embedded ones, clears recorded ranges, flags and values.
+    virtual void OnResetMatch() = 0;
+    // The grammar of the class: recognises its construct exactly at `cursor` (no leading white space
+    // skipped unless the grammar says so); returns true with `cursor` after what it consumed, or
+    // false, in which case `cursor` is discarded.
+    virtual bool OnParse(const char16_t*& cursor) = 0;
+
+private:
+    StringRange mMatch;
+    bool mFresh = true;
+};
+
+// An owned child: null until first needed; the object comes from its class's pool and goes back
+// to it when the slot is reset or destroyed.
+template <class T> using ChildSlot = std::unique_ptr<T>;
+
+// True for a class that may be held in a ChildSlot: one that names itself as its allocation
+// owner, through PooledParser (or, for the few heap-allocated parsers, HeapAllocatedParser). A class
+// derived from a pooled class without a pool of its own names its base and is refused.
+template <class T>
+concept OwnedChildParser = std::is_same_v<typename T::OwnedType, T>;
+
+// The shared base of every pooled parser class Derived (derived from Base): its objects are
+// allocated from and released to ParserMemoryPool<Derived>, whoever creates them.
+//   class SymbolParser final : public PooledParser<SymbolParser> { ... };
+//   class RoundBracketParser final : public PooledParser<RoundBracketParser, BracketParser> { ... };
+template <class Derived, class Base = ParserBase> class PooledParser : public Base
+{
+public:
+    using Base::Base;
+    using OwnedType = Derived;
+
+    static void* operator new(std::size_t size)
+    {
+        return ParserMemoryPool<Derived>::Instance().Allocate(size);
+    }
+    static void operator delete(void* object) { ParserMemoryPool<Derived>::Instance().Release(object); }
+    static void* operator new[](std::size_t) = delete;
+    static void operator delete[](void*) = delete;
+};
+
+// The base of an owned parser class that is allocated from the ordinary heap instead of a pool.
+template <class Derived, class Base = ParserBase> class HeapAllocatedParser : public Base
+{
+public:
+    using Base::Base;
+    using OwnedType = Derived;
+};
+
+// A new owned object of T constructed from `args` (from T's pool for a pooled class).
+template <OwnedChildParser T, class... Args> ChildSlot<T> MakeChild(Args&&... args)
+{
+    return std::make_unique<T>(std::forward<Args>(args)...);
+}
+
+// Parses the child in `slot` at `cursor`, creating it from `args` when the slot is empty. A child
+// created by this call is released again when it fails; a child that existed stays, with the match
+// of its earlier success. Returns the result of Parse.
+template <OwnedChildParser T, class... Args>
+bool ParseChild(ChildSlot<T>& slot, const char16_t*& cursor, Args&&... args)
+{
+    if (slot)
+        return slot->Parse(cursor);
+    ChildSlot<T> created = MakeChild<T>(std::forward<Args>(args)...);
+    if (!created->Parse(cursor))
+        return false;
+    slot = std::move(created);
+    return true;
+}
+
+// Releases any child in `slot`, then parses a new one created from `args`; keeps it on success and
+// releases it on failure. Returns the result of Parse.
+template <OwnedChildParser T, class... Args>
+bool ParseFreshChild(ChildSlot<T>& slot, const char16_t*& cursor, Args&&... args)
+{
+    slot.reset();
+    return ParseChild(slot, cursor, std::forward<Args>(args)...);
+}
+
+// Returns the child in `slot` to its pool and empties the slot.
+template <class T> void ReleaseChild(ChildSlot<T>& slot)
+{
+    slot.reset();
+}
+
+// The shared, default-constructed, never-modified instance of T: its match is empty and its lists
+// are empty. Created on first use and destroyed when the library unloads; not taken from a pool.
+template <class T> const T& EmptyInstance()
+{
+    static const T instance{};
+    return instance;
+}
+
+// The child in `slot`, or the shared empty instance of its class when the slot is empty; never null.
+template <class T> const T& GetOrEmpty(const ChildSlot<T>& slot)
+{
+    return slot ? *slot : EmptyInstance<T>();
+}
+
+// True when the child in `slot` exists and matched.
+template <class T> bool IsChildMatch(const ChildSlot<T>& slot)
+{
+    return slot && slot->IsMatch();
+}
+
+// The depth of one kind of grammar recursion (nested brackets, nested bodies, ...), with its limit
+// and the message to raise beyond it. One parse runs at a time, so a process-wide counter per kind
+// serves.
+class RecursionLimit
+{
+public:
+    constexpr RecursionLimit(unsigned limit, const char16_t* message) : mLimit(limit), mMessage(message) {}
+    RecursionLimit(const RecursionLimit&) = delete;
+    RecursionLimit& operator=(const RecursionLimit&) = delete;
+
+    unsigned Depth() const { return mDepth; }
+    unsigned Limit() const { return mLimit; }
+    const char16_t* Message() const { return mMessage; }
+
+private:
+    friend class RecursionGuard;
+    unsigned mDepth = 0;
+    unsigned mLimit;
+    const char16_t* mMessage;
+};
+
+// One level of a bounded recursion, for the life of the guard. Entering a level beyond the limit
+// throws CppParser::Exception with the limit's message and `position`, so that no input can
+// overflow the stack.
+class RecursionGuard
+{
+public:
+    RecursionGuard(RecursionLimit& limit, const char16_t* position);
+    ~RecursionGuard() { --mLimit.mDepth; }
+    RecursionGuard(const RecursionGuard&) = delete;
+    RecursionGuard& operator=(const RecursionGuard&) = delete;
+
+private:
+    RecursionLimit& mLimit;
+};
+
+// The base of the parser lists: the owned element parsers in the order they were parsed, read
+// through begin, end, empty, size and rbegin. The first chunk of 16 elements lives inside the list
+// object; further chunks come from the heap. Each list class defines its own OnParse loop with
+// ParseElement or ParseOneOrMore. T may be incomplete where the list class is declared; the list's
+// destructor must then be defined where T is complete.
+template <class T> class ParserListBase : public ParserBase, private chunked_queue<T*, 16>
+{
+    using Queue = chunked_queue<T*, 16>;
+
+public:
+    using Queue::begin;
+    using Queue::ChunkCount;
+    using Queue::empty;
+    using Queue::end;
+    using Queue::rbegin;
+    using Queue::rend;
+    using Queue::size;
+    using typename Queue::const_iterator;
+    using typename Queue::const_reverse_iterator;
+    using typename Queue::iterator;
+    using typename Queue::reverse_iterator;
+
+    // Destroys every element (each goes back to its pool), then frees the list's chunks.
+    ~ParserListBase() override { DestroyElements(); }
+
+protected:
+    ParserListBase() : Queue(mFirstChunk) {}
+
+    // Empties the list, returning every element to its pool; the chunks stay for reuse.
+    void OnResetMatch() override { DestroyElements(); }
+
+    // Appends `element`, which the list then owns; throws std::bad_alloc when a chunk cannot be had
+    // (the element is then released).
+    void Append(ChildSlot<T> element)
+    {
+        Queue::push_back(element.get());
+        element.release();
+    }
+    // Parses a new element created from `args` at `cursor`: appends it on success, releases it on
+    // failure. Returns the result of Parse.
+    template <class... Args> bool ParseElement(const char16_t*& cursor, Args&&... args)
+    {
+        ChildSlot<T> element = MakeChild<T>(std::forward<Args>(args)...);
+        if (!element->Parse(cursor))
+            return false;
+        Append(std::move(element));
+        return true;
+    }
+    // Parses elements created from `args` until one fails; true when the list is not empty.
+    template <class... Args> bool ParseOneOrMore(const char16_t*& cursor, const Args&... args)
+    {
+        while (ParseElement(cursor, args...))
+        {
+        }
+        return !empty();
+    }
+
+private:
+    void DestroyElements()
+    {
+        for (T* element : *this)
+            std::default_delete<T>()(element);
+        Queue::clear();
+    }
+
+    alignas(ChunkHeader) unsigned char mFirstChunk[Queue::kChunkBytes];
+};
+
+} // namespace CppParser

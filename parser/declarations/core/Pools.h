@@ -1,0 +1,528 @@
+// Storage of the declaration parser. ChunkedMemoryQueue is a growable sequence of fixed-size
+// elements kept in linked chunks that never move and stay allocated when the sequence is emptied;
+// it holds the elements of every parser list and is the storage of the pools. ParserMemoryPool is
+// the process-wide pool of one parser class, recycling released objects most recent first;
+// ParserInitialise is the guard that frees the memory of every pool when a parse ends.
+//
+// Element counts are fixed (16 per list chunk, 4 objects per pool chunk, 4 pointers per free-stack
+// chunk); byte sizes follow from the real types. A chunk that cannot be allocated raises
+// std::bad_alloc. Under AddressSanitizer released pool slots are poisoned, so a use after release
+// is reported rather than hidden by the recycling.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <type_traits>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VANTREL_PARSER_POOLS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTREL_PARSER_POOLS_ASAN 1
+#endif
+#endif
+#if defined(VANTREL_PARSER_POOLS_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace CppParser
+{
+
+// Marks [p, p + size) as unusable (AddressSanitizer only; nothing otherwise).
+inline void PoisonMemory([[maybe_unused]] const void* p, [[maybe_unused]] std::size_t size)
+{
+#if defined(VANTREL_PARSER_POOLS_ASAN)
+    ASAN_POISON_MEMORY_REGION(p, size);
+#endif
+}
+// Marks [p, p + size) as usable again (AddressSanitizer only; nothing otherwise).
+inline void UnpoisonMemory([[maybe_unused]] const void* p, [[maybe_unused]] std::size_t size)
+{
+#if defined(VANTREL_PARSER_POOLS_ASAN)
+    ASAN_UNPOISON_MEMORY_REGION(p, size);
+#endif
+}
+
+// The header in front of the slots of every chunk. Aligned so that the slots after it are
+// suitably aligned for any element type.
+struct alignas(std::max_align_t) ChunkHeader
+{
+    ChunkHeader* mNext;
+    ChunkHeader* mPrevious;
+    unsigned char* mDataBegin; // the first slot: the byte after the header
+    unsigned char* mDataEnd;   // one past the last slot: the chunk's address plus its size
+};
+
+// Heap chunks of all queues. Allocate returns a chunk of `bytes` bytes or throws std::bad_alloc;
+// never null. LiveCount is the number of chunks currently allocated by every queue of the process.
+class ChunkAllocator
+{
+public:
+    static void* Allocate(std::size_t bytes);
+    static void Free(void* chunk, std::size_t bytes);
+    static std::size_t LiveCount();
+};
+
+// A sequence of trivially copyable elements in linked chunks of N elements. Slots never move, so
+// their addresses stay valid until the chunks are freed; emptying keeps every chunk for reuse.
+// The first chunk may be storage inside the owning object (see the constructor taking a buffer).
+template <class T, std::size_t N> class ChunkedMemoryQueue
+{
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>,
+                  "queue slots are raw memory: elements must be trivially copyable");
+    static_assert(N > 0);
+
+public:
+    static constexpr std::size_t kElementsPerChunk = N;
+    static constexpr std::size_t kChunkBytes = sizeof(ChunkHeader) + N * sizeof(T);
+
+    // Forward iteration from the first element to the element that was last when the iterator was
+    // made; the end iterator has a null chunk and slot.
+    class const_iterator
+    {
+    public:
+        const_iterator() = default;
+        const T& operator*() const { return *mSlot; }
+        const T* operator->() const { return mSlot; }
+        // Steps to the next element; past the end marker it becomes the end iterator.
+        const_iterator& operator++();
+        bool operator==(const const_iterator& other) const
+        {
+            return mChunk == other.mChunk && mSlot == other.mSlot;
+        }
+        bool operator!=(const const_iterator& other) const { return !(*this == other); }
+
+    private:
+        friend class ChunkedMemoryQueue;
+        const_iterator(ChunkHeader* chunk, T* slot, ChunkHeader* endChunk, T* endSlot)
+            : mChunk(chunk), mSlot(slot), mEndChunk(endChunk), mEndSlot(endSlot)
+        {
+        }
+        ChunkHeader* mChunk = nullptr;
+        T* mSlot = nullptr;
+        ChunkHeader* mEndChunk = nullptr;
+        T* mEndSlot = nullptr;
+    };
+    using iterator = const_iterator;
+
+    // Backward iteration from the last element; the end has a null chunk and slot.
+    class const_reverse_iterator
+    {
+    public:
+        const_reverse_iterator() = default;
+        const T& operator*() const { return *mSlot; }
+        const T* operator->() const { return mSlot; }
+        // Steps to the previous element; before the first it becomes the end.
+        const_reverse_iterator& operator++();
+        bool operator==(const const_reverse_iterator& other) const
+        {
+            return mChunk == other.mChunk && mSlot == other.mSlot;
+        }
+        bool operator!=(const const_reverse_iterator& other) const { return !(*this == other); }
+
+    private:
+        friend class ChunkedMemoryQueue;
+        const_reverse_iterator(ChunkHeader* chunk, T* slot) : mChunk(chunk), mSlot(slot) {}
+        ChunkHeader* mChunk = nullptr;
+        T* mSlot = nullptr;
+    };
+    using reverse_iterator = const_reverse_iterator;
+
+    // An empty queue that allocates its first chunk on the first push_back.
+    ChunkedMemoryQueue() = default;
+    // An empty queue whose first chunk is `firstChunk`: kChunkBytes bytes aligned for ChunkHeader,
+    // owned by the caller, outliving the queue and never freed by it.
+    explicit ChunkedMemoryQueue(void* firstChunk);
+    // Frees every chunk except a first chunk that the queue does not own.
+    ~ChunkedMemoryQueue();
+    ChunkedMemoryQueue(const ChunkedMemoryQueue&) = delete;
+    ChunkedMemoryQueue& operator=(const ChunkedMemoryQueue&) = delete;
+
+    // Appends one slot and returns its address; the caller writes the element. Reuses a chunk kept
+    // from an earlier fill before allocating; throws std::bad_alloc when a chunk cannot be had.
+    T* push_back();
+    // Removes the last element and returns the address of its slot. The queue must not be empty.
+    T* pop_back();
+    // Removes every element; the chunks stay for reuse.
+    void clear();
+
+    bool empty() const { return mCurrentSlot == nullptr; }
+    std::uint32_t size() const { return mCount; }
+    const_iterator begin() const;
+    const_iterator end() const { return const_iterator(nullptr, nullptr, mCurrentChunk, mCurrentSlot); }
+    const_reverse_iterator rbegin() const { return const_reverse_iterator(mCurrentChunk, mCurrentSlot); }
+    const_reverse_iterator rend() const { return const_reverse_iterator(); }
+
+    // Number of chunks in the chain, the caller's first chunk included.
+    std::size_t ChunkCount() const;
+    // Frees every owned chunk and empties the queue; a caller-owned first chunk is kept.
+    void ReleaseChunks();
+
+private:
+    static T* Data(const ChunkHeader* chunk) { return reinterpret_cast<T*>(chunk->mDataBegin); }
+    static T* DataEnd(const ChunkHeader* chunk) { return reinterpret_cast<T*>(chunk->mDataEnd); }
+    static ChunkHeader* InitialiseChunk(void* memory);
+    ChunkHeader* AppendChunk();
+
+    ChunkHeader* mFirstChunk = nullptr;
+    ChunkHeader* mLastChunk = nullptr;
+    ChunkHeader* mCurrentChunk = nullptr;
+    T* mCurrentSlot = nullptr;
+    std::uint32_t mCount = 0;
+    bool mOwnsFirstChunk = true;
+};
+
+// The typed element access of the parser lists over a ChunkedMemoryQueue.
+template <class T, std::size_t N> class chunked_queue : private ChunkedMemoryQueue<T, N>
+{
+    using Queue = ChunkedMemoryQueue<T, N>;
+
+public:
+    using Queue::kChunkBytes;
+    using typename Queue::const_iterator;
+    using typename Queue::const_reverse_iterator;
+    using typename Queue::iterator;
+    using typename Queue::reverse_iterator;
+
+    chunked_queue() = default;
+    // See ChunkedMemoryQueue(void*).
+    explicit chunked_queue(void* firstChunk) : Queue(firstChunk) {}
+
+    // Appends `value`; throws std::bad_alloc when a chunk cannot be had.
+    void push_back(T value) { *Queue::push_back() = value; }
+    // Removes and returns the last element. The queue must not be empty.
+    T pop_back() { return *Queue::pop_back(); }
+    // The last element. The queue must not be empty.
+    const T& back() const { return *Queue::rbegin(); }
+
+    using Queue::begin;
+    using Queue::ChunkCount;
+    using Queue::clear;
+    using Queue::empty;
+    using Queue::end;
+    using Queue::rbegin;
+    using Queue::rend;
+    using Queue::size;
+};
+
+// The interface through which ParserInitialise frees every pool.
+class ParserMemoryPoolBase
+{
+public:
+    // Frees all memory of the pool; every object allocated from it must be gone.
+    virtual void ReleaseMemory() = 0;
+
+protected:
+    // Throws std::logic_error: an object of another size was allocated from a pool.
+    [[noreturn]] static void ThrowWrongObjectSize();
+    // Registers the pool; throws std::length_error beyond the registry's capacity.
+    ParserMemoryPoolBase();
+    // Removes the pool from the registry.
+    virtual ~ParserMemoryPoolBase();
+    ParserMemoryPoolBase(const ParserMemoryPoolBase&) = delete;
+    ParserMemoryPoolBase& operator=(const ParserMemoryPoolBase&) = delete;
+};
+
+// The process-wide list of pools, in registration order (the order of first use of each class).
+class ParserPoolRegistry
+{
+public:
+    static constexpr std::size_t kCapacity = 150;
+
+    // Adds `pool` at the next free index; throws std::length_error when the registry is full.
+    static void Register(ParserMemoryPoolBase& pool);
+    // Empties the entry of `pool`, so that it is skipped from then on.
+    static void Unregister(ParserMemoryPoolBase& pool);
+    // Calls ReleaseMemory on every registered pool in registration order.
+    static void ReleaseAll();
+    // Number of indexes taken so far.
+    static std::size_t Count();
+
+private:
+    struct Entries
+    {
+        std::array<ParserMemoryPoolBase*, kCapacity> mPools{};
+        std::size_t mCount = 0;
+    };
+    static Entries& Instance();
+};
+
+// Raw storage for one object of `Size` bytes and alignment `Align`.
+template <std::size_t Size, std::size_t Align> struct alignas(Align) PoolSlot
+{
+    unsigned char mBytes[Size];
+};
+
+// The pool of the parser class T: objects are carved from chunks of four and released objects are
+// reused most recent first. Reached only through the class-level allocation of PooledParser.
+template <class T> class ParserMemoryPool final : public ParserMemoryPoolBase
+{
+public:
+    using Slot = PoolSlot<sizeof(T), alignof(T)>;
+    static constexpr std::size_t kObjectsPerChunk = 4;
+    static constexpr std::size_t kPointersPerFreeChunk = 4;
+
+    // The pool of T, created and registered on first use, destroyed when the library unloads.
+    static ParserMemoryPool& Instance();
+
+    // Memory for one T: the most recently released slot, else a new slot of the storage.
+    // Throws std::bad_alloc when a chunk cannot be had, std::logic_error when `size` is not the
+    // size of T (a class that derives from T without a pool of its own).
+    void* Allocate(std::size_t size);
+    // Takes back the memory of a destroyed T for reuse; it stays in the storage.
+    void Release(void* object);
+    // Frees every chunk of the storage and of the free stack; the next Allocate starts afresh.
+    void ReleaseMemory() override;
+
+    // Objects handed out and not yet released.
+    std::size_t LiveCount() const { return mLive; }
+    // Released objects waiting for reuse.
+    std::size_t FreeCount() const { return mFreeStack.size(); }
+    // Chunks of object storage.
+    std::size_t StorageChunkCount() const { return mStorage.ChunkCount(); }
+
+private:
+    ParserMemoryPool() = default;
+    ~ParserMemoryPool() override = default;
+
+    ChunkedMemoryQueue<Slot, kObjectsPerChunk> mStorage;
+    ChunkedMemoryQueue<void*, kPointersPerFreeChunk> mFreeStack;
+    std::size_t mLive = 0;
+};
+
+// Held for the whole of a parse; when the outermost guard ends, every pool frees its memory. Every
+// parser object allocated from a pool during the parse must be destroyed before that. Guards nest:
+// an inner guard (a single declaration parsed while a parse is running) frees nothing.
+class ParserInitialise
+{
+public:
+    ParserInitialise();
+    ~ParserInitialise();
+    ParserInitialise(const ParserInitialise&) = delete;
+    ParserInitialise& operator=(const ParserInitialise&) = delete;
+
+    // Number of guards alive.
+    static unsigned ActiveCount();
+};
+
+// ---- ChunkedMemoryQueue ----
+
+template <class T, std::size_t N>
+ChunkedMemoryQueue<T, N>::ChunkedMemoryQueue(void* firstChunk)
+    : mFirstChunk(InitialiseChunk(firstChunk)), mLastChunk(mFirstChunk), mOwnsFirstChunk(false)
+{
+}
+
+template <class T, std::size_t N> ChunkedMemoryQueue<T, N>::~ChunkedMemoryQueue()
+{
+    ReleaseChunks();
+}
+
+template <class T, std::size_t N> ChunkHeader* ChunkedMemoryQueue<T, N>::InitialiseChunk(void* memory)
+{
+    auto* chunk = static_cast<ChunkHeader*>(memory);
+    chunk->mNext = nullptr;
+    chunk->mPrevious = nullptr;
+    chunk->mDataBegin = static_cast<unsigned char*>(memory) + sizeof(ChunkHeader);
+    chunk->mDataEnd = static_cast<unsigned char*>(memory) + kChunkBytes;
+    return chunk;
+}
+
+template <class T, std::size_t N> ChunkHeader* ChunkedMemoryQueue<T, N>::AppendChunk()
+{
+    ChunkHeader* chunk = InitialiseChunk(ChunkAllocator::Allocate(kChunkBytes));
+    if (mLastChunk == nullptr)
+    {
+        mFirstChunk = chunk;
+        mOwnsFirstChunk = true;
+    }
+    else
+    {
+        chunk->mPrevious = mLastChunk;
+        mLastChunk->mNext = chunk;
+    }
+    mLastChunk = chunk;
+    return chunk;
+}
+
+template <class T, std::size_t N> T* ChunkedMemoryQueue<T, N>::push_back()
+{
+    if (mFirstChunk == nullptr)
+        AppendChunk();
+    if (mCurrentChunk == nullptr)
+    {
+        mCurrentChunk = mFirstChunk;
+        mCurrentSlot = Data(mFirstChunk);
+    }
+    else if (mCurrentSlot + 1 == DataEnd(mCurrentChunk))
+    {
+        // A chunk kept from an earlier fill comes first; a failed allocation leaves the queue as it was.
+        ChunkHeader* next = mCurrentChunk->mNext != nullptr ? mCurrentChunk->mNext : AppendChunk();
+        mCurrentChunk = next;
+        mCurrentSlot = Data(next);
+    }
+    else
+    {
+        ++mCurrentSlot;
+    }
+    ++mCount;
+    return mCurrentSlot;
+}
+
+template <class T, std::size_t N> T* ChunkedMemoryQueue<T, N>::pop_back()
+{
+    T* removed = mCurrentSlot;
+    --mCount;
+    if (mCurrentSlot == Data(mCurrentChunk))
+    {
+        mCurrentChunk = mCurrentChunk->mPrevious;
+        mCurrentSlot = mCurrentChunk != nullptr ? DataEnd(mCurrentChunk) - 1 : nullptr;
+    }
+    else
+    {
+        --mCurrentSlot;
+    }
+    return removed;
+}
+
+template <class T, std::size_t N> void ChunkedMemoryQueue<T, N>::clear()
+{
+    mCurrentChunk = nullptr;
+    mCurrentSlot = nullptr;
+    mCount = 0;
+}
+
+template <class T, std::size_t N>
+typename ChunkedMemoryQueue<T, N>::const_iterator ChunkedMemoryQueue<T, N>::begin() const
+{
+    if (empty())
+        return end();
+    return const_iterator(mFirstChunk, Data(mFirstChunk), mCurrentChunk, mCurrentSlot);
+}
+
+template <class T, std::size_t N> std::size_t ChunkedMemoryQueue<T, N>::ChunkCount() const
+{
+    std::size_t count = 0;
+    for (const ChunkHeader* chunk = mFirstChunk; chunk != nullptr; chunk = chunk->mNext)
+        ++count;
+    return count;
+}
+
+template <class T, std::size_t N> void ChunkedMemoryQueue<T, N>::ReleaseChunks()
+{
+    ChunkHeader* chunk = mFirstChunk;
+    if (chunk != nullptr && !mOwnsFirstChunk)
+    {
+        chunk = chunk->mNext;
+        mFirstChunk->mNext = nullptr;
+        mLastChunk = mFirstChunk;
+    }
+    else
+    {
+        mFirstChunk = nullptr;
+        mLastChunk = nullptr;
+    }
+    while (chunk != nullptr)
+    {
+        ChunkHeader* next = chunk->mNext;
+        ChunkAllocator::Free(chunk, kChunkBytes);
+        chunk = next;
+    }
+    clear();
+}
+
+template <class T, std::size_t N>
+typename ChunkedMemoryQueue<T, N>::const_iterator& ChunkedMemoryQueue<T, N>::const_iterator::operator++()
+{
+    if (mSlot == nullptr)
+        return *this;
+    ++mSlot;
+    if (mChunk == mEndChunk && mSlot > mEndSlot)
+    {
+        mChunk = nullptr;
+        mSlot = nullptr;
+    }
+    else if (mSlot == DataEnd(mChunk))
+    {
+        mChunk = mChunk->mNext;
+        mSlot = Data(mChunk);
+    }
+    return *this;
+}
+
+template <class T, std::size_t N>
+typename ChunkedMemoryQueue<T, N>::const_reverse_iterator&
+ChunkedMemoryQueue<T, N>::const_reverse_iterator::operator++()
+{
+    if (mSlot == nullptr)
+        return *this;
+    if (mSlot == Data(mChunk))
+    {
+        mChunk = mChunk->mPrevious;
+        mSlot = mChunk != nullptr ? DataEnd(mChunk) - 1 : nullptr;
+    }
+    else
+    {
+        --mSlot;
+    }
+    return *this;
+}
+
+// ---- ParserMemoryPool ----
+
+template <class T> ParserMemoryPool<T>& ParserMemoryPool<T>::Instance()
+{
+    static ParserMemoryPool pool;
+    return pool;
+}
+
+template <class T> void* ParserMemoryPool<T>::Allocate(std::size_t size)
+{
+    if (size != sizeof(T))
+        ThrowWrongObjectSize();
+    void* object;
+    if (!mFreeStack.empty())
+    {
+        object = *mFreeStack.pop_back();
+    }
+    else
+    {
+        Slot* slot = mStorage.push_back();
+        // The storage never shrinks, so its first slot of a chunk is the start of a new chunk, whose
+        // slots are not handed out yet: keep them unusable until they are.
+        if (mStorage.size() % kObjectsPerChunk == 1)
+            PoisonMemory(slot, kObjectsPerChunk * sizeof(Slot));
+        object = slot;
+    }
+    UnpoisonMemory(object, sizeof(Slot));
+    ++mLive;
+    return object;
+}
+
+template <class T> void ParserMemoryPool<T>::Release(void* object)
+{
+    if (object == nullptr)
+        return;
+    --mLive;
+    PoisonMemory(object, sizeof(Slot));
+    try
+    {
+        *mFreeStack.push_back() = object;
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Release runs inside operator delete and must not throw; the slot is not reused but stays
+        // in the storage, which ReleaseMemory frees.
+    }
+}
+
+template <class T> void ParserMemoryPool<T>::ReleaseMemory()
+{
+    mStorage.ReleaseChunks();
+    mFreeStack.ReleaseChunks();
+    mLive = 0;
+}
+
+} // namespace CppParser
