@@ -1,0 +1,253 @@
+// Real Windows libraries for the tests, built from small C and C++ sources with clang and
+// lld-link for the 32-bit (and 64-bit) Windows targets, and the export lists that llvm-readobj
+// gives for them.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace VantrelTest
+{
+
+// A directory of its own under the system's temporary directory, removed with its contents.
+class TempDirectory
+{
+public:
+    TempDirectory()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-dll-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+        {
+            throw std::runtime_error("cannot create a temporary directory");
+        }
+        mPath = pattern;
+    }
+    TempDirectory(const TempDirectory&) = delete;
+    TempDirectory& operator=(const TempDirectory&) = delete;
+    ~TempDirectory()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(mPath, ignored);
+    }
+
+    const std::filesystem::path& Path() const { return mPath; }
+
+private:
+    std::filesystem::path mPath;
+};
+
+// Runs a shell command and returns what it wrote to stdout; `status` receives its exit code.
+inline std::string RunCommand(const std::string& command, int& status)
+{
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    if (!pipe)
+    {
+        throw std::runtime_error("cannot run: " + command);
+    }
+    std::string output;
+    char buffer[4096];
+    std::size_t read;
+    while ((read = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0)
+    {
+        output.append(buffer, read);
+    }
+    const int result = ::pclose(pipe.release());
+    status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+    return output;
+}
+
+inline void WriteFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    if (!out)
+    {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+inline std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What to build: one source file, an optional module-definition file, the target triple.
+struct LibrarySource
+{
+    std::string name;      // file name stem
+    std::string extension; // "c" or "cpp"
+    std::string code;
+    std::string definitions; // contents of a .def file; empty for none
+    bool is64Bit = false;
+    bool isExecutable = false; // an executable with an entry point `main` and no exports
+};
+
+// Builds libraries into a temporary directory of its own.
+class LibraryBuilder
+{
+public:
+    // The path of the built image; throws when the compiler or the linker fails.
+    std::string Build(const LibrarySource& source)
+    {
+        const std::filesystem::path stem = mDirectory.Path() / source.name;
+        const std::string sourcePath = stem.string() + "." + source.extension;
+        const std::string objectPath = stem.string() + ".obj";
+        const std::string imagePath = stem.string() + (source.isExecutable ? ".exe" : ".dll");
+        WriteFile(sourcePath, source.code);
+        const std::string triple = source.is64Bit ? "x86_64-pc-windows-msvc" : "i686-pc-windows-msvc";
+        std::string link = "lld-link-14 /nodefaultlib /out:'" + imagePath + "' '" + objectPath + "'";
+        link += source.is64Bit ? " /machine:x64" : " /machine:x86";
+        link += source.isExecutable ? " /entry:main /subsystem:console" : " /dll /noentry";
+        if (!source.definitions.empty())
+        {
+            const std::string defPath = stem.string() + ".def";
+            WriteFile(defPath, source.definitions);
+            link += " /def:'" + defPath + "'";
+        }
+        Run("clang-14 --target=" + triple + " -c -o '" + objectPath + "' '" + sourcePath + "' 2>&1");
+        Run(link + " 2>&1");
+        return imagePath;
+    }
+
+    const std::filesystem::path& Directory() const { return mDirectory.Path(); }
+
+private:
+    static void Run(const std::string& command)
+    {
+        int status = 0;
+        const std::string output = RunCommand(command, status);
+        if (status != 0)
+        {
+            throw std::runtime_error("failed: " + command + "\n" + output);
+        }
+    }
+
+    TempDirectory mDirectory;
+};
+
+// The named exports that llvm-readobj lists for an image, in its (ordinal) order.
+inline std::vector<std::string> ReadobjExportNames(const std::string& imagePath)
+{
+    int status = 0;
+    const std::string output = RunCommand("llvm-readobj-14 --coff-exports '" + imagePath + "'", status);
+    if (status != 0)
+    {
+        throw std::runtime_error("llvm-readobj failed on " + imagePath);
+    }
+    std::vector<std::string> names;
+    std::istringstream lines(output);
+    std::string line;
+    const std::string key = "Name: ";
+    while (std::getline(lines, line))
+    {
+        const std::size_t at = line.find(key);
+        if (at != std::string::npos && line.find_first_not_of(' ') == at && at + key.size() < line.size())
+        {
+            names.push_back(line.substr(at + key.size()));
+        }
+    }
+    return names;
+}
+
+// C++ exports decorated by the Microsoft scheme: a class with constructor, destructor, method and
+// assignment operator, a function in a namespace, a template instance, an overloaded operator.
+inline const LibrarySource& CppLibrary(bool is64Bit = false)
+{
+    static const std::string code = R"(
+namespace Shapes {
+struct __declspec(dllexport) Circle {
+    Circle();
+    ~Circle();
+    int Area(int radius);
+    static long Pi();
+    int value;
+};
+Circle::Circle() : value(0) {}
+Circle::~Circle() {}
+int Circle::Area(int radius) { return 3 * radius * radius; }
+long Circle::Pi() { return 3; }
+__declspec(dllexport) int Scale(char* name, unsigned short factor) { return factor + (name != 0); }
+}
+template <typename T> T Twice(T value) { return value + value; }
+template __declspec(dllexport) int Twice<int>(int);
+struct Vec { int x; };
+__declspec(dllexport) Vec operator+(Vec a, Vec b) { Vec r = {a.x + b.x}; return r; }
+__declspec(dllexport) int counter = 0;
+)";
+    static const LibrarySource library32{"shapes32", "cpp", code, "", false};
+    static const LibrarySource library64{"shapes64", "cpp", code, "", true};
+    return is64Bit ? library64 : library32;
+}
+
+// C exports of every kind: cdecl, stdcall, fastcall, an alias, an ordinal-only export, a
+// forwarded export, and names that show the sort order.
+inline const LibrarySource& CLibrary(bool is64Bit = false)
+{
+    static const std::string code = R"(
+__declspec(dllexport) int __stdcall StdAdd(int a, int b) { return a + b; }
+__declspec(dllexport) int __fastcall FastAdd(int a, int b) { return a + b; }
+int Zeta(void) { return 1; }
+int alpha(void) { return 2; }
+int _beta(void) { return 3; }
+int Alpha(void) { return 4; }
+int Shared(int a) { return a; }
+int Hidden(int a) { return -a; }
+)";
+    static const std::string definitions = R"(EXPORTS
+  Zeta
+  alpha
+  _beta
+  Alpha
+  Shared
+  SharedAlias=Shared
+  Hidden @40 NONAME
+  TickCount=kernel32.GetTickCount
+)";
+    static const LibrarySource library32{"plain32", "c", code, definitions, false};
+    static const LibrarySource library64{"plain64", "c", code, definitions, true};
+    return is64Bit ? library64 : library32;
+}
+
+// The Zeta, alpha, _beta, Alpha library of the sort order, and nothing else.
+inline const LibrarySource& SortLibrary()
+{
+    static const LibrarySource library{"sorted", "c",
+                                       "int Zeta(void){return 1;}\nint alpha(void){return 2;}\n"
+                                       "int _beta(void){return 3;}\nint Alpha(void){return 4;}\n",
+                                       "EXPORTS\n  Zeta\n  alpha\n  _beta\n  Alpha\n", false};
+    return library;
+}
+
+// A 32-bit executable without an export directory.
+inline const LibrarySource& ExecutableWithoutExports()
+{
+    static const LibrarySource executable{"noexports", "c",   "int main(void) { return 0; }\n",
+                                          "",          false, true};
+    return executable;
+}
+
+// The image built from `source`, built once per test process.
+inline const std::string& BuiltImage(const LibrarySource& source)
+{
+    static LibraryBuilder builder;
+    static std::map<std::string, std::string> images;
+    const auto found = images.find(source.name);
+    if (found != images.end())
+    {
+        return found->second;
+    }
+    return images.emplace(source.name, builder.Build(source)).first->second;
+}
+
+} // namespace VantrelTest
