@@ -1,0 +1,91 @@
+// The facade's settings, the composition of the root text, the resolution of header paths and
+// preprocessing alone.
+#include "vantrel/parser/FileParser.h"
+
+#include "parser/frontend/Pipeline.h"
+#include "parser/platform/Files.h"
+#include "parser/text/Paths.h"
+
+namespace Vantrel::Parser
+{
+namespace
+{
+
+// The name the root text is known by, in the directory of the last header.
+constexpr char16_t RootFileName[] = u"__myfile__x_.h";
+
+} // namespace
+
+void FileParser::AddIncludePath(std::u16string path)
+{
+    mAdditionalIncludeDirectories.push_back(std::move(path));
+}
+
+void FileParser::AddSymbol(std::u16string name, std::u16string value)
+{
+    mDefineSymbols.push_back(DefineSymbol(std::move(name), std::move(value)));
+}
+
+void FileParser::ClearSymbols()
+{
+    mDefineSymbols.clear();
+}
+
+void FileParser::SetOutputPreprocessorFile(std::u16string path)
+{
+    mOutputPreprocessorFile = std::move(path);
+}
+
+FileParser::RootText FileParser::ComposeRootText(const std::vector<std::u16string>& filePaths) const
+{
+    RootText root;
+    for (const DefineSymbol& symbol : mDefineSymbols)
+    {
+        root.text += u"#define " + symbol.Name + u" " + symbol.Value + u"\r\n";
+    }
+    std::u16string rootDirectory;
+    for (const std::u16string& filePath : filePaths)
+    {
+        const std::u16string resolved = FindFilePath(filePath);
+        root.text += u"#include \"" + resolved + u"\"\r\n";
+        rootDirectory = General::ParentDirectory(resolved);
+    }
+    root.filePath = rootDirectory.empty()
+                        ? std::u16string(RootFileName)
+                        : std::u16string(General::CombinedFilePath(rootDirectory, RootFileName));
+    return root;
+}
+
+std::u16string FileParser::FindFilePath(const std::u16string& filePath) const
+{
+    if (filePath.size() > 2 && ((filePath[0] == u'\\' && filePath[1] == u'\\') || filePath[1] == u':'))
+    {
+        return filePath;
+    }
+    Platform::PathResolver resolver;
+    std::u16string candidate = General::CombinedFilePath(General::CurrentDirectory(), filePath);
+    if (resolver.Exists(candidate))
+    {
+        return candidate;
+    }
+    for (const std::u16string& directory : mAdditionalIncludeDirectories)
+    {
+        candidate = General::CombinedFilePath(directory, filePath);
+        if (resolver.Exists(candidate))
+        {
+            return candidate;
+        }
+    }
+    throw ParserException(u"Unable to find file " + filePath, 0, std::u16string());
+}
+
+PreprocessedText FileParser::Preprocess(const std::vector<std::u16string>& filePaths) const
+{
+    const RootText root = ComposeRootText(filePaths);
+    PreprocessedText preprocessed;
+    PreprocessLoadedFile(root.text, root.filePath, mAdditionalIncludeDirectories, mOutputPreprocessorFile,
+                         mProgress, preprocessed.mData->text, preprocessed.mData->lines);
+    return preprocessed;
+}
+
+} // namespace Vantrel::Parser

@@ -1,0 +1,39 @@
+// The result of preprocessing alone, over the preprocessor's line map.
+#include "vantrel/parser/PreprocessedText.h"
+
+#include "parser/frontend/Pipeline.h"
+
+namespace Vantrel::Parser
+{
+
+PreprocessedText::PreprocessedText() : mData(std::make_unique<Data>()) {}
+PreprocessedText::PreprocessedText(PreprocessedText&& other) noexcept = default;
+PreprocessedText& PreprocessedText::operator=(PreprocessedText&& other) noexcept = default;
+PreprocessedText::~PreprocessedText() = default;
+
+const std::u16string& PreprocessedText::Text() const
+{
+    return mData->text;
+}
+
+std::size_t PreprocessedText::LineCount() const
+{
+    return mData->lines.Lines().size();
+}
+
+const std::u16string& PreprocessedText::FileForIndex(std::uint32_t index) const
+{
+    return mData->lines.GetContainingFileForIndex(index);
+}
+
+std::uint32_t PreprocessedText::LineForIndex(std::uint32_t index) const
+{
+    return mData->lines.GetContainingFileLineNumberForIndex(index);
+}
+
+void PreprocessedText::Write(std::ostream& out) const
+{
+    WritePreprocessedRows(out, mData->text, mData->lines);
+}
+
+} // namespace Vantrel::Parser

@@ -1,0 +1,113 @@
+// `vantrel preprocess`: the text the declaration parser would see for a set of headers, one
+// `file(line) : text` row per source line, produced by the library's own preprocessing stage over
+// the same root text that a parse composes.
+#include "Cli.h"
+#include "vantrel/parser/FileParser.h"
+#include "vantrel/parser/Text.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+namespace VantrelCli
+{
+namespace
+{
+
+// A host path (`/` separators, UTF-8) as the library's backslash path.
+std::u16string LibraryPath(const std::string& hostPath)
+{
+    std::u16string path = Vantrel::Parser::FromUtf8(hostPath);
+    std::replace(path.begin(), path.end(), u'/', u'\\');
+    return path;
+}
+
+// A library path as the host writes it.
+std::string HostPath(const std::u16string& libraryPath)
+{
+    std::string path = Vantrel::Parser::ToUtf8(libraryPath);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+// Prints the stage reports on stderr.
+class StderrProgress : public Vantrel::Parser::IFileParserProgress
+{
+public:
+    void OnProgress(const std::u16string& message) override
+    {
+        std::cerr << Vantrel::Parser::ToUtf8(message) << "\n";
+    }
+    void OnTiming(const std::u16string& message, double seconds) override
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3f s", seconds);
+        std::cerr << Vantrel::Parser::ToUtf8(message) << " " << text << "\n";
+    }
+};
+
+int RunPreprocess(const Invocation& invocation, std::ostream& out)
+{
+    const ParserOptions& options = invocation.Parser();
+    StderrProgress progress;
+    Vantrel::Parser::FileParser parser(options.progress ? &progress : nullptr);
+    for (const std::string& directory : options.includeDirectories)
+    {
+        parser.AddIncludePath(LibraryPath(directory));
+    }
+    for (const auto& [name, value] : options.symbols)
+    {
+        parser.AddSymbol(Vantrel::Parser::FromUtf8(name), Vantrel::Parser::FromUtf8(value));
+    }
+    std::vector<std::u16string> headers;
+    for (const std::string& header : invocation.Positionals())
+    {
+        headers.push_back(LibraryPath(header));
+    }
+
+    const bool toFile = invocation.Has("-o");
+    const std::string outputFile = invocation.Value("-o", std::string());
+    if (toFile)
+    {
+        // The library skips a file it cannot create; the user must hear of it.
+        if (!std::ofstream(outputFile, std::ios::out | std::ios::app))
+        {
+            throw InputError("cannot write '" + outputFile + "'");
+        }
+        parser.SetOutputPreprocessorFile(LibraryPath(outputFile));
+    }
+    try
+    {
+        const Vantrel::Parser::PreprocessedText preprocessed = parser.Preprocess(headers);
+        if (!toFile)
+        {
+            preprocessed.Write(out);
+        }
+    }
+    catch (const Vantrel::Parser::ParserException& error)
+    {
+        throw InputError(Vantrel::Parser::ToUtf8(error.Message()), HostPath(error.FilePath()),
+                         error.LineNumber());
+    }
+    return ExitSuccess;
+}
+
+const CommandRegistration registration(CommandSpec{
+    "preprocess",
+    10,
+    "the preprocessed text the parser sees, one 'file(line) : text' row per source line",
+    "HEADER...",
+    "Preprocesses the headers as a parse does: a root text defines the -D and --msvc symbols and\n"
+    "includes each HEADER, then every source line of every included file becomes one row\n"
+    "'file(line) : text'. Rows the preprocessor removes (directives, inactive regions, comments)\n"
+    "are empty; integer-valued #define constants become 'const int NAME = VALUE;'. The rows go to\n"
+    "stdout in UTF-8, or to FILE with -o.",
+    true,
+    {{"-o", "FILE", "write the rows to FILE instead of stdout", false}},
+    1,
+    RunPreprocess,
+});
+
+} // namespace
+} // namespace VantrelCli
