@@ -5,6 +5,7 @@
 #include "parser/expressions/Operators.h"
 #include "parser/platform/CharClass.h"
 
+#include <cstddef>
 #include <string_view>
 
 namespace ExpressionEvaluation
@@ -85,11 +86,16 @@ const char16_t* ScanCharacterLiteral(const char16_t* p, const char16_t* end)
     return q == end ? p : q + 1;
 }
 
+// Operator keys are at most this long, so a longer run of operator characters is never looked at
+// beyond it: `------1` is cut in steps of one or two characters, not rescanned to its end each time.
+constexpr std::ptrdiff_t LongestOperator = 2;
+
 // The longest run of operator characters, shortened until it is a known operator.
 const char16_t* ScanOperator(const char16_t* p, const char16_t* end)
 {
     const char16_t* q = p;
-    while (q != end && *q != u'(' && *q != u')' && ExpressionWord::IsOperatorCharacter(*q))
+    while (q != end && q - p < LongestOperator && *q != u'(' && *q != u')' &&
+           ExpressionWord::IsOperatorCharacter(*q))
     {
         ++q;
     }
