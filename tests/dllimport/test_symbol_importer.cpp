@@ -1,0 +1,149 @@
+// The public entry of the library: symbols of a real library in the reader's order with their
+// function names, and the reader's failures as DllImportException.
+#include "dllimport/pe/PEExplorer.h"
+#include "parser/platform/Text.h"
+#include "tests/dllimport/TestDlls.h"
+#include "vantrel/dllimport/DllImportException.h"
+#include "vantrel/dllimport/DllSymbolImporter.h"
+#include "vantrel/dllimport/FunctionNameUndecorator.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using Vantrel::DllImport::DllExportedSymbol;
+using Vantrel::DllImport::DllImportException;
+using Vantrel::DllImport::DllSymbolImporter;
+
+std::u16string Wide(const std::string& text)
+{
+    return Platform::Utf8ToUtf16(text);
+}
+
+std::vector<std::pair<std::string, std::string>> Pairs(const std::vector<DllExportedSymbol>& symbols)
+{
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const DllExportedSymbol& symbol : symbols)
+    {
+        pairs.emplace_back(Platform::Utf16ToUtf8(symbol.SymbolName()),
+                           Platform::Utf16ToUtf8(symbol.FunctionName()));
+    }
+    return pairs;
+}
+
+TEST(DllSymbolImporter, CppLibraryGivesSymbolsInOrderWithFunctionNames)
+{
+    const auto symbols =
+        DllSymbolImporter::ImportSymbols(Wide(VantrelTest::BuiltImage(VantrelTest::CppLibrary())));
+    // '?' then 'c': a lowercase letter comes before the second '?' of the others.
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"?counter@@3HA", "counter"},
+        {"??$Twice@H@@YAHH@Z", "Twice<int>"},
+        {"??0Circle@Shapes@@QAE@XZ", "Shapes::Circle::Circle"},
+        {"??1Circle@Shapes@@QAE@XZ", "Shapes::Circle::~Circle"},
+        {"??4Circle@Shapes@@QAEAAU01@ABU01@@Z", "Shapes::Circle::operator="},
+        {"??H@YA?AUVec@@U0@0@Z", "operator+"},
+        {"?Area@Circle@Shapes@@QAEHH@Z", "Shapes::Circle::Area"},
+        {"?Pi@Circle@Shapes@@SAJXZ", "Shapes::Circle::Pi"},
+        {"?Scale@Shapes@@YAHPADG@Z", "Shapes::Scale"},
+    };
+    EXPECT_EQ(Pairs(symbols), expected);
+}
+
+TEST(DllSymbolImporter, CLibraryFunctionNamesAreNotResorted)
+{
+    const auto symbols =
+        DllSymbolImporter::ImportSymbols(Wide(VantrelTest::BuiltImage(VantrelTest::CLibrary())));
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"_beta", "_beta"},
+        {"_StdAdd@8", "_StdAdd"},
+        {"alpha", "alpha"},
+        {"@FastAdd@8", "FastAdd"},
+        {"Alpha", "Alpha"},
+        {"Shared", "Shared"},
+        {"SharedAlias", "SharedAlias"},
+        {"TickCount", "TickCount"},
+        {"Zeta", "Zeta"},
+    };
+    EXPECT_EQ(Pairs(symbols), expected);
+}
+
+TEST(DllSymbolImporter, SymbolsFollowTheReaderAndTheUndecorator)
+{
+    const std::string& path = VantrelTest::BuiltImage(VantrelTest::CppLibrary(true));
+    std::vector<std::u16string> names;
+    PEExplorer::GetDllFunctionNames(Wide(path), names);
+    const auto symbols = DllSymbolImporter::ImportSymbols(Wide(path));
+    ASSERT_EQ(symbols.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+    {
+        EXPECT_EQ(symbols[i].SymbolName(), names[i]);
+        EXPECT_EQ(symbols[i].FunctionName(),
+                  Vantrel::DllImport::FunctionNameUndecorator::UndecorateToName(names[i]));
+    }
+}
+
+TEST(DllSymbolImporter, MissingPathGivesNoSymbols)
+{
+    EXPECT_TRUE(DllSymbolImporter::ImportSymbols(u"/nonexistent/vantrel/none.dll").empty());
+    EXPECT_TRUE(DllSymbolImporter::ImportSymbols(u"").empty());
+}
+
+// The message of the DllImportException that importing `path` throws.
+std::string ImportError(const std::string& path)
+{
+    try
+    {
+        DllSymbolImporter::ImportSymbols(Wide(path));
+    }
+    catch (const DllImportException& error)
+    {
+        EXPECT_FALSE(error.InnerException());
+        EXPECT_STREQ(error.what(), Platform::Utf16ToUtf8(error.GetMessage()).c_str());
+        return error.what();
+    }
+    return "(no exception)";
+}
+
+TEST(DllSymbolImporter, ReaderFailuresBecomeDllImportException)
+{
+    VantrelTest::TempDirectory directory;
+    const std::string empty = (directory.Path() / "empty.dll").string();
+    VantrelTest::WriteFile(empty, "");
+    const std::string truncated = (directory.Path() / "truncated.dll").string();
+    VantrelTest::WriteFile(
+        truncated, VantrelTest::ReadFile(VantrelTest::BuiltImage(VantrelTest::CLibrary())).substr(0, 0x30));
+
+    EXPECT_EQ(ImportError(directory.Path().string()), "Unable to load file");
+    EXPECT_EQ(ImportError(empty), "Unable to map file");
+    EXPECT_EQ(ImportError(VantrelTest::BuiltImage(VantrelTest::ExecutableWithoutExports())),
+              "Couldn't find function section header");
+    EXPECT_EQ(ImportError(truncated), "File is too small for a DOS header");
+}
+
+TEST(DllImportException, CarriesMessageAndInnerException)
+{
+    const DllImportException none;
+    EXPECT_TRUE(none.GetMessage().empty());
+    EXPECT_STREQ(none.what(), "");
+    EXPECT_FALSE(none.InnerException());
+
+    const DllImportException message(u"Unable to load file \u00E9");
+    EXPECT_EQ(message.GetMessage(), u"Unable to load file \u00E9");
+    EXPECT_STREQ(message.what(), "Unable to load file \xC3\xA9");
+
+    const DllImportException wrapped(u"outer", std::make_exception_ptr(std::runtime_error("inner")));
+    ASSERT_TRUE(wrapped.InnerException());
+    try
+    {
+        std::rethrow_exception(wrapped.InnerException());
+    }
+    catch (const std::runtime_error& inner)
+    {
+        EXPECT_STREQ(inner.what(), "inner");
+    }
+}
+
+} // namespace
