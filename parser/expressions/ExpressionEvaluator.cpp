@@ -6,6 +6,8 @@
 #include "parser/expressions/Operators.h"
 #include "parser/platform/CharClass.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -19,6 +21,9 @@ constexpr std::u16string_view InvalidExpressionFormat = u"Invalid expression for
 constexpr std::u16string_view InvalidOperatorFormat = u"Invalid operator format";
 constexpr std::u16string_view InvalidNumberOfValues = u"Invalid number of values";
 constexpr std::u16string_view UnrecognisedSymbol = u"Unrecognised symbol : ";
+
+// Room reserved up front, so that the short conditions of headers are converted without regrowing.
+constexpr std::size_t TypicalWordCount = 16;
 
 // An entry of the operator stack; `(` is kept with level 0.
 struct StackedOperator
@@ -38,14 +43,9 @@ bool IsOctalDigit(char16_t c)
     return c >= u'0' && c <= u'7';
 }
 
-bool IsDigit(char16_t c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
 int HexDigitValue(char16_t c)
 {
-    if (IsDigit(c))
+    if (Platform::IsWideDigit(c))
     {
         return c - u'0';
     }
@@ -63,18 +63,8 @@ int HexDigitValue(char16_t c)
 // A letter followed by letters, digits, `_` or `$`: what `(NAME)` needs to be taken for a cast.
 bool IsCastName(std::u16string_view word)
 {
-    if (word.empty() || !IsAsciiLetter(word.front()))
-    {
-        return false;
-    }
-    for (const char16_t c : word)
-    {
-        if (!IsAsciiLetter(c) && !IsDigit(c) && c != u'_' && c != u'$')
-        {
-            return false;
-        }
-    }
-    return true;
+    return !word.empty() && IsAsciiLetter(word.front()) &&
+           std::ranges::all_of(word, General::WordString::IsWordCharacter);
 }
 
 // `word` without one trailing `L` or `U`.
@@ -87,24 +77,12 @@ std::u16string_view WithoutSuffix(std::u16string_view word)
     return word;
 }
 
-template <typename Predicate> bool AllOf(std::u16string_view text, Predicate predicate)
-{
-    for (const char16_t c : text)
-    {
-        if (!predicate(c))
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
 // 0x1F, 0x1FU: the digits converted as unsigned base 16.
 bool ConvertHex(std::u16string_view word, int& value)
 {
     const std::u16string_view text = WithoutSuffix(word);
     if (text.size() < 3 || text[0] != u'0' || (text[1] != u'x' && text[1] != u'X') ||
-        !AllOf(text.substr(2), [](char16_t c) { return HexDigitValue(c) >= 0; }))
+        !std::ranges::all_of(text.substr(2), Platform::IsWideXDigit))
     {
         return false;
     }
@@ -115,7 +93,7 @@ bool ConvertHex(std::u16string_view word, int& value)
 // 0, 017: converted as unsigned base 8; no suffix allowed.
 bool ConvertOctal(std::u16string_view word, int& value)
 {
-    if (word.empty() || word[0] != u'0' || !AllOf(word.substr(1), IsOctalDigit))
+    if (word.empty() || word[0] != u'0' || !std::ranges::all_of(word.substr(1), IsOctalDigit))
     {
         return false;
     }
@@ -128,7 +106,7 @@ bool ConvertDecimal(std::u16string_view word, int& value)
 {
     const std::u16string_view text = WithoutSuffix(word);
     const std::u16string_view digits = !text.empty() && text[0] == u'-' ? text.substr(1) : text;
-    if (digits.empty() || !AllOf(digits, IsDigit))
+    if (digits.empty() || !std::ranges::all_of(digits, Platform::IsWideDigit))
     {
         return false;
     }
@@ -246,6 +224,7 @@ int ExpressionEvaluator::Evaluate(const General::ConstStringRange& expression, s
 {
     message.clear();
     std::vector<ExpressionWord> postfix;
+    postfix.reserve(TypicalWordCount);
     if (!ConvertToPostfix(expression, symbols, postfix))
     {
         message = InvalidExpressionFormat;
@@ -262,6 +241,7 @@ bool ExpressionEvaluator::ConvertToPostfix(const General::ConstStringRange& expr
     const auto& unaryOperators = UnaryOperators();
     const auto& evaluators = OperatorEvaluators();
     std::vector<StackedOperator> operators;
+    operators.reserve(TypicalWordCount);
     bool expectOperand = true;
     bool castPending = false;
 

@@ -14,16 +14,6 @@ namespace ExpressionEvaluation
 namespace
 {
 
-bool IsDigit(char16_t c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-bool IsHexDigit(char16_t c)
-{
-    return IsDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
-
 // Steps over an optional `U`, then an optional `L`.
 const char16_t* SkipSuffix(const char16_t* p, const char16_t* end)
 {
@@ -41,12 +31,12 @@ const char16_t* SkipSuffix(const char16_t* p, const char16_t* end)
 // '0' ( 'x' | 'X' ) hex-digit { hex-digit } [ 'U' ] [ 'L' ]
 const char16_t* ScanHexNumber(const char16_t* p, const char16_t* end)
 {
-    if (end - p < 3 || p[0] != u'0' || (p[1] != u'x' && p[1] != u'X') || !IsHexDigit(p[2]))
+    if (end - p < 3 || p[0] != u'0' || (p[1] != u'x' && p[1] != u'X') || !Platform::IsWideXDigit(p[2]))
     {
         return p;
     }
     const char16_t* q = p + 3;
-    while (q != end && IsHexDigit(*q))
+    while (q != end && Platform::IsWideXDigit(*q))
     {
         ++q;
     }
@@ -57,7 +47,7 @@ const char16_t* ScanHexNumber(const char16_t* p, const char16_t* end)
 const char16_t* ScanDecimalNumber(const char16_t* p, const char16_t* end)
 {
     const char16_t* q = p;
-    while (q != end && IsDigit(*q))
+    while (q != end && Platform::IsWideDigit(*q))
     {
         ++q;
     }
