@@ -213,6 +213,11 @@ void JoinContinuedLines(TextFileRowCollection& rows)
             }
             if (!joined.empty() && pieceEnd != row.range.begin)
             {
+                // One blank joins the pieces, whatever blanks stood before the backslash.
+                while (!joined.empty() && IsWhitespace(joined.back()))
+                {
+                    joined.pop_back();
+                }
                 joined.push_back(u' ');
             }
             joined.append(row.range.begin, pieceEnd);

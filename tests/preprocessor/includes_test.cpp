@@ -1,0 +1,206 @@
+// Includes over a fixture tree on disk: search order, `#pragma once`, include guards, names that
+// differ in case or spelling, nesting limits and error locations in included files.
+#include "parser/platform/Files.h"
+#include "parser/preprocessor/PreprocessorException.h"
+#include "preprocessor/PreprocessRun.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace CppPreprocessor2
+{
+namespace
+{
+
+using Lines = std::vector<std::string>;
+
+// A declaration that names the file it stands in: `int proj_sub_b_h;`.
+std::string Declaration(std::string file)
+{
+    std::replace(file.begin(), file.end(), '/', '_');
+    std::replace(file.begin(), file.end(), '.', '_');
+    return "int " + file + ";";
+}
+
+class IncludeTree : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mRoot = std::filesystem::temp_directory_path() /
+                ("vantrel-includes-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(mRoot);
+        std::filesystem::create_directories(mRoot);
+    }
+    void TearDown() override { std::filesystem::remove_all(mRoot); }
+
+    // Writes `text` to `relative` (with `/`) under the tree.
+    void Write(const std::string& relative, const std::string& text)
+    {
+        const std::filesystem::path path = mRoot / relative;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    // The library path of `relative` under the tree.
+    std::u16string Path(const std::string& relative = {}) const
+    {
+        std::u16string path = Platform::FromHostPath(mRoot.string());
+        if (!relative.empty())
+        {
+            std::u16string tail = Platform::Utf8ToUtf16(relative);
+            std::replace(tail.begin(), tail.end(), u'/', u'\\');
+            path += u"\\" + tail;
+        }
+        return path;
+    }
+    std::string LowerPath(const std::string& relative) const
+    {
+        return Platform::Utf16ToUtf8(Platform::AsciiLower(Path(relative)));
+    }
+
+    // Preprocesses `root` in the tree's `start` directory with `paths` as include directories.
+    PreprocessorTest::Run Preprocess(const std::string& root, const std::string& start = "proj",
+                                     const std::vector<std::string>& paths = {"inc"})
+    {
+        std::vector<std::u16string> directories;
+        for (const std::string& path : paths)
+        {
+            directories.push_back(Path(path));
+        }
+        return PreprocessorTest::Preprocess(root, Path(start), directories);
+    }
+
+    CppPreprocessor2Exception ErrorOf(const std::string& root)
+    {
+        try
+        {
+            Preprocess(root);
+        }
+        catch (const CppPreprocessor2Exception& error)
+        {
+            return error;
+        }
+        return CppPreprocessor2Exception(u"no error");
+    }
+
+    std::filesystem::path mRoot;
+};
+
+TEST_F(IncludeTree, SearchesIncluderThenStartThenIncludeDirectories)
+{
+    struct Case
+    {
+        std::vector<std::string> candidates;
+        std::string found;
+    };
+    const Case cases[] = {
+        {{"proj/sub/b.h", "proj/b.h", "inc/b.h"}, "proj/sub/b.h"},
+        {{"proj/b.h", "inc/b.h"}, "proj/b.h"},
+        {{"inc/b.h"}, "inc/b.h"},
+    };
+    for (const Case& c : cases)
+    {
+        std::filesystem::remove_all(mRoot);
+        Write("proj/sub/a.h", "#include \"b.h\"\n#include <b.h>");
+        for (const std::string& candidate : c.candidates)
+        {
+            Write(candidate, Declaration(candidate));
+        }
+        const PreprocessorTest::Run run = Preprocess("#include \"sub/a.h\"");
+        const std::string expected = Declaration(c.found);
+        EXPECT_EQ(run.Lines(), (Lines{expected, "", expected, "", ""})) << c.found;
+        EXPECT_EQ(Platform::Utf16ToUtf8(run.lines.GetContainingFileForIndex(0)), LowerPath(c.found));
+    }
+}
+
+TEST_F(IncludeTree, IncludedLinesComeBeforeTheIncludeLine)
+{
+    Write("proj/a.h", "int a1;\nint a2;");
+    const PreprocessorTest::Run run = Preprocess("int r1;\n#include \"a.h\"\nint r3;");
+    EXPECT_EQ(run.Lines(), (Lines{"int r1;", "int a1;", "int a2;", "", "int r3;"}));
+    const std::u16string names[] = {u"root.h", Platform::AsciiLower(Path("proj/a.h")),
+                                    Platform::AsciiLower(Path("proj/a.h")), u"root.h", u"root.h"};
+    const std::uint32_t lineNumbers[] = {1, 1, 2, 2, 3};
+    for (std::size_t i = 0; i < run.lines.Lines().size(); ++i)
+    {
+        const std::uint32_t index = run.lines.Lines()[i].startIndex;
+        EXPECT_EQ(run.lines.GetContainingFileForIndex(index), names[i]) << i;
+        EXPECT_EQ(run.lines.GetContainingFileLineNumberForIndex(index), lineNumbers[i]) << i;
+    }
+}
+
+TEST_F(IncludeTree, PragmaOnceAndGuardsAcrossSpellings)
+{
+    Write("proj/Once.h", "#pragma once\nint once;");
+    Write("proj/guard.h", "#ifndef GUARD\n#define GUARD\nint guarded;\n#endif");
+    const PreprocessorTest::Run run = Preprocess("#include \"once.h\"\n#include \"./ONCE.H\"\n"
+                                                 "#include \"sub/../Once.h\"\n#include \"guard.h\"\n"
+                                                 "#include <GUARD.h>");
+    EXPECT_EQ(run.Lines(),
+              (Lines{"", "int once;", "", "", "", "", "", "int guarded;", "", "", "", "", "", "", ""}));
+}
+
+TEST_F(IncludeTree, MacrosDefinedInAHeaderReachLaterFiles)
+{
+    Write("inc/defs.h", "#define WIDTH 80\n#define MAKE(n) int n;");
+    Write("inc/use.h", "MAKE(x) int w[WIDTH];");
+    const PreprocessorTest::Run run = Preprocess("#include <defs.h>\n#include <use.h>");
+    EXPECT_EQ(run.Lines(), (Lines{"const int WIDTH = 80;", "", "", "int x; int w[80];", ""}));
+}
+
+TEST_F(IncludeTree, ErrorInAnIncludedFileReportsThatFileAndLine)
+{
+    Write("proj/sub/Err.H", "int a;\n\n\n\n\n\n#endif");
+    Write("proj/Outer.h", "#include \"sub/err.h\"");
+    const CppPreprocessor2Exception error = ErrorOf("\n#include \"OUTER.h\"");
+    EXPECT_EQ(error.What(), u"Unmatched #endif");
+    EXPECT_EQ(Platform::Utf16ToUtf8(error.FileName()), LowerPath("proj/sub/Err.H"));
+    EXPECT_EQ(error.LineNumber(), 7u);
+}
+
+TEST_F(IncludeTree, MissingIncludeReportsTheIncluderLine)
+{
+    Write("proj/A.h", "int a;\n#include \"gone/Missing.h\"");
+    const CppPreprocessor2Exception error = ErrorOf("#include \"a.h\"");
+    EXPECT_EQ(error.What(), u"Couldn't find file gone\\Missing.h");
+    EXPECT_EQ(Platform::Utf16ToUtf8(error.FileName()), LowerPath("proj/A.h"));
+    EXPECT_EQ(error.LineNumber(), 2u);
+}
+
+TEST_F(IncludeTree, ConditionalBlocksDoNotSpanFiles)
+{
+    Write("proj/open.h", "int a;\n#if 1\nint b;");
+    const CppPreprocessor2Exception error = ErrorOf("#include \"open.h\"\n#endif");
+    EXPECT_EQ(error.What(), u"Couldn't find matching #endif for #if/#ifdef/#ifndef");
+    EXPECT_EQ(Platform::Utf16ToUtf8(error.FileName()), LowerPath("proj/open.h"));
+    EXPECT_EQ(error.LineNumber(), 2u);
+}
+
+TEST_F(IncludeTree, EndlessSelfInclusionStopsWithAnError)
+{
+    Write("proj/self.h", "int s;\n#include \"self.h\"");
+    const CppPreprocessor2Exception error = ErrorOf("#include \"self.h\"");
+    EXPECT_EQ(error.What(),
+              u"Includes nested deeper than 200 levels at file " + Platform::AsciiLower(Path("proj/self.h")));
+    EXPECT_EQ(Platform::Utf16ToUtf8(error.FileName()), LowerPath("proj/self.h"));
+    EXPECT_EQ(error.LineNumber(), 2u);
+}
+
+TEST_F(IncludeTree, DeepButFiniteNestingWorks)
+{
+    for (int level = 0; level < 150; ++level)
+    {
+        Write("proj/n" + std::to_string(level) + ".h", "#include \"n" + std::to_string(level + 1) + ".h\"");
+    }
+    Write("proj/n150.h", "int deepest;");
+    const PreprocessorTest::Run run = Preprocess("#include \"n0.h\"");
+    EXPECT_EQ(run.Lines().front(), "int deepest;");
+    EXPECT_EQ(run.Lines().size(), 152u);
+}
+
+} // namespace
+} // namespace CppPreprocessor2

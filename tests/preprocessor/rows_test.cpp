@@ -1,0 +1,256 @@
+// Loading text into rows: line splitting, comment removal, line joining, the loaders and the file
+// cache with `#pragma once`.
+#include "parser/platform/Files.h"
+#include "parser/platform/Text.h"
+#include "parser/preprocessor/PreprocessorException.h"
+#include "parser/preprocessor/Rows.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace CppPreprocessor2
+{
+namespace
+{
+
+std::u16string U(const std::string& text)
+{
+    return Platform::Utf8ToUtf16(text);
+}
+
+std::vector<std::string> Texts(const TextFileRowCollection& rows)
+{
+    std::vector<std::string> texts;
+    for (const TextFileRow& row : rows.Rows())
+    {
+        texts.push_back(Platform::Utf16ToUtf8(row.range.View()));
+    }
+    return texts;
+}
+
+// The rows of `text` as the file cache prepares them.
+std::vector<std::string> Prepared(const std::string& text)
+{
+    FileLoaderMock loader;
+    loader.Add(u"t.h", U(text));
+    FileCache cache(loader);
+    TextFileRowCollection* rows = nullptr;
+    EXPECT_TRUE(cache.GetFile(u"t.h", rows));
+    return Texts(*rows);
+}
+
+using Rows = std::vector<std::string>;
+
+TEST(TextFileRowCollection, SplitsAtLineFeedsAndTrims)
+{
+    struct Case
+    {
+        std::string text;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\nb\n", {"a", "b", ""}},
+        {"  a \r\n\tb\r\n", {"a", "b", ""}},
+        {"\n", {"", ""}},
+        {"x\n\n\ny", {"x", "", "", "y"}},
+    };
+    for (const Case& c : cases)
+    {
+        const std::u16string text = U(c.text);
+        TextFileRowCollection rows;
+        rows.Load(u"Dir\\File.H", Parsing::StringRange(text));
+        EXPECT_EQ(Texts(rows), c.rows) << c.text;
+        EXPECT_EQ(rows.FileName(), u"dir\\file.h");
+        for (std::size_t i = 0; i < rows.Rows().size(); ++i)
+        {
+            EXPECT_EQ(rows.Rows()[i].lineNumber, i + 1);
+            EXPECT_EQ(rows.Rows()[i].owner, &rows);
+        }
+    }
+}
+
+TEST(FileCache, RemovesCommentsAndJoinsLines)
+{
+    struct Case
+    {
+        std::string text;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {"int a; // tail", {"int a;"}},
+        {"int/**/x", {"intx"}},
+        {"a /* one */ b /* two */ c", {"a  b  c"}},
+        {"x = 1; /* start\nmiddle\nend */ y = 2; // tail", {"x = 1;", "", "y = 2;"}},
+        {"s = \"/* not a comment\";\nnext", {"s = \"/* not a comment\";", "next"}},
+        {"s = \"// kept\"; // cut", {"s = \"// kept\";"}},
+        {"a //* line comment */ b", {"a"}},
+        {"a /*/ still open */ b", {"a  b"}},
+        {"/* whole */", {""}},
+        {"a /* x\n*/ b // c", {"a", "b"}},
+        {"#define A 1 \\\n+ 2", {"#define A 1 + 2", ""}},
+        {"#define A \\\n  1 \\\n  + 2\nnext", {"#define A 1 + 2", "", "", "next"}},
+        {"a \\\n\nb", {"a", "", "b"}},
+        {"// comment \\\nnext", {"", "next"}},
+        {"\\\nx", {"x", ""}},
+        {"a /* c */ \\\nb", {"a b", ""}},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Prepared(c.text), c.rows) << c.text;
+    }
+}
+
+TEST(FileCache, UnclosedBlockCommentReportsItsStart)
+{
+    struct Case
+    {
+        std::string text;
+        std::uint32_t line;
+    };
+    const Case cases[] = {
+        {"a\nb /* open", 2},
+        {"a /* x */ b\n/* open\nmore\n", 2},
+        {"/*/", 1},
+    };
+    for (const Case& c : cases)
+    {
+        FileLoaderMock loader;
+        loader.Add(u"C:\\Inc\\T.h", U(c.text));
+        FileCache cache(loader);
+        TextFileRowCollection* rows = nullptr;
+        try
+        {
+            cache.GetFile(u"c:\\inc\\t.h", rows);
+            ADD_FAILURE() << "no error for " << c.text;
+        }
+        catch (const CppPreprocessor2Exception& error)
+        {
+            EXPECT_EQ(error.What(), u"Mismatched comment block");
+            EXPECT_EQ(error.FileName(), u"c:\\inc\\t.h");
+            EXPECT_EQ(error.LineNumber(), c.line) << c.text;
+        }
+    }
+}
+
+// Counts the loads that reach the real loader.
+class CountingLoader : public FileLoaderMock
+{
+public:
+    bool Load(const std::u16string& path, std::u16string& text) override
+    {
+        ++loads;
+        lastPath = path;
+        return FileLoaderMock::Load(path, text);
+    }
+    int loads = 0;
+    std::u16string lastPath;
+};
+
+TEST(FileCache, LoadsEachFileOnceAndHandsOutCopies)
+{
+    CountingLoader loader;
+    loader.Add(u"c:\\a.h", u"int a;\nint b;");
+    FileCache cache(loader);
+    TextFileRowCollection* first = nullptr;
+    TextFileRowCollection* second = nullptr;
+    ASSERT_TRUE(cache.GetFile(u"C:\\A.H", first));
+    EXPECT_EQ(loader.lastPath, u"c:\\a.h");
+    first->Rows()[0].Clear();
+    ASSERT_TRUE(cache.GetFile(u"c:\\a.h", second));
+    EXPECT_EQ(loader.loads, 1);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(Texts(*second), (Rows{"int a;", "int b;"}));
+    EXPECT_EQ(second->FileName(), u"c:\\a.h");
+}
+
+TEST(FileCache, MissingFileIsTriedAgain)
+{
+    CountingLoader loader;
+    FileCache cache(loader);
+    TextFileRowCollection* rows = nullptr;
+    EXPECT_FALSE(cache.GetFile(u"c:\\missing.h", rows));
+    EXPECT_FALSE(cache.GetFile(u"c:\\missing.h", rows));
+    EXPECT_EQ(loader.loads, 2);
+}
+
+TEST(FileCache, PragmaOnceGivesNoRowsTheSecondTime)
+{
+    FileLoaderMock loader;
+    loader.Add(u"once.h", u"#if 0\n#  pragma   once // anywhere\n#endif\nint x;");
+    loader.Add(u"plain.h", u"#pragma onceX\nint y;");
+    FileCache cache(loader);
+    TextFileRowCollection* rows = nullptr;
+    ASSERT_TRUE(cache.GetFile(u"once.h", rows));
+    EXPECT_EQ(rows->Rows().size(), 4u);
+    ASSERT_TRUE(cache.GetFile(u"ONCE.h", rows));
+    EXPECT_TRUE(rows->Rows().empty());
+    ASSERT_TRUE(cache.GetFile(u"plain.h", rows));
+    ASSERT_TRUE(cache.GetFile(u"plain.h", rows));
+    EXPECT_EQ(rows->Rows().size(), 2u);
+}
+
+TEST(TextFileRow, CopiesShareReplacementText)
+{
+    const std::u16string text = u"abc";
+    TextFileRowCollection rows;
+    rows.Load(u"x.h", Parsing::StringRange(text));
+    rows.Rows()[0].SetText(u"replaced");
+    const TextFileRowCollection copy(rows);
+    rows.Rows()[0].SetText(u"again");
+    EXPECT_EQ(copy.Rows()[0].range.View(), u"replaced");
+    EXPECT_EQ(copy.Rows()[0].owner, &copy);
+}
+
+class DiskFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mDirectory = std::filesystem::temp_directory_path() /
+                     ("vantrel-rows-" + std::to_string(::getpid()) + "-" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(mDirectory);
+    }
+    void TearDown() override { std::filesystem::remove_all(mDirectory); }
+
+    std::u16string Write(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(mDirectory / name, std::ios::binary) << bytes;
+        return Platform::FromHostPath((mDirectory / name).string());
+    }
+
+    std::filesystem::path mDirectory;
+};
+
+TEST_F(DiskFiles, Utf16AndAnsiFilesGiveTheSameRows)
+{
+    // "café" and "x" on two lines: Windows-1252 and UTF-16LE with its mark.
+    const std::u16string ansi = Write("ansi.h", "caf\xE9\r\nx");
+    const std::u16string wide = Write("wide.h", std::string("\xFF\xFE"
+                                                            "c\0a\0f\0\xE9\0\r\0\n\0x\0",
+                                                            16));
+    FileLoader loader;
+    std::u16string ansiText;
+    std::u16string wideText;
+    ASSERT_TRUE(loader.Load(ansi, ansiText));
+    ASSERT_TRUE(loader.Load(wide, wideText));
+    EXPECT_EQ(ansiText, u"caf\u00e9\r\nx");
+    EXPECT_EQ(wideText, ansiText);
+}
+
+TEST_F(DiskFiles, LoaderFindsFilesIgnoringCaseAndMissesQuietly)
+{
+    const std::u16string path = Write("MixedCase.H", "int m;");
+    FileLoader loader;
+    std::u16string text;
+    EXPECT_TRUE(loader.Load(Platform::AsciiLower(path), text));
+    EXPECT_EQ(text, u"int m;");
+    EXPECT_FALSE(loader.Load(path + u"x", text));
+}
+
+} // namespace
+} // namespace CppPreprocessor2
