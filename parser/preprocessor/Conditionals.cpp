@@ -1,0 +1,284 @@
+// The conditional-block handler, the `#if` condition with its `defined NAME` rewriting, and the
+// symbol evaluator that gives names their values in conditions and in `#define` values.
+#include "parser/preprocessor/Conditionals.h"
+
+#include "parser/expressions/ExpressionEvaluator.h"
+#include "parser/preprocessor/Macros.h"
+#include "parser/preprocessor/PreprocessorException.h"
+#include "parser/preprocessor/Rows.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace CppPreprocessor2
+{
+
+namespace
+{
+
+using Parsing::StringRange;
+
+struct Keyword
+{
+    std::u16string_view text;
+    IfKeywordParser::Kind kind;
+};
+
+constexpr std::array<Keyword, 7> Keywords{{
+    {u"if", IfKeywordParser::If},
+    {u"ifdef", IfKeywordParser::Ifdef},
+    {u"ifndef", IfKeywordParser::Ifndef},
+    {u"else", IfKeywordParser::Else},
+    {u"elseif", IfKeywordParser::Elif},
+    {u"elif", IfKeywordParser::Elif},
+    {u"endif", IfKeywordParser::Endif},
+}};
+
+IfKeywordParser::Kind KeywordKind(std::u16string_view word)
+{
+    for (const Keyword& keyword : Keywords)
+    {
+        if (keyword.text == word)
+        {
+            return keyword.kind;
+        }
+    }
+    return IfKeywordParser::None;
+}
+
+constexpr std::u16string_view DefinedText = u"defined";
+
+StringRange TrimmedTrailing(StringRange r)
+{
+    r.TrimTrailingWhitespace();
+    return r;
+}
+
+// Rewrites every `defined NAME` (one space after `defined`, any whitespace after that) into
+// `defined(NAME)` in `source`, into `out`. False when a `defined ` has nothing after it: the
+// condition is then false. `defined (NAME)` stays as it is; a `defined ` followed by something
+// other than a name keeps the `(` alone, which the evaluation then rejects.
+bool RewriteDefined(std::u16string_view source, std::u16string& out)
+{
+    constexpr std::u16string_view definedSpace = u"defined ";
+    std::size_t copied = 0;
+    std::size_t from = 0;
+    for (std::size_t at; (at = source.find(definedSpace, from)) != std::u16string_view::npos;)
+    {
+        std::size_t p = at + definedSpace.size();
+        while (p != source.size() && source[p] <= 32)
+        {
+            ++p;
+        }
+        if (p == source.size())
+        {
+            return false;
+        }
+        if (source[p] == u'(')
+        {
+            from = p;
+            continue;
+        }
+        out.append(source.substr(copied, p - 1 - copied));
+        out += u'(';
+        std::size_t nameEnd = p;
+        while (nameEnd != source.size() && General::WordString::IsWordCharacter(source[nameEnd]))
+        {
+            ++nameEnd;
+        }
+        out.append(source.substr(p, nameEnd - p));
+        if (nameEnd != p)
+        {
+            out += u')';
+        }
+        copied = from = nameEnd;
+    }
+    out.append(source.substr(copied));
+    return true;
+}
+
+// Applies one row to `block`, the block the row belongs to (kind None: an ordinary row).
+void Handle(IfBlock& block, IfKeywordParser::Kind kind, IfHandlerLineReader& row)
+{
+    if (block.dead)
+    {
+        row.Clear();
+        return;
+    }
+    switch (kind)
+    {
+    case IfKeywordParser::If:
+        block.active = block.taken = EvaluateIf(*block.symbols, TrimmedTrailing(block.expression));
+        break;
+    case IfKeywordParser::Ifdef:
+        block.active = block.taken = block.symbols->Contains(TrimmedTrailing(block.expression).View());
+        break;
+    case IfKeywordParser::Ifndef:
+        block.active = block.taken = !block.symbols->Contains(TrimmedTrailing(block.expression).View());
+        break;
+    case IfKeywordParser::Else:
+        block.active = !block.taken;
+        break;
+    case IfKeywordParser::Elif:
+        if (block.taken)
+        {
+            block.active = false;
+        }
+        else
+        {
+            block.active = block.taken = EvaluateIf(*block.symbols, TrimmedTrailing(block.expression));
+        }
+        break;
+    case IfKeywordParser::None:
+        if (!block.active)
+        {
+            row.Clear();
+        }
+        return;
+    case IfKeywordParser::Endif:
+        return;
+    }
+    row.Clear();
+}
+
+} // namespace
+
+StringRange IfKeywordParser::Parse(StringRange input)
+{
+    if (input.Empty() || *input.begin != u'#')
+    {
+        return input;
+    }
+    StringRange rest(input.begin + 1, input.end);
+    rest.SkipLeadingWhitespace();
+    Parsing::WordParser word;
+    const char16_t* wordEnd = word.Parse(rest).begin;
+    const Kind kind = KeywordKind(StringRange(rest.begin, wordEnd).View());
+    if (kind == None)
+    {
+        return input;
+    }
+    mKind = kind;
+    return StringRange(wordEnd, input.end);
+}
+
+void IfKeywordParser::Reset()
+{
+    mKind = None;
+}
+
+StringRange TextFileRowIfHandlerLineReader::GetRange() const
+{
+    return mRow.range;
+}
+
+void TextFileRowIfHandlerLineReader::Clear()
+{
+    mRow.Clear();
+}
+
+std::uint32_t TextFileRowIfHandlerLineReader::GetLineNumber() const
+{
+    return mRow.lineNumber;
+}
+
+bool DefinedSymbolEvaluator::Evaluate(const General::ConstStringRange& symbol, int& result) const
+{
+    const General::ParsedString defined(
+        symbol, General::ConstStringRange(DefinedText.data(), DefinedText.data() + DefinedText.size()));
+    if (!defined.empty())
+    {
+        General::ConstStringRange rest(defined.end(), symbol.end());
+        General::StringParser::SkipWhitespace(rest);
+        const General::BracketedString group(rest, u'(', u')');
+        result = !group.empty() && mSymbols.Contains(group.GetContents().view()) ? 1 : 0;
+        return true;
+    }
+    std::u16string expanded;
+    General::ConstStringRange text = symbol;
+    if (ExpandText(mSymbols, StringRange(symbol.begin(), symbol.end()), expanded))
+    {
+        // The evaluator wants trimmed text; `#define G E 1` with an empty E expands to ` 1`.
+        text = General::ConstStringRange(expanded);
+        General::StringParser::SkipWhitespace(text);
+        General::StringParser::TrimTrailingWhitespace(text);
+    }
+    std::u16string message;
+    const int value = ExpressionEvaluation::ExpressionEvaluator::Evaluate(text, message, nullptr);
+    if (message.empty())
+    {
+        result = value;
+        return true;
+    }
+    result = 0;
+    return !mStrict;
+}
+
+bool EvaluateIf(const MacroTable& symbols, StringRange expression)
+{
+    std::u16string condition;
+    if (!RewriteDefined(expression.View(), condition))
+    {
+        return false;
+    }
+    const DefinedSymbolEvaluator lenient(symbols, false);
+    std::u16string message;
+    const int value = ExpressionEvaluation::ExpressionEvaluator::Evaluate(
+        General::ConstStringRange(condition), message, &lenient);
+    if (!message.empty())
+    {
+        throw CppPreprocessor2Exception(u"Error in #if expression - " + message);
+    }
+    return value != 0;
+}
+
+void IfBlockHandler::Process(IfHandlerLineReader& row, const MacroTable& symbols)
+{
+    IfKeywordParser keyword;
+    const StringRange rest = Parsing::TryParse(keyword, row.GetRange());
+    switch (keyword.GetKind())
+    {
+    case IfKeywordParser::If:
+    case IfKeywordParser::Ifdef:
+    case IfKeywordParser::Ifndef:
+    {
+        const bool enclosingActive = mBlocks.empty() || (!mBlocks.back().dead && mBlocks.back().active);
+        mBlocks.push_back(IfBlock{&symbols, rest, row.GetLineNumber(), !enclosingActive, false, false});
+        Handle(mBlocks.back(), keyword.GetKind(), row);
+        return;
+    }
+    case IfKeywordParser::Else:
+    case IfKeywordParser::Elif:
+        if (mBlocks.empty())
+        {
+            throw CppPreprocessor2Exception(u"Unmatched #elseif/#else/#elif");
+        }
+        // An `#elif` is decided by its own condition.
+        if (keyword.GetKind() == IfKeywordParser::Elif)
+        {
+            mBlocks.back().expression = rest;
+        }
+        Handle(mBlocks.back(), keyword.GetKind(), row);
+        return;
+    case IfKeywordParser::Endif:
+        if (mBlocks.empty())
+        {
+            throw CppPreprocessor2Exception(u"Unmatched #endif");
+        }
+        mBlocks.pop_back();
+        row.Clear();
+        return;
+    case IfKeywordParser::None:
+        // The innermost block decides: it is active only when every enclosing one is, since only
+        // the innermost block changes state while it is open.
+        if (!mBlocks.empty())
+        {
+            Handle(mBlocks.back(), IfKeywordParser::None, row);
+        }
+        return;
+    }
+}
+
+} // namespace CppPreprocessor2

@@ -1,0 +1,738 @@
+// The macro table, the `#define`/`#undef` row steps and macro expansion.
+//
+// Expansion rewrites a text word by word. A word that names an object-like macro is replaced by
+// the macro's value, itself expanded with the name marked as visited so that a self-reference
+// stays as it is. A function-like call has its arguments expanded first, then substituted into
+// the value (a pass over the value against a table of the parameters, in which `##` joins its
+// operands), and the result is rescanned with the macro's name visited. Text is appended to the
+// output only once something has been expanded, so a row without macros costs one scan and one
+// hash lookup per word, and the buffers used on the way are reused from call to call.
+#include "parser/preprocessor/Macros.h"
+
+#include "parser/expressions/ExpressionEvaluator.h"
+#include "parser/platform/CharClass.h"
+#include "parser/platform/Text.h"
+#include "parser/preprocessor/Conditionals.h"
+#include "parser/preprocessor/PreprocessorException.h"
+#include "parser/preprocessor/Rows.h"
+
+#include <array>
+#include <span>
+#include <string>
+#include <utility>
+
+namespace CppPreprocessor2
+{
+
+struct MacroTable::Scratch
+{
+    // Strings handed out by ScratchFrame; the first `stringsInUse` are taken.
+    std::vector<std::unique_ptr<std::u16string>> strings;
+    std::size_t stringsInUse = 0;
+    // The argument pieces of the calls being expanded, innermost last.
+    std::vector<Parsing::StringRange> pieces;
+    // The parameter table of the call whose value is being substituted.
+    std::vector<MacroDefinition> arguments;
+};
+
+namespace
+{
+
+using Parsing::StringRange;
+
+// A scratch string that grew past this is dropped rather than kept for the rest of the run.
+constexpr std::size_t KeptScratchCapacity = 1u << 16;
+
+bool IsSpace(char16_t c)
+{
+    return c <= 32;
+}
+
+// The word rule of Parsing::WordParser (whitespace, and punctuation other than `_` and `$`, end a
+// word) with a table for the first 256 code units, since it runs for every character of every row.
+bool IsWordTerminator(char16_t c)
+{
+    static const std::array<bool, 256> table = []
+    {
+        std::array<bool, 256> terminators{};
+        for (unsigned c = 0; c < 256; ++c)
+        {
+            const auto unit = static_cast<char16_t>(c);
+            terminators[c] = IsSpace(unit) || (unit != u'_' && unit != u'$' && Platform::IsWidePunct(unit));
+        }
+        return terminators;
+    }();
+    return c < 256 ? table[c] : Platform::IsWidePunct(c);
+}
+
+const char16_t* SkipSpace(const char16_t* p, const char16_t* end)
+{
+    while (p != end && IsSpace(*p))
+    {
+        ++p;
+    }
+    return p;
+}
+
+const char16_t* WordEnd(const char16_t* p, const char16_t* end)
+{
+    while (p != end && !IsWordTerminator(*p))
+    {
+        ++p;
+    }
+    return p;
+}
+
+StringRange Trimmed(StringRange r)
+{
+    r.SkipLeadingWhitespace();
+    r.TrimTrailingWhitespace();
+    return r;
+}
+
+bool StartsWithPaste(const char16_t* p, const char16_t* end)
+{
+    return end - p >= 2 && p[0] == u'#' && p[1] == u'#';
+}
+
+void Append(std::u16string& out, const char16_t* begin, const char16_t* end)
+{
+    out.append(begin, static_cast<std::size_t>(end - begin));
+}
+
+// The text between the brackets of the group that opens at `open` and ends before `closeEnd`,
+// trimmed as Parsing::BracketParser gives it.
+StringRange GroupContents(const char16_t* open, const char16_t* closeEnd)
+{
+    return Trimmed(StringRange(open + 1, closeEnd - 1));
+}
+
+[[noreturn]] void Raise(std::u16string message)
+{
+    throw CppPreprocessor2Exception(std::move(message));
+}
+
+std::u16string Quoted(StringRange name)
+{
+    return u"'" + name.ToString() + u"'";
+}
+
+// The names whose expansion is in progress: a chain through the stack frames of the expansion.
+struct VisitedName
+{
+    std::u16string_view name;
+    const VisitedName* outer;
+};
+
+bool IsVisited(const VisitedName* visited, std::u16string_view name)
+{
+    for (; visited != nullptr; visited = visited->outer)
+    {
+        if (visited->name == name)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The scratch space one call frame of the expansion takes, given back when the frame ends
+// (also when an error unwinds it).
+class ScratchFrame
+{
+public:
+    explicit ScratchFrame(MacroTable::Scratch& scratch)
+        : mScratch(scratch), mStrings(scratch.stringsInUse), mPieces(scratch.pieces.size()),
+          mArguments(scratch.arguments.size())
+    {
+    }
+    ScratchFrame(const ScratchFrame&) = delete;
+    ScratchFrame& operator=(const ScratchFrame&) = delete;
+    ~ScratchFrame()
+    {
+        mScratch.stringsInUse = mStrings;
+        mScratch.pieces.resize(mPieces);
+        mScratch.arguments.resize(mArguments);
+    }
+
+    // An empty string that stays this frame's until the frame ends.
+    std::u16string& AcquireString()
+    {
+        if (mScratch.stringsInUse == mScratch.strings.size())
+        {
+            mScratch.strings.push_back(std::make_unique<std::u16string>());
+        }
+        std::unique_ptr<std::u16string>& text = mScratch.strings[mScratch.stringsInUse++];
+        if (text->capacity() > KeptScratchCapacity)
+        {
+            text = std::make_unique<std::u16string>();
+        }
+        text->clear();
+        return *text;
+    }
+
+private:
+    MacroTable::Scratch& mScratch;
+    std::size_t mStrings;
+    std::size_t mPieces;
+    std::size_t mArguments;
+};
+
+// The run's macros, as the expander looks them up.
+class GlobalMacros
+{
+public:
+    explicit GlobalMacros(const MacroTable& table) : mTable(table) {}
+    const MacroDefinition* Find(std::u16string_view name) const { return mTable.Find(name); }
+
+private:
+    const MacroTable& mTable;
+};
+
+// The parameters of one call, each an object-like macro whose value is its argument.
+class ArgumentMacros
+{
+public:
+    ArgumentMacros(std::span<const StringRange> parameters, std::span<const MacroDefinition> arguments)
+        : mParameters(parameters), mArguments(arguments)
+    {
+    }
+    const MacroDefinition* Find(std::u16string_view name) const
+    {
+        for (std::size_t i = 0; i < mParameters.size(); ++i)
+        {
+            if (mParameters[i].View() == name)
+            {
+                return &mArguments[i];
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    std::span<const StringRange> mParameters;
+    std::span<const MacroDefinition> mArguments;
+};
+
+// Where one pass over a text stands: everything before `copied` has been written to `out`, and
+// scanning goes on at `pos`.
+struct Cursor
+{
+    const char16_t* pos;
+    const char16_t* copied;
+    const char16_t* end;
+    std::u16string& out;
+};
+
+// One top-level expansion, with the budget that keeps it finite.
+class MacroExpander
+{
+public:
+    explicit MacroExpander(const MacroTable& table) : mTable(table), mScratch(table.GetScratch()) {}
+
+    bool Expand(StringRange text, std::u16string& out)
+    {
+        return ExpandRange(GlobalMacros(mTable), text, out, nullptr, false, 0);
+    }
+
+private:
+    template <class Table>
+    bool ExpandRange(const Table& table, StringRange text, std::u16string& out, const VisitedName* visited,
+                     bool paste, std::uint32_t depth);
+    template <class Table>
+    bool ExpandWord(const Table& table, Cursor& cursor, StringRange word, const VisitedName* visited,
+                    std::uint32_t depth);
+    template <class Table>
+    void PasteChain(const Table& table, Cursor& cursor, StringRange word, const VisitedName* visited,
+                    std::uint32_t depth);
+    void ExpandCall(const MacroDefinition& macro, StringRange name, StringRange arguments,
+                    std::u16string& out, const VisitedName* self, std::uint32_t depth);
+    void CountExpansion(StringRange name, std::uint32_t depth);
+    static void CheckLength(const std::u16string& text, StringRange name);
+
+    const MacroTable& mTable;
+    MacroTable::Scratch& mScratch;
+    std::uint32_t mExpansions = 0;
+};
+
+// Expands the words of `text` against `table`; in `paste` mode `##` joins its operands. True when
+// anything changed, with the whole result appended to `out`; nothing is appended otherwise.
+template <class Table>
+bool MacroExpander::ExpandRange(const Table& table, StringRange text, std::u16string& out,
+                                const VisitedName* visited, bool paste, std::uint32_t depth)
+{
+    Cursor cursor{text.begin, text.begin, text.end, out};
+    bool changed = false;
+    while (cursor.pos < cursor.end)
+    {
+        const char16_t* start = SkipSpace(cursor.pos, cursor.end);
+        if (start == cursor.end)
+        {
+            break;
+        }
+        const char16_t* wordEnd = WordEnd(start, cursor.end);
+        if (wordEnd == start)
+        {
+            cursor.pos = SkipSpace(start + 1, cursor.end);
+            continue;
+        }
+        const StringRange word(start, wordEnd);
+        if (paste && StartsWithPaste(SkipSpace(wordEnd, cursor.end), cursor.end))
+        {
+            PasteChain(table, cursor, word, visited, depth);
+            changed = true;
+        }
+        else if (ExpandWord(table, cursor, word, visited, depth))
+        {
+            changed = true;
+        }
+        else
+        {
+            cursor.pos = wordEnd;
+        }
+    }
+    if (changed)
+    {
+        Append(out, cursor.copied, cursor.end);
+    }
+    return changed;
+}
+
+// Replaces `word` when it names a macro of `table` that is not being expanded already (a
+// function-like one only when an argument list follows). True with the cursor past the replaced
+// text when it did.
+template <class Table>
+bool MacroExpander::ExpandWord(const Table& table, Cursor& cursor, StringRange word,
+                               const VisitedName* visited, std::uint32_t depth)
+{
+    const MacroDefinition* macro = table.Find(word.View());
+    if (macro == nullptr || IsVisited(visited, word.View()))
+    {
+        return false;
+    }
+    const VisitedName self{word.View(), visited};
+    if (!macro->IsFunctionLike())
+    {
+        CountExpansion(word, depth);
+        const StringRange value = macro->value;
+        Append(cursor.out, cursor.copied, word.begin);
+        if (!ExpandRange(table, value, cursor.out, &self, false, depth + 1))
+        {
+            Append(cursor.out, value.begin, value.end);
+        }
+        CheckLength(cursor.out, word);
+        cursor.copied = cursor.pos = word.end;
+        return true;
+    }
+    const char16_t* open = SkipSpace(word.end, cursor.end);
+    if (open == cursor.end || *open != u'(')
+    {
+        return false;
+    }
+    CountExpansion(word, depth);
+    const char16_t* closeEnd = Parsing::FindMatchingBracket(StringRange(open, cursor.end), u'(', u')');
+    if (closeEnd == nullptr)
+    {
+        Raise(u"No parameters defined for #define symbol " + Quoted(word));
+    }
+    Append(cursor.out, cursor.copied, word.begin);
+    ExpandCall(*macro, word, GroupContents(open, closeEnd), cursor.out, &self, depth);
+    CheckLength(cursor.out, word);
+    cursor.copied = cursor.pos = closeEnd;
+    return true;
+}
+
+// Expands the call of `macro` (called `name`) with the argument list `arguments` and appends the
+// result to `out`. `self` is the visited chain with the name on top.
+void MacroExpander::ExpandCall(const MacroDefinition& macro, StringRange name, StringRange arguments,
+                               std::u16string& out, const VisitedName* self, std::uint32_t depth)
+{
+    ScratchFrame frame(mScratch);
+    const std::size_t first = mScratch.pieces.size();
+    Parsing::SplitTopLevelCommas(arguments, mScratch.pieces);
+    const std::size_t count = mScratch.pieces.size() - first;
+    if (count != macro.parameters.size())
+    {
+        Raise(u"Incorrect number of #define parameters for symbol " + Quoted(name));
+    }
+    // Arguments are expanded on their own first, with the caller's visited names.
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const StringRange piece = mScratch.pieces[first + i];
+        std::u16string& expanded = frame.AcquireString();
+        if (ExpandRange(GlobalMacros(mTable), piece, expanded, self->outer, false, depth + 1))
+        {
+            CheckLength(expanded, name);
+            mScratch.pieces[first + i] = StringRange(expanded);
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        mScratch.arguments.push_back(MacroDefinition{mScratch.pieces[first + i], {}});
+    }
+    const ArgumentMacros parameters(macro.parameters,
+                                    std::span<const MacroDefinition>(mScratch.arguments).last(count));
+    std::u16string& body = frame.AcquireString();
+    StringRange substituted = macro.value;
+    if (ExpandRange(parameters, macro.value, body, nullptr, true, depth + 1))
+    {
+        CheckLength(body, name);
+        substituted = StringRange(body);
+    }
+    if (!ExpandRange(GlobalMacros(mTable), substituted, out, self, true, depth + 1))
+    {
+        Append(out, substituted.begin, substituted.end);
+    }
+}
+
+// Joins the operands of `word ## next [## ...]`: each operand is expanded when it is a macro (or
+// parameter) and otherwise copied, without the `##` and the whitespace around it.
+template <class Table>
+void MacroExpander::PasteChain(const Table& table, Cursor& cursor, StringRange word,
+                               const VisitedName* visited, std::uint32_t depth)
+{
+    for (;;)
+    {
+        const char16_t* hashes = SkipSpace(word.end, cursor.end);
+        if (!StartsWithPaste(hashes, cursor.end))
+        {
+            break;
+        }
+        if (!ExpandWord(table, cursor, word, visited, depth))
+        {
+            // Only the whitespace before `##` goes: in `t x ## y` with `t` already replaced, the
+            // space between `t` and `x` must stay or the two words would run together.
+            StringRange left(cursor.copied, hashes);
+            left.TrimTrailingWhitespace();
+            Append(cursor.out, left.begin, left.end);
+        }
+        cursor.copied = cursor.pos = SkipSpace(hashes + 2, cursor.end);
+        word = StringRange(cursor.copied, WordEnd(cursor.copied, cursor.end));
+        if (word.Empty())
+        {
+            return;
+        }
+    }
+    if (!ExpandWord(table, cursor, word, visited, depth))
+    {
+        cursor.pos = word.end;
+    }
+}
+
+void MacroExpander::CountExpansion(StringRange name, std::uint32_t depth)
+{
+    if (depth >= MaxMacroExpansionDepth)
+    {
+        Raise(u"Macro expansion of symbol " + Quoted(name) + u" is nested more than " +
+              Platform::Utf8ToUtf16(std::to_string(MaxMacroExpansionDepth)) + u" levels deep");
+    }
+    if (++mExpansions > MaxMacroExpansions)
+    {
+        Raise(u"Macro expansion of symbol " + Quoted(name) + u" takes more than " +
+              Platform::Utf8ToUtf16(std::to_string(MaxMacroExpansions)) + u" expansions");
+    }
+}
+
+void MacroExpander::CheckLength(const std::u16string& text, StringRange name)
+{
+    if (text.size() > MaxMacroExpansionLength)
+    {
+        Raise(u"Macro expansion of symbol " + Quoted(name) + u" is longer than " +
+              Platform::Utf8ToUtf16(std::to_string(MaxMacroExpansionLength)) + u" characters");
+    }
+}
+
+// True when `text` has a `(` outside double quotes whose `)` is not on the row and the word just
+// before the first such `(` is a function-like macro: its call goes on over the next rows.
+bool OpensUnfinishedCall(const MacroTable& table, StringRange text)
+{
+    const char16_t* from = text.begin;
+    while (const char16_t* open = Parsing::FindText(StringRange(from, text.end), u"(", true))
+    {
+        const char16_t* closeEnd = Parsing::FindMatchingBracket(StringRange(open, text.end), u'(', u')');
+        if (closeEnd == nullptr)
+        {
+            const char16_t* wordEnd = open;
+            while (wordEnd != text.begin && IsSpace(wordEnd[-1]))
+            {
+                --wordEnd;
+            }
+            const char16_t* wordBegin = wordEnd;
+            while (wordBegin != text.begin && !IsWordTerminator(wordBegin[-1]))
+            {
+                --wordBegin;
+            }
+            const MacroDefinition* macro = table.Find(StringRange(wordBegin, wordEnd).View());
+            return macro != nullptr && macro->IsFunctionLike();
+        }
+        // Without quotes inside, every `(` of the group closes within it: go on after the group
+        // instead of searching it again bracket by bracket.
+        const bool quoted =
+            std::u16string_view(open, static_cast<std::size_t>(closeEnd - open)).find_first_of(u"\"'") !=
+            std::u16string_view::npos;
+        from = quoted ? open + 1 : closeEnd;
+    }
+    return false;
+}
+
+// Appends to `buffer` the rows from `rows[index]` on until the bracket depth counted over them is
+// back to 0, and returns the index of the last row taken. Rows are joined with a space, so that
+// words on adjacent rows stay apart.
+std::size_t CollectCallRows(const std::vector<TextFileRow>& rows, std::size_t index, std::u16string& buffer)
+{
+    int depth = 0;
+    for (std::size_t i = index; i < rows.size(); ++i)
+    {
+        const StringRange text = rows[i].range;
+        for (const char16_t* p = text.begin; p != text.end; ++p)
+        {
+            if (*p == u'(')
+            {
+                ++depth;
+            }
+            else if (*p == u')' && --depth < 0)
+            {
+                Raise(u"Mismatched () brackets");
+            }
+            else if (*p == u'"' || *p == u'\'')
+            {
+                const char16_t* close = p + 1;
+                while (close != text.end && *close != *p)
+                {
+                    ++close;
+                }
+                if (close == text.end)
+                {
+                    Raise(*p == u'"' ? u"Mismatched \"\" quotation marks"
+                                     : u"Mismatched '' single quotation marks");
+                }
+                p = close;
+            }
+        }
+        if (!buffer.empty() && !text.Empty())
+        {
+            buffer += u' ';
+        }
+        Append(buffer, text.begin, text.end);
+        if (depth <= 0)
+        {
+            return i;
+        }
+    }
+    Raise(u"Mismatched () brackets");
+}
+
+// The macro name at the start of a `#define` name range (`F` of `F(a, b)`).
+StringRange MacroName(StringRange name)
+{
+    Parsing::WordParser word;
+    Parsing::TryParse(word, name);
+    return word.GetToken();
+}
+
+// The value is an integer constant expression whose names are macros with constant values.
+bool IsIntegerConstant(const MacroTable& table, StringRange value)
+{
+    const DefinedSymbolEvaluator strict(table, true);
+    std::u16string message;
+    ExpressionEvaluation::ExpressionEvaluator::Evaluate(General::ConstStringRange(value.begin, value.end),
+                                                        message, &strict);
+    return message.empty();
+}
+
+} // namespace
+
+std::size_t MacroNameHash::operator()(std::u16string_view name) const noexcept
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char16_t c : name)
+    {
+        hash = (hash ^ c) * 1099511628211ull;
+    }
+    return static_cast<std::size_t>(hash);
+}
+
+MacroTable::MacroTable() : mScratch(std::make_unique<Scratch>()) {}
+
+MacroTable::~MacroTable() = default;
+
+const MacroDefinition* MacroTable::Find(std::u16string_view name) const
+{
+    const auto found = mMacros.find(name);
+    return found == mMacros.end() ? nullptr : &found->second;
+}
+
+void MacroTable::Set(std::u16string_view name, MacroDefinition definition)
+{
+    mMacros.insert_or_assign(name, std::move(definition));
+}
+
+void MacroTable::Remove(std::u16string_view name)
+{
+    mMacros.erase(name);
+}
+
+StringRange DefineRowParser::Parse(StringRange input)
+{
+    const char16_t* p = input.begin;
+    if (p == input.end || *p != u'#')
+    {
+        return input;
+    }
+    p = SkipSpace(p + 1, input.end);
+    if (!StringRange(p, input.end).StartsWith(u"define"))
+    {
+        return input;
+    }
+    p = SkipSpace(p + 6, input.end);
+    Parsing::WordParser word;
+    const char16_t* nameEnd = word.Parse(StringRange(p, input.end)).begin;
+    if (nameEnd == p)
+    {
+        return input;
+    }
+    if (nameEnd != input.end && *nameEnd == u'(')
+    {
+        if (const char16_t* closeEnd =
+                Parsing::FindMatchingBracket(StringRange(nameEnd, input.end), u'(', u')'))
+        {
+            nameEnd = closeEnd;
+        }
+    }
+    mName = StringRange(p, nameEnd);
+    mValue = Trimmed(StringRange(nameEnd, input.end));
+    return StringRange(input.end, input.end);
+}
+
+void DefineRowParser::Reset()
+{
+    mName = StringRange();
+    mValue = StringRange();
+}
+
+StringRange UndefParser::Parse(StringRange input)
+{
+    const char16_t* p = input.begin;
+    if (p == input.end || *p != u'#')
+    {
+        return input;
+    }
+    p = SkipSpace(p + 1, input.end);
+    Parsing::WordParser word;
+    const char16_t* keywordEnd = word.Parse(StringRange(p, input.end)).begin;
+    if (!StringRange(p, keywordEnd).Equals(u"undef"))
+    {
+        return input;
+    }
+    p = SkipSpace(keywordEnd, input.end);
+    const char16_t* nameEnd = word.Parse(StringRange(p, input.end)).begin;
+    if (nameEnd == p)
+    {
+        return input;
+    }
+    mName = StringRange(p, nameEnd);
+    return StringRange(nameEnd, input.end);
+}
+
+void UndefParser::Reset()
+{
+    mName = StringRange();
+}
+
+void RegisterDefinition(MacroTable& table, StringRange name, StringRange value)
+{
+    const StringRange macroName = MacroName(name);
+    if (macroName.Empty())
+    {
+        return;
+    }
+    MacroDefinition definition{value, {}};
+    if (macroName.end != name.end && *macroName.end == u'(')
+    {
+        if (const char16_t* closeEnd =
+                Parsing::FindMatchingBracket(StringRange(macroName.end, name.end), u'(', u')'))
+        {
+            Parsing::SplitTopLevelCommas(GroupContents(macroName.end, closeEnd), definition.parameters);
+        }
+    }
+    table.Set(macroName.View(), std::move(definition));
+}
+
+bool ExpandText(const MacroTable& table, StringRange text, std::u16string& out)
+{
+    MacroExpander expander(table);
+    return expander.Expand(text, out);
+}
+
+bool ProcessUndefRow(MacroTable& table, TextFileRow& row)
+{
+    UndefParser undef;
+    Parsing::TryParse(undef, row.range);
+    if (undef.GetName().Empty())
+    {
+        return false;
+    }
+    table.Remove(undef.GetName().View());
+    row.Clear();
+    return true;
+}
+
+bool ProcessDefineRow(MacroTable& table, EmittedConstantSet& emittedConstants, TextFileRow& row)
+{
+    DefineRowParser define;
+    Parsing::TryParse(define, row.range);
+    if (define.GetName().Empty())
+    {
+        return false;
+    }
+    RegisterDefinition(table, define.GetName(), define.GetValue());
+    const StringRange name = MacroName(define.GetName());
+    const MacroDefinition* macro = table.Find(name.View());
+    if (macro == nullptr || macro->IsFunctionLike() || emittedConstants.contains(name.View()) ||
+        !IsIntegerConstant(table, define.GetValue()))
+    {
+        row.Clear();
+        return true;
+    }
+    emittedConstants.insert(name.View());
+    std::u16string declaration;
+    declaration.reserve(name.Size() + define.GetValue().Size() + 14);
+    declaration += u"const int ";
+    declaration += name.View();
+    declaration += u" = ";
+    declaration += define.GetValue().View();
+    declaration += u';';
+    row.SetText(std::move(declaration));
+    return true;
+}
+
+void ExpandRows(const MacroTable& table, std::vector<TextFileRow>& rows, std::size_t index)
+{
+    TextFileRow& row = rows[index];
+    if (row.IsEmpty())
+    {
+        return;
+    }
+    ScratchFrame frame(table.GetScratch());
+    std::u16string& expanded = frame.AcquireString();
+    if (OpensUnfinishedCall(table, row.range))
+    {
+        std::u16string& call = frame.AcquireString();
+        const std::size_t last = CollectCallRows(rows, index, call);
+        if (ExpandText(table, StringRange(call), expanded))
+        {
+            row.SetText(expanded);
+            for (std::size_t i = index + 1; i <= last; ++i)
+            {
+                rows[i].Clear();
+            }
+        }
+        return;
+    }
+    if (ExpandText(table, row.range, expanded))
+    {
+        row.SetText(expanded);
+    }
+}
+
+} // namespace CppPreprocessor2

@@ -1,0 +1,342 @@
+// Macro definitions, #undef and expansion over in-memory rows, run through the same steps as the
+// row loop takes them (#undef, then #define or expansion), plus a few runs of the whole driver.
+#include "parser/platform/Text.h"
+#include "parser/preprocessor/Macros.h"
+#include "parser/preprocessor/Output.h"
+#include "parser/preprocessor/Preprocessor.h"
+#include "parser/preprocessor/PreprocessorException.h"
+#include "parser/preprocessor/Rows.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace CppPreprocessor2
+{
+namespace
+{
+
+std::u16string Wide(const std::string& text)
+{
+    return Platform::Utf8ToUtf16(text);
+}
+
+std::string Narrow(Parsing::StringRange text)
+{
+    return Platform::Utf16ToUtf8(text.View());
+}
+
+// Rows over lines that the fixture keeps alive, as the file cache keeps file texts alive.
+class MacroRows
+{
+public:
+    explicit MacroRows(const std::vector<std::string>& lines)
+    {
+        for (const std::string& line : lines)
+        {
+            mTexts.push_back(Wide(line));
+        }
+        for (std::size_t i = 0; i < mTexts.size(); ++i)
+        {
+            mRows.emplace_back(Parsing::StringRange(mTexts[i]), nullptr, static_cast<std::uint32_t>(i + 1));
+        }
+    }
+
+    // The #undef, #define and expansion steps of the row loop over every row, in order.
+    std::vector<std::string> Run()
+    {
+        for (std::size_t i = 0; i < mRows.size(); ++i)
+        {
+            if (mRows[i].IsEmpty() || ProcessUndefRow(mTable, mRows[i]))
+            {
+                continue;
+            }
+            if (!ProcessDefineRow(mTable, mEmitted, mRows[i]))
+            {
+                ExpandRows(mTable, mRows, i);
+            }
+        }
+        std::vector<std::string> texts;
+        for (const TextFileRow& row : mRows)
+        {
+            texts.push_back(Narrow(row.range));
+        }
+        return texts;
+    }
+
+    // The message of the error that Run raises, or "no error".
+    std::string RunError()
+    {
+        try
+        {
+            Run();
+        }
+        catch (const CppPreprocessor2Exception& error)
+        {
+            return Platform::Utf16ToUtf8(error.What());
+        }
+        return "no error";
+    }
+
+    const MacroTable& Table() const { return mTable; }
+
+private:
+    std::deque<std::u16string> mTexts;
+    std::vector<TextFileRow> mRows;
+    MacroTable mTable;
+    EmittedConstantSet mEmitted;
+};
+
+struct RowCase
+{
+    std::vector<std::string> rows;
+    std::vector<std::string> expected;
+};
+
+const RowCase RowCases[] = {
+    // Integer-valued object-like macros become declarations, with the value as written.
+    {{"#define SIZE 10"}, {"const int SIZE = 10;"}},
+    {{"#define MASK (1 << 3)"}, {"const int MASK = (1 << 3);"}},
+    {{"#define A 1", "#define B A + 1"}, {"const int A = 1;", "const int B = A + 1;"}},
+    {{"#define HEX 0x10L", "#define CH 'A'"}, {"const int HEX = 0x10L;", "const int CH = 'A';"}},
+    {{"#defineX 1"}, {"const int X = 1;"}},
+    {{"#  define   SPACED   42  "}, {"const int SPACED = 42;"}},
+    // Everything else that is defined gives an empty row.
+    {{"#define NAME_ONLY"}, {""}},
+    {{"#define TEXT \"abc\""}, {""}},
+    {{"#define F(x) x"}, {""}},
+    {{"#define E UNDEFINED_NAME"}, {""}},
+    {{"#define WINAPI __stdcall"}, {""}},
+    {{"#define X 1", "#define X 1"}, {"const int X = 1;", ""}},
+    {{"#define X 1", "#undef X", "#define X 2", "X"}, {"const int X = 1;", "", "", "2"}},
+    // A macro whose value expands to a constant only after trimming (E is empty).
+    {{"#define E", "#define G E 1", "#define H G"}, {"", "", "const int H = G;"}},
+    // #undef
+    {{"#undef NOTHING"}, {""}},
+    {{"#define A 1", "#undef A", "A"}, {"const int A = 1;", "", "A"}},
+    {{"#undef"}, {"#undef"}},
+    // Object-like and function-like expansion.
+    {{"#define ADD(a, b) a + b", "int x = ADD(1, 2);"}, {"", "int x = 1 + 2;"}},
+    {{"#define ADD(a, b) a + b", "ADD(1,", "2)"}, {"", "1 + 2", ""}},
+    {{"#define ADD(a, b) a + b", "x = ADD(1,", "", "2) + 3;"}, {"", "x = 1 + 2 + 3;", "", ""}},
+    {{"#define F(t) t", "F(unsigned", "int) v;"}, {"", "unsigned int v;", ""}},
+    {{"#define F(x) (x + 1)", "#define G(y) F(y) * 2", "G(3)"}, {"", "", "(3 + 1) * 2"}},
+    {{"#define ONE 1", "#define ID(x) x", "ID(ONE)"}, {"const int ONE = 1;", "", "1"}},
+    {{"#define ID(x) x", "ID(ID(ID(7)))"}, {"", "7"}},
+    {{"#define F(x) x", "int F;"}, {"", "int F;"}},
+    {{"#define F(x) [x]", "F (1)"}, {"", "[1]"}},
+    {{"#define F() 1", "F()"}, {"const int F = 1;", "1()"}},
+    {{"#define SELF SELF + 1", "SELF"}, {"", "SELF + 1"}},
+    {{"#define A B", "#define B A", "A B"}, {"", "", "A B"}},
+    {{"#define N 5", "char s[] = \"N\";"}, {"const int N = 5;", "char s[] = \"5\";"}},
+    {{"#define N 8", "#pragma pack(push, N)"}, {"const int N = 8;", "#pragma pack(push, 8)"}},
+    {{"#define P(a, b) b a", "P(x, a)"}, {"", "x x"}},
+    {{"#define S(x) #x", "S(1)"}, {"", "#1"}},
+    // Token pasting.
+    {{"#define CAT(a, b) a ## b", "CAT(x, y)"}, {"", "xy"}},
+    {{"#define CAT3(a, b, c) a##b##c", "CAT3(x, y, z)"}, {"", "xyz"}},
+    {{"#define AB 7", "#define CAT(a, b) a ## b", "CAT(A, B)"}, {"const int AB = 7;", "", "7"}},
+    {{"#define AW(f) f##A", "AW(CreateFile)"}, {"", "CreateFileA"}},
+    {{"#define D(t, n) t x ## n", "D(int, y)"}, {"", "int xy"}},
+    {{"#define DECLARE_HANDLE(name) struct name##__ { int unused; }; typedef struct name##__ *name",
+      "DECLARE_HANDLE(HWND);"},
+     {"", "struct HWND__ { int unused; }; typedef struct HWND__ *HWND;"}},
+    {{"#define J x ## y", "J"}, {"", "x ## y"}},
+};
+
+TEST(MacroRowsTest, RowsBecomeTheirExpansion)
+{
+    for (const RowCase& c : RowCases)
+    {
+        MacroRows rows(c.rows);
+        EXPECT_EQ(rows.Run(), c.expected) << "first row: " << c.rows.front();
+    }
+}
+
+struct ErrorCase
+{
+    std::vector<std::string> rows;
+    std::string message;
+};
+
+std::string Repeated(const std::string& text, int count)
+{
+    std::string result;
+    for (int i = 0; i < count; ++i)
+    {
+        result += text;
+    }
+    return result;
+}
+
+TEST(MacroRowsTest, MalformedCallsRaiseTheirMessage)
+{
+    const ErrorCase cases[] = {
+        {{"#define ADD(a, b) a + b", "ADD(1)"}, "Incorrect number of #define parameters for symbol 'ADD'"},
+        {{"#define ADD(a, b) a + b", "ADD()"}, "Incorrect number of #define parameters for symbol 'ADD'"},
+        {{"#define G F(", "#define F(x) x", "G"}, "No parameters defined for #define symbol 'F'"},
+        {{"#define F(x) x", "F(1"}, "Mismatched () brackets"},
+        {{"#define F(x) x", "F(1,", "2))"}, "Mismatched () brackets"},
+        {{"#define F(x) x", "F(\"abc", ")"}, "Mismatched \"\" quotation marks"},
+        {{"#define F(x) x", "F('a", ")"}, "Mismatched '' single quotation marks"},
+    };
+    for (const ErrorCase& c : cases)
+    {
+        MacroRows rows(c.rows);
+        EXPECT_EQ(rows.RunError(), c.message) << "last row: " << c.rows.back();
+    }
+}
+
+// Inputs that would exhaust the stack, the time or the memory end in a clear error.
+TEST(MacroRowsTest, RunawayExpansionIsCutOff)
+{
+    std::vector<std::string> doubling{"#define P0(x)"};
+    std::vector<std::string> growing{"#define A0 " + Repeated("x", 100)};
+    for (int i = 1; i <= 40; ++i)
+    {
+        const std::string n = std::to_string(i);
+        const std::string m = std::to_string(i - 1);
+        doubling.push_back("#define P" + n + "(x) P" + m + "(x)P" + m + "(x)");
+        growing.push_back("#define A" + n + " A" + m + " A" + m);
+    }
+    doubling.push_back("P40(1)");
+    growing.push_back("A40");
+    const ErrorCase cases[] = {
+        {{"#define F(x) x", Repeated("F(", 300) + "1" + Repeated(")", 300)},
+         "Macro expansion of symbol 'F' is nested more than 200 levels deep"},
+        {doubling, "Macro expansion of symbol 'P0' takes more than 1048576 expansions"},
+        {growing, "Macro expansion of symbol 'A0' is longer than 4194304 characters"},
+    };
+    for (const ErrorCase& c : cases)
+    {
+        MacroRows rows(c.rows);
+        EXPECT_EQ(rows.RunError(), c.message) << "last row: " << c.rows.back().substr(0, 40);
+    }
+}
+
+TEST(MacroRowsTest, DeepBracketsInACallEnd)
+{
+    const std::string nested = Repeated("(", 100000) + "1" + Repeated(")", 100000);
+    MacroRows rows({"#define F(x) x", "F(" + nested + ")", "F(" + nested, ")"});
+    const std::vector<std::string> texts = rows.Run();
+    EXPECT_EQ(texts[1], nested);
+    EXPECT_EQ(texts[2], nested);
+    EXPECT_EQ(texts[3], "");
+}
+
+TEST(MacroTableTest, DefinitionsRecordValueAndParameters)
+{
+    MacroTable table;
+    const std::u16string name = u"F(a, b ,c)";
+    const std::u16string value = u"a + b";
+    RegisterDefinition(table, Parsing::StringRange(name), Parsing::StringRange(value));
+    const MacroDefinition* f = table.Find(u"F");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->parameters.size(), 3u);
+    EXPECT_EQ(Narrow(f->parameters[0]), "a");
+    EXPECT_EQ(Narrow(f->parameters[1]), "b");
+    EXPECT_EQ(Narrow(f->parameters[2]), "c");
+    EXPECT_EQ(Narrow(f->value), "a + b");
+
+    const std::u16string empty = u"G()";
+    RegisterDefinition(table, Parsing::StringRange(empty), Parsing::StringRange(value));
+    ASSERT_NE(table.Find(u"G"), nullptr);
+    EXPECT_FALSE(table.Find(u"G")->IsFunctionLike());
+
+    // A redefinition replaces value and parameters.
+    const std::u16string plain = u"F";
+    RegisterDefinition(table, Parsing::StringRange(plain), Parsing::StringRange(value));
+    EXPECT_FALSE(table.Find(u"F")->IsFunctionLike());
+    EXPECT_EQ(table.Size(), 2u);
+    table.Remove(u"F");
+    table.Remove(u"F");
+    EXPECT_EQ(table.Find(u"F"), nullptr);
+    EXPECT_EQ(table.Find(u"f"), nullptr);
+}
+
+TEST(MacroTableTest, ExpandTextLeavesTextWithoutMacrosAlone)
+{
+    MacroTable table;
+    const std::u16string text = u"int x = (1 + 2);";
+    std::u16string out = u"untouched";
+    EXPECT_FALSE(ExpandText(table, Parsing::StringRange(text), out));
+    EXPECT_EQ(out, u"untouched");
+}
+
+TEST(DefineRowParserTest, SplitsNameAndValue)
+{
+    struct Case
+    {
+        std::string row;
+        std::string name;
+        std::string value;
+    };
+    const Case cases[] = {
+        {"#define A 1", "A", "1"},         {"#define F(a, b)  a+b  ", "F(a, b)", "a+b"},
+        {"#define F (a) a", "F", "(a) a"}, {"#define F(a", "F", "(a"},
+        {"# define\tEMPTY", "EMPTY", ""},  {"#define", "", ""},
+        {"#define (x)", "", ""},           {"define A 1", "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        const std::u16string row = Wide(c.row);
+        DefineRowParser parser;
+        Parsing::TryParse(parser, Parsing::StringRange(row));
+        EXPECT_EQ(Narrow(parser.GetName()), c.name) << c.row;
+        EXPECT_EQ(Narrow(parser.GetValue()), c.value) << c.row;
+    }
+}
+
+TEST(UndefParserTest, TakesTheName)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"#undef A", "A"}, {"#  undef\tB trailing", "B"}, {"#undef", ""}, {"#undefA", ""}, {"undef A", ""},
+    };
+    for (const auto& [row, name] : cases)
+    {
+        const std::u16string text = Wide(row);
+        UndefParser parser;
+        Parsing::TryParse(parser, Parsing::StringRange(text));
+        EXPECT_EQ(Narrow(parser.GetName()), name) << row;
+    }
+}
+
+// The whole driver over an in-memory root text.
+std::string PreprocessText(const std::string& text)
+{
+    const std::u16string data = Wide(text);
+    FileLineCollection lines;
+    std::u16string result;
+    StringPreprocessorResultStream stream(lines, result);
+    CppPreprocessor::Preprocess(u"", u"root.h", data, {}, stream);
+    return Platform::Utf16ToUtf8(result);
+}
+
+TEST(MacroDriverTest, DefinitionsAndCallsThroughTheRowLoop)
+{
+    EXPECT_EQ(PreprocessText("a\n#define X 5\nb"), "a\r\nconst int X = 5;\r\nb\r\n");
+    EXPECT_EQ(PreprocessText("#define ADD(a, b) a + b\nint v = ADD(1,\n   2);\nX"),
+              "\r\nint v = 1 + 2;\r\n\r\nX\r\n");
+    EXPECT_EQ(PreprocessText("#define N 4\n#pragma pack(push, N)\n#pragma once\n#undef N\nN"),
+              "const int N = 4;\r\n#pragma pack(push, 4)\r\n\r\n\r\nN\r\n");
+    EXPECT_EQ(PreprocessText("#define LONG 1 +\\\n 2\nLONG"), "const int LONG = 1 + 2;\r\n\r\n1 + 2\r\n");
+}
+
+TEST(MacroDriverTest, ErrorsCarryTheLineOfTheCall)
+{
+    try
+    {
+        PreprocessText("#define ADD(a, b) a + b\n\nint v = ADD(1,\n2,\n3);");
+        FAIL() << "no error";
+    }
+    catch (const CppPreprocessor2Exception& error)
+    {
+        EXPECT_EQ(Platform::Utf16ToUtf8(error.What()),
+                  "Incorrect number of #define parameters for symbol 'ADD'");
+        EXPECT_EQ(error.FileName(), u"root.h");
+        EXPECT_EQ(error.LineNumber(), 3u);
+    }
+}
+
+} // namespace
+} // namespace CppPreprocessor2
