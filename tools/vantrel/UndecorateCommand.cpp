@@ -1,0 +1,46 @@
+// `vantrel undecorate`: the function name, or the full declaration, of decorated C++ names.
+#include "Cli.h"
+#include "vantrel/dllimport/FunctionNameUndecorator.h"
+#include "vantrel/parser/Text.h"
+
+#include <string>
+
+namespace VantrelCli
+{
+namespace
+{
+
+int RunUndecorate(const Invocation& invocation, std::ostream& out)
+{
+    using Vantrel::DllImport::FunctionNameUndecorator;
+    const bool declaration = invocation.Has("--declaration");
+    std::string text;
+    for (const std::string& name : invocation.Positionals())
+    {
+        const std::u16string wide = Vantrel::Parser::FromUtf8(name);
+        text += Vantrel::Parser::ToUtf8(declaration ? FunctionNameUndecorator::UndecorateToDeclaration(wide)
+                                                    : FunctionNameUndecorator::UndecorateToName(wide));
+        text += '\n';
+    }
+    out << text;
+    return ExitSuccess;
+}
+
+const CommandRegistration registration({
+    "undecorate",
+    61,
+    "turn decorated C++ names into function names or declarations",
+    "NAME...",
+    "Prints one line per NAME: the plain function name undecorated from it, as `exports` gives it "
+    "(`?foo@bar@@QAEHH@Z` gives `bar::foo`, `_foo@8` gives `_foo`). A name that cannot be "
+    "undecorated gives an empty line.",
+    false,
+    {
+        {"--declaration", "", "print the full declaration instead of the function name", false},
+    },
+    1,
+    RunUndecorate,
+});
+
+} // namespace
+} // namespace VantrelCli
