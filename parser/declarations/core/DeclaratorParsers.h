@@ -1,0 +1,137 @@
+// The declarator parsers: what follows the type in a declaration. Pointer and reference marks with
+// their qualifiers, the name, array dimensions, a bit-field width and an initial value, as in
+// `* const p`, `buffer[MAX_PATH]`, `flags : 4`, `x = 10` or `(*rows)[3]`; and the comma-separated
+// declarators of one declaration up to its ";".
+#pragma once
+
+#include "parser/declarations/core/KeywordParsers.h"
+#include "parser/declarations/core/LexicalParsers.h"
+#include "parser/declarations/core/Parser.h"
+
+namespace CppParser
+{
+
+// ( '*' | '&' ) [ 'const' ] [ 'volatile' ] [ '__ptr64' ] [ '__ptr32' ] [ '__restrict' ]
+// The match is the mark with its qualifiers, e.g. `* const`; only the const is reported.
+class VariablePointerOrReferenceParser final : public PooledParser<VariablePointerOrReferenceParser>
+{
+public:
+    // True when the mark is "*".
+    bool IsPointer() const { return !GetMatch().IsEmpty() && *GetMatch().begin() == u'*'; }
+    // True when the mark is "&".
+    bool IsReference() const { return !GetMatch().IsEmpty() && *GetMatch().begin() == u'&'; }
+    // True when "const" followed the mark.
+    bool IsConst() const { return mConst.IsMatch(); }
+
+protected:
+    void OnResetMatch() override;
+    bool OnParse(const char16_t*& cursor) override;
+
+private:
+    ConstParser mConst;
+};
+
+// mark { mark }
+// The marks in source order, outermost first; `&&` gives two references.
+class VariablePointerOrReferenceParserList final
+    : public PooledParser<VariablePointerOrReferenceParserList,
+                          ParserListBase<VariablePointerOrReferenceParser>>
+{
+protected:
+    bool OnParse(const char16_t*& cursor) override;
+};
+
+// '=' ( brace-block | string-literal | character-literal | { round-group | character } )
+// The value runs to the next ",", ";", ")" or "}" outside parentheses; after a brace block or a
+// literal it ends right there.
+class VariableAssignmentParser final : public PooledParser<VariableAssignmentParser>
+{
+public:
+    // The text after "=" without surrounding white space; may be empty (`x = ;`).
+    const StringRange& GetValue() const { return mValue; }
+
+protected:
+    void OnResetMatch() override;
+    bool OnParse(const char16_t*& cursor) override;
+
+private:
+    StringRange mValue;
+};
+
+// ':' number
+// A bit-field width given as a number; a width given by a name does not match.
+class StructAlignmentParser final : public PooledParser<StructAlignmentParser>
+{
+public:
+    // The width as written.
+    const StringRange& GetWidth() const { return mWidth.GetMatch(); }
+
+protected:
+    void OnResetMatch() override;
+    bool OnParse(const char16_t*& cursor) override;
+
+private:
+    NumberParser mWidth;
+};
+
+// [ qualifiers ] [ marks ] [ qualifiers ] [ marks ]
+//     ( '(' [ marks ] [ identifier ] ')' dimensions
+//     | [ identifier [ round-group ] ] [ dimensions ] [ bit-field ] [ assignment ] )
+// One declarator. In return-value mode (after a function's return type) no qualifiers and no name
+// are read. The marks of an array declarator belong to its elements: `char *names[8]` has no
+// marks of its own and one array element mark; `int *(*table)[4]` has the inner mark as its own
+// and the outer one as the array element mark.
+class VariableNameParser final : public PooledParser<VariableNameParser>
+{
+public:
+    explicit VariableNameParser(bool returnValueMode = false) : mReturnValueMode(returnValueMode) {}
+
+    bool IsReturnValueMode() const { return mReturnValueMode; }
+    // The declared name; empty when there is none.
+    const StringRange& GetName() const { return GetOrEmpty(mName).GetMatch(); }
+    const VariablePointerOrReferenceParserList& GetPointersAndReferences() const
+    {
+        return GetOrEmpty(mPointers);
+    }
+    const VariablePointerOrReferenceParserList& GetArrayElementPointersAndReferences() const
+    {
+        return GetOrEmpty(mArrayElementPointers);
+    }
+    // The dimensions in source order.
+    const SquareBracketParserList& GetArrays() const { return GetOrEmpty(mArrays); }
+    // The bit-field width as written; empty when there is none.
+    const StringRange& GetStructAlignment() const { return GetOrEmpty(mBitFieldWidth).GetWidth(); }
+    // The initial value: the text after "=", else the text of `x(...)`, else empty.
+    const StringRange& GetValue() const;
+
+protected:
+    void OnResetMatch() override;
+    bool OnParse(const char16_t*& cursor) override;
+
+private:
+    // The form `( marks name ) dimensions`, at the "(" at `p`.
+    bool ParseParenthesisedForm(const char16_t*& p);
+
+    bool mReturnValueMode;
+    ChildSlot<VariablePointerOrReferenceParserList> mPointers;
+    ChildSlot<VariablePointerOrReferenceParserList> mArrayElementPointers;
+    ChildSlot<SymbolParser> mName;
+    ChildSlot<VariableAssignmentParser> mAssignment;
+    ChildSlot<RoundBracketParser> mConstructorArguments;
+    ChildSlot<SquareBracketParserList> mArrays;
+    ChildSlot<StructAlignmentParser> mBitFieldWidth;
+    ChildSlot<NamespaceResolutionParserList> mLeadingQualifiers;
+    ChildSlot<NamespaceResolutionParserList> mInnerQualifiers;
+};
+
+// declarator { ',' declarator } [ ';' ]
+// The declarators of one declaration; consumes the terminating ";" when it is there. One declarator
+// that does not parse fails the whole list.
+class VariableNameParserList final
+    : public PooledParser<VariableNameParserList, ParserListBase<VariableNameParser>>
+{
+protected:
+    bool OnParse(const char16_t*& cursor) override;
+};
+
+} // namespace CppParser

@@ -1,0 +1,313 @@
+// The function declaration parsers: one parameter (or a return type) and a parenthesised parameter
+// list; function declarations and definitions with their specifiers, constructors, destructors,
+// operator overloads, conversion operators, functions returning function pointers and pure virtual
+// methods; function-pointer declarators; and the bracketless form `int Value const;` that is only
+// recognised to be stepped over.
+//
+// A parameter may define a compound type in place, so a parameter owns parsers of the composite
+// layer; those classes are only declared here.
+#pragma once
+
+#include "parser/declarations/composite/DefinitionContainerBase.h"
+#include "parser/declarations/core/DeclaratorParsers.h"
+#include "parser/declarations/core/KeywordParsers.h"
+#include "parser/declarations/core/LexicalParsers.h"
+#include "parser/declarations/core/Parser.h"
+#include "parser/declarations/core/TypeParsers.h"
+
+namespace CppParser
+{
+
+class ClassParser;
+class StructParser;
+class UnionParser;
+class EnumParser;
+class InterfaceParser;
+class ScopeParser;
+class FunctionPointerParser;
+
+// The message of parameters nested deeper than FunctionParameterParser::kMaxNestingDepth.
+inline constexpr char16_t kParametersNestedTooDeeply[] = u"Function parameters nested too deeply";
+
+// '...' | function-pointer [ assignment ] | compound-type [ 'const' ] [ declarator ]
+//     | type [ declarator ]
+// One parameter; in return-parameter mode the return type of a function, read without function
+// pointers and without a name.
+class FunctionParameterParser final : public PooledParser<FunctionParameterParser>,
+                                      public DefinitionContainerBase
+{
+public:
+    // Parameters inside function-pointer parameters (and compound types defined in parameters) may
+    // nest this deep; one more level throws kParametersNestedTooDeeply.
+    static constexpr unsigned kMaxNestingDepth = 64;
+
+    explicit FunctionParameterParser(bool returnParameter = false);
+    ~FunctionParameterParser() override;
+
+    bool IsReturnParameter() const { return mReturnParameter; }
+    // True for "...".
+    bool IsVariadic() const { return mVariadic; }
+    const VariableTypeParser& GetParameterType() const { return GetOrEmpty(mType); }
+    // The declarator's name; empty without one.
+    const StringRange& GetParameterName() const { return GetOrEmpty(mDeclarator).GetName(); }
+    // The text after "=" (or of `name(...)`); empty without one.
+    const StringRange& GetParameterDefaultValue() const { return GetOrEmpty(mDeclarator).GetValue(); }
+    // The type's const, or a "const" after a compound type defined in the parameter.
+    bool IsConst() const { return GetOrEmpty(mType).IsConst() || IsChildMatch(mConst); }
+    const VariablePointerOrReferenceParserList& GetPointersAndReferences() const
+    {
+        return GetOrEmpty(mDeclarator).GetPointersAndReferences();
+    }
+    const VariablePointerOrReferenceParserList& GetArrayElementPointersAndReferences() const
+    {
+        return GetOrEmpty(mDeclarator).GetArrayElementPointersAndReferences();
+    }
+    const SquareBracketParserList& GetArrays() const { return GetOrEmpty(mDeclarator).GetArrays(); }
+    // The parameter's function-pointer type; unmatched for other parameters.
+    const FunctionPointerParser& GetFunctionPointerParameterType() const;
+
+    const ClassParser& GetClass() const override;
+    const StructParser& GetStruct() const override;
+    const UnionParser& GetUnion() const override;
+    const EnumParser& GetEnum() const override;
+    const InterfaceParser& GetInterface() const override;
+
+protected:
+    void OnResetMatch() override;
+    // Throws kParametersNestedTooDeeply beyond kMaxNestingDepth.
+    bool OnParse(const char16_t*& cursor) override;
+
+private:
+    // Tries the compound types in the order class, struct, union, enum, interface.
+    bool ParseCompoundType(const char16_t*& p);
+
+    ChildSlot<FunctionPointerParser> mFunctionPointer;
+    ChildSlot<ClassParser> mClass;
+    ChildSlot<StructParser> mStruct;
+    ChildSlot<UnionParser> mUnion;
+    ChildSlot<EnumParser> mEnum;
+    ChildSlot<InterfaceParser> mInterface;
+    ChildSlot<VariableTypeParser> mType;
+    ChildSlot<VariableNameParser> mDeclarator;
+    ChildSlot<ConstParser> mConst;
+    bool mVariadic = false;
+    bool mReturnParameter;
+};
+
+// '(' [ parameter ] { ',' [ parameter ] } ')'
+// `()`, `( )` and `(,)` give an empty list; `(void)` one parameter of type "void".
+class FunctionParameterParserList final
+    : public PooledParser<FunctionParameterParserList, ParserListBase<FunctionParameterParser>>
+{
+protected:
+    bool OnParse(const char16_t*& cursor) override;
+};
+
+// return-type '(' { calling-convention } marks [ '(' { calling-convention } marks ]
+//     [ identifier ] [ dimensions ] ')' [ parameters ] [ 'const' ]
+//     [ ')' parameters [ 'const' ] ] [ ';' ]
+// A declarator of function-pointer type: `void (__stdcall *PFN)(int)`, `int (*handlers[4])(void)`,
+// `void (*(*getter)(int))(char)` (a pointer to a function that returns a function pointer).
+class FunctionPointerParser final : public PooledParser<FunctionPointerParser>
+{
+public:
+    // The declared name; empty for an abstract declarator.
+    const StringRange& GetName() const { return mName.GetMatch(); }
+    // The return type, or a shared unmatched return-type parser.
+    const FunctionParameterParser& GetReturnType() const;
+    // The marks of the pointer itself.
+    const VariablePointerOrReferenceParserList& GetFunctionPointersAndReferences() const
+    {
+        return GetOrEmpty(mPointers);
+    }
+    // The dimensions of an array of function pointers.
+    const SquareBracketParserList& GetArrays() const { return GetOrEmpty(mArrays); }
+    const FunctionParameterParserList& GetParameters() const { return GetOrEmpty(mParameters); }
+    // The parameters of the returned function when ReturnsFunction().
+    const FunctionParameterParserList& GetReturnFunctionParameters() const
+    {
+        return GetOrEmpty(mReturnFunctionParameters);
+    }
+    // The last calling-convention keyword read inside the parentheses; None without one.
+    _CallingConvention GetCallingConvention() const { return mConvention; }
+    // True when "const" followed the parameter list.
+    bool IsConst() const { return IsChildMatch(mConst); }
+    // True when the pointer points to a function that itself returns a function pointer.
+    bool ReturnsFunction() const { return mReturnsFunction; }
+
+protected:
+    void OnResetMatch() override;
+    bool OnParse(const char16_t*& cursor) override;
+
+private:
+    // Reads calling-convention keywords at `p`, keeping the value of the last one.
+    void ParseCallingConventions(const char16_t*& p);
+
+    bool mReturnsFunction = false;
+    _CallingConvention mConvention = CallingConventionNone;
+    ChildSlot<CallingConventionParser> mCallingConvention;
+    SymbolParser mName;
+    ChildSlot<FunctionParameterParser> mReturnType;
+    ChildSlot<VariablePointerOrReferenceParserList> mPointers;
+    ChildSlot<SquareBracketParserList> mArrays;
+    ChildSlot<FunctionParameterParserList> mParameters;
+    ChildSlot<ConstParser> mConst;
+    ChildSlot<FunctionParameterParserList> mReturnFunctionParameters;
+    ChildSlot<ConstParser> mSecondConst;
+};
+
+// [ qualifiers ] 'operator' type [ marks ]
+// A conversion operator's name: `operator bool`, `A::operator char*`.
+class CastingFunctionDeclarationParser final : public PooledParser<CastingFunctionDeclarationParser>
+{
+public:
+    // The type converted to.
+    const VariableTypeParser& GetTargetType() const { return mTargetType; }
+    const VariablePointerOrReferenceParserList& GetTargetPointersAndReferences() const
+    {
+        return mTargetMarks;
+    }
+    // The qualifiers before "operator".
+    const NamespaceResolutionParserList& GetNamespace() const { return mQualifiers; }
+
+protected:
+    void OnResetMatch() override;
+    bool OnParse(const char16_t*& cursor) override;
+
+private:
+    VariableTypeParser mTargetType;
+    VariablePointerOrReferenceParserList mTargetMarks;
+    NamespaceResolutionParserList mQualifiers;
+    ConstParser mConst;
+};
+
+// 'operator' ( ( 'new' | 'delete' ) { character } | operator-character { operator-character } )
+//     followed by '(' (not consumed)
+// operator-character: '!' '+' '-' '=' '>' '<' '^' '&' '|' '%' '~' '*' '/' '[' ']'
+// The match is the operator name, e.g. `operator +=` or `operator new[]`; `operator()` and
+// `operator,` do not match.
+class OperatorOverloadFunctionNameParser final : public PooledParser<OperatorOverloadFunctionNameParser>
+{
+protected:
+    void OnResetMatch() override;
+    bool OnParse(const char16_t*& cursor) override;
+};
+
+// [ template-head ] { declspec | 'extern' | 'static' | inline | 'virtual' | 'explicit' | 'friend' }
+//     ( conversion-operator
+//     | { calling-convention } [ qualifiers ]
+//       ( '~' name | constructor-name | return-type [ '(' [ calling-convention ] [ '*' { '(' } ] ]
+//         { declspec | 'static' | inline } { calling-convention } [ qualifiers ]
+//         [ operator-name | calling-convention | identifier ] [ template-arguments ] ) [ ')' ] )
+//     parameters [ 'const' ] [ '=' '0' ] [ ')'... parameters ] ... ( ';' | body )
+// A function declaration or definition. Whatever stands between the declarator and the ";" or the
+// body (exception specifications, attributes, constructor initialisers) is skipped.
+class FunctionDeclarationParser final : public PooledParser<FunctionDeclarationParser>
+{
+public:
+    FunctionDeclarationParser();
+    ~FunctionDeclarationParser() override;
+
+    // Refuses the form without a return type (constructors); set before Parse when the declaration
+    // had a "typedef", "extern", "const" or "static" prefix.
+    void SetNoConstructorForm() { mNoConstructorForm = true; }
+
+    // The operator name, else the name, else the calling-convention keyword that stood in the
+    // name's place; empty when none matched.
+    const StringRange& GetFunctionName() const;
+    // The qualifiers before the name (of the conversion operator when that matched).
+    const NamespaceResolutionParserList& GetNamespace() const;
+    // The return type; unmatched for constructors, destructors and conversion operators.
+    const FunctionParameterParser& GetReturnType() const { return mReturnType; }
+    const FunctionParameterParserList& GetParameters() const { return GetOrEmpty(mParameters); }
+    // The parameters of the returned function pointer when ReturnsFunctionPointer().
+    const FunctionParameterParserList& GetReturnFunctionParameters() const
+    {
+        return GetOrEmpty(mReturnFunctionParameters);
+    }
+    // None until a calling-convention keyword supplied a value.
+    _CallingConvention GetCallingConvention() const { return mConvention; }
+    // True when no return type matched: constructors, destructors and conversion operators.
+    bool IsConstructor() const { return mReturnType.GetMatch().IsEmpty(); }
+    bool IsDestructor() const { return mDestructor; }
+    // True for "= 0".
+    bool IsPure() const { return mPure; }
+    // True when "const" followed the parameter list.
+    bool IsConst() const { return IsChildMatch(mConst); }
+    bool IsVirtual() const { return IsChildMatch(mVirtual); }
+    // True for an inline specifier and for a function with a body.
+    bool IsInline() const;
+    bool IsExternC() const { return IsChildMatch(mExtern) && mExtern->IsExternC(); }
+    // True for a template head, or for a qualifier with template arguments.
+    bool IsTemplated() const;
+    // True for the form `( * name ( params ) ) ( params )`.
+    bool ReturnsFunctionPointer() const { return mReturnsFunctionPointer; }
+    // The last `__declspec(...)` among the specifiers; unmatched without one.
+    const DeclspecParser& GetDeclspec() const { return GetOrEmpty(mDeclspec); }
+
+protected:
+    void OnResetMatch() override;
+    bool OnParse(const char16_t*& cursor) override;
+
+private:
+    // Tries each leading specifier once; true when one matched.
+    bool ParseSpecifier(const char16_t*& p);
+    // `name ( ... )` followed by ";", "{", ":", "=" or "throw", tried on a copy of `p`; on success
+    // `p` stands after the name.
+    bool ParseConstructorLookAhead(const char16_t*& p);
+    // Reads calling-convention keywords at `p`; true when at least one matched.
+    bool ParseCallingConventions(const char16_t*& p);
+    // Copies the calling-convention child's value when it holds a match.
+    void TakeCallingConvention();
+
+    ChildSlot<ConstParser> mConst;
+    ChildSlot<ExternParser> mExtern;
+    ChildSlot<StaticParser> mStatic;
+    ChildSlot<InlineParser> mInline;
+    ChildSlot<ExplicitKeywordParser> mExplicit;
+    ChildSlot<VirtualParser> mVirtual;
+    FunctionParameterParser mReturnType;
+    ChildSlot<SymbolParser> mName;
+    ChildSlot<CallingConventionParser> mCallingConvention;
+    ChildSlot<ScopeParser> mBody;
+    ChildSlot<FunctionParameterParserList> mParameters;
+    ChildSlot<OperatorOverloadFunctionNameParser> mOperatorName;
+    ChildSlot<TemplateDefinitionParser> mTemplateHead;
+    ChildSlot<TemplateParametersParser> mTemplateArguments;
+    ChildSlot<CastingFunctionDeclarationParser> mConversionOperator;
+    ChildSlot<NamespaceResolutionParserList> mQualifiers;
+    ChildSlot<FriendKeywordParser> mFriend;
+    ChildSlot<DeclspecParser> mDeclspec;
+    ChildSlot<CallingConventionParser> mInnerCallingConvention;
+    ChildSlot<FunctionParameterParserList> mReturnFunctionParameters;
+    bool mPure = false;
+    bool mDestructor = false;
+    bool mNoConstructorForm = false;
+    bool mReturnsFunctionPointer = false;
+    _CallingConvention mConvention = CallingConventionNone;
+};
+
+// { 'const' | 'extern' | 'static' | inline | 'virtual' | 'class' | 'union' | 'struct' }
+//     type [ marks ] [ qualifiers ] [ identifier ] [ 'const' ] ( brace-block | ';' after 'const' )
+// Recognises `int Value const;` and `int Count { ... }` so that they can be stepped over; reports
+// nothing.
+class FunctionDeclarationNoBrackets final : public PooledParser<FunctionDeclarationNoBrackets>
+{
+protected:
+    void OnResetMatch() override;
+    bool OnParse(const char16_t*& cursor) override;
+
+private:
+    ConstParser mConst;
+    ConstParser mTrailingConst;
+    ExternParser mExtern;
+    StaticParser mStatic;
+    InlineParser mInline;
+    VirtualParser mVirtual;
+    SymbolParser mName;
+    VariableTypeParser mReturnType;
+    NamespaceResolutionParserList mQualifiers;
+    VariablePointerOrReferenceParserList mMarks;
+};
+
+} // namespace CppParser

@@ -1,0 +1,133 @@
+// The type specifier parsers: the words before a declarator (`const unsigned long int`,
+// `struct tagRECT`, `std::vector<int>`, `__w64 long`), separated into the base type name, a possibly
+// qualified and templated user type, and the modifiers const, signed, unsigned and long; a
+// `__declspec(...)` group; and a calling-convention keyword with its value.
+#pragma once
+
+#include "parser/declarations/core/KeywordParsers.h"
+#include "parser/declarations/core/LexicalParsers.h"
+#include "parser/declarations/core/Parser.h"
+
+#include <cstdint>
+
+namespace CppParser
+{
+
+// The calling convention of a function or function pointer as the parser read it.
+enum _CallingConvention : std::int32_t
+{
+    CallingConventionNone = 0, // none parsed
+    CallingConventionStdcall = 1,
+    CallingConventionCdecl = 2, // also the value of a CallingConventionParser after a reset
+    CallingConventionFastcall = 3,
+    CallingConventionClrCall = 4,
+    CallingConventionThisCall = 5,
+};
+
+// [ qualifiers ] [ identifier ] [ template-arguments ]
+// A user-defined type name such as `ns::Foo<int>`; any identifier is accepted, keywords included.
+class UserDefinedVariableTypeParser final : public PooledParser<UserDefinedVariableTypeParser>
+{
+public:
+    // The type's own name, without qualifiers and template arguments.
+    const StringRange& GetName() const { return mName.GetMatch(); }
+    // The template arguments after the name; unmatched when there are none.
+    const TemplateParametersParser& GetTemplateArguments() const { return mTemplateArguments; }
+    // The qualifiers before the name, in source order.
+    const NamespaceResolutionParserList& GetNamespace() const { return mQualifiers; }
+
+protected:
+    void OnResetMatch() override;
+    bool OnParse(const char16_t*& cursor) override;
+
+private:
+    SymbolParser mName;
+    TemplateParametersParser mTemplateArguments;
+    NamespaceResolutionParserList mQualifiers;
+};
+
+// '__declspec' '(' ... ')'
+class DeclspecParser final : public PooledParser<DeclspecParser>
+{
+public:
+    // The text inside the parentheses without surrounding white space, e.g. "deprecated".
+    const StringRange& GetValue() const { return mArguments.GetValue(); }
+
+protected:
+    void OnResetMatch() override;
+    bool OnParse(const char16_t*& cursor) override;
+
+private:
+    RoundBracketParser mArguments;
+};
+
+// '__stdcall' | '__fastcall' | '__cdecl' | '__clrcall' | '__thiscall'   (one or two underscores)
+// An object parsed again keeps the keywords it read before; its value then follows the priority
+// stdcall, cdecl, fastcall, clrcall, thiscall over all of them.
+class CallingConventionParser final : public PooledParser<CallingConventionParser>
+{
+public:
+    // CallingConventionNone before the first parse; CallingConventionCdecl after a reset.
+    _CallingConvention GetConvention() const { return mConvention; }
+
+protected:
+    void OnResetMatch() override;
+    bool OnParse(const char16_t*& cursor) override;
+
+private:
+    _CallingConvention mConvention = CallingConventionNone;
+    ChildSlot<StdcallKeywordParser> mStdcall;
+    ChildSlot<FastcallKeywordParser> mFastcall;
+    ChildSlot<CdeclKeywordParser> mCdecl;
+    ChildSlot<ClrCallKeywordParser> mClrCall;
+    ChildSlot<ThisCallKeywordParser> mThisCall;
+};
+
+// [ template-head ] [ declspec ] { modifier | 'typename' | tag-keyword }
+//     ( standard-type-name | 'short' 'int' | user-type [ 'const' | 'volatile' ]... )
+//     { modifier } [ declspec ]
+// modifier: '__w64' | '__ptr64' | '__ptr32' | 'volatile' | 'const' | 'signed' | 'unsigned' | 'long'
+// tag-keyword: 'struct' | 'class' | 'union' | 'enum'
+// `long`, `unsigned` and `signed` alone are complete types; "volatile", "typename", "__w64",
+// "__ptr32", "__ptr64", the tag keywords and any declspec are consumed and not reported.
+class VariableTypeParser final : public PooledParser<VariableTypeParser>
+{
+public:
+    bool IsConst() const { return IsChildMatch(mConst); }
+    bool IsSigned() const { return IsChildMatch(mSigned); }
+    bool IsUnsigned() const { return IsChildMatch(mUnsigned); }
+    // "long" as a modifier: false when "long" itself became the type name (`long x`).
+    bool IsLong() const { return IsChildMatch(mLong); }
+    // True when the base type is not a standard name.
+    bool IsUserDefined() const { return IsChildMatch(mUserType); }
+    // The base type name as written without trailing white space: "int", "short int", "tagRECT";
+    // empty for `unsigned` or `signed` alone.
+    const StringRange& GetVariableType() const { return mTypeName; }
+    // True when the user type has template arguments or a template head preceded the type.
+    bool IsTemplated() const;
+    // The qualifiers of the user type; empty for standard types.
+    const NamespaceResolutionParserList& GetNamespace() const { return GetOrEmpty(mUserType).GetNamespace(); }
+    // The user type; unmatched for standard types.
+    const UserDefinedVariableTypeParser& GetUserDefinedType() const { return GetOrEmpty(mUserType); }
+
+protected:
+    void OnResetMatch() override;
+    bool OnParse(const char16_t*& cursor) override;
+
+private:
+    // Tries the modifiers before the type name once each; true when one matched.
+    bool ParseLeadingModifier(const char16_t*& p);
+    // Tries the modifiers after the type name once each; true when one matched.
+    bool ParseTrailingModifier(const char16_t*& p);
+
+    ChildSlot<ConstParser> mConst;
+    ChildSlot<SignedKeywordParser> mSigned;
+    ChildSlot<UnsignedKeywordParser> mUnsigned;
+    ChildSlot<LongKeywordParser> mLong;
+    StringRange mTypeName;
+    ChildSlot<UserDefinedVariableTypeParser> mUserType;
+    ChildSlot<VolatileKeywordParser> mVolatile;
+    ChildSlot<TemplateDefinitionParser> mTemplateHead;
+};
+
+} // namespace CppParser
