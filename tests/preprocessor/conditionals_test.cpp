@@ -1,0 +1,279 @@
+// Conditional blocks over in-memory rows: which rows stay, which conditions are evaluated, and the
+// errors of unmatched directives and bad conditions; plus the symbol evaluator and a run of the
+// whole driver.
+#include "parser/expressions/ExpressionEvaluator.h"
+#include "parser/platform/Text.h"
+#include "parser/preprocessor/Conditionals.h"
+#include "parser/preprocessor/Macros.h"
+#include "parser/preprocessor/Output.h"
+#include "parser/preprocessor/Preprocessor.h"
+#include "parser/preprocessor/PreprocessorException.h"
+#include "parser/preprocessor/Rows.h"
+
+#include <deque>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace CppPreprocessor2
+{
+namespace
+{
+
+std::u16string Wide(const std::string& text)
+{
+    return Platform::Utf8ToUtf16(text);
+}
+
+// Rows over lines the fixture keeps alive. Run applies the conditional step to every row, then
+// records the definitions among the rows that stay.
+class ConditionalRows
+{
+public:
+    explicit ConditionalRows(const std::vector<std::string>& lines)
+    {
+        for (const std::string& line : lines)
+        {
+            mTexts.push_back(Wide(line));
+        }
+        for (std::size_t i = 0; i < mTexts.size(); ++i)
+        {
+            mRows.emplace_back(Parsing::StringRange(mTexts[i]), nullptr, static_cast<std::uint32_t>(i + 1));
+        }
+    }
+
+    // The rows after the run; directive rows of definitions keep their text.
+    std::vector<std::string> Run()
+    {
+        for (TextFileRow& row : mRows)
+        {
+            TextFileRowIfHandlerLineReader reader(row);
+            mHandler.Process(reader, mTable);
+            if (!row.IsEmpty() && ProcessDefineRow(mTable, mEmitted, row))
+            {
+                row.SetText(u"defined");
+            }
+        }
+        std::vector<std::string> texts;
+        for (const TextFileRow& row : mRows)
+        {
+            texts.push_back(Platform::Utf16ToUtf8(row.range.View()));
+        }
+        return texts;
+    }
+
+    // The message and line of the error that Run raises, or "no error".
+    std::string RunError()
+    {
+        for (TextFileRow& row : mRows)
+        {
+            try
+            {
+                TextFileRowIfHandlerLineReader reader(row);
+                mHandler.Process(reader, mTable);
+                ProcessDefineRow(mTable, mEmitted, row);
+            }
+            catch (const CppPreprocessor2Exception& error)
+            {
+                return Platform::Utf16ToUtf8(error.What()) + " @" + std::to_string(row.lineNumber);
+            }
+        }
+        return "no error";
+    }
+
+    const IfBlockHandler& Handler() const { return mHandler; }
+
+private:
+    std::deque<std::u16string> mTexts;
+    std::vector<TextFileRow> mRows;
+    MacroTable mTable;
+    EmittedConstantSet mEmitted;
+    IfBlockHandler mHandler;
+};
+
+struct BlockCase
+{
+    std::vector<std::string> rows;
+    std::vector<std::string> expected;
+};
+
+const BlockCase BlockCases[] = {
+    {{"#if 1", "a", "#else", "b", "#endif"}, {"", "a", "", "", ""}},
+    {{"#if 0", "a", "#else", "b", "#endif"}, {"", "", "", "b", ""}},
+    // Nothing inside an inactive region is evaluated, not even an invalid condition.
+    {{"#if 0", "#if 1 +", "a", "#else", "b", "#endif", "#endif", "c"}, {"", "", "", "", "", "", "", "c"}},
+    {{"#if 0", "a", "#elif 1", "b", "#else", "c", "#endif"}, {"", "", "", "b", "", "", ""}},
+    {{"#if 0", "#elif 0", "#elseif 1", "c", "#endif"}, {"", "", "", "c", ""}},
+    // An #elif after a taken branch is not evaluated.
+    {{"#if 1", "a", "#elif 1 +", "b", "#endif"}, {"", "a", "", "", ""}},
+    {{"#define FOO(x) x", "#ifdef FOO", "yes", "#endif"}, {"defined", "", "yes", ""}},
+    {{"#ifdef FOO", "no", "#endif", "#ifndef FOO", "yes", "#endif"}, {"", "", "", "", "yes", ""}},
+    {{"#define FOO", "#ifdef FOO BAR", "no", "#endif"}, {"defined", "", "", ""}},
+    {{"#define FOO", "#define BAR 3", "#if defined FOO && BAR > 2", "yes", "#endif"},
+     {"defined", "defined", "", "yes", ""}},
+    {{"#define FOO", "#if (defined FOO)", "yes", "#endif"}, {"defined", "", "yes", ""}},
+    {{"#define FOO", "#if defined  FOO", "yes", "#endif"}, {"defined", "", "yes", ""}},
+    {{"#if defined(FOO) || defined BAR", "no", "#else", "yes", "#endif"}, {"", "", "", "yes", ""}},
+    {{"#if UNKNOWN_NAME", "no", "#else", "yes", "#endif"}, {"", "", "", "yes", ""}},
+    {{"#define EMPTY", "#if EMPTY", "no", "#endif"}, {"defined", "", "", ""}},
+    {{"#if defined", "no", "#else", "yes", "#endif"}, {"", "", "", "yes", ""}},
+    {{"# if 1", "yes", "#  endif"}, {"", "yes", ""}},
+    {{"#define V 2", "#if V == 2", "yes", "#endif"}, {"defined", "", "yes", ""}},
+    {{"#define ADD(a, b) a + b", "#if ADD(1, 2) == 3", "yes", "#endif"}, {"defined", "", "yes", ""}},
+    // G's value ` 1` (E is empty) counts once trimmed.
+    {{"#define E", "#define G E 1", "#if G", "yes", "#endif"}, {"defined", "defined", "", "yes", ""}},
+    // An include guard: the second test of the guard fails.
+    {{"#ifndef GUARD", "#define GUARD", "body", "#endif", "#ifndef GUARD", "again", "#endif"},
+     {"", "defined", "body", "", "", "", ""}},
+    // Definitions in inactive regions are not recorded.
+    {{"#if 0", "#define HIDDEN 1", "#endif", "#ifdef HIDDEN", "no", "#endif"}, {"", "", "", "", "", ""}},
+    {{"#if 1", "#if 0", "a", "#endif", "b", "#endif"}, {"", "", "", "", "b", ""}},
+    // Not conditional directives.
+    {{"#iffy", "#include <a.h>", "#", "if 1"}, {"#iffy", "#include <a.h>", "#", "if 1"}},
+};
+
+TEST(ConditionalBlocksTest, RowsOfInactiveRegionsAreEmptied)
+{
+    for (const BlockCase& c : BlockCases)
+    {
+        ConditionalRows rows(c.rows);
+        EXPECT_EQ(rows.Run(), c.expected) << "first rows: " << c.rows[0] << " / " << c.rows[1];
+        EXPECT_EQ(rows.Handler().OpenBlockCount(), 0u) << c.rows[0];
+    }
+}
+
+TEST(ConditionalBlocksTest, ErrorsNameTheDirective)
+{
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"a", "#endif"}, "Unmatched #endif @2"},
+        {{"#if 1", "#endif", "#endif"}, "Unmatched #endif @3"},
+        {{"#else"}, "Unmatched #elseif/#else/#elif @1"},
+        {{"#elif 1"}, "Unmatched #elseif/#else/#elif @1"},
+        {{"#elseif 1"}, "Unmatched #elseif/#else/#elif @1"},
+        {{"#if 1 +"}, "Error in #if expression - Invalid operator format @1"},
+        {{"#if 1 2"}, "Error in #if expression - Invalid expression format @1"},
+        {{"#if defined X", "#elif defined"}, "no error"},
+        {{"#if 0", "#elif (1"}, "Error in #if expression - Invalid number of values @2"},
+        {{"#if defined +"}, "Error in #if expression - Invalid expression format @1"},
+    };
+    for (const auto& [lines, message] : cases)
+    {
+        ConditionalRows rows(lines);
+        EXPECT_EQ(rows.RunError(), message) << lines.back();
+    }
+}
+
+TEST(ConditionalBlocksTest, OpenBlocksAreCountedToTheInnermost)
+{
+    ConditionalRows rows({"#if 1", "#ifdef X", "#else", "#if 0", "#endif"});
+    rows.Run();
+    EXPECT_EQ(rows.Handler().OpenBlockCount(), 2u);
+    EXPECT_EQ(rows.Handler().InnermostBlockLineNumber(), 2u);
+    EXPECT_EQ(IfBlockHandler().InnermostBlockLineNumber(), 0u);
+}
+
+TEST(ConditionalBlocksTest, DeepNestingNeedsNoStack)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 100000; ++i)
+    {
+        lines.push_back(i % 2 == 0 ? "#if 1" : "#ifndef X");
+    }
+    lines.push_back("#if " + std::string(100000, '(') + "1" + std::string(100000, ')'));
+    ConditionalRows rows(lines);
+    EXPECT_EQ(rows.RunError(), "no error");
+    EXPECT_EQ(rows.Handler().OpenBlockCount(), 100001u);
+}
+
+TEST(IfKeywordParserTest, RecognisesTheKeywords)
+{
+    const std::pair<std::string, IfKeywordParser::Kind> cases[] = {
+        {"#if 1", IfKeywordParser::If},       {"#if(1)", IfKeywordParser::If},
+        {"#ifdef X", IfKeywordParser::Ifdef}, {"#ifndef X", IfKeywordParser::Ifndef},
+        {"#else", IfKeywordParser::Else},     {"#elif 1", IfKeywordParser::Elif},
+        {"#elseif 1", IfKeywordParser::Elif}, {"#  endif", IfKeywordParser::Endif},
+        {"#iffy", IfKeywordParser::None},     {"#define X", IfKeywordParser::None},
+        {"if 1", IfKeywordParser::None},      {"#If 1", IfKeywordParser::None},
+    };
+    for (const auto& [row, kind] : cases)
+    {
+        const std::u16string text = Wide(row);
+        IfKeywordParser parser;
+        Parsing::TryParse(parser, Parsing::StringRange(text));
+        EXPECT_EQ(parser.GetKind(), kind) << row;
+    }
+    const std::u16string text = u"#if(1) ";
+    IfKeywordParser parser;
+    EXPECT_EQ(Parsing::TryParse(parser, Parsing::StringRange(text)).View(), u"(1) ");
+}
+
+TEST(DefinedSymbolEvaluatorTest, StrictAndLenientDifferOnlyForNamesWithoutValue)
+{
+    MacroTable table;
+    const std::u16string names[] = {u"ONE", u"NAME", u"F(x)"};
+    const std::u16string values[] = {u"1", u"other", u"x * 2"};
+    for (int i = 0; i < 3; ++i)
+    {
+        RegisterDefinition(table, Parsing::StringRange(names[i]), Parsing::StringRange(values[i]));
+    }
+    const DefinedSymbolEvaluator strict(table, true);
+    const DefinedSymbolEvaluator lenient(table, false);
+    struct Case
+    {
+        std::u16string symbol;
+        bool strictKnows;
+        int value;
+    };
+    const Case cases[] = {
+        {u"ONE", true, 1},
+        {u"F(3)", true, 6},
+        {u"defined(ONE)", true, 1},
+        {u"defined ( F )", true, 1},
+        {u"defined(MISSING)", true, 0},
+        {u"defined", true, 0},
+        {u"NAME", false, 0},
+        {u"MISSING", false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        const General::ConstStringRange symbol(c.symbol);
+        int value = -1;
+        EXPECT_EQ(strict.Evaluate(symbol, value), c.strictKnows) << Platform::Utf16ToUtf8(c.symbol);
+        value = -1;
+        EXPECT_TRUE(lenient.Evaluate(symbol, value));
+        EXPECT_EQ(value, c.value) << Platform::Utf16ToUtf8(c.symbol);
+    }
+}
+
+TEST(ConditionalDriverTest, BlockLeftOpenReportsItsLine)
+{
+    const std::u16string text = u"a\n#if 1\n#ifdef X\n#endif\nb";
+    FileLineCollection lines;
+    std::u16string result;
+    StringPreprocessorResultStream stream(lines, result);
+    try
+    {
+        CppPreprocessor::Preprocess(u"", u"Root.h", text, {}, stream);
+        FAIL() << "no error";
+    }
+    catch (const CppPreprocessor2Exception& error)
+    {
+        EXPECT_EQ(Platform::Utf16ToUtf8(error.What()),
+                  "Couldn't find matching #endif for #if/#ifdef/#ifndef");
+        EXPECT_EQ(error.FileName(), u"root.h");
+        EXPECT_EQ(error.LineNumber(), 2u);
+    }
+}
+
+TEST(ConditionalDriverTest, ConditionsSeeEarlierDefinitions)
+{
+    const std::u16string text = u"#define WINVER 0x0601\n#if WINVER >= 0x0600\nvista\n#else\nxp\n#endif";
+    FileLineCollection lines;
+    std::u16string result;
+    StringPreprocessorResultStream stream(lines, result);
+    CppPreprocessor::Preprocess(u"", u"root.h", text, {}, stream);
+    EXPECT_EQ(Platform::Utf16ToUtf8(result), "const int WINVER = 0x0601;\r\n\r\nvista\r\n\r\n\r\n\r\n");
+}
+
+} // namespace
+} // namespace CppPreprocessor2
