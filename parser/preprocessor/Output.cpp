@@ -23,19 +23,15 @@ Parsing::StringRange Trimmed(Parsing::StringRange range)
 
 } // namespace
 
-void FileLineCollection::Add(const std::u16string& fileName, std::uint32_t lineNumber,
-                             std::uint32_t startIndex)
+std::uint32_t FileLineCollection::FileId(const std::u16string& fileName)
 {
-    if (mLastFileId == 0 || FileNameOf(mLastFileId) != fileName)
+    const auto [found, isNew] =
+        mFileIds.try_emplace(fileName, static_cast<std::uint32_t>(mFileIds.size() + 1));
+    if (isNew)
     {
-        auto [found, isNew] = mFileIds.try_emplace(fileName, static_cast<std::uint32_t>(mFileIds.size() + 1));
-        if (isNew)
-        {
-            mFileNames.emplace(found->second, fileName);
-        }
-        mLastFileId = found->second;
+        mFileNames.emplace(found->second, fileName);
     }
-    mLines.push_back(FileData{mLastFileId, startIndex, lineNumber});
+    return found->second;
 }
 
 const std::u16string& FileLineCollection::FileNameOf(std::uint32_t fileId) const
@@ -77,9 +73,17 @@ void StringPreprocessorResultStream::Finish()
     }
     mResult.reserve(length);
     mFileLines.Reserve(mRows.size());
+    // Rows come in runs of one file: look its id up once per run.
+    const TextFileRowCollection* owner = nullptr;
+    std::uint32_t fileId = 0;
     for (const TextFileRow* row : mRows)
     {
-        mFileLines.Add(row->owner->FileName(), row->lineNumber, static_cast<std::uint32_t>(mResult.size()));
+        if (row->owner != owner)
+        {
+            owner = row->owner;
+            fileId = mFileLines.FileId(owner->FileName());
+        }
+        mFileLines.AddLine(fileId, row->lineNumber, static_cast<std::uint32_t>(mResult.size()));
         const Parsing::StringRange text = Trimmed(row->range);
         mResult.append(text.begin, text.end);
         mResult.append(u"\r\n");

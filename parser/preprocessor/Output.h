@@ -29,7 +29,17 @@ public:
 
     // Appends the entry of the next output line; file ids are 1, 2, ... in order of first
     // appearance.
-    void Add(const std::u16string& fileName, std::uint32_t lineNumber, std::uint32_t startIndex);
+    void Add(const std::u16string& fileName, std::uint32_t lineNumber, std::uint32_t startIndex)
+    {
+        AddLine(FileId(fileName), lineNumber, startIndex);
+    }
+    // The id of `fileName`, assigned now when the name is new.
+    std::uint32_t FileId(const std::u16string& fileName);
+    // Appends the entry of the next output line of file `fileId`.
+    void AddLine(std::uint32_t fileId, std::uint32_t lineNumber, std::uint32_t startIndex)
+    {
+        mLines.push_back(FileData{fileId, startIndex, lineNumber});
+    }
     // Makes room for `lineCount` entries.
     void Reserve(std::size_t lineCount) { mLines.reserve(lineCount); }
 
@@ -49,8 +59,6 @@ private:
     std::unordered_map<std::u16string, std::uint32_t> mFileIds;
     std::map<std::uint32_t, std::u16string> mFileNames;
     std::vector<FileData> mLines;
-    // The id of the name added last: consecutive lines mostly share a file.
-    std::uint32_t mLastFileId = 0;
 };
 
 // Receives the rows of a preprocessor run.
