@@ -1,0 +1,114 @@
+// The parse element: the parse result of one declaration of the preprocessed text. It recognises a
+// variable or typedef, a function, a function pointer, a class, struct, interface, union or enum
+// (with the names declared after it), a namespace, a using declaration, a pragma pack line, a brace
+// block, or one of the constructs recognised only to be skipped. At most one kind matches per
+// element; the loader reads the result through the accessors.
+#pragma once
+
+#include "parser/declarations/composite/DefinitionContainerBase.h"
+#include "parser/declarations/composite/PragmaParsers.h"
+#include "parser/declarations/composite/Scopes.h"
+#include "parser/declarations/core/FunctionParsers.h"
+#include "parser/declarations/core/KeywordParsers.h"
+#include "parser/declarations/core/Parser.h"
+#include "parser/declarations/core/TypeParsers.h"
+
+namespace CppParser
+{
+
+class ClassParser;
+class StructParser;
+class UnionParser;
+class EnumParser;
+class InterfaceParser;
+class NamespaceParser;
+class UsingParser;
+class ReallyStupidTemplateParser;
+class VariableTypeParser;
+class VariableNameParserList;
+class FunctionDeclarationParser;
+class FunctionPointerParser;
+
+// The message of a declaration that no alternative accepts.
+inline constexpr char16_t kUnableToParseLine[] = u"Unable to parse line";
+// The message of declarations nested deeper than ParserElement::kMaxNestingDepth.
+inline constexpr char16_t kDeclarationsNestedTooDeeply[] = u"Declarations nested too deeply";
+
+// { declspec | extern } [ 'typedef' ] { declspec | 'const' | 'static' | 'friend' }
+//   ( namespace | array-returning-function | using | '__pragma' | reserved | '{' elements '}'
+//   | function-pointer | function | class | interface | struct | enum | union
+//   | bracketless-function | type | pragma-pack ) [ 'const' ] [ declarators ]
+class ParserElement final : public PooledParser<ParserElement>, public DefinitionContainerBase
+{
+public:
+    // Elements may nest (bodies in bodies, classes in classes) this deep; one more level throws
+    // kDeclarationsNestedTooDeeply.
+    static constexpr unsigned kMaxNestingDepth = 256;
+
+    ParserElement();
+    ~ParserElement() override;
+
+    bool IsTypedef() const { return mTypedef.IsMatch(); }
+    // True when "extern" matched followed by the "C" linkage literal.
+    bool IsExternC() const { return mExtern.IsMatch() && mExtern.IsExternC(); }
+    // True when "const" came among the leading qualifiers or right after the type.
+    bool IsConst() const { return mConst.IsMatch(); }
+    const VariableTypeParser& GetVariableType() const;
+    const VariableNameParserList& GetVariableNames() const;
+    const FunctionDeclarationParser& GetFunction() const;
+    const FunctionPointerParser& GetFunctionPointer() const;
+    const NamespaceParser& GetNamespace() const;
+    const UsingParser& GetUsing() const;
+    const PragmaPackParser& GetPragmaPack() const;
+    // The declarations of a brace block element; the shared empty list for any other kind.
+    const ParserElementList& GetScopeElements() const;
+
+    const ClassParser& GetClass() const override;
+    const StructParser& GetStruct() const override;
+    const UnionParser& GetUnion() const override;
+    const EnumParser& GetEnum() const override;
+    const InterfaceParser& GetInterface() const override;
+
+protected:
+    void OnResetMatch() override;
+    // Throws kUnableToParseLine at the start of the declaration when no alternative accepts it, and
+    // kDeclarationsNestedTooDeeply beyond kMaxNestingDepth; lets the children's exceptions through.
+    bool OnParse(const char16_t*& cursor) override;
+
+private:
+    // Consumes every "__declspec(...)" at `c`; true when one of them was "deprecated", which ends
+    // the element right after it.
+    bool SkipDeclspecRun(const char16_t*& c);
+    // The alternatives of the first group, in order; true when one matched.
+    bool ParseFirstGroup(const char16_t*& c);
+    // The alternatives of the second group, in order; true when one matched.
+    bool ParseSecondGroup(const char16_t*& c);
+    // True when the element holds a kind that may be followed by names.
+    bool TakesVariableNames() const;
+
+    DeclspecParser mDeclspec;
+    ChildSlot<VariableTypeParser> mVariableType;
+    ChildSlot<FunctionDeclarationParser> mFunction;
+    ChildSlot<ClassParser> mClass;
+    ChildSlot<StructParser> mStruct;
+    ChildSlot<EnumParser> mEnum;
+    ChildSlot<UnionParser> mUnion;
+    ChildSlot<InterfaceParser> mInterface;
+    ChildSlot<VariableNameParserList> mVariableNames;
+    ConstParser mConst;
+    ExternParser mExtern;
+    StaticParser mStatic;
+    TypedefKeywordParser mTypedef;
+    ChildSlot<ScopeDeepParser> mScope;
+    ChildSlot<FunctionPointerParser> mFunctionPointer;
+    ChildSlot<NamespaceParser> mNamespace;
+    ChildSlot<UsingParser> mUsing;
+    ChildSlot<ReallyStupidTemplateParser> mTemplateSkip;
+    ReserveTypeNameParser mReserveTypeName;
+    FunctionDeclarationNoBrackets mBracketlessFunction;
+    PragmaParser mPragma;
+    ChildSlot<FriendKeywordParser> mFriend;
+    ChildSlot<PragmaPackParser> mPragmaPack;
+};
+
+} // namespace CppParser

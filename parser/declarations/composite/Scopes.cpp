@@ -1,0 +1,104 @@
+// Element lists and the two brace block parsers.
+#include "parser/declarations/composite/Scopes.h"
+
+#include "parser/declarations/composite/ParserElement.h"
+#include "parser/declarations/core/LexicalParsers.h"
+
+namespace CppParser
+{
+
+namespace
+{
+
+// Depth of the skipped brace blocks being scanned.
+RecursionLimit gScopeDepth(ScopeParser::kMaxNestingDepth, kBraceBlocksNestedTooDeeply);
+
+// Moves `c` past the code unit at it and the white space after it.
+void StepOver(const char16_t*& c)
+{
+    ++c;
+    SkipWhiteSpace(c);
+}
+
+} // namespace
+
+ParserElementList::ParserElementList() = default;
+ParserElementList::~ParserElementList() = default;
+
+bool ParserElementList::OnParse(const char16_t*& cursor)
+{
+    if (*cursor == u';')
+    {
+        StepOver(cursor);
+        return true;
+    }
+    if (*cursor == 0)
+        return false;
+    return ParseElement(cursor);
+}
+
+void ScopeParser::OnResetMatch() {}
+
+bool ScopeParser::OnParse(const char16_t*& cursor)
+{
+    const char16_t* c = cursor;
+    if (*c != u'{')
+        return false;
+    RecursionGuard level(gScopeDepth, c);
+    StepOver(c);
+    while (*c != 0)
+    {
+        if (*c == u'}')
+        {
+            cursor = c + 1;
+            return true;
+        }
+        if (*c == u'"' || *c == u'\'')
+        {
+            StringLiteralParser literal(*c);
+            if (!literal.Parse(c))
+                throw Exception(kMismatchedStringLiteralQuotes, c);
+            continue;
+        }
+        if (*c == u'{')
+        {
+            ScopeParser inner;
+            // An inner block fails only when the text ends before it closes, and then so does this
+            // one: stopping here keeps `{{{{...` without its closing braces linear instead of
+            // rescanning every inner block from every position.
+            if (!inner.Parse(c))
+                return false;
+            continue;
+        }
+        ++c;
+    }
+    return false;
+}
+
+ScopeDeepParser::ScopeDeepParser() = default;
+ScopeDeepParser::~ScopeDeepParser() = default;
+
+void ScopeDeepParser::OnResetMatch()
+{
+    mElements.ResetMatch();
+}
+
+bool ScopeDeepParser::OnParse(const char16_t*& cursor)
+{
+    const char16_t* c = cursor;
+    if (*c != u'{')
+        return false;
+    StepOver(c);
+    while (*c != u'}' && *c != 0)
+    {
+        if (!mElements.Parse(c))
+            return false;
+    }
+    if (*c != u'}')
+        return false;
+    StepOver(c);
+    cursor = c;
+    return true;
+}
+
+} // namespace CppParser

@@ -1,0 +1,156 @@
+// The union parser and the enum parser with its enumerator list.
+#include "parser/declarations/composite/UnionEnumParsers.h"
+
+#include "parser/declarations/composite/ParserElement.h"
+#include "parser/declarations/core/DeclaratorParsers.h"
+
+namespace CppParser
+{
+
+namespace
+{
+
+// Moves `c` past the code unit at it and the white space after it.
+void StepOver(const char16_t*& c)
+{
+    ++c;
+    SkipWhiteSpace(c);
+}
+
+} // namespace
+
+UnionParser::UnionParser() = default;
+UnionParser::~UnionParser() = default;
+
+const ParserElementList& UnionParser::GetElements() const
+{
+    return GetOrEmpty(mElements);
+}
+
+void UnionParser::OnResetMatch()
+{
+    ReleaseChild(mTemplate);
+    ReleaseChild(mName);
+    ReleaseChild(mElements);
+    ReleaseChild(mNamespace);
+    mForwardDeclaration = false;
+}
+
+bool UnionParser::OnParse(const char16_t*& cursor)
+{
+    const char16_t* c = cursor;
+    ParseChild(mTemplate, c);
+    UnionKeywordParser keyword;
+    if (!keyword.Parse(c))
+        return false;
+    ParseChild(mNamespace, c);
+    ParseChild(mName, c);
+    if (*c == u'{')
+    {
+        StepOver(c);
+        while (*c != 0 && *c != u'}')
+        {
+            if (!ParseChild(mElements, c))
+                break;
+        }
+        if (*c != u'}')
+            return false;
+        StepOver(c);
+        if (*c == u';')
+            StepOver(c);
+        cursor = c;
+        return true;
+    }
+    if (*c == u';')
+        StepOver(c);
+    mForwardDeclaration = true;
+    cursor = c;
+    return true;
+}
+
+EnumValueParser::EnumValueParser() = default;
+EnumValueParser::~EnumValueParser() = default;
+
+const StringRange& EnumValueParser::GetEnumValue() const
+{
+    return GetOrEmpty(mValue).GetValue();
+}
+
+void EnumValueParser::OnResetMatch()
+{
+    ReleaseChild(mName);
+    ReleaseChild(mValue);
+}
+
+bool EnumValueParser::OnParse(const char16_t*& cursor)
+{
+    const char16_t* c = cursor;
+    if (!ParseChild(mName, c))
+        return false;
+    ParseChild(mValue, c);
+    cursor = c;
+    return true;
+}
+
+EnumValueParserList::EnumValueParserList() = default;
+EnumValueParserList::~EnumValueParserList() = default;
+
+bool EnumValueParserList::OnParse(const char16_t*& cursor)
+{
+    const char16_t* c = cursor;
+    if (*c != u'{')
+        return false;
+    do
+    {
+        StepOver(c);
+        if (*c == u'}')
+        {
+            cursor = c + 1;
+            return true;
+        }
+        if (!ParseElement(c))
+            return false;
+    } while (*c == u',');
+    if (*c != u'}')
+        return false;
+    cursor = c + 1;
+    return true;
+}
+
+EnumParser::EnumParser() = default;
+EnumParser::~EnumParser() = default;
+
+const EnumValueParserList& EnumParser::GetEnumValues() const
+{
+    return GetOrEmpty(mValues);
+}
+
+void EnumParser::OnResetMatch()
+{
+    ReleaseChild(mName);
+    ReleaseChild(mValues);
+    ReleaseChild(mNamespace);
+}
+
+bool EnumParser::OnParse(const char16_t*& cursor)
+{
+    const char16_t* c = cursor;
+    EnumKeywordParser keyword;
+    if (!keyword.Parse(c))
+        return false;
+    ParseChild(mNamespace, c);
+    ParseChild(mName, c);
+    if (*c == u';')
+    {
+        cursor = c + 1;
+        return true;
+    }
+    if (*c != u'{' || !ParseChild(mValues, c))
+        return false;
+    if (*c == u';')
+        ++c;
+    cursor = c;
+    return true;
+}
+
+} // namespace CppParser

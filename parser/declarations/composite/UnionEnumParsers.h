@@ -1,0 +1,103 @@
+// Unions and enumerations. A union is read like a struct without base classes or access labels: an
+// optional template head, "union", an optional qualification and name, and a member body or nothing
+// (the forward form). An enum is "enum", an optional qualification and name, and ";" or a braced
+// list of enumerators whose initialiser text is kept as written for the loader to evaluate.
+#pragma once
+
+#include "parser/declarations/composite/Scopes.h"
+#include "parser/declarations/core/LexicalParsers.h"
+#include "parser/declarations/core/Parser.h"
+
+namespace CppParser
+{
+
+class VariableAssignmentParser;
+
+// [ template-head ] 'union' [ qualifiers ] [ name ] ( '{' { element } '}' [ ';' ] | [ ';' ] )
+class UnionParser final : public PooledParser<UnionParser>
+{
+public:
+    UnionParser();
+    ~UnionParser() override;
+
+    // True when no body followed.
+    bool IsForwardDeclaration() const { return mForwardDeclaration; }
+    const TemplateDefinitionParser& GetTemplateDefinition() const { return GetOrEmpty(mTemplate); }
+    // The members in source order.
+    const ParserElementList& GetElements() const;
+    // The union's name; empty for an anonymous union.
+    const StringRange& GetName() const { return GetOrEmpty(mName).GetMatch(); }
+    // The qualification before the name; empty when none.
+    const NamespaceResolutionParserList& GetNamespace() const { return GetOrEmpty(mNamespace); }
+
+protected:
+    void OnResetMatch() override;
+    // Lets a member's CppParser::Exception through.
+    bool OnParse(const char16_t*& cursor) override;
+
+private:
+    ChildSlot<TemplateDefinitionParser> mTemplate;
+    ChildSlot<SymbolParser> mName;
+    ChildSlot<ParserElementList> mElements;
+    ChildSlot<NamespaceResolutionParserList> mNamespace;
+    bool mForwardDeclaration = false;
+};
+
+// name [ '=' initialiser ]
+class EnumValueParser final : public PooledParser<EnumValueParser>
+{
+public:
+    EnumValueParser();
+    ~EnumValueParser() override;
+
+    const StringRange& GetEnumValueName() const { return GetOrEmpty(mName).GetMatch(); }
+    // The initialiser text after "=" without surrounding white space; empty without one.
+    const StringRange& GetEnumValue() const;
+
+protected:
+    void OnResetMatch() override;
+    bool OnParse(const char16_t*& cursor) override;
+
+private:
+    ChildSlot<SymbolParser> mName;
+    ChildSlot<VariableAssignmentParser> mValue;
+};
+
+// '{' [ enumerator { ',' enumerator } [ ',' ] ] '}'
+// The enumerators in source order; a trailing comma is accepted.
+class EnumValueParserList final : public PooledParser<EnumValueParserList, ParserListBase<EnumValueParser>>
+{
+public:
+    EnumValueParserList();
+    ~EnumValueParserList() override;
+
+protected:
+    bool OnParse(const char16_t*& cursor) override;
+};
+
+// 'enum' [ qualifiers ] [ name ] ( ';' | enumerators [ ';' ] )
+// An enum used as a type without a body is not matched here; the type parser reads it.
+class EnumParser final : public PooledParser<EnumParser>
+{
+public:
+    EnumParser();
+    ~EnumParser() override;
+
+    // The enum's name; empty for an anonymous enum.
+    const StringRange& GetEnumName() const { return GetOrEmpty(mName).GetMatch(); }
+    // The enumerators; empty for an enum declared without them.
+    const EnumValueParserList& GetEnumValues() const;
+    // The qualification before the name; empty when none.
+    const NamespaceResolutionParserList& GetNamespace() const { return GetOrEmpty(mNamespace); }
+
+protected:
+    void OnResetMatch() override;
+    bool OnParse(const char16_t*& cursor) override;
+
+private:
+    ChildSlot<SymbolParser> mName;
+    ChildSlot<EnumValueParserList> mValues;
+    ChildSlot<NamespaceResolutionParserList> mNamespace;
+};
+
+} // namespace CppParser
