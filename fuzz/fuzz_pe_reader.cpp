@@ -1,0 +1,27 @@
+// Fuzzes the export name reader with arbitrary images: every header, count and address of the
+// input is hostile, and the reader must read names or reject the image, never read outside it.
+#include "dllimport/pe/ExportNamesReader.h"
+#include "dllimport/pe/PEExplorer.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    std::vector<std::u16string> names;
+    try
+    {
+        PEExplorer::DllExportedFunctionNamesReader::ReadFunctionNames(
+            std::span<const unsigned char>(data, size), names);
+    }
+    catch (const PEExplorer::PEExplorerException&)
+    {
+        return 0;
+    }
+    std::stable_sort(names.begin(), names.end(), PEExplorer::PredicateSortSymbols);
+    return 0;
+}
