@@ -211,7 +211,7 @@ public:
 class ParserMemoryPoolBase
 {
 public:
-    // Frees all memory of the pool; every object allocated from it must be gone.
+    // Frees all memory of the pool; keeps it while an object allocated from it is still alive.
     virtual void ReleaseMemory() = 0;
 
 protected:
@@ -273,7 +273,8 @@ public:
     void* Allocate(std::size_t size);
     // Takes back the memory of a destroyed T for reuse; it stays in the storage.
     void Release(void* object);
-    // Frees every chunk of the storage and of the free stack; the next Allocate starts afresh.
+    // Frees every chunk of the storage and of the free stack, so that the next Allocate starts
+    // afresh; does nothing while an object of the pool is still alive.
     void ReleaseMemory() override;
 
     // Objects handed out and not yet released.
@@ -293,8 +294,9 @@ private:
 };
 
 // Held for the whole of a parse; when the outermost guard ends, every pool frees its memory. Every
-// parser object allocated from a pool during the parse must be destroyed before that. Guards nest:
-// an inner guard (a single declaration parsed while a parse is running) frees nothing.
+// parser object allocated from a pool during the parse should be destroyed before that; a pool
+// with an object still alive keeps its memory instead. Guards nest: an inner guard (a single
+// declaration parsed while a parse is running) frees nothing.
 class ParserInitialise
 {
 public:
@@ -520,9 +522,13 @@ template <class T> void ParserMemoryPool<T>::Release(void* object)
 
 template <class T> void ParserMemoryPool<T>::ReleaseMemory()
 {
+    // An object still alive (destroyed after the guard by mistake) would point into freed memory
+    // and, once destroyed, put a freed slot on the new free stack: keep everything until a later
+    // release finds the pool unused.
+    if (mLive != 0)
+        return;
     mStorage.ReleaseChunks();
     mFreeStack.ReleaseChunks();
-    mLive = 0;
 }
 
 } // namespace CppParser

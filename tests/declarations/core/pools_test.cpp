@@ -283,6 +283,28 @@ TEST(ParserInitialiseTest, FreesEveryPoolWhenTheOutermostGuardEnds)
     ParserInitialise cleanup;
 }
 
+TEST(ParserInitialiseTest, PoolWithALiveObjectKeepsItsMemory)
+{
+    ParserMemoryPool<SymbolParser>& pool = ParserMemoryPool<SymbolParser>::Instance();
+    ChildSlot<SymbolParser> survivor; // declared before the guard, so destroyed after it
+    {
+        ParserInitialise guard;
+        survivor = MakeChild<SymbolParser>();
+        const char16_t* cursor = u"name";
+        ASSERT_TRUE(survivor->Parse(cursor));
+    }
+    EXPECT_GT(pool.StorageChunkCount(), 0u);
+    EXPECT_TRUE(survivor->GetMatch() == u"name");
+    survivor.reset();
+    ChildSlot<SymbolParser> next = MakeChild<SymbolParser>();
+    next.reset();
+    {
+        ParserInitialise guard;
+    }
+    EXPECT_EQ(pool.StorageChunkCount(), 0u);
+    EXPECT_EQ(pool.FreeCount(), 0u);
+}
+
 TEST(ParserPoolRegistryTest, PoolsRegisterOnFirstUseWithinCapacity)
 {
     const std::size_t before = ParserPoolRegistry::Count();
