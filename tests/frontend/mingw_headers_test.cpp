@@ -1,0 +1,151 @@
+// Preprocessing the real Windows headers of mingw-w64 (`windows.h` with the symbols of a 32-bit
+// MSVC build), checked for what a user would look at: it finishes, every source line is one output
+// line, and known constants and declarations come out with their header and line.
+#include "parser/platform/Files.h"
+#include "parser/platform/Text.h"
+#include "vantrel/parser/FileParser.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+#include <unistd.h>
+
+namespace Vantrel::Parser
+{
+namespace
+{
+
+const char* const MingwInclude = "/usr/share/mingw-w64/include";
+
+class MingwHeaders : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!std::filesystem::exists(std::filesystem::path(MingwInclude) / "windows.h"))
+        {
+            return;
+        }
+        // The one compiler-supplied header that windows.h reaches.
+        sStubs =
+            std::filesystem::temp_directory_path() / ("vantrel-mingw-stubs-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(sStubs);
+        std::ofstream(sStubs / "mm_malloc.h") << "#pragma once\n";
+
+        FileParser parser;
+        parser.AddIncludePath(Platform::FromHostPath(sStubs.string()));
+        const char* const symbols[][2] = {{"_MSC_VER", "1900"},
+                                          {"_MSC_FULL_VER", "190024210"},
+                                          {"_MSC_EXTENSIONS", "1"},
+                                          {"_WIN32", "1"},
+                                          {"WIN32", "1"},
+                                          {"_M_IX86", "600"},
+                                          {"_X86_", "1"},
+                                          {"_INTEGRAL_MAX_BITS", "64"},
+                                          {"_MT", "1"}};
+        for (const auto& symbol : symbols)
+        {
+            parser.AddSymbol(Platform::Utf8ToUtf16(symbol[0]), Platform::Utf8ToUtf16(symbol[1]));
+        }
+        sText = std::make_unique<PreprocessedText>(
+            parser.Preprocess({Platform::FromHostPath(std::string(MingwInclude) + "/windows.h")}));
+    }
+    static void TearDownTestSuite()
+    {
+        sText.reset();
+        if (!sStubs.empty())
+        {
+            std::filesystem::remove_all(sStubs);
+        }
+    }
+
+    void SetUp() override
+    {
+        if (!sText)
+        {
+            GTEST_SKIP() << "mingw-w64 headers are not installed";
+        }
+    }
+
+    // The index of the first character of `text` in the output; fails when it is absent.
+    static std::uint32_t IndexOf(const std::u16string& text)
+    {
+        const std::size_t found = sText->Text().find(text);
+        EXPECT_NE(found, std::u16string::npos) << Platform::Utf16ToUtf8(text);
+        return static_cast<std::uint32_t>(found == std::u16string::npos ? 0 : found);
+    }
+
+    static std::unique_ptr<PreprocessedText> sText;
+    static std::filesystem::path sStubs;
+};
+
+std::unique_ptr<PreprocessedText> MingwHeaders::sText;
+std::filesystem::path MingwHeaders::sStubs;
+
+TEST_F(MingwHeaders, KnownConstantsAndDeclarationsWithTheirHeaderAndLine)
+{
+    struct Case
+    {
+        std::u16string text;
+        std::string header;
+        // What the header's line holds.
+        std::string name;
+    };
+    const Case cases[] = {
+        {u"const int MAX_PATH = 260;", "minwindef.h", "#define MAX_PATH 260"},
+        {u"typedef unsigned long DWORD;", "minwindef.h", "DWORD;"},
+        {u"const int INVALID_FILE_ATTRIBUTES = ", "fileapi.h", "INVALID_FILE_ATTRIBUTES"},
+        {u"HANDLE __stdcall CreateFileW (", "fileapi.h", "CreateFileW"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::uint32_t index = IndexOf(u"\n" + c.text) + 1;
+        const std::string file = Platform::Utf16ToUtf8(sText->FileForIndex(index));
+        EXPECT_EQ(file.substr(file.rfind('\\') + 1), c.header) << Platform::Utf16ToUtf8(c.text);
+        // The reported line of the header holds the construct's name.
+        std::ifstream header(std::string(MingwInclude) + "/" + c.header);
+        std::string line;
+        for (std::uint32_t number = 0; number < sText->LineForIndex(index); ++number)
+        {
+            std::getline(header, line);
+        }
+        EXPECT_NE(line.find(c.name), std::string::npos) << line;
+    }
+}
+
+TEST_F(MingwHeaders, EverySourceLineIsOneOutputLine)
+{
+    const std::u16string& text = sText->Text();
+    std::size_t lineBreaks = 0;
+    for (std::size_t at = text.find(u"\r\n"); at != std::u16string::npos; at = text.find(u"\r\n", at + 2))
+    {
+        ++lineBreaks;
+    }
+    EXPECT_EQ(sText->LineCount(), lineBreaks);
+    EXPECT_GT(lineBreaks, 100000u);
+
+    // Every header's lines run up to its last physical line, and never beyond.
+    std::map<std::u16string, std::uint32_t> lastLine;
+    for (std::size_t start = 0; start < text.size(); start = text.find(u"\r\n", start) + 2)
+    {
+        std::uint32_t& last = lastLine[sText->FileForIndex(static_cast<std::uint32_t>(start))];
+        last = std::max(last, sText->LineForIndex(static_cast<std::uint32_t>(start)));
+    }
+    EXPECT_GT(lastLine.size(), 50u);
+    Platform::PathResolver resolver;
+    for (const auto& [file, last] : lastLine)
+    {
+        const std::optional<std::string> bytes = resolver.ReadFile(file);
+        if (!bytes)
+        {
+            EXPECT_NE(file.find(u"__myfile__x_.h"), std::u16string::npos) << Platform::Utf16ToUtf8(file);
+            continue;
+        }
+        EXPECT_EQ(last, 1 + std::count(bytes->begin(), bytes->end(), '\n')) << Platform::Utf16ToUtf8(file);
+    }
+}
+
+} // namespace
+} // namespace Vantrel::Parser

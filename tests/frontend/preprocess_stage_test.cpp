@@ -1,0 +1,241 @@
+// The front end's preprocessing stage: the root text, header resolution, progress and timing
+// reports, error conversion and the preprocessed-output file.
+#include "parser/frontend/Pipeline.h"
+#include "parser/platform/Files.h"
+#include "parser/platform/Text.h"
+#include "vantrel/parser/FileParser.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <unistd.h>
+
+namespace Vantrel::Parser
+{
+namespace
+{
+
+std::string N(const std::u16string& text)
+{
+    return Platform::Utf16ToUtf8(text);
+}
+
+// Records every report as one line.
+class RecordingProgress : public IFileParserProgress
+{
+public:
+    void OnProgress(const std::u16string& message) override { calls.push_back("progress " + N(message)); }
+    void OnTiming(const std::u16string& message, double seconds) override
+    {
+        calls.push_back("timing " + N(message));
+        EXPECT_GE(seconds, 0.0);
+    }
+    std::vector<std::string> calls;
+};
+
+class HeaderTree : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mRoot = std::filesystem::temp_directory_path() /
+                ("vantrel-frontend-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(mRoot);
+        std::filesystem::create_directories(mRoot);
+        mPreviousDirectory = std::filesystem::current_path();
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(mPreviousDirectory);
+        std::filesystem::remove_all(mRoot);
+    }
+
+    void Write(const std::string& relative, const std::string& text)
+    {
+        const std::filesystem::path path = mRoot / relative;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    std::u16string Path(const std::string& relative = {}) const
+    {
+        return Platform::FromHostPath((relative.empty() ? mRoot : mRoot / relative).string());
+    }
+    std::string Read(const std::string& relative) const
+    {
+        std::ifstream in(mRoot / relative, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::filesystem::path mRoot;
+    std::filesystem::path mPreviousDirectory;
+};
+
+TEST_F(HeaderTree, RootTextDefinesSymbolsAndIncludesResolvedHeaders)
+{
+    Write("one/a.h", "");
+    Write("two/b.h", "");
+    std::filesystem::current_path(mRoot / "one");
+    FileParser parser;
+    parser.AddIncludePath(Path("two"));
+    parser.AddSymbol(u"X", u"5");
+    parser.AddSymbol(u"EMPTY", u"");
+
+    const FileParser::RootText root = parser.ComposeRootText({u"a.h", u"b.h"});
+    EXPECT_EQ(N(root.text), "#define X 5\r\n#define EMPTY \r\n#include \"" + N(Path("one/a.h")) +
+                                "\"\r\n#include \"" + N(Path("two/b.h")) + "\"\r\n");
+    EXPECT_EQ(root.filePath, Path("two") + u"\\__myfile__x_.h");
+
+    const FileParser::RootText none = parser.ComposeRootText({});
+    EXPECT_EQ(none.text, u"#define X 5\r\n#define EMPTY \r\n");
+    EXPECT_EQ(none.filePath, u"__myfile__x_.h");
+    parser.ClearSymbols();
+    EXPECT_EQ(parser.ComposeRootText({}).text, u"");
+    EXPECT_EQ(parser.AdditionalIncludeDirectories().size(), 1u);
+}
+
+TEST_F(HeaderTree, FindFilePathSearchesWorkingThenIncludeDirectories)
+{
+    Write("work/a.h", "");
+    Write("inc1/a.h", "");
+    Write("inc1/b.h", "");
+    Write("inc2/b.h", "");
+    Write("inc2/c.h", "");
+    std::filesystem::current_path(mRoot / "work");
+    FileParser parser;
+    parser.AddIncludePath(Path("inc1"));
+    parser.AddIncludePath(Path("inc2"));
+    struct Case
+    {
+        std::u16string path;
+        std::u16string found;
+    };
+    const Case cases[] = {
+        {u"a.h", Path("work/a.h")},
+        {u"b.h", Path("inc1/b.h")},
+        {u"C.H", Path("inc2") + u"\\C.H"},
+        {u"..\\inc2\\c.h", Path("inc2/c.h")},
+        {u"\\\\server\\share\\none.h", u"\\\\server\\share\\none.h"},
+        {u"z:none.h", u"z:none.h"},
+        {Path("inc1/a.h"), Path("inc1/a.h")},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(parser.FindFilePath(c.path), c.found) << N(c.path);
+    }
+    for (const std::u16string missing : {u"none.h", u"z:"})
+    {
+        try
+        {
+            parser.FindFilePath(missing);
+            ADD_FAILURE() << N(missing);
+        }
+        catch (const ParserException& error)
+        {
+            EXPECT_EQ(error.Message(), u"Unable to find file " + missing);
+            EXPECT_EQ(error.LineNumber(), 0);
+            EXPECT_EQ(error.FilePath(), u"");
+        }
+    }
+}
+
+TEST_F(HeaderTree, PreprocessReportsStagesAndWritesTheOutputFile)
+{
+    Write("Alpha.h", "#define SIZE 12\n\n\n\n\n\n\n\n\n\n\ntypedef int T[SIZE];");
+    RecordingProgress progress;
+    FileParser parser(&progress);
+    parser.SetOutputPreprocessorFile(Path("out.txt"));
+    const PreprocessedText text = parser.Preprocess({Path("Alpha.h")});
+    EXPECT_EQ(progress.calls,
+              (std::vector<std::string>{"progress Loading headers and preprocessing...",
+                                        "timing Finished:", "progress Writing preprocessed file...",
+                                        "timing Finished writing preprocessed file:"}));
+    EXPECT_EQ(text.LineCount(), 14u);
+    const std::string written = Read("out.txt");
+    EXPECT_EQ(written.substr(0, written.find('\n')), "alpha.h(1) : const int SIZE = 12;");
+    EXPECT_NE(written.find("\nalpha.h(12) : typedef int T[12];\n__myfile__x_.h(1) : \n"), std::string::npos);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 14);
+
+    std::ostringstream streamed;
+    text.Write(streamed);
+    EXPECT_EQ(streamed.str(), written);
+}
+
+TEST_F(HeaderTree, OutputFileThatCannotBeCreatedIsSkipped)
+{
+    Write("a.h", "int a;");
+    RecordingProgress progress;
+    FileParser parser(&progress);
+    parser.SetOutputPreprocessorFile(Path("no/such/dir/out.txt"));
+    EXPECT_EQ(N(parser.Preprocess({Path("a.h")}).Text()), "int a;\r\n\r\n\r\n");
+    EXPECT_EQ(progress.calls.size(), 4u);
+    EXPECT_FALSE(std::filesystem::exists(mRoot / "no"));
+}
+
+TEST_F(HeaderTree, PreprocessorErrorBecomesParserExceptionWithHeaderAndLine)
+{
+    Write("Sub/Inner.h", "int a;\n\n#if 1\n");
+    Write("outer.h", "#include \"sub/inner.h\"");
+    RecordingProgress progress;
+    FileParser parser(&progress);
+    try
+    {
+        parser.Preprocess({Path("outer.h")});
+        ADD_FAILURE() << "no error";
+    }
+    catch (const ParserException& error)
+    {
+        EXPECT_EQ(error.Message(), u"Couldn't find matching #endif for #if/#ifdef/#ifndef");
+        EXPECT_EQ(error.FilePath(), Platform::AsciiLower(Path("sub/inner.h")));
+        EXPECT_EQ(error.LineNumber(), 3);
+        EXPECT_STREQ(error.what(), "Couldn't find matching #endif for #if/#ifdef/#ifndef");
+    }
+    EXPECT_EQ(progress.calls, (std::vector<std::string>{"progress Loading headers and preprocessing..."}));
+}
+
+TEST(Preprocess, SymbolsAloneWithoutSinkOrHeaders)
+{
+    FileParser parser;
+    parser.AddSymbol(u"WIDTH", u"80");
+    parser.AddSymbol(u"NAME", u"\"text\"");
+    parser.AddSymbol(u"EMPTY", u"");
+    const PreprocessedText text = parser.Preprocess({});
+    EXPECT_EQ(text.Text(), u"const int WIDTH = 80;\r\n\r\n\r\n\r\n");
+    EXPECT_EQ(text.FileForIndex(0), u"__myfile__x_.h");
+    EXPECT_EQ(text.LineForIndex(24), 2u);
+    EXPECT_EQ(text.LineForIndex(25), 3u);
+    EXPECT_EQ(FileParser().Preprocess({}).Text(), u"");
+}
+
+TEST(WritePreprocessedRows, OneRowPerLineWithFileNameAndLine)
+{
+    CppPreprocessor2::FileLineCollection lines;
+    lines.Add(u"c:\\dir\\alpha.h", 12, 0);
+    lines.Add(u"c:beta.h", 3, 16);
+    lines.Add(u"gamma.h", 1, 18);
+    std::ostringstream out;
+    WritePreprocessedRows(out, u"typedef int T;\r\n\r\nint \u00e9;\r\n", lines);
+    EXPECT_EQ(out.str(), "alpha.h(12) : typedef int T;\nbeta.h(3) : \ngamma.h(1) : int \xC3\xA9;\n");
+
+    std::ostringstream empty;
+    WritePreprocessedRows(empty, u"", CppPreprocessor2::FileLineCollection());
+    EXPECT_EQ(empty.str(), "");
+}
+
+TEST(ParserException, PositionalFormHasNoLocation)
+{
+    const char16_t text[] = u"int x;";
+    const ParserException positional(u"Bad", text + 4);
+    EXPECT_EQ(positional.Index(), text + 4);
+    EXPECT_EQ(positional.LineNumber(), 0);
+    EXPECT_EQ(positional.FilePath(), u"");
+    const ParserException located(u"Bad", 7, u"a.h");
+    EXPECT_EQ(located.Index(), nullptr);
+    EXPECT_EQ(located.LineNumber(), 7);
+}
+
+} // namespace
+} // namespace Vantrel::Parser
