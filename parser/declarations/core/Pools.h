@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <new>
 #include <type_traits>
 
@@ -83,11 +84,23 @@ public:
     class const_iterator
     {
     public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = T;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const T*;
+        using reference = const T&;
+
         const_iterator() = default;
         const T& operator*() const { return *mSlot; }
         const T* operator->() const { return mSlot; }
         // Steps to the next element; past the end marker it becomes the end iterator.
         const_iterator& operator++();
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
         bool operator==(const const_iterator& other) const
         {
             return mChunk == other.mChunk && mSlot == other.mSlot;
@@ -111,11 +124,23 @@ public:
     class const_reverse_iterator
     {
     public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = T;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const T*;
+        using reference = const T&;
+
         const_reverse_iterator() = default;
         const T& operator*() const { return *mSlot; }
         const T* operator->() const { return mSlot; }
         // Steps to the previous element; before the first it becomes the end.
         const_reverse_iterator& operator++();
+        const_reverse_iterator operator++(int)
+        {
+            const_reverse_iterator before = *this;
+            ++*this;
+            return before;
+        }
         bool operator==(const const_reverse_iterator& other) const
         {
             return mChunk == other.mChunk && mSlot == other.mSlot;

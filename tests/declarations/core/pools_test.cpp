@@ -57,6 +57,18 @@ TEST(ChunkedMemoryQueueTest, KeepsOrderAcrossChunkBoundaries)
     }
 }
 
+TEST(ChunkedMemoryQueueTest, IteratorsServeStandardAlgorithms)
+{
+    Queue queue;
+    Fill(queue, 20);
+    const std::vector<int> copied(queue.begin(), queue.end());
+    EXPECT_EQ(copied, Contents(queue));
+    EXPECT_EQ(std::distance(queue.begin(), queue.end()), 20);
+    const std::vector<int> reversed(queue.rbegin(), queue.rend());
+    ASSERT_EQ(reversed.size(), 20u);
+    EXPECT_EQ(reversed.front(), 19);
+}
+
 TEST(ChunkedMemoryQueueTest, EmptyQueueBeginEqualsEnd)
 {
     Queue queue;
