@@ -1,0 +1,214 @@
+// The declarator parsers: pointer and reference marks, initial values, bit-field widths, one
+// declarator with its array dimensions, and the declarator list of a declaration.
+#include "parser/declarations/core/DeclaratorParsers.h"
+
+#include "parser/declarations/composite/Scopes.h"
+
+#include <utility>
+
+namespace CppParser
+{
+
+namespace
+{
+
+bool IsAsciiLetter(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+// [begin, end) without the white space at its end.
+StringRange TrimmedRange(const char16_t* begin, const char16_t* end)
+{
+    while (end != begin && IsWhiteSpace(end[-1]))
+        --end;
+    return StringRange(begin, end);
+}
+
+} // namespace
+
+void VariablePointerOrReferenceParser::OnResetMatch()
+{
+    mConst.ResetMatch();
+}
+
+// Real headers write `void * volatile * Target` and, for MSVC, `char * __restrict Dest`: both
+// qualifiers are stepped over so that the name after them is read as the name.
+bool VariablePointerOrReferenceParser::OnParse(const char16_t*& cursor)
+{
+    const char16_t* p = cursor;
+    if (*p != u'*' && *p != u'&')
+        return false;
+    ++p;
+    SkipWhiteSpace(p);
+    mConst.Parse(p);
+    MatchKeyword(p, u"volatile");
+    MatchKeyword(p, u"__ptr64");
+    MatchKeyword(p, u"__ptr32");
+    MatchKeyword(p, u"__restrict");
+    cursor = p;
+    return true;
+}
+
+bool VariablePointerOrReferenceParserList::OnParse(const char16_t*& cursor)
+{
+    return ParseOneOrMore(cursor);
+}
+
+void VariableAssignmentParser::OnResetMatch()
+{
+    mValue = StringRange();
+}
+
+bool VariableAssignmentParser::OnParse(const char16_t*& cursor)
+{
+    const char16_t* p = cursor;
+    if (*p != u'=')
+        return false;
+    ++p;
+    SkipWhiteSpace(p);
+    const char16_t* const start = p;
+
+    ScopeParser block;
+    StringLiteralParser string(u'"');
+    StringLiteralParser character(u'\'');
+    if (!block.Parse(p) && !string.Parse(p) && !character.Parse(p))
+    {
+        // `= f(a, b), y` stops at the "," after the group.
+        RoundBracketParser group;
+        while (*p != 0 && *p != u',' && *p != u';' && *p != u')' && *p != u'}')
+        {
+            group.ResetMatch();
+            if (!group.Parse(p))
+            {
+                ++p;
+                SkipWhiteSpace(p);
+            }
+        }
+    }
+    mValue = TrimmedRange(start, p);
+    cursor = p;
+    return true;
+}
+
+void StructAlignmentParser::OnResetMatch()
+{
+    mWidth.ResetMatch();
+}
+
+bool StructAlignmentParser::OnParse(const char16_t*& cursor)
+{
+    const char16_t* p = cursor;
+    if (*p != u':')
+        return false;
+    ++p;
+    SkipWhiteSpace(p);
+    if (!mWidth.Parse(p) || IsAsciiLetter(*p))
+        return false;
+    cursor = p;
+    return true;
+}
+
+const StringRange& VariableNameParser::GetValue() const
+{
+    if (IsChildMatch(mAssignment))
+        return mAssignment->GetValue();
+    if (IsChildMatch(mConstructorArguments))
+        return mConstructorArguments->GetValue();
+    return StringRange::Empty();
+}
+
+void VariableNameParser::OnResetMatch()
+{
+    ReleaseChild(mPointers);
+    ReleaseChild(mArrayElementPointers);
+    ReleaseChild(mName);
+    ReleaseChild(mAssignment);
+    ReleaseChild(mConstructorArguments);
+    ReleaseChild(mArrays);
+    ReleaseChild(mBitFieldWidth);
+    ReleaseChild(mLeadingQualifiers);
+    ReleaseChild(mInnerQualifiers);
+}
+
+// `int *(*table)[4]`: the marks inside the parentheses are the declarator's own (a pointer to the
+// array), those before "(" belong to the elements.
+bool VariableNameParser::ParseParenthesisedForm(const char16_t*& p)
+{
+    ++p;
+    SkipWhiteSpace(p);
+    if (*p == 0)
+        return false;
+    ParseChild(mArrayElementPointers, p);
+    if (!mReturnValueMode)
+        ParseChild(mName, p);
+    if (*p != u')')
+        return false;
+    ++p;
+    SkipWhiteSpace(p);
+    if (!ParseChild(mArrays, p))
+        return false;
+    std::swap(mPointers, mArrayElementPointers);
+    return true;
+}
+
+bool VariableNameParser::OnParse(const char16_t*& cursor)
+{
+    const char16_t* p = cursor;
+    if (!mReturnValueMode)
+    {
+        ParseChild(mLeadingQualifiers, p);
+        ParseChild(mPointers, p);
+        ParseChild(mInnerQualifiers, p);
+    }
+    // Parsed again in normal mode: marks after inner qualifiers are appended to the same list.
+    ParseChild(mPointers, p);
+
+    if (*p == u'(')
+    {
+        const char16_t* q = p;
+        if (ParseParenthesisedForm(q))
+        {
+            cursor = q;
+            return true;
+        }
+        ReleaseChild(mArrayElementPointers);
+        ReleaseChild(mName);
+    }
+
+    if (!mReturnValueMode && ParseChild(mName, p))
+        ParseChild(mConstructorArguments, p);
+
+    ParseChild(mArrays, p);
+    if (!GetArrays().empty())
+    {
+        // `char *names[8]`: an array of 8 `char*`, so the marks go to the elements.
+        ReleaseChild(mArrayElementPointers);
+        std::swap(mPointers, mArrayElementPointers);
+    }
+
+    ParseChild(mBitFieldWidth, p);
+    ParseChild(mAssignment, p);
+    cursor = p;
+    return true;
+}
+
+bool VariableNameParserList::OnParse(const char16_t*& cursor)
+{
+    const char16_t* p = cursor;
+    for (;;)
+    {
+        SkipWhiteSpace(p);
+        if (!ParseElement(p))
+            return false;
+        if (*p != u',')
+            break;
+        ++p;
+    }
+    if (*p == u';')
+        ++p;
+    cursor = p;
+    return true;
+}
+
+} // namespace CppParser

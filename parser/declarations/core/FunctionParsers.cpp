@@ -1,0 +1,576 @@
+// The function declaration parsers: parameters and parameter lists, function declarations and
+// definitions, function-pointer declarators, conversion operator and operator names, and the
+// bracketless form that is only stepped over.
+#include "parser/declarations/core/FunctionParsers.h"
+
+#include "parser/declarations/composite/ClassParsers.h"
+#include "parser/declarations/composite/Scopes.h"
+#include "parser/declarations/composite/UnionEnumParsers.h"
+
+namespace CppParser
+{
+
+namespace
+{
+
+// Every recursion of the declaration grammar through parameters passes FunctionParameterParser:
+// function pointers inside parameters, compound types defined inside parameters.
+RecursionLimit gParameterNesting(FunctionParameterParser::kMaxNestingDepth, kParametersNestedTooDeeply);
+
+// The characters of an operator name after "operator".
+bool IsOperatorCharacter(char16_t c)
+{
+    switch (c)
+    {
+    case u'!':
+    case u'+':
+    case u'-':
+    case u'=':
+    case u'>':
+    case u'<':
+    case u'^':
+    case u'&':
+    case u'|':
+    case u'%':
+    case u'~':
+    case u'*':
+    case u'/':
+    case u'[':
+    case u']':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// True when `c` is at `p`; then steps over it and the white space after it.
+bool SkipCharacter(const char16_t*& p, char16_t c)
+{
+    if (*p != c)
+        return false;
+    ++p;
+    SkipWhiteSpace(p);
+    return true;
+}
+
+// True when any qualifier of `qualifiers` has template arguments.
+bool HasTemplateArguments(const NamespaceResolutionParserList& qualifiers)
+{
+    for (const NamespaceResolutionParser* qualifier : qualifiers)
+    {
+        if (qualifier->GetTemplateArguments().IsMatch())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// ---- FunctionParameterParser ----
+
+FunctionParameterParser::FunctionParameterParser(bool returnParameter) : mReturnParameter(returnParameter) {}
+
+FunctionParameterParser::~FunctionParameterParser() = default;
+
+const FunctionPointerParser& FunctionParameterParser::GetFunctionPointerParameterType() const
+{
+    return GetOrEmpty(mFunctionPointer);
+}
+
+const ClassParser& FunctionParameterParser::GetClass() const
+{
+    return GetOrEmpty(mClass);
+}
+
+const StructParser& FunctionParameterParser::GetStruct() const
+{
+    return GetOrEmpty(mStruct);
+}
+
+const UnionParser& FunctionParameterParser::GetUnion() const
+{
+    return GetOrEmpty(mUnion);
+}
+
+const EnumParser& FunctionParameterParser::GetEnum() const
+{
+    return GetOrEmpty(mEnum);
+}
+
+const InterfaceParser& FunctionParameterParser::GetInterface() const
+{
+    return GetOrEmpty(mInterface);
+}
+
+void FunctionParameterParser::OnResetMatch()
+{
+    ReleaseChild(mFunctionPointer);
+    ReleaseChild(mClass);
+    ReleaseChild(mStruct);
+    ReleaseChild(mUnion);
+    ReleaseChild(mEnum);
+    ReleaseChild(mInterface);
+    ReleaseChild(mType);
+    ReleaseChild(mDeclarator);
+    ReleaseChild(mConst);
+    mVariadic = false;
+}
+
+bool FunctionParameterParser::ParseCompoundType(const char16_t*& p)
+{
+    return ParseChild(mClass, p) || ParseChild(mStruct, p) || ParseChild(mUnion, p) || ParseChild(mEnum, p) ||
+           ParseChild(mInterface, p);
+}
+
+bool FunctionParameterParser::OnParse(const char16_t*& cursor)
+{
+    RecursionGuard guard(gParameterNesting, cursor);
+    const char16_t* p = cursor;
+    if (p[0] == u'.' && p[1] == u'.' && p[2] == u'.')
+    {
+        p += 3;
+        SkipWhiteSpace(p);
+        mVariadic = true;
+        cursor = p;
+        return true;
+    }
+
+    if (!mReturnParameter)
+    {
+        if (ParseChild(mFunctionPointer, p))
+        {
+            VariableAssignmentParser defaultValue;
+            defaultValue.Parse(p);
+            cursor = p;
+            return true;
+        }
+        ReleaseChild(mFunctionPointer);
+    }
+
+    // `struct S *p` is read by the struct parser in its forward form, the marks by the declarator.
+    if (ParseCompoundType(p))
+        ParseChild(mConst, p);
+    else if (!ParseChild(mType, p))
+        return false;
+
+    ParseFreshChild(mDeclarator, p, mReturnParameter);
+    cursor = p;
+    return true;
+}
+
+// ---- FunctionParameterParserList ----
+
+bool FunctionParameterParserList::OnParse(const char16_t*& cursor)
+{
+    const char16_t* p = cursor;
+    if (*p != u'(')
+        return false;
+    for (;;)
+    {
+        ++p;
+        SkipWhiteSpace(p);
+        ParseElement(p);
+        if (*p == u',')
+            continue;
+        if (*p != u')')
+            return false;
+        ++p;
+        cursor = p;
+        return true;
+    }
+}
+
+// ---- FunctionPointerParser ----
+
+const FunctionParameterParser& FunctionPointerParser::GetReturnType() const
+{
+    static const FunctionParameterParser emptyReturnType(true);
+    return mReturnType ? *mReturnType : emptyReturnType;
+}
+
+void FunctionPointerParser::OnResetMatch()
+{
+    mReturnsFunction = false;
+    mConvention = CallingConventionNone;
+    ReleaseChild(mCallingConvention);
+    mName.ResetMatch();
+    ReleaseChild(mReturnType);
+    ReleaseChild(mPointers);
+    ReleaseChild(mArrays);
+    ReleaseChild(mParameters);
+    ReleaseChild(mConst);
+    ReleaseChild(mReturnFunctionParameters);
+    ReleaseChild(mSecondConst);
+}
+
+void FunctionPointerParser::ParseCallingConventions(const char16_t*& p)
+{
+    while (ParseChild(mCallingConvention, p))
+        mConvention = mCallingConvention->GetConvention();
+}
+
+bool FunctionPointerParser::OnParse(const char16_t*& cursor)
+{
+    const char16_t* p = cursor;
+    if (!ParseFreshChild(mReturnType, p, true))
+        return false;
+    if (!SkipCharacter(p, u'('))
+        return false;
+    ParseCallingConventions(p);
+    if (!ParseChild(mPointers, p))
+        return false;
+    // `void (*(*getter)(int))(char)`: the inner marks are the pointer's own.
+    if (SkipCharacter(p, u'('))
+    {
+        mReturnsFunction = true;
+        ParseCallingConventions(p);
+        ReleaseChild(mPointers);
+        if (!ParseChild(mPointers, p))
+            return false;
+    }
+    mName.Parse(p);
+    ParseChild(mArrays, p);
+    if (!SkipCharacter(p, u')'))
+        return false;
+
+    if (*p == u'(')
+    {
+        if (!ParseChild(mParameters, p))
+            return false;
+    }
+    else if (*p != u')' && *p != u',' && *p != u'=' && *p != u';')
+    {
+        return false;
+    }
+    ParseChild(mConst, p);
+
+    if (mReturnsFunction)
+    {
+        if (!SkipCharacter(p, u')') || !ParseChild(mReturnFunctionParameters, p))
+            return false;
+        ParseChild(mSecondConst, p);
+    }
+    SkipCharacter(p, u';');
+    cursor = p;
+    return true;
+}
+
+// ---- CastingFunctionDeclarationParser ----
+
+void CastingFunctionDeclarationParser::OnResetMatch()
+{
+    mTargetType.ResetMatch();
+    mTargetMarks.ResetMatch();
+    mQualifiers.ResetMatch();
+    mConst.ResetMatch();
+}
+
+bool CastingFunctionDeclarationParser::OnParse(const char16_t*& cursor)
+{
+    const char16_t* p = cursor;
+    mQualifiers.Parse(p);
+    if (!MatchKeyword(p, u"operator") || !mTargetType.Parse(p))
+        return false;
+    mTargetMarks.Parse(p);
+    cursor = p;
+    return true;
+}
+
+// ---- OperatorOverloadFunctionNameParser ----
+
+void OperatorOverloadFunctionNameParser::OnResetMatch() {}
+
+bool OperatorOverloadFunctionNameParser::OnParse(const char16_t*& cursor)
+{
+    const char16_t* p = cursor;
+    if (!MatchKeyword(p, u"operator"))
+        return false;
+
+    // `operator new[]`, `operator delete []`: everything up to the "(" belongs to the name.
+    SymbolParser symbol;
+    const char16_t* q = p;
+    if (symbol.Parse(q) && (symbol.GetMatch() == u"new" || symbol.GetMatch() == u"delete"))
+    {
+        const char16_t* s = symbol.GetMatch().end();
+        while (*s != 0 && *s != u'(')
+            ++s;
+        if (*s == 0)
+            return false;
+        cursor = s;
+        return true;
+    }
+
+    const char16_t* s = p;
+    while (IsOperatorCharacter(*s))
+        ++s;
+    if (s == p)
+        return false;
+    SkipWhiteSpace(s);
+    if (*s != u'(')
+        return false;
+    cursor = s;
+    return true;
+}
+
+// ---- FunctionDeclarationParser ----
+
+FunctionDeclarationParser::FunctionDeclarationParser() : mReturnType(true) {}
+
+FunctionDeclarationParser::~FunctionDeclarationParser() = default;
+
+const StringRange& FunctionDeclarationParser::GetFunctionName() const
+{
+    if (IsChildMatch(mOperatorName))
+        return mOperatorName->GetMatch();
+    if (IsChildMatch(mName))
+        return mName->GetMatch();
+    return GetOrEmpty(mCallingConvention).GetMatch();
+}
+
+const NamespaceResolutionParserList& FunctionDeclarationParser::GetNamespace() const
+{
+    if (IsChildMatch(mConversionOperator))
+        return mConversionOperator->GetNamespace();
+    return GetOrEmpty(mQualifiers);
+}
+
+bool FunctionDeclarationParser::IsInline() const
+{
+    return IsChildMatch(mInline) || IsChildMatch(mBody);
+}
+
+bool FunctionDeclarationParser::IsTemplated() const
+{
+    return IsChildMatch(mTemplateHead) || HasTemplateArguments(GetOrEmpty(mQualifiers)) ||
+           (mConversionOperator && HasTemplateArguments(mConversionOperator->GetNamespace()));
+}
+
+void FunctionDeclarationParser::OnResetMatch()
+{
+    ReleaseChild(mConst);
+    ReleaseChild(mExtern);
+    ReleaseChild(mStatic);
+    ReleaseChild(mInline);
+    ReleaseChild(mExplicit);
+    ReleaseChild(mVirtual);
+    mReturnType.ResetMatch();
+    ReleaseChild(mName);
+    ReleaseChild(mCallingConvention);
+    ReleaseChild(mBody);
+    ReleaseChild(mParameters);
+    ReleaseChild(mOperatorName);
+    ReleaseChild(mTemplateHead);
+    ReleaseChild(mTemplateArguments);
+    ReleaseChild(mConversionOperator);
+    ReleaseChild(mQualifiers);
+    ReleaseChild(mFriend);
+    ReleaseChild(mDeclspec);
+    ReleaseChild(mInnerCallingConvention);
+    ReleaseChild(mReturnFunctionParameters);
+    mPure = false;
+    mDestructor = false;
+    mNoConstructorForm = false;
+    mReturnsFunctionPointer = false;
+    mConvention = CallingConventionNone;
+}
+
+bool FunctionDeclarationParser::ParseSpecifier(const char16_t*& p)
+{
+    return ParseChild(mDeclspec, p) || ParseChild(mExtern, p) || ParseChild(mStatic, p) ||
+           ParseChild(mInline, p) || ParseChild(mVirtual, p) || ParseChild(mExplicit, p) ||
+           ParseChild(mFriend, p);
+}
+
+bool FunctionDeclarationParser::ParseConstructorLookAhead(const char16_t*& p)
+{
+    const char16_t* t = p;
+    if (!ParseChild(mName, t))
+        return false;
+    const char16_t* const afterName = t;
+    RoundBracketParser arguments;
+    if (arguments.Parse(t) &&
+        (*t == u';' || *t == u'{' || *t == u':' || *t == u'=' || MatchKeyword(t, u"throw")))
+    {
+        p = afterName;
+        return true;
+    }
+    ReleaseChild(mName);
+    return false;
+}
+
+bool FunctionDeclarationParser::ParseCallingConventions(const char16_t*& p)
+{
+    bool matched = false;
+    while (ParseChild(mCallingConvention, p))
+        matched = true;
+    return matched;
+}
+
+void FunctionDeclarationParser::TakeCallingConvention()
+{
+    if (IsChildMatch(mCallingConvention))
+        mConvention = mCallingConvention->GetConvention();
+}
+
+bool FunctionDeclarationParser::OnParse(const char16_t*& cursor)
+{
+    const char16_t* p = cursor;
+    unsigned closingParentheses = 0;
+    bool inParentheses = false;
+
+    ParseChild(mTemplateHead, p);
+    while (ParseSpecifier(p))
+    {
+    }
+
+    if (!ParseChild(mConversionOperator, p))
+    {
+        ParseCallingConventions(p);
+        ParseChild(mQualifiers, p);
+        mReturnsFunctionPointer = false;
+        const char16_t* nameStart = p;
+
+        if (*p == u'~')
+        {
+            ++p;
+            mDestructor = true;
+            nameStart = p;
+        }
+        else if (mNoConstructorForm || !ParseConstructorLookAhead(p))
+        {
+            // `struct S; int f();`: a return type that ended a declaration of its own is no return type.
+            if (mReturnType.Parse(p))
+            {
+                const char16_t* end = p;
+                while (end != cursor && IsWhiteSpace(end[-1]))
+                    --end;
+                if (end != cursor && end[-1] == u';')
+                    return false;
+            }
+            if (SkipCharacter(p, u'('))
+            {
+                inParentheses = true;
+                ParseChild(mInnerCallingConvention, p);
+                // `void (*signal(int, void (*)(int)))(int)`: count the parentheses to close later.
+                if (*p == u'*')
+                {
+                    mReturnsFunctionPointer = true;
+                    inParentheses = false;
+                    do
+                    {
+                        ++closingParentheses;
+                        ++p;
+                        SkipWhiteSpace(p);
+                    } while (*p == u'(');
+                    ParseChild(mCallingConvention, p);
+                }
+            }
+            while (ParseChild(mDeclspec, p) || ParseChild(mStatic, p) || ParseChild(mInline, p))
+            {
+            }
+            TakeCallingConvention();
+        }
+
+        if (!mNoConstructorForm && (mDestructor || *p == u'(' || *p == u':'))
+        {
+            // Constructor or destructor: whatever was read as a return type was the name.
+            if (!mReturnType.IsFresh())
+                mReturnType.ResetMatch();
+            p = nameStart;
+            ParseChild(mName, p);
+        }
+        else
+        {
+            ParseCallingConventions(p);
+            ParseChild(mQualifiers, p);
+            if (!ParseChild(mOperatorName, p) && !ParseChild(mCallingConvention, p))
+                ParseChild(mName, p);
+            TakeCallingConvention();
+            ParseChild(mTemplateArguments, p);
+        }
+
+        if (inParentheses && !SkipCharacter(p, u')'))
+            return false;
+    }
+
+    if (!ParseChild(mParameters, p))
+        return false;
+    ParseChild(mConst, p);
+    if (SkipCharacter(p, u'='))
+    {
+        if (!SkipCharacter(p, u'0'))
+            return false;
+        mPure = true;
+    }
+    if (mReturnsFunctionPointer)
+    {
+        for (unsigned i = 0; i < closingParentheses; ++i)
+        {
+            if (!SkipCharacter(p, u')'))
+                return false;
+        }
+        if (!ParseChild(mReturnFunctionParameters, p))
+            return false;
+    }
+
+    // Exception specifications, attributes and constructor initialisers are not read.
+    while (*p != 0 && *p != u';' && *p != u'{')
+        ++p;
+    if (*p == 0)
+        return false;
+    if (SkipCharacter(p, u';'))
+    {
+        cursor = p;
+        return true;
+    }
+    if (!ParseChild(mBody, p))
+        return false;
+    cursor = p;
+    return true;
+}
+
+// ---- FunctionDeclarationNoBrackets ----
+
+void FunctionDeclarationNoBrackets::OnResetMatch()
+{
+    mConst.ResetMatch();
+    mTrailingConst.ResetMatch();
+    mExtern.ResetMatch();
+    mStatic.ResetMatch();
+    mInline.ResetMatch();
+    mVirtual.ResetMatch();
+    mName.ResetMatch();
+    mReturnType.ResetMatch();
+    mQualifiers.ResetMatch();
+    mMarks.ResetMatch();
+}
+
+bool FunctionDeclarationNoBrackets::OnParse(const char16_t*& cursor)
+{
+    const char16_t* p = cursor;
+    while (mConst.Parse(p) || mExtern.Parse(p) || mStatic.Parse(p) || mInline.Parse(p) || mVirtual.Parse(p) ||
+           MatchKeyword(p, u"class") || MatchKeyword(p, u"union") || MatchKeyword(p, u"struct"))
+    {
+    }
+    if (!mReturnType.Parse(p))
+        return false;
+    mMarks.Parse(p);
+    mQualifiers.Parse(p);
+    mName.Parse(p);
+    const bool trailingConst = mTrailingConst.Parse(p);
+
+    ScopeParser block;
+    if (block.Parse(p))
+    {
+        cursor = p;
+        return true;
+    }
+    if (trailingConst && *p == u';')
+    {
+        cursor = p + 1;
+        return true;
+    }
+    return false;
+}
+
+} // namespace CppParser

@@ -1,0 +1,180 @@
+// The type specifier parser and its helpers: user-defined type names, `__declspec(...)` groups and
+// calling-convention keywords.
+#include "parser/declarations/core/TypeParsers.h"
+
+namespace CppParser
+{
+
+void UserDefinedVariableTypeParser::OnResetMatch()
+{
+    mName.ResetMatch();
+    mTemplateArguments.ResetMatch();
+    mQualifiers.ResetMatch();
+}
+
+// Qualifiers, name and template arguments, each optional; fails when together they consumed
+// nothing.
+bool UserDefinedVariableTypeParser::OnParse(const char16_t*& cursor)
+{
+    const char16_t* p = cursor;
+    mQualifiers.Parse(p);
+    mName.Parse(p);
+    mTemplateArguments.Parse(p);
+    if (p == cursor)
+        return false;
+    cursor = p;
+    return true;
+}
+
+void DeclspecParser::OnResetMatch()
+{
+    mArguments.ResetMatch();
+}
+
+bool DeclspecParser::OnParse(const char16_t*& cursor)
+{
+    const char16_t* p = cursor;
+    if (!MatchKeyword(p, u"__declspec") || !mArguments.Parse(p))
+        return false;
+    cursor = p;
+    return true;
+}
+
+void CallingConventionParser::OnResetMatch()
+{
+    ReleaseChild(mStdcall);
+    ReleaseChild(mFastcall);
+    ReleaseChild(mCdecl);
+    ReleaseChild(mClrCall);
+    ReleaseChild(mThisCall);
+    mConvention = CallingConventionCdecl;
+}
+
+// The value reflects every keyword this object has read, by priority, so `__cdecl __stdcall` read
+// by one object is stdcall just as `__stdcall __cdecl` is.
+bool CallingConventionParser::OnParse(const char16_t*& cursor)
+{
+    const char16_t* p = cursor;
+    if (!ParseChild(mStdcall, p) && !ParseChild(mFastcall, p) && !ParseChild(mCdecl, p) &&
+        !ParseChild(mClrCall, p) && !ParseChild(mThisCall, p))
+        return false;
+    if (IsChildMatch(mStdcall))
+        mConvention = CallingConventionStdcall;
+    else if (IsChildMatch(mCdecl))
+        mConvention = CallingConventionCdecl;
+    else if (IsChildMatch(mFastcall))
+        mConvention = CallingConventionFastcall;
+    else if (IsChildMatch(mClrCall))
+        mConvention = CallingConventionClrCall;
+    else
+        mConvention = CallingConventionThisCall;
+    cursor = p;
+    return true;
+}
+
+bool VariableTypeParser::IsTemplated() const
+{
+    return GetOrEmpty(mUserType).GetTemplateArguments().IsMatch() || IsChildMatch(mTemplateHead);
+}
+
+void VariableTypeParser::OnResetMatch()
+{
+    ReleaseChild(mConst);
+    ReleaseChild(mSigned);
+    ReleaseChild(mUnsigned);
+    ReleaseChild(mLong);
+    mTypeName = StringRange();
+    ReleaseChild(mUserType);
+    ReleaseChild(mVolatile);
+    ReleaseChild(mTemplateHead);
+}
+
+bool VariableTypeParser::ParseLeadingModifier(const char16_t*& p)
+{
+    return MatchKeyword(p, u"__w64") || MatchKeyword(p, u"__ptr64") || MatchKeyword(p, u"__ptr32") ||
+           ParseChild(mVolatile, p) || ParseChild(mConst, p) || ParseChild(mSigned, p) ||
+           ParseChild(mUnsigned, p);
+}
+
+bool VariableTypeParser::ParseTrailingModifier(const char16_t*& p)
+{
+    return MatchKeyword(p, u"__w64") || MatchKeyword(p, u"__ptr64") || MatchKeyword(p, u"__ptr32") ||
+           ParseChild(mConst, p) || ParseChild(mVolatile, p) || ParseChild(mSigned, p) ||
+           ParseChild(mUnsigned, p) || ParseChild(mLong, p);
+}
+
+bool VariableTypeParser::OnParse(const char16_t*& cursor)
+{
+    const char16_t* p = cursor;
+    ParseChild(mTemplateHead, p);
+    DeclspecParser declspec;
+    declspec.Parse(p);
+
+    for (;;)
+    {
+        if (ParseLeadingModifier(p))
+            continue;
+        // The first "long" is a modifier; a second one (`long long`) is left for the type name.
+        if (!IsChildMatch(mLong) && ParseChild(mLong, p))
+            continue;
+        if (MatchKeyword(p, u"typename") || MatchKeyword(p, u"struct") || MatchKeyword(p, u"class") ||
+            MatchKeyword(p, u"union") || MatchKeyword(p, u"enum"))
+            continue;
+        break;
+    }
+
+    const char16_t* const start = p;
+    bool standard;
+    const char16_t* q = p;
+    if (MatchKeyword(q, u"short") && MatchKeyword(q, u"int"))
+    {
+        p = q;
+        standard = true;
+    }
+    else
+    {
+        standard = StandardTypeNames().MatchString(p);
+    }
+
+    if (standard)
+    {
+        mTypeName = StringRange(start, p);
+    }
+    else if (IsChildMatch(mLong))
+    {
+        // `long x` and `unsigned long x`: "long" is the type itself, not a modifier.
+        mTypeName = mLong->GetMatch();
+        ReleaseChild(mLong);
+    }
+    else if (IsChildMatch(mSigned) || IsChildMatch(mUnsigned))
+    {
+        // `unsigned x`: an implicit int, reported as an empty type name.
+        mTypeName = StringRange(start, start);
+    }
+    else
+    {
+        if (!ParseChild(mUserType, p))
+            return false;
+        while (ParseChild(mConst, p) || ParseChild(mVolatile, p))
+        {
+        }
+        mTypeName = mUserType->GetName();
+        declspec.Parse(p);
+        cursor = p;
+        return true;
+    }
+
+    const char16_t* end = mTypeName.end();
+    while (end != mTypeName.begin() && IsWhiteSpace(end[-1]))
+        --end;
+    mTypeName = StringRange(mTypeName.begin(), end);
+
+    while (ParseTrailingModifier(p))
+    {
+    }
+    declspec.Parse(p);
+    cursor = p;
+    return true;
+}
+
+} // namespace CppParser
