@@ -16,7 +16,9 @@ namespace
 // The undecorated text of `name`, or nothing when the demangler cannot read it.
 std::optional<std::string> Demangle(const char* name, std::size_t length, std::uint32_t flags)
 {
-    if (length > MaxDecoratedNameLength)
+    // Decorated names begin with '?' (type names with '.'): plain C names, most of a library's
+    // exports, skip the demangler and its allocations.
+    if (length == 0 || (name[0] != '?' && name[0] != '.') || length > MaxDecoratedNameLength)
     {
         return std::nullopt;
     }

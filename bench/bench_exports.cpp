@@ -1,0 +1,291 @@
+// `vantrel exports` against `llvm-readobj --coff-exports` on large generated libraries, each run
+// as a child process as a user would run it. Two images are built at start with clang and
+// lld-link: one with the 65,535 named exports the linker allows, and one whose export table is
+// rewritten to give its 50,000 functions two names each, 100,000 names in all (half of them
+// decorated C++ names). The medians of both tools and their ratio are printed at the end.
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace
+{
+
+// A fresh temporary directory, removed at exit.
+class TempDirectory
+{
+public:
+    TempDirectory()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+        {
+            throw std::runtime_error("cannot create a temporary directory");
+        }
+        mPath = pattern;
+    }
+    TempDirectory(const TempDirectory&) = delete;
+    TempDirectory& operator=(const TempDirectory&) = delete;
+    ~TempDirectory()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(mPath, ignored);
+    }
+
+    const std::filesystem::path& Path() const { return mPath; }
+
+private:
+    std::filesystem::path mPath;
+};
+
+void RunOrThrow(const std::string& command)
+{
+    const int status = std::system(command.c_str());
+    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    {
+        throw std::runtime_error("failed: " + command);
+    }
+}
+
+// The number of lines a command prints.
+std::size_t CountLines(const std::string& command)
+{
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+    {
+        throw std::runtime_error("cannot run: " + command);
+    }
+    std::size_t lines = 0;
+    for (int c; (c = std::fgetc(pipe)) != EOF;)
+    {
+        lines += c == '\n';
+    }
+    ::pclose(pipe);
+    return lines;
+}
+
+std::uint32_t Get32(const std::string& image, std::size_t offset)
+{
+    std::uint32_t value;
+    std::memcpy(&value, image.data() + offset, 4);
+    return value;
+}
+
+void Put32(std::string& image, std::size_t offset, std::uint32_t value)
+{
+    std::memcpy(image.data() + offset, &value, 4);
+}
+
+// Builds a 32-bit library with `count` functions, each exported under a name padded to
+// `nameLength` characters, so that its export data has room for a larger table.
+std::string BuildLibrary(const std::filesystem::path& directory, const std::string& stem, std::size_t count,
+                         std::size_t nameLength)
+{
+    const std::string base = (directory / stem).string();
+    {
+        std::ofstream assembly(base + ".s");
+        std::ofstream definitions(base + ".def");
+        assembly << ".text\n";
+        definitions << "EXPORTS\n";
+        char name[32];
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            std::snprintf(name, sizeof name, "Impl%06zu", i);
+            assembly << ".globl _" << name << "\n_" << name << ":\n  movl $" << i << ", %eax\n  ret\n";
+            std::string exported = "Function" + std::to_string(i);
+            exported.resize(std::max(exported.size(), nameLength), 'x');
+            definitions << "  " << exported << "=" << name << "\n";
+        }
+    }
+    RunOrThrow("clang-14 --target=i686-pc-windows-msvc -c -o '" + base + ".obj' '" + base + ".s'");
+    RunOrThrow("lld-link-14 /dll /noentry /nodefaultlib /safeseh:no /machine:x86 /def:'" + base +
+               ".def' /out:'" + base + ".dll' '" + base + ".obj' > /dev/null");
+    return base + ".dll";
+}
+
+// Rewrites the export table of `path` in place: every function gets a plain name and a decorated
+// C++ name, listed in byte order as a loader expects. Throws when the new table does not fit.
+void GiveEveryFunctionTwoNames(const std::string& path)
+{
+    std::string image;
+    {
+        std::ifstream in(path, std::ios::binary);
+        image.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::size_t nt = Get32(image, 0x3C);
+    const std::uint32_t exportRva = Get32(image, nt + 0x78);
+    const std::uint32_t exportSize = Get32(image, nt + 0x7C);
+    const std::size_t sections =
+        nt + 0x18 +
+        (static_cast<unsigned char>(image[nt + 0x14]) | static_cast<unsigned char>(image[nt + 0x15]) << 8);
+    std::int64_t delta = -1;
+    for (std::size_t entry = sections; delta < 0; entry += 40)
+    {
+        const std::uint32_t va = Get32(image, entry + 0x0C);
+        if (va <= exportRva && exportRva < va + Get32(image, entry + 0x08))
+        {
+            delta = static_cast<std::int64_t>(va) - Get32(image, entry + 0x14);
+        }
+    }
+    const std::size_t directory = exportRva - delta;
+    const std::uint32_t functions = Get32(image, directory + 0x14);
+
+    std::map<std::string, std::uint16_t> names;
+    const std::size_t addresses = Get32(image, directory + 0x1C) - delta;
+    for (std::uint32_t i = 0; i < functions; ++i)
+    {
+        // The linker leaves slot 0 empty: it gets no names.
+        if (Get32(image, addresses + 4 * i) == 0)
+        {
+            continue;
+        }
+        const std::string number = std::to_string(i);
+        names.emplace("Function" + number, static_cast<std::uint16_t>(i));
+        names.emplace("?Method" + number + "@Widget@Shapes@@QAEHH@Z", static_cast<std::uint16_t>(i));
+    }
+    const std::uint32_t pointersRva = Get32(image, directory + 0x20);
+    const std::uint32_t ordinalsRva = pointersRva + 4 * static_cast<std::uint32_t>(names.size());
+    std::uint32_t nameRva = ordinalsRva + 2 * static_cast<std::uint32_t>(names.size());
+    std::size_t j = 0;
+    for (const auto& [name, function] : names)
+    {
+        if (nameRva + name.size() + 1 > exportRva + exportSize)
+        {
+            throw std::runtime_error("the rewritten export table does not fit");
+        }
+        Put32(image, pointersRva - delta + 4 * j, nameRva);
+        std::memcpy(image.data() + (ordinalsRva - delta) + 2 * j, &function, 2);
+        std::memcpy(image.data() + (nameRva - delta), name.c_str(), name.size() + 1);
+        nameRva += static_cast<std::uint32_t>(name.size() + 1);
+        ++j;
+    }
+    Put32(image, directory + 0x18, static_cast<std::uint32_t>(names.size()));
+    Put32(image, directory + 0x24, ordinalsRva);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << image;
+}
+
+struct Image
+{
+    std::string path;
+    std::size_t functions;
+    std::size_t names;
+};
+
+// The generated images, built once.
+const std::map<std::string, Image>& Images()
+{
+    static TempDirectory directory;
+    static const std::map<std::string, Image> images = []
+    {
+        std::map<std::string, Image> built;
+        built["exports65535"] = {BuildLibrary(directory.Path(), "exports65535", 65535, 0), 65535, 65535};
+        const std::string twoNames = BuildLibrary(directory.Path(), "names100000", 50000, 64);
+        GiveEveryFunctionTwoNames(twoNames);
+        built["names100000"] = {twoNames, 50000, 100000};
+        return built;
+    }();
+    return images;
+}
+
+// Seconds of every run, by benchmark name.
+std::map<std::string, std::vector<double>>& Timings()
+{
+    static std::map<std::string, std::vector<double>> timings;
+    return timings;
+}
+
+// Times `command`, after checking that `check` prints `expectedLines` lines.
+void RunTool(benchmark::State& state, const std::string& label, const std::string& command,
+             const std::string& check, std::size_t expectedLines)
+{
+    const std::size_t lines = CountLines(check);
+    if (lines != expectedLines)
+    {
+        state.SkipWithError(
+            (label + ": " + std::to_string(lines) + " lines instead of " + std::to_string(expectedLines))
+                .c_str());
+        return;
+    }
+    const std::string silent = command + " > /dev/null";
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        RunOrThrow(silent);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(elapsed.count());
+        Timings()[label].push_back(elapsed.count());
+    }
+    state.counters["lines"] = static_cast<double>(expectedLines);
+}
+
+void BM_VantrelExports(benchmark::State& state, const std::string& image)
+{
+    const Image& built = Images().at(image);
+    const std::string command = std::string("'") + VANTREL_EXE + "' exports '" + built.path + "'";
+    RunTool(state, "vantrel/" + image, command, command, built.names);
+}
+
+// llvm-readobj prints one block per address table entry, with the first name that refers to it.
+void BM_ReadobjExports(benchmark::State& state, const std::string& image)
+{
+    const Image& built = Images().at(image);
+    const std::string command = "llvm-readobj-14 --coff-exports '" + built.path + "'";
+    RunTool(state, "readobj/" + image, command, command + " | grep '^  Name: .'", built.functions);
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (const char* image : {"exports65535", "names100000"})
+    {
+        benchmark::RegisterBenchmark((std::string("BM_VantrelExports/") + image).c_str(), BM_VantrelExports,
+                                     std::string(image))
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
+        benchmark::RegisterBenchmark((std::string("BM_ReadobjExports/") + image).c_str(), BM_ReadobjExports,
+                                     std::string(image))
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const char* image : {"exports65535", "names100000"})
+    {
+        const auto ours = Timings().find(std::string("vantrel/") + image);
+        const auto theirs = Timings().find(std::string("readobj/") + image);
+        if (ours == Timings().end() || theirs == Timings().end())
+        {
+            continue;
+        }
+        const double oursMedian = Median(ours->second);
+        const double theirsMedian = Median(theirs->second);
+        std::cout << image << ": vantrel exports median " << oursMedian * 1e3
+                  << " ms, llvm-readobj --coff-exports median " << theirsMedian * 1e3
+                  << " ms, readobj / vantrel = " << theirsMedian / oursMedian << std::endl;
+    }
+    return 0;
+}
