@@ -88,6 +88,14 @@ void CppPreprocessor::Preprocess(const std::u16string& startDirectory, const std
                                  const std::u16string& fileData, const std::vector<std::u16string>& paths,
                                  CppPreprocessorResultStream& result)
 {
+    FileLoader diskLoader;
+    Preprocess(startDirectory, fileName, fileData, paths, result, diskLoader);
+}
+
+void CppPreprocessor::Preprocess(const std::u16string& startDirectory, const std::u16string& fileName,
+                                 const std::u16string& fileData, const std::vector<std::u16string>& paths,
+                                 CppPreprocessorResultStream& result, FileLoaderBase& includeLoader)
+{
     // The root text takes the same loading steps as an included file.
     FileLoaderMock rootLoader;
     rootLoader.Add(fileName, fileData);
@@ -95,7 +103,7 @@ void CppPreprocessor::Preprocess(const std::u16string& startDirectory, const std
     TextFileRowCollection* rootRows = nullptr;
     rootCache.GetFile(fileName, rootRows);
 
-    PreprocessorContext context(paths, result);
+    PreprocessorContext context(paths, result, includeLoader);
     ProcessFileRows(context, startDirectory, *rootRows);
     result.Finish();
 }

@@ -26,8 +26,8 @@ inline constexpr std::uint32_t MaxIncludeDepth = 200;
 struct PreprocessorContext
 {
     PreprocessorContext(const std::vector<std::u16string>& includePaths,
-                        CppPreprocessorResultStream& resultStream)
-        : paths(includePaths), stream(resultStream), files(loader)
+                        CppPreprocessorResultStream& resultStream, FileLoaderBase& includeLoader)
+        : paths(includePaths), stream(resultStream), files(includeLoader)
     {
     }
     PreprocessorContext(const PreprocessorContext&) = delete;
@@ -42,7 +42,6 @@ struct PreprocessorContext
     MacroTable symbols;
     // Names for which a `const int` row was produced already in this run.
     EmittedConstantSet emittedConstants;
-    FileLoader loader;
     // Every included file; owns the texts that rows, macros and the stream point into.
     FileCache files;
     // Files being processed right now, the root text included.
@@ -60,6 +59,10 @@ public:
     static void Preprocess(const std::u16string& startDirectory, const std::u16string& fileName,
                            const std::u16string& fileData, const std::vector<std::u16string>& paths,
                            CppPreprocessorResultStream& result);
+    // As above, with included files read through `includeLoader` instead of from disk.
+    static void Preprocess(const std::u16string& startDirectory, const std::u16string& fileName,
+                           const std::u16string& fileData, const std::vector<std::u16string>& paths,
+                           CppPreprocessorResultStream& result, FileLoaderBase& includeLoader);
 
     // The row loop over the rows of one file in `directory`; includes are processed in place,
     // recursively. Raises "Couldn't find matching #endif for #if/#ifdef/#ifndef" when the file ends

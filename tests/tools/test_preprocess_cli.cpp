@@ -1,0 +1,134 @@
+// `vantrel preprocess` on the bundled sample headers and on small trees: the row format, -o, -D,
+// --progress and the way errors are reported.
+#include "tools/CliRunner.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <unistd.h>
+
+namespace
+{
+
+const std::string Examples = std::string(VANTREL_SOURCE_DIR) + "/examples";
+
+// The preprocessor reports paths with ASCII letters lowercased.
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+    {
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return text;
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+class PreprocessCli : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mDirectory = std::filesystem::temp_directory_path() /
+                     ("vantrel-preprocess-cli-" + std::to_string(::getpid()) + "-" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(mDirectory);
+        std::filesystem::create_directories(mDirectory);
+    }
+    void TearDown() override { std::filesystem::remove_all(mDirectory); }
+
+    void Write(const std::string& name, const std::string& text)
+    {
+        std::filesystem::create_directories((mDirectory / name).parent_path());
+        std::ofstream(mDirectory / name, std::ios::binary) << text;
+    }
+    std::string Read(const std::string& name) const
+    {
+        std::ifstream in(mDirectory / name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::filesystem::path mDirectory;
+};
+
+TEST_F(PreprocessCli, SampleHeadersGiveOneRowPerSourceLine)
+{
+    const CliTest::Result result = CliTest::Run("preprocess --msvc -I include sample.h", Examples);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const char* const rows[] = {
+        "sample_types.h(7) : const int SAMPLE_TRUE = 1;",
+        "shapes.h(7) : const int MAX_VERTICES = 16;",
+        "shapes.h(8) : const int NAME_LENGTH = (MAX_VERTICES * 2);",
+        "shapes.h(16) : #pragma pack(push, 1)",
+        "shapes.h(19) : SampleByte kind;",
+        "shapes.h(24) : #pragma pack(pop)",
+        "status.h(11) : SAMPLE_BAD_SHAPE = STATUS_FIRST_ERROR,",
+        "status.h(13) : \n",
+        "sample.h(19) : SampleStatus __stdcall sample_area (const Shape* shape, double* area);",
+        "sample.h(21) : SampleStatus __stdcall sample_describe (const Shape* shape, char* text, int size);\n"
+        "sample.h(22) : \n",
+        "__myfile__x_.h(1) : const int _MSC_VER = 1900;",
+    };
+    for (const char* row : rows)
+    {
+        EXPECT_TRUE(Contains(result.out, row)) << row << "\n" << result.out;
+    }
+    EXPECT_TRUE(result.err.empty()) << result.err;
+}
+
+TEST_F(PreprocessCli, OutputFileSymbolsAndProgress)
+{
+    Write("dir/Alpha.h", "int before;\n#if LEVEL > 2\nint high;\n#endif\ntypedef int T;");
+    const CliTest::Result result =
+        CliTest::Run("preprocess --progress -D LEVEL=3 -D FLAG -o out.txt dir/Alpha.h", mDirectory.string());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(Read("out.txt"),
+              "alpha.h(1) : int before;\nalpha.h(2) : \nalpha.h(3) : int high;\nalpha.h(4) : \n"
+              "alpha.h(5) : typedef int T;\n__myfile__x_.h(1) : const int LEVEL = 3;\n"
+              "__myfile__x_.h(2) : const int FLAG = 1;\n__myfile__x_.h(3) : \n"
+              "__myfile__x_.h(4) : \n");
+    for (const char* report : {"Loading headers and preprocessing...\n", "Finished: ",
+                               "Writing preprocessed file...\n", "Finished writing preprocessed file: "})
+    {
+        EXPECT_TRUE(Contains(result.err, report)) << report << "\n" << result.err;
+    }
+}
+
+TEST_F(PreprocessCli, ErrorsNameTheHeaderAndLine)
+{
+    Write("Inc/Broken.H", "int a;\n\n\n\n\n\n#endif\n");
+    Write("main.h", "#include \"broken.h\"\n");
+    struct Case
+    {
+        std::string arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"preprocess -I Inc main.h",
+         Lower(mDirectory.string()) + "/inc/broken.h(7): error: Unmatched #endif"},
+        {"preprocess main.h", Lower(mDirectory.string()) + "/main.h(1): error: Couldn't find file broken.h"},
+        {"preprocess nope.h", "vantrel: error: Unable to find file nope.h"},
+        {"preprocess -o no/such/dir/out.txt main.h", "vantrel: error: cannot write 'no/such/dir/out.txt'"},
+    };
+    for (const Case& c : cases)
+    {
+        const CliTest::Result result = CliTest::Run(c.arguments, mDirectory.string());
+        EXPECT_EQ(result.exitCode, 1) << c.arguments;
+        EXPECT_TRUE(Contains(result.err, c.message)) << c.arguments << "\n" << result.err;
+    }
+}
+
+TEST(PreprocessCliUsage, NeedsAHeader)
+{
+    const CliTest::Result result = CliTest::Run("preprocess");
+    EXPECT_EQ(result.exitCode, 2);
+}
+
+} // namespace
