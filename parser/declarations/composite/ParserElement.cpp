@@ -21,6 +21,43 @@ bool IsDeprecated(const DeclspecParser& declspec)
     return declspec.IsMatch() && declspec.GetValue() == u"deprecated";
 }
 
+// True when the declaration at `c` defines the body of a class, struct, interface, union or enum and
+// no "(" follows that body before the declaration ends (`typedef struct S { ... } S, *PS;`). Neither a
+// function nor a function pointer can then match: both need a parameter list after their return
+// type. Trying them anyway would parse the body once more for each, and every body nested in it once
+// more at every level, which makes nested types cost exponential time.
+bool DefinesTypeBodyOnly(const char16_t* c)
+{
+    TemplateDefinitionParser head;
+    head.Parse(c);
+    StructKeywordParser structKeyword;
+    ClassKeywordParser classKeyword;
+    UnionKeywordParser unionKeyword;
+    EnumKeywordParser enumKeyword;
+    InterfaceKeywordParser interfaceKeyword;
+    if (!structKeyword.Parse(c) && !classKeyword.Parse(c) && !unionKeyword.Parse(c) &&
+        !enumKeyword.Parse(c) && !interfaceKeyword.Parse(c))
+        return false;
+    while (*c != 0 && *c != u'{' && *c != u';' && *c != u'(')
+        ++c;
+    if (*c != u'{')
+        return false;
+    try
+    {
+        ScopeParser body;
+        if (!body.Parse(c))
+            return false;
+    }
+    catch (const Exception&)
+    {
+        // The parsers proper report the literal (or the nesting) where they meet it.
+        return false;
+    }
+    while (*c != 0 && *c != u'(' && *c != u';' && *c != u'{' && *c != u'}')
+        ++c;
+    return *c != u'(';
+}
+
 } // namespace
 
 ParserElement::ParserElement() = default;
@@ -130,11 +167,22 @@ bool ParserElement::SkipDeclspecRun(const char16_t*& c)
     return false;
 }
 
-bool ParserElement::ParseFirstGroup(const char16_t*& c)
+bool ParserElement::ParseFirstGroup(const char16_t*& c, bool typeBodyOnly)
 {
     return ParseFreshChild(mNamespace, c) || ParseChild(mTemplateSkip, c) || ParseFreshChild(mUsing, c) ||
            mPragma.Parse(c) || mReserveTypeName.Parse(c) || ParseFreshChild(mScope, c) ||
-           ParseFreshChild(mFunctionPointer, c);
+           (!typeBodyOnly && ParseFreshChild(mFunctionPointer, c));
+}
+
+bool ParserElement::ParseFunction(const char16_t*& c)
+{
+    mFunction = MakeChild<FunctionDeclarationParser>();
+    if (mTypedef.IsMatch() || mExtern.IsMatch() || mConst.IsMatch() || mStatic.IsMatch())
+        mFunction->SetNoConstructorForm();
+    if (mFunction->Parse(c))
+        return true;
+    ReleaseChild(mFunction);
+    return false;
 }
 
 bool ParserElement::ParseSecondGroup(const char16_t*& c)
@@ -174,12 +222,10 @@ bool ParserElement::OnParse(const char16_t*& cursor)
             break;
     }
 
-    if (!ParseFirstGroup(c))
+    const bool typeBodyOnly = DefinesTypeBodyOnly(c);
+    if (!ParseFirstGroup(c, typeBodyOnly))
     {
-        mFunction = MakeChild<FunctionDeclarationParser>();
-        if (mTypedef.IsMatch() || mExtern.IsMatch() || mConst.IsMatch() || mStatic.IsMatch())
-            mFunction->SetNoConstructorForm();
-        if (mFunction->Parse(c))
+        if (!typeBodyOnly && ParseFunction(c))
         {
             if (IsDeprecated(mFunction->GetDeclspec()))
             {
@@ -187,11 +233,9 @@ bool ParserElement::OnParse(const char16_t*& cursor)
                 return endAfterDeprecated();
             }
         }
-        else
+        else if (!ParseSecondGroup(c))
         {
-            ReleaseChild(mFunction);
-            if (!ParseSecondGroup(c))
-                throw Exception(kUnableToParseLine, p);
+            throw Exception(kUnableToParseLine, p);
         }
     }
 

@@ -79,8 +79,12 @@ private:
     // Consumes every "__declspec(...)" at `c`; true when one of them was "deprecated", which ends
     // the element right after it.
     bool SkipDeclspecRun(const char16_t*& c);
-    // The alternatives of the first group, in order; true when one matched.
-    bool ParseFirstGroup(const char16_t*& c);
+    // The alternatives of the first group, in order; true when one matched. `typeBodyOnly` leaves out
+    // the function pointer, which cannot match a type body without a parameter list after it.
+    bool ParseFirstGroup(const char16_t*& c, bool typeBodyOnly);
+    // A fresh function declaration, without the constructor form after a "typedef", "extern",
+    // "const" or "static"; true when it matched.
+    bool ParseFunction(const char16_t*& c);
     // The alternatives of the second group, in order; true when one matched.
     bool ParseSecondGroup(const char16_t*& c);
     // True when the element holds a kind that may be followed by names.

@@ -1,0 +1,138 @@
+// The parse element and the element list: which kind a declaration becomes, its qualifiers and
+// names, skipped constructs, brace blocks, errors and the nesting bound.
+#include "tests/declarations/composite/ParsedText.h"
+
+namespace CompositeTest
+{
+namespace
+{
+
+struct ElementCase
+{
+    const char* text;
+    std::vector<std::string> kinds; // one per element, in order
+    std::vector<std::string> firstNames;
+    bool isTypedef = false;
+    bool isExternC = false;
+    bool isConst = false;
+};
+
+class ElementKinds : public ::testing::TestWithParam<ElementCase>
+{
+};
+
+TEST_P(ElementKinds, YieldsTheKindsQualifiersAndNames)
+{
+    const ElementCase& c = GetParam();
+    const ParsedText parsed(c.text);
+    std::vector<std::string> kinds;
+    for (const ParserElement* element : parsed.Elements())
+        kinds.push_back(Kind(*element));
+    EXPECT_EQ(kinds, c.kinds);
+    if (parsed.size() == 0)
+        return;
+    EXPECT_EQ(Names(parsed[0]), c.firstNames);
+    EXPECT_EQ(parsed[0].IsTypedef(), c.isTypedef);
+    EXPECT_EQ(parsed[0].IsExternC(), c.isExternC);
+    EXPECT_EQ(parsed[0].IsConst(), c.isConst);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Declarations, ElementKinds,
+    ::testing::Values(
+        ElementCase{";;", {}, {}}, ElementCase{"__declspec(deprecated) void f();", {"none", "function"}, {}},
+        ElementCase{"__declspec(dllimport) int x;", {"variable"}, {"x"}},
+        ElementCase{"inline __declspec( deprecated ) void f();", {"none"}, {}},
+        ElementCase{"typedef struct tagP { int x; } P, *PP;", {"struct"}, {"P", "*PP"}, true},
+        ElementCase{"struct S;", {"struct"}, {}}, ElementCase{"struct S *p;", {"struct"}, {"*p"}},
+        ElementCase{"extern \"C\" { int f(); }", {"scope"}, {}, false, true},
+        ElementCase{"static const int x = 1;", {"variable"}, {"x = 1"}, false, false, true},
+        ElementCase{"const int x = 1, y;", {"variable"}, {"x = 1", "y"}, false, false, true},
+        ElementCase{"int const c = 2;", {"variable"}, {"c = 2"}},
+        ElementCase{"typedef unsigned long DWORD;", {"variable"}, {"DWORD"}, true},
+        ElementCase{"typedef void (__stdcall *PFN)(int);", {"function pointer"}, {}, true},
+        ElementCase{"extern \"C\" int __cdecl f(void);", {"function"}, {}, false, true},
+        ElementCase{"enum E { A } e;", {"enum"}, {"e"}},
+        ElementCase{"__pragma(warning(push)) ; int x;", {"none", "variable"}, {}},
+        ElementCase{"/##/ reserved words here; int y;", {"none", "variable"}, {}},
+        ElementCase{"int (*GetRow(int r))[4];", {"none"}, {}},
+        ElementCase{"template <class T, int N> char (&ArraySize(T (&a)[N]))[N];", {"none"}, {}},
+        ElementCase{"#pragma pack(push, 8)\r\nstruct S { char c; };", {"pragma pack", "struct"}, {}},
+        ElementCase{"int Value const;", {"none"}, {}}, ElementCase{"friend class F;", {"class"}, {}}));
+
+TEST(ElementList, BraceBlockHoldsItsDeclarations)
+{
+    const ParsedText parsed("extern \"C\" {\n int f();\n struct S { int a; };\n}\nint g;");
+    ASSERT_EQ(parsed.size(), 2u);
+    const std::vector<const ParserElement*> inner = Elements(parsed[0].GetScopeElements());
+    ASSERT_EQ(inner.size(), 2u);
+    EXPECT_EQ(S(inner[0]->GetFunction().GetFunctionName()), "f");
+    EXPECT_EQ(S(inner[1]->GetStruct().GetName()), "S");
+    EXPECT_EQ(Kind(parsed[1]), "variable");
+}
+
+TEST(ElementList, SkippedBodyIgnoresBracesInLiterals)
+{
+    const ParsedText parsed(
+        "void f() { char o = '{'; const char* s = \"}\"; if (o) { s = L\"{\"; } }\nint after;");
+    ASSERT_EQ(parsed.size(), 2u);
+    EXPECT_EQ(S(parsed[0].GetFunction().GetFunctionName()), "f");
+    EXPECT_EQ(Names(parsed[1]), std::vector<std::string>{"after"});
+}
+
+TEST(ElementList, Failures)
+{
+    struct Case
+    {
+        const char* text;
+        const char* message;
+        std::ptrdiff_t index;
+    };
+    const Case cases[] = {
+        {"@@@;", "Unable to parse line", 0},
+        {"int a;\n+ x;", "Unable to parse line", 7},
+        {"struct S { int a; ??? };", "Unable to parse line", 18},
+        {"void f() { const char* s = \"}; }", "Mismatched quotation marks", 27},
+        {"extern \"C", "Mismatched quotation marks", 7},
+    };
+    for (const Case& c : cases)
+    {
+        const Failure failure = FailureOf(c.text);
+        EXPECT_EQ(failure.message, c.message) << c.text;
+        EXPECT_EQ(failure.index, c.index) << c.text;
+    }
+}
+
+TEST(ElementList, NestingEndsInAnErrorAtAFixedDepth)
+{
+    const auto nested = [](unsigned depth)
+    {
+        std::string text;
+        for (unsigned i = 0; i < depth; ++i)
+            text += "struct A" + std::to_string(i) + " { ";
+        text += "int x;";
+        for (unsigned i = 0; i < depth; ++i)
+            text += " };";
+        return text;
+    };
+    EXPECT_EQ(FailureOf(nested(100)).message, "");
+    EXPECT_EQ(FailureOf(nested(ParserElement::kMaxNestingDepth + 10)).message,
+              "Declarations nested too deeply");
+
+    const std::string deepBody = "void f() " + std::string(ScopeParser::kMaxNestingDepth + 10, '{') +
+                                 std::string(ScopeParser::kMaxNestingDepth + 10, '}');
+    EXPECT_EQ(FailureOf(deepBody).message, "Brace blocks nested too deeply");
+    EXPECT_EQ(FailureOf(std::string(ParserElement::kMaxNestingDepth + 10, '{')).message,
+              "Declarations nested too deeply");
+}
+
+TEST(ElementList, UnclosedBlocksFailWithoutRescanning)
+{
+    // Every inner block of a skipped body that is never closed would be rescanned from every
+    // position after it; this text would not finish.
+    const Failure failure = FailureOf("void f() " + std::string(200, '{') + " x;");
+    EXPECT_EQ(failure.message, "Unable to parse line");
+}
+
+} // namespace
+} // namespace CompositeTest
