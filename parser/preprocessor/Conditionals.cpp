@@ -153,8 +153,7 @@ StringRange IfKeywordParser::Parse(StringRange input)
     }
     StringRange rest(input.begin + 1, input.end);
     rest.SkipLeadingWhitespace();
-    Parsing::WordParser word;
-    const char16_t* wordEnd = word.Parse(rest).begin;
+    const char16_t* wordEnd = WordEnd(rest.begin, rest.end);
     const Kind kind = KeywordKind(StringRange(rest.begin, wordEnd).View());
     if (kind == None)
     {
@@ -236,8 +235,12 @@ bool EvaluateIf(const MacroTable& symbols, StringRange expression)
 
 void IfBlockHandler::Process(IfHandlerLineReader& row, const MacroTable& symbols)
 {
+    StringRange range = row.GetRange();
+    range.SkipLeadingWhitespace();
     IfKeywordParser keyword;
-    const StringRange rest = Parsing::TryParse(keyword, row.GetRange());
+    // Only rows that start with `#` can be directives; the others skip the parser.
+    const StringRange rest =
+        !range.Empty() && *range.begin == u'#' ? Parsing::TryParse(keyword, range) : range;
     switch (keyword.GetKind())
     {
     case IfKeywordParser::If:

@@ -17,6 +17,7 @@
 #include "parser/preprocessor/Rows.h"
 
 #include <array>
+#include <cstring>
 #include <span>
 #include <string>
 #include <utility>
@@ -49,20 +50,21 @@ bool IsSpace(char16_t c)
 }
 
 // The word rule of Parsing::WordParser (whitespace, and punctuation other than `_` and `$`, end a
-// word) with a table for the first 256 code units, since it runs for every character of every row.
+// word) as a table for the first 256 code units, since it runs for every character of every row.
+const std::array<bool, 256> WordTerminators = []
+{
+    std::array<bool, 256> terminators{};
+    for (unsigned c = 0; c < 256; ++c)
+    {
+        const auto unit = static_cast<char16_t>(c);
+        terminators[c] = IsSpace(unit) || (unit != u'_' && unit != u'$' && Platform::IsWidePunct(unit));
+    }
+    return terminators;
+}();
+
 bool IsWordTerminator(char16_t c)
 {
-    static const std::array<bool, 256> table = []
-    {
-        std::array<bool, 256> terminators{};
-        for (unsigned c = 0; c < 256; ++c)
-        {
-            const auto unit = static_cast<char16_t>(c);
-            terminators[c] = IsSpace(unit) || (unit != u'_' && unit != u'$' && Platform::IsWidePunct(unit));
-        }
-        return terminators;
-    }();
-    return c < 256 ? table[c] : Platform::IsWidePunct(c);
+    return c < 256 ? WordTerminators[c] : Platform::IsWidePunct(c);
 }
 
 const char16_t* SkipSpace(const char16_t* p, const char16_t* end)
@@ -74,20 +76,23 @@ const char16_t* SkipSpace(const char16_t* p, const char16_t* end)
     return p;
 }
 
-const char16_t* WordEnd(const char16_t* p, const char16_t* end)
-{
-    while (p != end && !IsWordTerminator(*p))
-    {
-        ++p;
-    }
-    return p;
-}
-
 StringRange Trimmed(StringRange r)
 {
     r.SkipLeadingWhitespace();
     r.TrimTrailingWhitespace();
     return r;
+}
+
+bool SameName(std::u16string_view a, std::u16string_view b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+}
+
+// The row starts with `#`, where every directive starts.
+bool IsDirective(StringRange row)
+{
+    row.SkipLeadingWhitespace();
+    return !row.Empty() && *row.begin == u'#';
 }
 
 bool StartsWithPaste(const char16_t* p, const char16_t* end)
@@ -446,6 +451,10 @@ void MacroExpander::CheckLength(const std::u16string& text, StringRange name)
 // before the first such `(` is a function-like macro: its call goes on over the next rows.
 bool OpensUnfinishedCall(const MacroTable& table, StringRange text)
 {
+    if (text.View().find(u'(') == std::u16string_view::npos)
+    {
+        return false;
+    }
     const char16_t* from = text.begin;
     while (const char16_t* open = Parsing::FindText(StringRange(from, text.end), u"(", true))
     {
@@ -525,9 +534,8 @@ std::size_t CollectCallRows(const std::vector<TextFileRow>& rows, std::size_t in
 // The macro name at the start of a `#define` name range (`F` of `F(a, b)`).
 StringRange MacroName(StringRange name)
 {
-    Parsing::WordParser word;
-    Parsing::TryParse(word, name);
-    return word.GetToken();
+    name.SkipLeadingWhitespace();
+    return StringRange(name.begin, WordEnd(name.begin, name.end));
 }
 
 // The value is an integer constant expression whose names are macros with constant values.
@@ -542,34 +550,136 @@ bool IsIntegerConstant(const MacroTable& table, StringRange value)
 
 } // namespace
 
-std::size_t MacroNameHash::operator()(std::u16string_view name) const noexcept
+const char16_t* WordEnd(const char16_t* p, const char16_t* end)
 {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char16_t c : name)
+    while (p != end && !IsWordTerminator(*p))
     {
-        hash = (hash ^ c) * 1099511628211ull;
+        ++p;
     }
-    return static_cast<std::size_t>(hash);
+    return p;
 }
 
-MacroTable::MacroTable() : mScratch(std::make_unique<Scratch>()) {}
+std::size_t MacroNameHash::operator()(std::u16string_view name) const noexcept
+{
+    constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15ull;
+    std::uint64_t hash = name.size() * multiplier;
+    const char16_t* p = name.data();
+    std::size_t left = name.size();
+    for (; left >= 4; p += 4, left -= 4)
+    {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, p, sizeof chunk);
+        hash = (hash ^ chunk) * multiplier;
+        hash ^= hash >> 29;
+    }
+    if (left != 0)
+    {
+        std::uint64_t chunk = 0;
+        std::memcpy(&chunk, p, left * sizeof(char16_t));
+        hash = (hash ^ chunk) * multiplier;
+        hash ^= hash >> 29;
+    }
+    return static_cast<std::size_t>(hash ^ (hash >> 32));
+}
+
+MacroTable::MacroTable() : mSlots(1024), mScratch(std::make_unique<Scratch>()) {}
 
 MacroTable::~MacroTable() = default;
 
+std::size_t MacroTable::SlotOf(std::u16string_view name, std::uint32_t hash) const
+{
+    const std::size_t mask = mSlots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask)
+    {
+        const Slot& slot = mSlots[i];
+        if (slot.entry == 0 || (slot.hash == hash && SameName(mEntries[slot.entry - 1].name, name)))
+        {
+            return i;
+        }
+    }
+}
+
 const MacroDefinition* MacroTable::Find(std::u16string_view name) const
 {
-    const auto found = mMacros.find(name);
-    return found == mMacros.end() ? nullptr : &found->second;
+    const Slot& slot = mSlots[SlotOf(name, static_cast<std::uint32_t>(MacroNameHash()(name)))];
+    return slot.entry == 0 ? nullptr : &mEntries[slot.entry - 1].definition;
 }
 
 void MacroTable::Set(std::u16string_view name, MacroDefinition definition)
 {
-    mMacros.insert_or_assign(name, std::move(definition));
+    const auto hash = static_cast<std::uint32_t>(MacroNameHash()(name));
+    std::size_t i = SlotOf(name, hash);
+    if (mSlots[i].entry != 0)
+    {
+        mEntries[mSlots[i].entry - 1].definition = std::move(definition);
+        return;
+    }
+    // At most half of the slots are taken, so that a miss ends after a slot or two.
+    if ((mSize + 1) * 2 > mSlots.size())
+    {
+        Grow();
+        i = SlotOf(name, hash);
+    }
+    std::uint32_t entry;
+    if (mFreeEntries.empty())
+    {
+        mEntries.push_back(Entry{name, std::move(definition)});
+        entry = static_cast<std::uint32_t>(mEntries.size());
+    }
+    else
+    {
+        entry = mFreeEntries.back();
+        mFreeEntries.pop_back();
+        mEntries[entry - 1] = Entry{name, std::move(definition)};
+    }
+    mSlots[i] = Slot{hash, entry};
+    ++mSize;
 }
 
 void MacroTable::Remove(std::u16string_view name)
 {
-    mMacros.erase(name);
+    std::size_t i = SlotOf(name, static_cast<std::uint32_t>(MacroNameHash()(name)));
+    if (mSlots[i].entry == 0)
+    {
+        return;
+    }
+    const std::uint32_t entry = mSlots[i].entry;
+    mEntries[entry - 1] = Entry{};
+    mFreeEntries.push_back(entry);
+    --mSize;
+    // Backward-shift deletion: move up every later slot of the probe run that may live in the
+    // hole, so that no lookup stops early at it.
+    const std::size_t mask = mSlots.size() - 1;
+    for (std::size_t j = (i + 1) & mask; mSlots[j].entry != 0; j = (j + 1) & mask)
+    {
+        const std::size_t home = mSlots[j].hash & mask;
+        const bool between = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+        if (!between)
+        {
+            mSlots[i] = mSlots[j];
+            i = j;
+        }
+    }
+    mSlots[i] = Slot{};
+}
+
+void MacroTable::Grow()
+{
+    std::vector<Slot> old(mSlots.size() * 2);
+    old.swap(mSlots);
+    const std::size_t mask = mSlots.size() - 1;
+    for (const Slot& slot : old)
+    {
+        if (slot.entry != 0)
+        {
+            std::size_t i = slot.hash & mask;
+            while (mSlots[i].entry != 0)
+            {
+                i = (i + 1) & mask;
+            }
+            mSlots[i] = slot;
+        }
+    }
 }
 
 StringRange DefineRowParser::Parse(StringRange input)
@@ -585,8 +695,7 @@ StringRange DefineRowParser::Parse(StringRange input)
         return input;
     }
     p = SkipSpace(p + 6, input.end);
-    Parsing::WordParser word;
-    const char16_t* nameEnd = word.Parse(StringRange(p, input.end)).begin;
+    const char16_t* nameEnd = WordEnd(p, input.end);
     if (nameEnd == p)
     {
         return input;
@@ -618,14 +727,13 @@ StringRange UndefParser::Parse(StringRange input)
         return input;
     }
     p = SkipSpace(p + 1, input.end);
-    Parsing::WordParser word;
-    const char16_t* keywordEnd = word.Parse(StringRange(p, input.end)).begin;
+    const char16_t* keywordEnd = WordEnd(p, input.end);
     if (!StringRange(p, keywordEnd).Equals(u"undef"))
     {
         return input;
     }
     p = SkipSpace(keywordEnd, input.end);
-    const char16_t* nameEnd = word.Parse(StringRange(p, input.end)).begin;
+    const char16_t* nameEnd = WordEnd(p, input.end);
     if (nameEnd == p)
     {
         return input;
@@ -666,6 +774,10 @@ bool ExpandText(const MacroTable& table, StringRange text, std::u16string& out)
 
 bool ProcessUndefRow(MacroTable& table, TextFileRow& row)
 {
+    if (!IsDirective(row.range))
+    {
+        return false;
+    }
     UndefParser undef;
     Parsing::TryParse(undef, row.range);
     if (undef.GetName().Empty())
@@ -679,6 +791,10 @@ bool ProcessUndefRow(MacroTable& table, TextFileRow& row)
 
 bool ProcessDefineRow(MacroTable& table, EmittedConstantSet& emittedConstants, TextFileRow& row)
 {
+    if (!IsDirective(row.range))
+    {
+        return false;
+    }
     DefineRowParser define;
     Parsing::TryParse(define, row.range);
     if (define.GetName().Empty())

@@ -17,7 +17,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -47,14 +46,15 @@ struct MacroDefinition
     bool IsFunctionLike() const { return !parameters.empty(); }
 };
 
-// FNV-1a over the code units of a name.
+// A multiplicative hash over four code units at a time.
 struct MacroNameHash
 {
     std::size_t operator()(std::u16string_view name) const noexcept;
 };
 
 // The macros of one run, by case-sensitive name. Names and values are views into the row texts
-// where they were defined; the file cache keeps those alive for the whole run.
+// where they were defined; the file cache keeps those alive for the whole run. An open-addressing
+// hash table: a lookup of a word that is no macro touches one or two slots of a compact array.
 class MacroTable
 {
 public:
@@ -63,14 +63,14 @@ public:
     MacroTable(const MacroTable&) = delete;
     MacroTable& operator=(const MacroTable&) = delete;
 
-    // The macro called `name`, or null.
+    // The macro called `name`, or null. The pointer stays valid until the table changes.
     const MacroDefinition* Find(std::u16string_view name) const;
     bool Contains(std::u16string_view name) const { return Find(name) != nullptr; }
     // Defines `name`, replacing an earlier definition of it.
     void Set(std::u16string_view name, MacroDefinition definition);
     // Removes `name`; nothing happens when it is not defined.
     void Remove(std::u16string_view name);
-    std::size_t Size() const { return mMacros.size(); }
+    std::size_t Size() const { return mSize; }
 
     // Buffers that expansion reuses from call to call, so that expanding does not allocate once
     // they have grown. Only expansion uses them.
@@ -78,7 +78,26 @@ public:
     Scratch& GetScratch() const { return *mScratch; }
 
 private:
-    std::unordered_map<std::u16string_view, MacroDefinition, MacroNameHash> mMacros;
+    struct Entry
+    {
+        std::u16string_view name;
+        MacroDefinition definition;
+    };
+    // A slot of the hash array: the name's hash and 1 + the index of its entry, 0 when free.
+    struct Slot
+    {
+        std::uint32_t hash = 0;
+        std::uint32_t entry = 0;
+    };
+
+    // The slot that holds `name`, or the free slot where it would go.
+    std::size_t SlotOf(std::u16string_view name, std::uint32_t hash) const;
+    void Grow();
+
+    std::vector<Slot> mSlots;
+    std::vector<Entry> mEntries;
+    std::vector<std::uint32_t> mFreeEntries;
+    std::size_t mSize = 0;
     std::unique_ptr<Scratch> mScratch;
 };
 
@@ -118,6 +137,11 @@ public:
 private:
     Parsing::StringRange mName;
 };
+
+// One past the word that starts at `p`, or `p` when none does: the word rule of
+// Parsing::WordParser (whitespace, and punctuation other than `_` and `$`, end a word), kept
+// cheap for the loops that run over every character of every row.
+const char16_t* WordEnd(const char16_t* p, const char16_t* end);
 
 // Defines the macro that a `#define` row names: `name` is the name, with its parameter list when
 // one follows it directly, and `value` the replacement text. A redefinition silently replaces
