@@ -3,12 +3,13 @@
 // lld-link: one with the 65,535 named exports the linker allows, and one whose export table is
 // rewritten to give its 50,000 functions two names each, 100,000 names in all (half of them
 // decorated C++ names). The medians of both tools and their ratio are printed at the end.
+#include "tests/dllimport/TestDlls.h"
+
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,43 +18,18 @@
 #include <map>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace
 {
 
-// A fresh temporary directory, removed at exit.
-class TempDirectory
-{
-public:
-    TempDirectory()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-        {
-            throw std::runtime_error("cannot create a temporary directory");
-        }
-        mPath = pattern;
-    }
-    TempDirectory(const TempDirectory&) = delete;
-    TempDirectory& operator=(const TempDirectory&) = delete;
-    ~TempDirectory()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(mPath, ignored);
-    }
-
-    const std::filesystem::path& Path() const { return mPath; }
-
-private:
-    std::filesystem::path mPath;
-};
+using VantrelTest::TempDirectory;
 
 void RunOrThrow(const std::string& command)
 {
-    const int status = std::system(command.c_str());
-    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    int status = 0;
+    VantrelTest::RunCommand(command, status);
+    if (status != 0)
     {
         throw std::runtime_error("failed: " + command);
     }
@@ -62,18 +38,9 @@ void RunOrThrow(const std::string& command)
 // The number of lines a command prints.
 std::size_t CountLines(const std::string& command)
 {
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-    {
-        throw std::runtime_error("cannot run: " + command);
-    }
-    std::size_t lines = 0;
-    for (int c; (c = std::fgetc(pipe)) != EOF;)
-    {
-        lines += c == '\n';
-    }
-    ::pclose(pipe);
-    return lines;
+    int status = 0;
+    const std::string output = VantrelTest::RunCommand(command, status);
+    return static_cast<std::size_t>(std::count(output.begin(), output.end(), '\n'));
 }
 
 std::uint32_t Get32(const std::string& image, std::size_t offset)
