@@ -65,37 +65,12 @@ template <class T> void BatchPerParse(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_PooledAllocateRelease(benchmark::State& state)
-{
-    AllocateRelease<NumberParser>(state);
-}
-void BM_HeapAllocateRelease(benchmark::State& state)
-{
-    AllocateRelease<HeapNumberParser>(state);
-}
-void BM_PooledBatchReuse(benchmark::State& state)
-{
-    BatchReuse<NumberParser>(state);
-}
-void BM_HeapBatchReuse(benchmark::State& state)
-{
-    BatchReuse<HeapNumberParser>(state);
-}
-void BM_PooledBatchPerParse(benchmark::State& state)
-{
-    BatchPerParse<NumberParser>(state);
-}
-void BM_HeapBatchPerParse(benchmark::State& state)
-{
-    BatchPerParse<HeapNumberParser>(state);
-}
-
-BENCHMARK(BM_PooledAllocateRelease);
-BENCHMARK(BM_HeapAllocateRelease);
-BENCHMARK(BM_PooledBatchReuse)->Arg(64)->Arg(4096);
-BENCHMARK(BM_HeapBatchReuse)->Arg(64)->Arg(4096);
-BENCHMARK(BM_PooledBatchPerParse)->Arg(64)->Arg(4096);
-BENCHMARK(BM_HeapBatchPerParse)->Arg(64)->Arg(4096);
+BENCHMARK_TEMPLATE(AllocateRelease, NumberParser);
+BENCHMARK_TEMPLATE(AllocateRelease, HeapNumberParser);
+BENCHMARK_TEMPLATE(BatchReuse, NumberParser)->Arg(64)->Arg(4096);
+BENCHMARK_TEMPLATE(BatchReuse, HeapNumberParser)->Arg(64)->Arg(4096);
+BENCHMARK_TEMPLATE(BatchPerParse, NumberParser)->Arg(64)->Arg(4096);
+BENCHMARK_TEMPLATE(BatchPerParse, HeapNumberParser)->Arg(64)->Arg(4096);
 
 } // namespace
 

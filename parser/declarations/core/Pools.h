@@ -79,9 +79,9 @@ public:
     static constexpr std::size_t kElementsPerChunk = N;
     static constexpr std::size_t kChunkBytes = sizeof(ChunkHeader) + N * sizeof(T);
 
-    // Forward iteration from the first element to the element that was last when the iterator was
-    // made; the end iterator has a null chunk and slot.
-    class const_iterator
+    // What both iterators share: the chunk and slot of the element they designate, the traits,
+    // access and comparison. Derived supplies the step.
+    template <class Derived> class SlotIterator
     {
     public:
         using iterator_category = std::forward_iterator_tag;
@@ -90,68 +90,61 @@ public:
         using pointer = const T*;
         using reference = const T&;
 
-        const_iterator() = default;
         const T& operator*() const { return *mSlot; }
         const T* operator->() const { return mSlot; }
-        // Steps to the next element; past the end marker it becomes the end iterator.
-        const_iterator& operator++();
-        const_iterator operator++(int)
+        Derived operator++(int)
         {
-            const_iterator before = *this;
-            ++*this;
+            Derived before = static_cast<const Derived&>(*this);
+            ++static_cast<Derived&>(*this);
             return before;
         }
-        bool operator==(const const_iterator& other) const
+        bool operator==(const SlotIterator& other) const
         {
             return mChunk == other.mChunk && mSlot == other.mSlot;
         }
-        bool operator!=(const const_iterator& other) const { return !(*this == other); }
+        bool operator!=(const SlotIterator& other) const { return !(*this == other); }
+
+    protected:
+        SlotIterator() = default;
+        SlotIterator(ChunkHeader* chunk, T* slot) : mChunk(chunk), mSlot(slot) {}
+        ChunkHeader* mChunk = nullptr;
+        T* mSlot = nullptr;
+    };
+
+    // Forward iteration from the first element to the element that was last when the iterator was
+    // made; the end iterator has a null chunk and slot.
+    class const_iterator : public SlotIterator<const_iterator>
+    {
+    public:
+        const_iterator() = default;
+        // Steps to the next element; past the end marker it becomes the end iterator.
+        const_iterator& operator++();
 
     private:
         friend class ChunkedMemoryQueue;
         const_iterator(ChunkHeader* chunk, T* slot, ChunkHeader* endChunk, T* endSlot)
-            : mChunk(chunk), mSlot(slot), mEndChunk(endChunk), mEndSlot(endSlot)
+            : SlotIterator<const_iterator>(chunk, slot), mEndChunk(endChunk), mEndSlot(endSlot)
         {
         }
-        ChunkHeader* mChunk = nullptr;
-        T* mSlot = nullptr;
         ChunkHeader* mEndChunk = nullptr;
         T* mEndSlot = nullptr;
     };
     using iterator = const_iterator;
 
     // Backward iteration from the last element; the end has a null chunk and slot.
-    class const_reverse_iterator
+    class const_reverse_iterator : public SlotIterator<const_reverse_iterator>
     {
     public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = T;
-        using difference_type = std::ptrdiff_t;
-        using pointer = const T*;
-        using reference = const T&;
-
         const_reverse_iterator() = default;
-        const T& operator*() const { return *mSlot; }
-        const T* operator->() const { return mSlot; }
         // Steps to the previous element; before the first it becomes the end.
         const_reverse_iterator& operator++();
-        const_reverse_iterator operator++(int)
-        {
-            const_reverse_iterator before = *this;
-            ++*this;
-            return before;
-        }
-        bool operator==(const const_reverse_iterator& other) const
-        {
-            return mChunk == other.mChunk && mSlot == other.mSlot;
-        }
-        bool operator!=(const const_reverse_iterator& other) const { return !(*this == other); }
 
     private:
         friend class ChunkedMemoryQueue;
-        const_reverse_iterator(ChunkHeader* chunk, T* slot) : mChunk(chunk), mSlot(slot) {}
-        ChunkHeader* mChunk = nullptr;
-        T* mSlot = nullptr;
+        const_reverse_iterator(ChunkHeader* chunk, T* slot)
+            : SlotIterator<const_reverse_iterator>(chunk, slot)
+        {
+        }
     };
     using reverse_iterator = const_reverse_iterator;
 
@@ -463,18 +456,18 @@ template <class T, std::size_t N> void ChunkedMemoryQueue<T, N>::ReleaseChunks()
 template <class T, std::size_t N>
 typename ChunkedMemoryQueue<T, N>::const_iterator& ChunkedMemoryQueue<T, N>::const_iterator::operator++()
 {
-    if (mSlot == nullptr)
+    if (this->mSlot == nullptr)
         return *this;
-    ++mSlot;
-    if (mChunk == mEndChunk && mSlot > mEndSlot)
+    ++this->mSlot;
+    if (this->mChunk == this->mEndChunk && this->mSlot > this->mEndSlot)
     {
-        mChunk = nullptr;
-        mSlot = nullptr;
+        this->mChunk = nullptr;
+        this->mSlot = nullptr;
     }
-    else if (mSlot == DataEnd(mChunk))
+    else if (this->mSlot == DataEnd(this->mChunk))
     {
-        mChunk = mChunk->mNext;
-        mSlot = Data(mChunk);
+        this->mChunk = this->mChunk->mNext;
+        this->mSlot = Data(this->mChunk);
     }
     return *this;
 }
@@ -483,16 +476,16 @@ template <class T, std::size_t N>
 typename ChunkedMemoryQueue<T, N>::const_reverse_iterator&
 ChunkedMemoryQueue<T, N>::const_reverse_iterator::operator++()
 {
-    if (mSlot == nullptr)
+    if (this->mSlot == nullptr)
         return *this;
-    if (mSlot == Data(mChunk))
+    if (this->mSlot == Data(this->mChunk))
     {
-        mChunk = mChunk->mPrevious;
-        mSlot = mChunk != nullptr ? DataEnd(mChunk) - 1 : nullptr;
+        this->mChunk = this->mChunk->mPrevious;
+        this->mSlot = this->mChunk != nullptr ? DataEnd(this->mChunk) - 1 : nullptr;
     }
     else
     {
-        --mSlot;
+        --this->mSlot;
     }
     return *this;
 }
