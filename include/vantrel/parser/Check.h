@@ -1,0 +1,39 @@
+// Whether a set of headers is within reach of the parser, without loading it: the headers are
+// preprocessed and every declaration is parsed as a parse does, and a summary of the work is
+// returned. A header set that checks cleanly gets past the first two stages of FileParser::Parse.
+#pragma once
+
+#include "vantrel/parser/Export.h"
+#include "vantrel/parser/FileParser.h"
+#include "vantrel/parser/FileParserProgress.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace Vantrel::Parser
+{
+
+// What a check read.
+struct CheckSummary
+{
+    // Distinct header files that contributed lines (the composed root text not counted).
+    std::size_t headersRead = 0;
+    // Lines of the preprocessed text, one per source row.
+    std::size_t outputLines = 0;
+    // Declarations parsed, those nested in bodies, namespaces and member lists included.
+    std::size_t declarationsParsed = 0;
+    // Wall-clock seconds of preprocessing and parsing together.
+    double seconds = 0;
+};
+
+// Preprocesses `filePaths` with the include directories, symbols and preprocessed-output file of
+// `settings`, exactly as settings.Parse would, then parses the preprocessed text into declarations.
+// `progress` (may be null) receives the stage reports of both stages. Raises ParserException with
+// the message, header and line of the first failure: a header not found, a preprocessor error, or a
+// declaration that does not parse. Must not run while another parse runs in the process.
+VANTREL_PARSER_API CheckSummary CheckHeaders(const FileParser& settings,
+                                             const std::vector<std::u16string>& filePaths,
+                                             IFileParserProgress* progress = nullptr);
+
+} // namespace Vantrel::Parser

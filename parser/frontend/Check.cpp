@@ -1,0 +1,86 @@
+// The check of a header set: the preprocessing stage and the parse loop of a parse, without
+// loading, and the counts of what they read.
+#include "vantrel/parser/Check.h"
+
+#include "parser/declarations/composite/ClassParsers.h"
+#include "parser/declarations/composite/NamespaceParsers.h"
+#include "parser/declarations/composite/ParserElement.h"
+#include "parser/declarations/composite/UnionEnumParsers.h"
+#include "parser/declarations/core/Pools.h"
+#include "parser/frontend/ParseLoop.h"
+#include "parser/frontend/Pipeline.h"
+#include "parser/platform/Text.h"
+#include "parser/text/Paths.h"
+
+#include <unordered_set>
+
+namespace Vantrel::Parser
+{
+
+namespace
+{
+
+// The elements of `elements` and of every list nested in them. The nesting is bounded by the
+// parser's own depth limit, so the recursion is too.
+std::size_t CountDeclarations(const CppParser::ParserElementList& elements)
+{
+    std::size_t count = 0;
+    for (const CppParser::ParserElement* element : elements)
+    {
+        count += 1 + CountDeclarations(element->GetScopeElements()) +
+                 CountDeclarations(element->GetNamespace().GetElements()) +
+                 CountDeclarations(element->GetClass().GetElements()) +
+                 CountDeclarations(element->GetStruct().GetElements()) +
+                 CountDeclarations(element->GetInterface().GetElements()) +
+                 CountDeclarations(element->GetUnion().GetElements());
+    }
+    return count;
+}
+
+// The distinct files of `lines` other than the root text `rootFilePath`, which the line map knows
+// by the file-name part it was preprocessed under.
+std::size_t CountHeaders(const CppPreprocessor2::FileLineCollection& lines,
+                         const std::u16string& rootFilePath)
+{
+    const std::u16string root = Platform::AsciiLower(General::FileName(rootFilePath));
+    std::unordered_set<std::uint32_t> files;
+    for (const CppPreprocessor2::FileLineCollection::FileData& line : lines.Lines())
+    {
+        if (lines.FileNameOf(line.fileId) != root)
+            files.insert(line.fileId);
+    }
+    return files.size();
+}
+
+} // namespace
+
+CheckSummary CheckHeaders(const FileParser& settings, const std::vector<std::u16string>& filePaths,
+                          IFileParserProgress* progress)
+{
+    const General::PerformanceTimer timer;
+    const CppParser::ParserInitialise pools;
+    const FileParser::RootText root = settings.ComposeRootText(filePaths);
+    std::u16string text;
+    CppPreprocessor2::FileLineCollection lines;
+    PreprocessLoadedFile(root.text, root.filePath, settings.AdditionalIncludeDirectories(),
+                         settings.OutputPreprocessorFile(), progress, text, lines);
+
+    CppParser::ParserElementList elements;
+    try
+    {
+        ParseLoadedFile(text.c_str(), lines, elements, ProgressInterface(progress));
+    }
+    catch (const ParseLoadedFileException& error)
+    {
+        throw ParserException(error.Message(), error.LineNumber(), error.FileName());
+    }
+
+    CheckSummary summary;
+    summary.headersRead = CountHeaders(lines, root.filePath);
+    summary.outputLines = lines.Lines().size();
+    summary.declarationsParsed = CountDeclarations(elements);
+    summary.seconds = timer.GetSeconds();
+    return summary;
+}
+
+} // namespace Vantrel::Parser
