@@ -7,7 +7,9 @@
 #include "parser/preprocessor/PreprocessorException.h"
 #include "parser/preprocessor/Rows.h"
 
+#include <deque>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -252,6 +254,40 @@ TEST(MacroTableTest, DefinitionsRecordValueAndParameters)
     table.Remove(u"F");
     EXPECT_EQ(table.Find(u"F"), nullptr);
     EXPECT_EQ(table.Find(u"f"), nullptr);
+}
+
+// Many definitions and removals in a mixed order agree with a plain map at every step.
+TEST(MacroTableTest, AgreesWithAMapUnderDefineAndUndef)
+{
+    std::vector<std::u16string> names;
+    for (int i = 0; i < 3000; ++i)
+    {
+        names.push_back(u"NAME_" + Wide(std::to_string(i * 7919 % 10007)));
+    }
+    const std::u16string value = u"1";
+    MacroTable table;
+    std::map<std::u16string, bool> model;
+    std::uint32_t random = 12345;
+    for (int step = 0; step < 40000; ++step)
+    {
+        random = random * 1103515245u + 12345u;
+        const std::u16string& name = names[(random >> 8) % names.size()];
+        if ((random >> 4) % 3 == 0)
+        {
+            table.Remove(name);
+            model.erase(name);
+        }
+        else
+        {
+            table.Set(name, MacroDefinition{Parsing::StringRange(value), {}});
+            model[name] = true;
+        }
+    }
+    EXPECT_EQ(table.Size(), model.size());
+    for (const std::u16string& name : names)
+    {
+        EXPECT_EQ(table.Contains(name), model.contains(name)) << Platform::Utf16ToUtf8(name);
+    }
 }
 
 TEST(MacroTableTest, ExpandTextLeavesTextWithoutMacrosAlone)
