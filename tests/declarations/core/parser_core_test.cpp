@@ -37,9 +37,10 @@ private:
     std::size_t mLength;
 };
 
-// Derives from a pooled class without a pool of its own.
+// Derives from a pooled class without a pool of its own, and is larger than its base.
 class UnpooledSymbolParser : public BracketParser
 {
+public:
     char16_t mExtra[32] = {};
 };
 
