@@ -14,7 +14,7 @@ inline constexpr std::uint32_t UNDNAME_COMPLETE = 0x0000;
 inline constexpr std::uint32_t UNDNAME_NAME_ONLY = 0x1000;
 
 // Longest decorated name that is undecorated; longer names come back unchanged. The compilers of
-// the scheme never emit longer ones, and the bound keeps the demangler's work on hostile input small.
+// the scheme replace longer names by a hash, and the bound limits how deep the demangler recurses.
 inline constexpr std::size_t MaxDecoratedNameLength = 4096;
 
 // Writes the undecorated form of the zero-terminated `name` into `output`, a buffer of
