@@ -38,7 +38,7 @@ private:
 };
 
 // Derives from a pooled class without a pool of its own, and is larger than its base.
-class UnpooledSymbolParser : public BracketParser
+class UnpooledBracketParser : public BracketParser
 {
 public:
     char16_t mExtra[32] = {};
@@ -207,9 +207,9 @@ TEST(ChildOperationsTest, OnlyClassesWithTheirOwnPoolCanBeOwned)
     static_assert(OwnedChildParser<SymbolParser>);
     static_assert(OwnedChildParser<RoundBracketParser>);
     static_assert(OwnedChildParser<BracketParser>);
-    static_assert(!OwnedChildParser<UnpooledSymbolParser>);
+    static_assert(!OwnedChildParser<UnpooledBracketParser>);
     // Allocated directly, such a class is refused by its base's pool instead of overrunning a slot.
-    EXPECT_THROW(std::make_unique<UnpooledSymbolParser>(), std::logic_error);
+    EXPECT_THROW(std::make_unique<UnpooledBracketParser>(), std::logic_error);
 }
 
 TEST(ExceptionTest, CarriesMessageAndPositionAndCopies)
