@@ -310,7 +310,7 @@ template <class Table>
 bool MacroExpander::ExpandWord(const Table& table, Cursor& cursor, StringRange word,
                                const VisitedName* visited, std::uint32_t depth)
 {
-    const MacroDefinition* macro = table.Find(word.View());
+    const MacroDefinition* macro = word.Empty() ? nullptr : table.Find(word.View());
     if (macro == nullptr || IsVisited(visited, word.View()))
     {
         return false;
@@ -412,11 +412,9 @@ void MacroExpander::PasteChain(const Table& table, Cursor& cursor, StringRange w
             Append(cursor.out, left.begin, left.end);
         }
         cursor.copied = cursor.pos = SkipSpace(hashes + 2, cursor.end);
+        // An operand that is no word (`a ## (b)`) is empty; it joins nothing and the text after
+        // it is scanned as usual.
         word = StringRange(cursor.copied, WordEnd(cursor.copied, cursor.end));
-        if (word.Empty())
-        {
-            return;
-        }
     }
     if (!ExpandWord(table, cursor, word, visited, depth))
     {

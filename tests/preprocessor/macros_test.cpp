@@ -144,6 +144,8 @@ const RowCase RowCases[] = {
       "DECLARE_HANDLE(HWND);"},
      {"", "struct HWND__ { int unused; }; typedef struct HWND__ *HWND;"}},
     {{"#define J x ## y", "J"}, {"", "x ## y"}},
+    {{"#define P(a, b) a ## ## b", "P(x, y)"}, {"", "xy"}},
+    {{"#define P(a, b) a ## (b) ##", "P(x, y)"}, {"", "x(y) ##"}},
 };
 
 TEST(MacroRowsTest, RowsBecomeTheirExpansion)
