@@ -94,6 +94,7 @@ bool VariableAssignmentParser::OnParse(const char16_t*& cursor)
 void StructAlignmentParser::OnResetMatch()
 {
     mWidth.ResetMatch();
+    mWidthText = StringRange();
 }
 
 bool StructAlignmentParser::OnParse(const char16_t*& cursor)
@@ -103,8 +104,22 @@ bool StructAlignmentParser::OnParse(const char16_t*& cursor)
         return false;
     ++p;
     SkipWhiteSpace(p);
+    const char16_t* const start = p;
     if (!mWidth.Parse(p) || IsAsciiLetter(*p))
         return false;
+    // `DWORD64 Reserved : 64 - MEM_EXTENDED_PARAMETER_TYPE_BITS;` of winnt.h: the rest of the
+    // expression belongs to the width.
+    RoundBracketParser group;
+    while (*p != 0 && *p != u',' && *p != u';' && *p != u'}' && *p != u'=' && *p != u')')
+    {
+        group.ResetMatch();
+        if (!group.Parse(p))
+        {
+            ++p;
+            SkipWhiteSpace(p);
+        }
+    }
+    mWidthText = TrimmedRange(start, p);
     cursor = p;
     return true;
 }

@@ -58,13 +58,14 @@ private:
     StringRange mValue;
 };
 
-// ':' number
-// A bit-field width given as a number; a width given by a name does not match.
+// ':' number { round-group | character }
+// A bit-field width that starts with a number, up to the next ",", ";", "}", "=" or ")":
+// `: 4`, `: 64 - 8`. A width given by a name does not match.
 class StructAlignmentParser final : public PooledParser<StructAlignmentParser>
 {
 public:
-    // The width as written.
-    const StringRange& GetWidth() const { return mWidth.GetMatch(); }
+    // The width as written, an expression for the loader to evaluate.
+    const StringRange& GetWidth() const { return mWidthText; }
 
 protected:
     void OnResetMatch() override;
@@ -72,6 +73,7 @@ protected:
 
 private:
     NumberParser mWidth;
+    StringRange mWidthText;
 };
 
 // [ qualifiers ] [ marks ] [ qualifiers ] [ marks ]

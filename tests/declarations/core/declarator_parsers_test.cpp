@@ -57,6 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DeclaratorCase{"flags : 3;", "flags", "", "", "", "3", "", ";"},
                     DeclaratorCase{"flags:0x1F,", "flags", "", "", "", "0x1F", "", ","},
                     DeclaratorCase{"flags : N;", "flags", "", "", "", "", "", ": N;"},
+                    DeclaratorCase{"Reserved : 64 - 8;", "Reserved", "", "", "", "64 - 8", "", ";"},
+                    DeclaratorCase{"f : 8 * (2 + 1), g", "f", "", "", "", "8 * (2 + 1)", "", ", g"},
                     DeclaratorCase{"x(10)", "x", "", "", "", "", "10", ""},
                     DeclaratorCase{"x = 10;", "x", "", "", "", "", "10", ";"},
                     DeclaratorCase{"x = f(a, b), y", "x", "", "", "", "", "f(a, b)", ", y"},
