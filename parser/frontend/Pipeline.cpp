@@ -6,6 +6,7 @@
 #include "parser/preprocessor/Preprocessor.h"
 #include "vantrel/parser/ParserException.h"
 
+#include <algorithm>
 #include <fstream>
 #include <ostream>
 
@@ -37,6 +38,17 @@ void AppendDecimal(std::string& out, std::uint32_t value)
     {
         out.push_back(digits[--count]);
     }
+}
+
+// Appends `text` in UTF-8; ASCII, nearly all of a header, is copied without a conversion.
+void AppendUtf8(std::string& out, std::u16string_view text)
+{
+    if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; }))
+    {
+        out.append(text.begin(), text.end());
+        return;
+    }
+    out += Platform::Utf16ToUtf8(text);
 }
 
 } // namespace
@@ -94,31 +106,44 @@ void WritePreprocessorFile(const std::u16string& outputFilePath, const std::u16s
 void WritePreprocessedRows(std::ostream& out, const std::u16string& result,
                            const CppPreprocessor2::FileLineCollection& fileLineMapper)
 {
-    CppPreprocessor2::TextFileRowCollection rows;
-    rows.Load(std::u16string(), Parsing::StringRange(result));
-    std::vector<CppPreprocessor2::TextFileRow>& list = rows.Rows();
-    // The final line break ends the last line; it does not start another.
-    if (!list.empty() && !result.empty() && result.back() == u'\n')
-    {
-        list.pop_back();
-    }
+    // The rows of the text and the lines of the map both run in text order, so one cursor
+    // through the map finds each row's line.
+    const std::vector<CppPreprocessor2::FileLineCollection::FileData>& lines = fileLineMapper.Lines();
+    std::size_t line = 0;
+    std::uint32_t lastFileId = 0;
+    std::string fileName;
     std::string buffer;
-    const std::u16string* lastFile = nullptr;
-    std::string lastFileName;
-    for (const CppPreprocessor2::TextFileRow& row : list)
+    const char16_t* const text = result.data();
+    const char16_t* const end = text + result.size();
+    // The final line break ends the last line; it does not start another.
+    for (const char16_t* rowStart = text; rowStart != end;)
     {
-        const auto index = static_cast<std::uint32_t>(row.range.begin - result.data());
-        const std::u16string& file = fileLineMapper.GetContainingFileForIndex(index);
-        if (&file != lastFile)
+        const char16_t* rowEnd = std::find(rowStart, end, u'\n');
+        Parsing::StringRange row(rowStart, rowEnd);
+        row.SkipLeadingWhitespace();
+        row.TrimTrailingWhitespace();
+        rowStart = rowEnd == end ? end : rowEnd + 1;
+
+        const auto index = static_cast<std::uint32_t>(row.begin - text);
+        while (line + 1 < lines.size() && lines[line + 1].startIndex <= index)
         {
-            lastFile = &file;
-            lastFileName = Platform::Utf16ToUtf8(General::FileName(file));
+            ++line;
         }
-        buffer += lastFileName;
+        std::uint32_t lineNumber = 0;
+        if (!lines.empty())
+        {
+            if (lines[line].fileId != lastFileId)
+            {
+                lastFileId = lines[line].fileId;
+                fileName = Platform::Utf16ToUtf8(General::FileName(fileLineMapper.FileNameOf(lastFileId)));
+            }
+            lineNumber = lines[line].lineNumber;
+        }
+        buffer += fileName;
         buffer += '(';
-        AppendDecimal(buffer, fileLineMapper.GetContainingFileLineNumberForIndex(index));
+        AppendDecimal(buffer, lineNumber);
         buffer += ") : ";
-        buffer += Platform::Utf16ToUtf8(row.range.View());
+        AppendUtf8(buffer, row.View());
         buffer += '\n';
         if (buffer.size() >= (1u << 16))
         {

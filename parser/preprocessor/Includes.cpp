@@ -88,7 +88,7 @@ void ProcessInclude(PreprocessorContext& context, const std::u16string& director
     const auto tryDirectory = [&](const std::u16string& candidate)
     {
         const General::CombinedFilePath fullName(candidate, name);
-        TextFileRowCollection* rows = nullptr;
+        TextFileRowCollection rows;
         if (!context.files.GetFile(fullName, rows))
         {
             return false;
@@ -102,7 +102,7 @@ void ProcessInclude(PreprocessorContext& context, const std::u16string& director
             hasDirectory
                 ? std::u16string(General::CombinedFilePath(candidate, General::ParentDirectory(name)))
                 : candidate;
-        CppPreprocessor::ProcessFileRows(context, fileDirectory, *rows);
+        CppPreprocessor::ProcessFileRows(context, fileDirectory, rows);
         return true;
     };
 

@@ -64,30 +64,30 @@ std::uint32_t FileLineCollection::GetContainingFileLineNumberForIndex(std::uint3
     return line == nullptr ? 0 : line->lineNumber;
 }
 
+void StringPreprocessorResultStream::AddRow(const TextFileRow* row)
+{
+    if (row->owner != mOwner)
+    {
+        mOwner = row->owner;
+        mFileId = mLines.FileId(mOwner->FileName());
+    }
+    mLines.AddLine(mFileId, row->lineNumber, static_cast<std::uint32_t>(mResult.size() + mText.size()));
+    const Parsing::StringRange text = Trimmed(row->range);
+    mText.append(text.begin, text.end);
+    mText.append(u"\r\n");
+}
+
 void StringPreprocessorResultStream::Finish()
 {
-    std::size_t length = mResult.size();
-    for (const TextFileRow* row : mRows)
+    if (mResult.empty())
     {
-        length += Trimmed(row->range).Size() + 2;
+        mResult = std::move(mText);
     }
-    mResult.reserve(length);
-    mFileLines.Reserve(mRows.size());
-    // Rows come in runs of one file: look its id up once per run.
-    const TextFileRowCollection* owner = nullptr;
-    std::uint32_t fileId = 0;
-    for (const TextFileRow* row : mRows)
+    else
     {
-        if (row->owner != owner)
-        {
-            owner = row->owner;
-            fileId = mFileLines.FileId(owner->FileName());
-        }
-        mFileLines.AddLine(fileId, row->lineNumber, static_cast<std::uint32_t>(mResult.size()));
-        const Parsing::StringRange text = Trimmed(row->range);
-        mResult.append(text.begin, text.end);
-        mResult.append(u"\r\n");
+        mResult += mText;
     }
+    mFileLines = std::move(mLines);
 }
 
 } // namespace CppPreprocessor2

@@ -6,7 +6,6 @@
 #include "parser/preprocessor/Rows.h"
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -40,8 +39,6 @@ public:
     {
         mLines.push_back(FileData{fileId, startIndex, lineNumber});
     }
-    // Makes room for `lineCount` entries.
-    void Reserve(std::size_t lineCount) { mLines.reserve(lineCount); }
 
     // The file name (lowercased) of the line that holds character `index`: an index past the end
     // belongs to the last line. Empty for an empty collection.
@@ -66,7 +63,7 @@ class CppPreprocessorResultStream
 {
 public:
     virtual ~CppPreprocessorResultStream() = default;
-    // The next row of the output. It stays alive and unchanged until Finish.
+    // The next row of the output, in its final form.
     virtual void AddRow(const TextFileRow* row) = 0;
     // The row loop is about to raise an error with a location.
     virtual void OnError() = 0;
@@ -74,7 +71,8 @@ public:
     virtual void Finish() = 0;
 };
 
-// Joins the rows into one text, each trimmed and ended by CR LF, and records the line map.
+// Joins the rows into one text, each trimmed and ended by CR LF, and records the line map. The
+// caller's text and line map receive them at Finish; a run that fails leaves them untouched.
 class StringPreprocessorResultStream : public CppPreprocessorResultStream
 {
 public:
@@ -83,15 +81,20 @@ public:
     {
     }
 
-    void AddRow(const TextFileRow* row) override { mRows.push_back(row); }
+    // Appends the row's text and its line-map entry; the row itself is not kept.
+    void AddRow(const TextFileRow* row) override;
     void OnError() override {}
-    // Appends every row to the result text and its entry to the line map.
+    // Hands the text (appended to the caller's) and the line map to the caller.
     void Finish() override;
 
 private:
     std::u16string& mResult;
     FileLineCollection& mFileLines;
-    std::deque<const TextFileRow*> mRows;
+    std::u16string mText;
+    FileLineCollection mLines;
+    // The collection of the row added last and its file id: rows come in runs of one file.
+    const TextFileRowCollection* mOwner = nullptr;
+    std::uint32_t mFileId = 0;
 };
 
 } // namespace CppPreprocessor2

@@ -100,11 +100,11 @@ void CppPreprocessor::Preprocess(const std::u16string& startDirectory, const std
     FileLoaderMock rootLoader;
     rootLoader.Add(fileName, fileData);
     FileCache rootCache(rootLoader);
-    TextFileRowCollection* rootRows = nullptr;
+    TextFileRowCollection rootRows;
     rootCache.GetFile(fileName, rootRows);
 
     PreprocessorContext context(paths, result, includeLoader);
-    ProcessFileRows(context, startDirectory, *rootRows);
+    ProcessFileRows(context, startDirectory, rootRows);
     result.Finish();
 }
 

@@ -7,6 +7,8 @@
 #include "parser/preprocessor/PreprocessorException.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 namespace CppPreprocessor2
 {
@@ -233,12 +235,34 @@ void JoinContinuedLines(TextFileRowCollection& rows)
 
 bool FileLoader::Load(const std::u16string& path, std::u16string& text)
 {
-    std::optional<std::string> bytes = mResolver.ReadFile(path);
-    if (!bytes)
+    const std::optional<std::string> hostPath = mResolver.Resolve(path);
+    std::error_code error;
+    if (!hostPath || !std::filesystem::is_regular_file(*hostPath, error))
     {
         return false;
     }
-    const std::string_view data(*bytes);
+    std::ifstream file(*hostPath, std::ios::binary);
+    if (!file || !file.seekg(0, std::ios::end))
+    {
+        return false;
+    }
+    const std::streamoff size = file.tellg();
+    if (size < 0 || !file.seekg(0, std::ios::beg))
+    {
+        return false;
+    }
+    // Read straight into the text's byte buffer: no zero-filled staging buffer per file.
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    for (std::size_t done = 0; done < bytes.size();)
+    {
+        const std::size_t chunk = std::min(bytes.size() - done, Platform::ReadChunkSize);
+        if (!file.read(bytes.data() + done, static_cast<std::streamsize>(chunk)))
+        {
+            return false;
+        }
+        done += chunk;
+    }
+    const std::string_view data(bytes);
     if (data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0xFF &&
         static_cast<unsigned char>(data[1]) == 0xFE)
     {
@@ -267,47 +291,44 @@ bool FileLoaderMock::Load(const std::u16string& path, std::u16string& text)
     return true;
 }
 
-bool FileCache::GetFile(const std::u16string& path, TextFileRowCollection*& rows)
+bool FileCache::GetFile(const std::u16string& path, TextFileRowCollection& rows)
 {
     std::u16string key = Platform::AsciiLower(path);
     auto found = mEntries.find(key);
-    if (found != mEntries.end())
+    if (found == mEntries.end())
     {
-        Entry& entry = found->second;
-        if (entry.pragmaOnce)
+        auto [inserted, isNew] = mEntries.try_emplace(std::move(key));
+        Entry& entry = inserted->second;
+        try
         {
-            entry.copies.emplace_back();
+            if (!mLoader.Load(inserted->first, entry.text))
+            {
+                mEntries.erase(inserted);
+                return false;
+            }
+            entry.masterRows.Load(inserted->first, Parsing::StringRange(entry.text));
+            RemoveComments(entry.masterRows);
+            JoinContinuedLines(entry.masterRows);
         }
-        else
-        {
-            entry.copies.emplace_back(entry.masterRows);
-        }
-        rows = &entry.copies.back();
-        return true;
-    }
-    auto [inserted, isNew] = mEntries.try_emplace(std::move(key));
-    Entry& entry = inserted->second;
-    try
-    {
-        if (!mLoader.Load(inserted->first, entry.text))
+        catch (...)
         {
             mEntries.erase(inserted);
-            return false;
+            throw;
         }
-        entry.masterRows.Load(inserted->first, Parsing::StringRange(entry.text));
-        RemoveComments(entry.masterRows);
-        JoinContinuedLines(entry.masterRows);
+        const std::vector<TextFileRow>& master = entry.masterRows.Rows();
+        entry.pragmaOnce = std::any_of(master.begin(), master.end(),
+                                       [](const TextFileRow& row) { return IsPragmaOnce(row); });
+        rows = entry.masterRows;
+        return true;
     }
-    catch (...)
+    if (found->second.pragmaOnce)
     {
-        mEntries.erase(inserted);
-        throw;
+        rows = TextFileRowCollection();
     }
-    const std::vector<TextFileRow>& master = entry.masterRows.Rows();
-    entry.pragmaOnce =
-        std::any_of(master.begin(), master.end(), [](const TextFileRow& row) { return IsPragmaOnce(row); });
-    entry.copies.emplace_back(entry.masterRows);
-    rows = &entry.copies.back();
+    else
+    {
+        rows = found->second.masterRows;
+    }
     return true;
 }
 

@@ -7,7 +7,6 @@
 #include "parser/text/Scanners.h"
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -102,8 +101,9 @@ private:
     std::unordered_map<std::u16string, std::u16string> mFiles;
 };
 
-// The files of one preprocessor run, each read and prepared once. Everything it hands out lives as
-// long as the cache, because rows, macro definitions and the output stream point into it.
+// The files of one preprocessor run, each read and prepared once. Every loaded text and prepared
+// row lives as long as the cache, because rows handed out, macro definitions and the output point
+// into them.
 class FileCache
 {
 public:
@@ -111,11 +111,12 @@ public:
     FileCache(const FileCache&) = delete;
     FileCache& operator=(const FileCache&) = delete;
 
-    // Sets `rows` to a fresh copy of the prepared rows of `path` (compared lowercased): the file's
-    // rows, or no rows when the file holds `#pragma once` and was handed out before. False when the
-    // loader cannot read the file; a later request tries again. Raises CppPreprocessor2Exception
-    // "Mismatched comment block" for a block comment left open at the end of the file.
-    bool GetFile(const std::u16string& path, TextFileRowCollection*& rows);
+    // Fills `rows` with a fresh copy of the prepared rows of `path` (compared lowercased): the
+    // file's rows, or no rows when the file holds `#pragma once` and was handed out before. The
+    // copy points into the cache. False when the loader cannot read the file; a later request
+    // tries again. Raises CppPreprocessor2Exception "Mismatched comment block" for a block comment
+    // left open at the end of the file.
+    bool GetFile(const std::u16string& path, TextFileRowCollection& rows);
 
 private:
     struct Entry
@@ -123,7 +124,6 @@ private:
         std::u16string text;
         TextFileRowCollection masterRows;
         bool pragmaOnce = false;
-        std::deque<TextFileRowCollection> copies;
     };
 
     FileLoaderBase& mLoader;

@@ -36,9 +36,9 @@ std::vector<std::string> Prepared(const std::string& text)
     FileLoaderMock loader;
     loader.Add(u"t.h", U(text));
     FileCache cache(loader);
-    TextFileRowCollection* rows = nullptr;
+    TextFileRowCollection rows;
     EXPECT_TRUE(cache.GetFile(u"t.h", rows));
-    return Texts(*rows);
+    return Texts(rows);
 }
 
 using Rows = std::vector<std::string>;
@@ -121,7 +121,7 @@ TEST(FileCache, UnclosedBlockCommentReportsItsStart)
         FileLoaderMock loader;
         loader.Add(u"C:\\Inc\\T.h", U(c.text));
         FileCache cache(loader);
-        TextFileRowCollection* rows = nullptr;
+        TextFileRowCollection rows;
         try
         {
             cache.GetFile(u"c:\\inc\\t.h", rows);
@@ -155,23 +155,23 @@ TEST(FileCache, LoadsEachFileOnceAndHandsOutCopies)
     CountingLoader loader;
     loader.Add(u"c:\\a.h", u"int a;\nint b;");
     FileCache cache(loader);
-    TextFileRowCollection* first = nullptr;
-    TextFileRowCollection* second = nullptr;
+    TextFileRowCollection first;
+    TextFileRowCollection second;
     ASSERT_TRUE(cache.GetFile(u"C:\\A.H", first));
     EXPECT_EQ(loader.lastPath, u"c:\\a.h");
-    first->Rows()[0].Clear();
+    first.Rows()[0].Clear();
     ASSERT_TRUE(cache.GetFile(u"c:\\a.h", second));
     EXPECT_EQ(loader.loads, 1);
-    EXPECT_NE(first, second);
-    EXPECT_EQ(Texts(*second), (Rows{"int a;", "int b;"}));
-    EXPECT_EQ(second->FileName(), u"c:\\a.h");
+    EXPECT_EQ(Texts(second), (Rows{"int a;", "int b;"}));
+    EXPECT_EQ(second.FileName(), u"c:\\a.h");
+    EXPECT_EQ(second.Rows()[1].owner, &second);
 }
 
 TEST(FileCache, MissingFileIsTriedAgain)
 {
     CountingLoader loader;
     FileCache cache(loader);
-    TextFileRowCollection* rows = nullptr;
+    TextFileRowCollection rows;
     EXPECT_FALSE(cache.GetFile(u"c:\\missing.h", rows));
     EXPECT_FALSE(cache.GetFile(u"c:\\missing.h", rows));
     EXPECT_EQ(loader.loads, 2);
@@ -183,14 +183,14 @@ TEST(FileCache, PragmaOnceGivesNoRowsTheSecondTime)
     loader.Add(u"once.h", u"#if 0\n#  pragma   once // anywhere\n#endif\nint x;");
     loader.Add(u"plain.h", u"#pragma onceX\nint y;");
     FileCache cache(loader);
-    TextFileRowCollection* rows = nullptr;
+    TextFileRowCollection rows;
     ASSERT_TRUE(cache.GetFile(u"once.h", rows));
-    EXPECT_EQ(rows->Rows().size(), 4u);
+    EXPECT_EQ(rows.Rows().size(), 4u);
     ASSERT_TRUE(cache.GetFile(u"ONCE.h", rows));
-    EXPECT_TRUE(rows->Rows().empty());
+    EXPECT_TRUE(rows.Rows().empty());
     ASSERT_TRUE(cache.GetFile(u"plain.h", rows));
     ASSERT_TRUE(cache.GetFile(u"plain.h", rows));
-    EXPECT_EQ(rows->Rows().size(), 2u);
+    EXPECT_EQ(rows.Rows().size(), 2u);
 }
 
 TEST(TextFileRow, CopiesShareReplacementText)
