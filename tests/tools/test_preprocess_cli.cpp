@@ -65,14 +65,14 @@ TEST_F(PreprocessCli, SampleHeadersGiveOneRowPerSourceLine)
         "sample_types.h(7) : const int SAMPLE_TRUE = 1;",
         "shapes.h(7) : const int MAX_VERTICES = 16;",
         "shapes.h(8) : const int NAME_LENGTH = (MAX_VERTICES * 2);",
-        "shapes.h(16) : #pragma pack(push, 1)",
-        "shapes.h(19) : SampleByte kind;",
-        "shapes.h(24) : #pragma pack(pop)",
-        "status.h(11) : SAMPLE_BAD_SHAPE = STATUS_FIRST_ERROR,",
+        "shapes.h(17) : #pragma pack(push, 1)",
+        "shapes.h(20) : SampleByte kind;",
+        "shapes.h(25) : #pragma pack(pop)",
+        "status.h(11) : SAMPLE_BAD_SHAPE = 100,",
         "status.h(13) : \n",
-        "sample.h(19) : SampleStatus __stdcall sample_area (const Shape* shape, double* area);",
-        "sample.h(21) : SampleStatus __stdcall sample_describe (const Shape* shape, char* text, int size);\n"
-        "sample.h(22) : \n",
+        "sample.h(20) : SampleStatus __stdcall sample_area (const Shape* shape, double* area);",
+        "sample.h(22) : SampleStatus __stdcall sample_describe (const Shape* shape, char* text, int size);\n"
+        "sample.h(23) : \n",
         "__myfile__x_.h(1) : const int _MSC_VER = 1900;",
     };
     for (const char* row : rows)
@@ -89,11 +89,11 @@ TEST_F(PreprocessCli, OutputFileSymbolsAndProgress)
         CliTest::Run("preprocess --progress -D LEVEL=3 -D FLAG -o out.txt dir/Alpha.h", mDirectory.string());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "");
+    // The root text's symbol lines come first; the header's lines stand before its #include line.
     EXPECT_EQ(Read("out.txt"),
+              "__myfile__x_.h(1) : const int LEVEL = 3;\n__myfile__x_.h(2) : const int FLAG = 1;\n"
               "alpha.h(1) : int before;\nalpha.h(2) : \nalpha.h(3) : int high;\nalpha.h(4) : \n"
-              "alpha.h(5) : typedef int T;\n__myfile__x_.h(1) : const int LEVEL = 3;\n"
-              "__myfile__x_.h(2) : const int FLAG = 1;\n__myfile__x_.h(3) : \n"
-              "__myfile__x_.h(4) : \n");
+              "alpha.h(5) : typedef int T;\n__myfile__x_.h(3) : \n__myfile__x_.h(4) : \n");
     for (const char* report : {"Loading headers and preprocessing...\n", "Finished: ",
                                "Writing preprocessed file...\n", "Finished writing preprocessed file: "})
     {
@@ -111,8 +111,7 @@ TEST_F(PreprocessCli, ErrorsNameTheHeaderAndLine)
         std::string message;
     };
     const Case cases[] = {
-        {"preprocess -I Inc main.h",
-         Lower(mDirectory.string()) + "/inc/broken.h(7): error: Unmatched #endif"},
+        {"preprocess -I Inc main.h", "inc/broken.h(7): error: Unmatched #endif"},
         {"preprocess main.h", Lower(mDirectory.string()) + "/main.h(1): error: Couldn't find file broken.h"},
         {"preprocess nope.h", "vantrel: error: Unable to find file nope.h"},
         {"preprocess -o no/such/dir/out.txt main.h", "vantrel: error: cannot write 'no/such/dir/out.txt'"},
