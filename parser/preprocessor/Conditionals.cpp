@@ -50,6 +50,15 @@ IfKeywordParser::Kind KeywordKind(std::u16string_view word)
 
 constexpr std::u16string_view DefinedText = u"defined";
 
+const char16_t* SkipSpace(const char16_t* p, const char16_t* end)
+{
+    while (p != end && *p <= 32)
+    {
+        ++p;
+    }
+    return p;
+}
+
 StringRange TrimmedTrailing(StringRange r)
 {
     r.TrimTrailingWhitespace();
@@ -151,8 +160,7 @@ StringRange IfKeywordParser::Parse(StringRange input)
     {
         return input;
     }
-    StringRange rest(input.begin + 1, input.end);
-    rest.SkipLeadingWhitespace();
+    const StringRange rest(SkipSpace(input.begin + 1, input.end), input.end);
     const char16_t* wordEnd = WordEnd(rest.begin, rest.end);
     const Kind kind = KeywordKind(StringRange(rest.begin, wordEnd).View());
     if (kind == None)
@@ -195,21 +203,23 @@ bool DefinedSymbolEvaluator::Evaluate(const General::ConstStringRange& symbol, i
         result = !group.empty() && mSymbols.Contains(group.GetContents().view()) ? 1 : 0;
         return true;
     }
+    // A symbol that expands to nothing else has no value: the evaluator asks for a symbol only
+    // when it is no number or character literal, and evaluating the same word alone would fail
+    // the same way.
     std::u16string expanded;
-    General::ConstStringRange text = symbol;
     if (ExpandText(mSymbols, StringRange(symbol.begin(), symbol.end()), expanded))
     {
         // The evaluator wants trimmed text; `#define G E 1` with an empty E expands to ` 1`.
-        text = General::ConstStringRange(expanded);
+        General::ConstStringRange text(expanded);
         General::StringParser::SkipWhitespace(text);
         General::StringParser::TrimTrailingWhitespace(text);
-    }
-    std::u16string message;
-    const int value = ExpressionEvaluation::ExpressionEvaluator::Evaluate(text, message, nullptr);
-    if (message.empty())
-    {
-        result = value;
-        return true;
+        std::u16string message;
+        const int value = ExpressionEvaluation::ExpressionEvaluator::Evaluate(text, message, nullptr);
+        if (message.empty())
+        {
+            result = value;
+            return true;
+        }
     }
     result = 0;
     return !mStrict;
@@ -236,7 +246,7 @@ bool EvaluateIf(const MacroTable& symbols, StringRange expression)
 void IfBlockHandler::Process(IfHandlerLineReader& row, const MacroTable& symbols)
 {
     StringRange range = row.GetRange();
-    range.SkipLeadingWhitespace();
+    range.begin = SkipSpace(range.begin, range.end);
     IfKeywordParser keyword;
     // Only rows that start with `#` can be directives; the others skip the parser.
     const StringRange rest =

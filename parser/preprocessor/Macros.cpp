@@ -91,8 +91,8 @@ bool SameName(std::u16string_view a, std::u16string_view b)
 // The row starts with `#`, where every directive starts.
 bool IsDirective(StringRange row)
 {
-    row.SkipLeadingWhitespace();
-    return !row.Empty() && *row.begin == u'#';
+    const char16_t* first = SkipSpace(row.begin, row.end);
+    return first != row.end && *first == u'#';
 }
 
 bool StartsWithPaste(const char16_t* p, const char16_t* end)
@@ -532,8 +532,8 @@ std::size_t CollectCallRows(const std::vector<TextFileRow>& rows, std::size_t in
 // The macro name at the start of a `#define` name range (`F` of `F(a, b)`).
 StringRange MacroName(StringRange name)
 {
-    name.SkipLeadingWhitespace();
-    return StringRange(name.begin, WordEnd(name.begin, name.end));
+    const char16_t* first = SkipSpace(name.begin, name.end);
+    return StringRange(first, WordEnd(first, name.end));
 }
 
 // The value is an integer constant expression whose names are macros with constant values.
