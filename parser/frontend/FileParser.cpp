@@ -6,6 +6,8 @@
 #include "parser/platform/Files.h"
 #include "parser/text/Paths.h"
 
+#include <filesystem>
+
 namespace Vantrel::Parser
 {
 namespace
@@ -13,6 +15,14 @@ namespace
 
 // The name the root text is known by, in the directory of the last header.
 constexpr char16_t RootFileName[] = u"__myfile__x_.h";
+
+// True when `path` names a file (a directory of that name does not count).
+bool IsFile(Platform::PathResolver& resolver, const std::u16string& path)
+{
+    const std::optional<std::string> hostPath = resolver.Resolve(path);
+    std::error_code error;
+    return hostPath && std::filesystem::is_regular_file(*hostPath, error);
+}
 
 } // namespace
 
@@ -64,14 +74,14 @@ std::u16string FileParser::FindFilePath(const std::u16string& filePath) const
     }
     Platform::PathResolver resolver;
     std::u16string candidate = General::CombinedFilePath(General::CurrentDirectory(), filePath);
-    if (resolver.Exists(candidate))
+    if (IsFile(resolver, candidate))
     {
         return candidate;
     }
     for (const std::u16string& directory : mAdditionalIncludeDirectories)
     {
         candidate = General::CombinedFilePath(directory, filePath);
-        if (resolver.Exists(candidate))
+        if (IsFile(resolver, candidate))
         {
             return candidate;
         }

@@ -126,7 +126,8 @@ TEST_F(HeaderTree, FindFilePathSearchesWorkingThenIncludeDirectories)
     {
         EXPECT_EQ(parser.FindFilePath(c.path), c.found) << N(c.path);
     }
-    for (const std::u16string missing : {u"none.h", u"z:"})
+    std::filesystem::create_directories(mRoot / "work" / "dir.h");
+    for (const std::u16string missing : {u"none.h", u"z:", u"dir.h"})
     {
         try
         {
