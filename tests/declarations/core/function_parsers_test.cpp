@@ -7,10 +7,11 @@
 #include "parser/declarations/composite/UnionEnumParsers.h"
 #include "parser/declarations/core/FunctionParsers.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
-#include <regex>
 #include <vector>
 
 namespace DeclarationTest
@@ -549,14 +550,49 @@ TEST(FunctionParameterParser, DeepNestingEndsInAClearError)
     EXPECT_TRUE(again.matched);
 }
 
+// A one-line prototype `_CRTIMP type __cdecl name(parameters);` split into its parts.
+struct Prototype
+{
+    std::string returnType;
+    std::string name;
+    std::string parameters;
+};
+
+bool SplitPrototype(const std::string& line, Prototype& prototype)
+{
+    const std::size_t begin = line.find_first_not_of(" \t");
+    const std::size_t convention = line.find(" __cdecl ");
+    const std::size_t end = line.find_last_not_of(" \t\r");
+    if (begin == std::string::npos || line.compare(begin, 8, "_CRTIMP ") != 0 ||
+        convention == std::string::npos || end < 1 || line.compare(end - 1, 2, ");") != 0 ||
+        line.find("__MINGW") != std::string::npos)
+        return false;
+    const std::size_t open = line.find('(', convention);
+    prototype.returnType = line.substr(begin + 8, convention - begin - 8);
+    prototype.name = line.substr(convention + 9, open - convention - 9);
+    while (!prototype.name.empty() && prototype.name.back() == ' ')
+        prototype.name.pop_back();
+    prototype.parameters = line.substr(open + 1, end - 1 - open - 1);
+    const auto isIdentifier = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    return prototype.returnType.find_first_of("();") == std::string::npos && !prototype.name.empty() &&
+           std::all_of(prototype.name.begin(), prototype.name.end(), isIdentifier);
+}
+
+// With _MSC_VER defined, _mingw.h turns __restrict__ into __restrict.
+std::string MsvcRestrict(std::string text)
+{
+    for (std::size_t at = text.find("__restrict__"); at != std::string::npos;
+         at = text.find("__restrict__", at))
+        text.erase(at + 10, 2);
+    return text;
+}
+
 // Every prototype of the form `_CRTIMP type __cdecl name(parameters);` on one line of the C library
-// headers of mingw-w64, with the few macros of such lines expanded: the parser must read the name,
-// the convention and as many parameters as the top-level commas say.
+// headers of mingw-w64, with its macros expanded: the parser must read the name, the convention and
+// as many parameters as the top-level commas say.
 TEST(FunctionDeclarationParser, ReadsTheCLibraryPrototypesOfRealHeaders)
 {
     const std::string directory = "/usr/share/mingw-w64/include/";
-    const std::regex prototype(R"(^\s*_CRTIMP\s+([^;()]*?)\s__cdecl\s+(\w+)\s*\((.*)\)\s*;\s*$)");
-    const std::regex restrict(R"(\b__restrict__\b)");
     unsigned checked = 0;
     for (const char* header : {"stdlib.h", "string.h", "stdio.h", "wchar.h", "io.h", "time.h", "math.h"})
     {
@@ -564,26 +600,23 @@ TEST(FunctionDeclarationParser, ReadsTheCLibraryPrototypesOfRealHeaders)
         if (!file)
             GTEST_SKIP() << "mingw-w64 headers are not installed";
         std::string line;
+        Prototype prototype;
         while (std::getline(file, line))
         {
-            std::smatch parts;
-            if (!std::regex_match(line, parts, prototype) || line.find("__MINGW") != std::string::npos)
+            if (!SplitPrototype(line, prototype))
                 continue;
-            const std::string name = parts[2];
-            const std::string parameters = parts[3];
             std::size_t expected = 1;
             int depth = 0;
-            for (char c : parameters)
+            for (char c : prototype.parameters)
             {
                 depth += c == '(' ? 1 : c == ')' ? -1 : 0;
                 expected += c == ',' && depth == 0 ? 1 : 0;
             }
-            // With _MSC_VER defined, _mingw.h turns __restrict__ into __restrict.
-            const std::string text = "__declspec(dllimport) " + std::string(parts[1]) + " __cdecl " + name +
-                                     "(" + std::regex_replace(parameters, restrict, "__restrict") + ");";
+            const std::string text = "__declspec(dllimport) " + prototype.returnType + " __cdecl " +
+                                     prototype.name + "(" + MsvcRestrict(prototype.parameters) + ");";
             SingleParse<FunctionDeclarationParser> parse(text);
             ASSERT_TRUE(parse.matched) << header << ": " << line;
-            EXPECT_EQ(S(parse.parser.GetFunctionName()), name) << line;
+            EXPECT_EQ(S(parse.parser.GetFunctionName()), prototype.name) << line;
             EXPECT_EQ(parse.parser.GetCallingConvention(), CallingConventionCdecl) << line;
             EXPECT_EQ(parse.parser.GetParameters().size(), expected) << line;
             EXPECT_EQ(parse.rest, "") << line;
