@@ -45,7 +45,10 @@ void AppendUtf8(std::string& out, std::u16string_view text)
 {
     if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; }))
     {
-        out.append(text.begin(), text.end());
+        const std::size_t start = out.size();
+        out.resize(start + text.size());
+        std::transform(text.begin(), text.end(), out.begin() + static_cast<std::ptrdiff_t>(start),
+                       [](char16_t c) { return static_cast<char>(c); });
         return;
     }
     out += Platform::Utf16ToUtf8(text);
