@@ -40,18 +40,22 @@ void AppendDecimal(std::string& out, std::uint32_t value)
     }
 }
 
-// Appends `text` in UTF-8; ASCII, nearly all of a header, is copied without a conversion.
+// Appends `text` in UTF-8; ASCII, nearly all of a header, is copied code unit by code unit.
 void AppendUtf8(std::string& out, std::u16string_view text)
 {
-    if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; }))
+    const std::size_t start = out.size();
+    out.resize(start + text.size());
+    char* const target = out.data() + start;
+    for (std::size_t i = 0; i < text.size(); ++i)
     {
-        const std::size_t start = out.size();
-        out.resize(start + text.size());
-        std::transform(text.begin(), text.end(), out.begin() + static_cast<std::ptrdiff_t>(start),
-                       [](char16_t c) { return static_cast<char>(c); });
-        return;
+        if (text[i] >= 0x80)
+        {
+            out.resize(start + i);
+            out += Platform::Utf16ToUtf8(text.substr(i));
+            return;
+        }
+        target[i] = static_cast<char>(text[i]);
     }
-    out += Platform::Utf16ToUtf8(text);
 }
 
 } // namespace
