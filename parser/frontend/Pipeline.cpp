@@ -25,6 +25,7 @@ std::u16string DirectoryOf(const std::u16string& path)
     return General::ParentDirectory(path);
 }
 
+// Appends `value` in decimal digits.
 void AppendDecimal(std::string& out, std::uint32_t value)
 {
     char digits[10];

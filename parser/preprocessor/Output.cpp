@@ -8,12 +8,14 @@ namespace CppPreprocessor2
 namespace
 {
 
+// The answer for a file that is not there.
 const std::u16string& EmptyName()
 {
     static const std::u16string empty;
     return empty;
 }
 
+// `range` without whitespace at either end.
 Parsing::StringRange Trimmed(Parsing::StringRange range)
 {
     range.SkipLeadingWhitespace();

@@ -15,6 +15,7 @@ namespace CppPreprocessor2
 namespace
 {
 
+// Whitespace of the preprocessor: every code unit of 32 or less.
 bool IsWhitespace(char16_t c)
 {
     return c <= 32;

@@ -50,7 +50,8 @@ class TextFileRowCollection
 {
 public:
     TextFileRowCollection() = default;
-    // A copy's rows belong to the copy.
+    // A copy's rows belong to the copy; their text is still that of the original's file, which
+    // the file cache keeps.
     TextFileRowCollection(const TextFileRowCollection& other);
     TextFileRowCollection& operator=(const TextFileRowCollection& other);
 
