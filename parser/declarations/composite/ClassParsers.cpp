@@ -148,7 +148,8 @@ template <class Keyword>
 bool ClassAndStructSectionParser::ParseHeadAndSection(TemplateDefinitionParser& head, const char16_t*& cursor)
 {
     const char16_t* c = cursor;
-    head.Parse(c);
+    if (*c == u't')
+        head.Parse(c);
     Keyword keyword;
     if (!keyword.Parse(c) || !ClassAndStructSectionParser::OnParse(c))
         return false;

@@ -10,7 +10,7 @@
 #include "parser/declarations/core/LexicalParsers.h"
 #include "parser/declarations/core/Parser.h"
 
-#include <deque>
+#include <vector>
 
 namespace CppParser
 {
@@ -86,7 +86,7 @@ public:
     // The member declarations in source order.
     const ParserElementList& GetElements() const { return mElements; }
     // The access of each member declaration, parallel to GetElements().
-    const std::deque<Access>& GetElementAccessList() const { return mElementAccessList; }
+    const std::vector<Access>& GetElementAccessList() const { return mElementAccessList; }
 
 protected:
     explicit ClassAndStructSectionParser(Access defaultAccess);
@@ -109,7 +109,9 @@ private:
     Access mCurrentAccess;
     SymbolParser mName;
     ParserElementList mElements;
-    std::deque<Access> mElementAccessList;
+    // A vector rather than a deque: a deque allocates on construction, and a class parser is made
+    // for every declaration and parameter that might be one.
+    std::vector<Access> mElementAccessList;
     bool mForwardDeclaration = false;
 };
 

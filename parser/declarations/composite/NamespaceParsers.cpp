@@ -85,7 +85,8 @@ void ReallyStupidTemplateParser::OnResetMatch()
 bool ReallyStupidTemplateParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
-    ParseChild(mTemplate, c);
+    if (*c == u't')
+        ParseChild(mTemplate, c);
     if (!ParseChild(mReturnType, c) || *c != u'(')
         return false;
     StepOver(c);

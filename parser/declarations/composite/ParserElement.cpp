@@ -21,41 +21,64 @@ bool IsDeprecated(const DeclspecParser& declspec)
     return declspec.IsMatch() && declspec.GetValue() == u"deprecated";
 }
 
-// True when the declaration at `c` defines the body of a class, struct, interface, union or enum and
-// no "(" follows that body before the declaration ends (`typedef struct S { ... } S, *PS;`). Neither a
-// function nor a function pointer can then match: both need a parameter list after their return
-// type. Trying them anyway would parse the body once more for each, and every body nested in it once
-// more at every level, which makes nested types cost exponential time.
-bool DefinesTypeBodyOnly(const char16_t* c)
+// True when the text at `c` starts a class, struct, union, enum or interface.
+bool StartsCompoundType(const char16_t* c)
 {
-    TemplateDefinitionParser head;
-    head.Parse(c);
     StructKeywordParser structKeyword;
     ClassKeywordParser classKeyword;
     UnionKeywordParser unionKeyword;
     EnumKeywordParser enumKeyword;
     InterfaceKeywordParser interfaceKeyword;
-    if (!structKeyword.Parse(c) && !classKeyword.Parse(c) && !unionKeyword.Parse(c) &&
-        !enumKeyword.Parse(c) && !interfaceKeyword.Parse(c))
+    return structKeyword.Parse(c) || classKeyword.Parse(c) || unionKeyword.Parse(c) || enumKeyword.Parse(c) ||
+           interfaceKeyword.Parse(c);
+}
+
+// True when neither a function nor a function pointer can match the declaration at `c`: both need
+// a "(" after their return type, and none comes before the declaration ends at ";", "{" or "}".
+// The body of a compound type that the declaration starts with is stepped over, since it may be the
+// return type (`typedef struct S { ... } S, *PS;` has none after it). Text in which a "(" could hide
+// (a template head or argument list, a literal) answers false. Trying the two anyway costs most of
+// the parse: each builds its return type, and a type body in it is parsed once more for each, at
+// every level of nesting, which makes nested types cost exponential time.
+bool CannotBeFunction(const char16_t* c)
+{
+    if (*c == u't')
         return false;
-    while (*c != 0 && *c != u'{' && *c != u';' && *c != u'(')
-        ++c;
-    if (*c != u'{')
-        return false;
-    try
+    bool bodyAllowed = StartsCompoundType(c);
+    for (;;)
     {
-        ScopeParser body;
-        if (!body.Parse(c))
+        switch (*c)
+        {
+        case 0:
+        case u';':
+        case u'}':
+            return true;
+        case u'(':
+        case u'<':
+        case u'"':
+        case u'\'':
             return false;
+        case u'{':
+            if (!bodyAllowed)
+                return true;
+            bodyAllowed = false;
+            try
+            {
+                ScopeParser body;
+                if (!body.Parse(c))
+                    return false;
+            }
+            catch (const Exception&)
+            {
+                // The parsers proper report the literal (or the nesting) where they meet it.
+                return false;
+            }
+            break;
+        default:
+            ++c;
+            break;
+        }
     }
-    catch (const Exception&)
-    {
-        // The parsers proper report the literal (or the nesting) where they meet it.
-        return false;
-    }
-    while (*c != 0 && *c != u'(' && *c != u';' && *c != u'{' && *c != u'}')
-        ++c;
-    return *c != u'(';
 }
 
 } // namespace
@@ -167,11 +190,13 @@ bool ParserElement::SkipDeclspecRun(const char16_t*& c)
     return false;
 }
 
-bool ParserElement::ParseFirstGroup(const char16_t*& c, bool typeBodyOnly)
+bool ParserElement::ParseFirstGroup(const char16_t*& c, bool noFunction)
 {
-    return ParseFreshChild(mNamespace, c) || ParseChild(mTemplateSkip, c) || ParseFreshChild(mUsing, c) ||
-           mPragma.Parse(c) || mReserveTypeName.Parse(c) || ParseFreshChild(mScope, c) ||
-           (!typeBodyOnly && ParseFreshChild(mFunctionPointer, c));
+    const char16_t first = *c;
+    return (first == u'n' && ParseFreshChild(mNamespace, c)) || ParseChild(mTemplateSkip, c) ||
+           (first == u'u' && ParseFreshChild(mUsing, c)) || (first == u'_' && mPragma.Parse(c)) ||
+           (first == u'/' && mReserveTypeName.Parse(c)) || (first == u'{' && ParseFreshChild(mScope, c)) ||
+           (!noFunction && ParseFreshChild(mFunctionPointer, c));
 }
 
 bool ParserElement::ParseFunction(const char16_t*& c)
@@ -187,9 +212,14 @@ bool ParserElement::ParseFunction(const char16_t*& c)
 
 bool ParserElement::ParseSecondGroup(const char16_t*& c)
 {
-    return ParseFreshChild(mClass, c) || ParseFreshChild(mInterface, c) || ParseFreshChild(mStruct, c) ||
-           ParseFreshChild(mEnum, c) || ParseFreshChild(mUnion, c) || mBracketlessFunction.Parse(c) ||
-           ParseFreshChild(mVariableType, c) || ParseChild(mPragmaPack, c);
+    const char16_t first = *c;
+    const bool templated = first == u't';
+    return ((first == u'c' || templated) && ParseFreshChild(mClass, c)) ||
+           ((first == u'_' || first == u'i' || templated) && ParseFreshChild(mInterface, c)) ||
+           ((first == u's' || templated) && ParseFreshChild(mStruct, c)) ||
+           (first == u'e' && ParseFreshChild(mEnum, c)) ||
+           ((first == u'u' || templated) && ParseFreshChild(mUnion, c)) || mBracketlessFunction.Parse(c) ||
+           ParseFreshChild(mVariableType, c) || (first == u'#' && ParseChild(mPragmaPack, c));
 }
 
 bool ParserElement::TakesVariableNames() const
@@ -222,10 +252,10 @@ bool ParserElement::OnParse(const char16_t*& cursor)
             break;
     }
 
-    const bool typeBodyOnly = DefinesTypeBodyOnly(c);
-    if (!ParseFirstGroup(c, typeBodyOnly))
+    const bool noFunction = CannotBeFunction(c);
+    if (!ParseFirstGroup(c, noFunction))
     {
-        if (!typeBodyOnly && ParseFunction(c))
+        if (!noFunction && ParseFunction(c))
         {
             if (IsDeprecated(mFunction->GetDeclspec()))
             {

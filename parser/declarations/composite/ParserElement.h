@@ -79,9 +79,11 @@ private:
     // Consumes every "__declspec(...)" at `c`; true when one of them was "deprecated", which ends
     // the element right after it.
     bool SkipDeclspecRun(const char16_t*& c);
-    // The alternatives of the first group, in order; true when one matched. `typeBodyOnly` leaves out
-    // the function pointer, which cannot match a type body without a parameter list after it.
-    bool ParseFirstGroup(const char16_t*& c, bool typeBodyOnly);
+    // The alternatives of the first group, in order; true when one matched. `noFunction` leaves out
+    // the function pointer, for a declaration that has no parameter list for it. Here
+    // and in the second group an alternative whose first word is fixed is tried only where that
+    // word can start: it would fail anywhere else, and making the parser costs more than looking.
+    bool ParseFirstGroup(const char16_t*& c, bool noFunction);
     // A fresh function declaration, without the constructor form after a "typedef", "extern",
     // "const" or "static"; true when it matched.
     bool ParseFunction(const char16_t*& c);

@@ -39,7 +39,8 @@ void UnionParser::OnResetMatch()
 bool UnionParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
-    ParseChild(mTemplate, c);
+    if (*c == u't')
+        ParseChild(mTemplate, c);
     UnionKeywordParser keyword;
     if (!keyword.Parse(c))
         return false;

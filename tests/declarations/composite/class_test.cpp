@@ -20,8 +20,7 @@ const ClassAndStructSectionParser& Section(const ParserElement& element)
 
 std::vector<Access> AccessList(const ClassAndStructSectionParser& section)
 {
-    const std::deque<Access>& list = section.GetElementAccessList();
-    return std::vector<Access>(list.begin(), list.end());
+    return section.GetElementAccessList();
 }
 
 struct SectionCase
