@@ -79,6 +79,33 @@ TEST(Preprocess, ErrorsCarryTheRootFileAndLine)
     }
 }
 
+TEST(Preprocess, IncludesThroughAnInjectedLoader)
+{
+    FileLoaderMock headers;
+    headers.Add(u"\\mem\\A.h", u"#define A 7\nint a[A];");
+    headers.Add(u"\\mem\\inc\\b.h", u"#include \"a.h\"\nint b;");
+    const std::vector<std::u16string> paths{u"\\mem\\inc"};
+    std::u16string result;
+    FileLineCollection lines;
+    StringPreprocessorResultStream stream(lines, result);
+    CppPreprocessor::Preprocess(u"\\mem", u"root.h", u"#include <b.h>", paths, stream, headers);
+    EXPECT_EQ(result, u"const int A = 7;\r\nint a[7];\r\n\r\nint b;\r\n\r\n");
+    EXPECT_EQ(lines.GetContainingFileForIndex(0), u"\\mem\\a.h");
+    EXPECT_EQ(lines.GetContainingFileForIndex(static_cast<std::uint32_t>(result.find(u"int b"))),
+              u"\\mem\\inc\\b.h");
+}
+
+TEST(Preprocess, FailedRunLeavesTextAndLineMapEmpty)
+{
+    std::u16string result;
+    FileLineCollection lines;
+    StringPreprocessorResultStream stream(lines, result);
+    const std::u16string root = u"int a;\nint b;\n#endif";
+    EXPECT_THROW(CppPreprocessor::Preprocess(u"c:\\", u"r.h", root, {}, stream), CppPreprocessor2Exception);
+    EXPECT_TRUE(result.empty());
+    EXPECT_TRUE(lines.Lines().empty());
+}
+
 TEST(IncludeParser, RecognisesBothFormsOnly)
 {
     struct Case

@@ -10,6 +10,7 @@
 #include "vantrel/parser/PreprocessedText.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vantrel::Parser
