@@ -1,0 +1,1 @@
+A::A(const A&) throw() : m(0) { }

@@ -1,0 +1,1 @@
+A::operator const char*() const;

@@ -1,0 +1,1 @@
+template<class T> bool operator==(const ns::X<T>& a, int (*handlers[4])(void), ...) const;

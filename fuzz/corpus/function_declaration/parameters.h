@@ -1,0 +1,1 @@
+extern "C" __declspec(dllimport) int __stdcall f(const char * __restrict s, struct tagS { int a : 64 - 8; } *p, char *argv[], int x = f(1, 2));

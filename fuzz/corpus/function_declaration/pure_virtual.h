@@ -1,0 +1,1 @@
+virtual void Draw() const = 0;

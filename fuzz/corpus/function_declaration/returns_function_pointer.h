@@ -1,0 +1,1 @@
+void (__cdecl * __cdecl signal(int, void (__cdecl *)(int)))(int);
