@@ -88,7 +88,6 @@ class VariableNameParser final : public PooledParser<VariableNameParser>
 public:
     explicit VariableNameParser(bool returnValueMode = false) : mReturnValueMode(returnValueMode) {}
 
-    bool IsReturnValueMode() const { return mReturnValueMode; }
     // The declared name; empty when there is none.
     const StringRange& GetName() const { return GetOrEmpty(mName).GetMatch(); }
     const VariablePointerOrReferenceParserList& GetPointersAndReferences() const

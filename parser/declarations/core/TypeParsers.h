@@ -107,8 +107,6 @@ public:
     bool IsTemplated() const;
     // The qualifiers of the user type; empty for standard types.
     const NamespaceResolutionParserList& GetNamespace() const { return GetOrEmpty(mUserType).GetNamespace(); }
-    // The user type; unmatched for standard types.
-    const UserDefinedVariableTypeParser& GetUserDefinedType() const { return GetOrEmpty(mUserType); }
 
 protected:
     void OnResetMatch() override;
