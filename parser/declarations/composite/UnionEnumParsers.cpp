@@ -3,6 +3,7 @@
 
 #include "parser/declarations/composite/ParserElement.h"
 #include "parser/declarations/core/DeclaratorParsers.h"
+#include "parser/declarations/core/TypeParsers.h"
 
 namespace CppParser
 {
@@ -44,6 +45,12 @@ bool UnionParser::OnParse(const char16_t*& cursor)
     UnionKeywordParser keyword;
     if (!keyword.Parse(c))
         return false;
+    // `union __declspec(align(16)) U { ... }`, as the alignment macros of system headers write it:
+    // the declspec is dropped, as in a struct.
+    DeclspecParser declspec;
+    while (declspec.Parse(c))
+    {
+    }
     ParseChild(mNamespace, c);
     ParseChild(mName, c);
     if (*c == u'{')

@@ -13,7 +13,7 @@ namespace CppParser
 
 class VariableAssignmentParser;
 
-// [ template-head ] 'union' [ qualifiers ] [ name ] ( '{' { element } '}' [ ';' ] | [ ';' ] )
+// [ template-head ] 'union' { declspec } [ qualifiers ] [ name ] ( '{' { element } '}' [ ';' ] | [ ';' ] )
 class UnionParser final : public PooledParser<UnionParser>
 {
 public:

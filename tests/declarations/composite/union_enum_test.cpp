@@ -64,6 +64,8 @@ TEST(Union, MembersFormsAndNames)
         {"union ;", "", true, 0, ""},
         {"union U *p;", "U", true, 0, "*p;"},
         {"union { struct { int lo, hi; }; long long q; };", "", false, 2, ""},
+        {"union __declspec(align(16)) U128 { unsigned __int64 q[2]; };", "U128", false, 1, ""},
+        {"union __declspec(align(8)) *p;", "", true, 0, "*p;"},
     };
     for (const Case& c : cases)
     {
