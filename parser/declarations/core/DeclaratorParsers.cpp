@@ -4,6 +4,7 @@
 
 #include "parser/declarations/composite/Scopes.h"
 
+#include <string_view>
 #include <utility>
 
 namespace CppParser
@@ -23,6 +24,23 @@ StringRange TrimmedRange(const char16_t* begin, const char16_t* end)
     while (end != begin && IsWhiteSpace(end[-1]))
         --end;
     return StringRange(begin, end);
+}
+
+// Advances `p` to the first code unit of `stops` outside parentheses, or to the end of the text:
+// a parenthesis group is stepped over whole, any other code unit singly, and white space after
+// each step.
+void SkipToTopLevelStop(const char16_t*& p, std::u16string_view stops)
+{
+    RoundBracketParser group;
+    while (*p != 0 && stops.find(*p) == std::u16string_view::npos)
+    {
+        group.ResetMatch();
+        if (!group.Parse(p))
+        {
+            ++p;
+            SkipWhiteSpace(p);
+        }
+    }
 }
 
 } // namespace
@@ -75,16 +93,7 @@ bool VariableAssignmentParser::OnParse(const char16_t*& cursor)
     if (!block.Parse(p) && !string.Parse(p) && !character.Parse(p))
     {
         // `= f(a, b), y` stops at the "," after the group.
-        RoundBracketParser group;
-        while (*p != 0 && *p != u',' && *p != u';' && *p != u')' && *p != u'}')
-        {
-            group.ResetMatch();
-            if (!group.Parse(p))
-            {
-                ++p;
-                SkipWhiteSpace(p);
-            }
-        }
+        SkipToTopLevelStop(p, u",;)}");
     }
     mValue = TrimmedRange(start, p);
     cursor = p;
@@ -109,16 +118,7 @@ bool StructAlignmentParser::OnParse(const char16_t*& cursor)
         return false;
     // `DWORD64 Reserved : 64 - MEM_EXTENDED_PARAMETER_TYPE_BITS;` of winnt.h: the rest of the
     // expression belongs to the width.
-    RoundBracketParser group;
-    while (*p != 0 && *p != u',' && *p != u';' && *p != u'}' && *p != u'=' && *p != u')')
-    {
-        group.ResetMatch();
-        if (!group.Parse(p))
-        {
-            ++p;
-            SkipWhiteSpace(p);
-        }
-    }
+    SkipToTopLevelStop(p, u",;)}=");
     mWidthText = TrimmedRange(start, p);
     cursor = p;
     return true;
