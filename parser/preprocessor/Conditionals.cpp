@@ -246,10 +246,15 @@ void IfBlockHandler::Process(IfHandlerLineReader& row, const MacroTable& symbols
 {
     StringRange range = row.GetRange();
     range.begin = SkipSpace(range.begin, range.end);
+    // What Parsing::TryParse gives, without its token: the rest after the keyword, whitespace
+    // skipped. Only rows that start with `#` can be directives; the others skip the parser.
     IfKeywordParser keyword;
-    // Only rows that start with `#` can be directives; the others skip the parser.
-    const StringRange rest =
-        !range.Empty() && *range.begin == u'#' ? Parsing::TryParse(keyword, range) : range;
+    StringRange rest = range;
+    if (!range.Empty() && *range.begin == u'#')
+    {
+        rest = keyword.Parse(range);
+        rest.begin = SkipSpace(rest.begin, rest.end);
+    }
     switch (keyword.GetKind())
     {
     case IfKeywordParser::If:
