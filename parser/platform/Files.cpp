@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
-#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -183,12 +182,17 @@ std::optional<std::string> PathResolver::ReadFile(std::u16string_view path)
     {
         return std::nullopt;
     }
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-    const auto chunk = std::make_unique<char[]>(ReadChunkSize);
+    // Read straight into the result, at most one chunk per call. The size is the one fstat gave;
+    // a file that grew meanwhile is taken whole through a small staging buffer.
+    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t filled = 0;
+    char extra[4096];
     for (;;)
     {
-        const ssize_t count = ::read(file.fd, chunk.get(), ReadChunkSize);
+        const bool inPlace = filled < bytes.size();
+        char* target = inPlace ? bytes.data() + filled : extra;
+        const std::size_t wanted = inPlace ? std::min(ReadChunkSize, bytes.size() - filled) : sizeof extra;
+        const ssize_t count = ::read(file.fd, target, wanted);
         if (count < 0)
         {
             if (errno == EINTR)
@@ -199,9 +203,14 @@ std::optional<std::string> PathResolver::ReadFile(std::u16string_view path)
         }
         if (count == 0)
         {
+            bytes.resize(filled);
             return bytes;
         }
-        bytes.append(chunk.get(), static_cast<std::size_t>(count));
+        if (!inPlace)
+        {
+            bytes.append(extra, static_cast<std::size_t>(count));
+        }
+        filled += static_cast<std::size_t>(count);
     }
 }
 

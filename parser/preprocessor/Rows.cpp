@@ -7,8 +7,6 @@
 #include "parser/preprocessor/PreprocessorException.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 
 namespace CppPreprocessor2
 {
@@ -236,34 +234,12 @@ void JoinContinuedLines(TextFileRowCollection& rows)
 
 bool FileLoader::Load(const std::u16string& path, std::u16string& text)
 {
-    const std::optional<std::string> hostPath = mResolver.Resolve(path);
-    std::error_code error;
-    if (!hostPath || !std::filesystem::is_regular_file(*hostPath, error))
+    const std::optional<std::string> bytes = mResolver.ReadFile(path);
+    if (!bytes)
     {
         return false;
     }
-    std::ifstream file(*hostPath, std::ios::binary);
-    if (!file || !file.seekg(0, std::ios::end))
-    {
-        return false;
-    }
-    const std::streamoff size = file.tellg();
-    if (size < 0 || !file.seekg(0, std::ios::beg))
-    {
-        return false;
-    }
-    // Read straight into the text's byte buffer: no zero-filled staging buffer per file.
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    for (std::size_t done = 0; done < bytes.size();)
-    {
-        const std::size_t chunk = std::min(bytes.size() - done, Platform::ReadChunkSize);
-        if (!file.read(bytes.data() + done, static_cast<std::streamsize>(chunk)))
-        {
-            return false;
-        }
-        done += chunk;
-    }
-    const std::string_view data(bytes);
+    const std::string_view data(*bytes);
     if (data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0xFF &&
         static_cast<unsigned char>(data[1]) == 0xFE)
     {
