@@ -53,6 +53,69 @@ bool SkipCharacter(const char16_t*& p, char16_t c)
     return true;
 }
 
+// Moves `p` from an opening quote to its closing quote, over escaped code units; false when the text
+// ends first.
+bool SkipLiteral(const char16_t*& p)
+{
+    const char16_t quote = *p;
+    for (++p; *p != quote; ++p)
+    {
+        if (*p == u'\\')
+            ++p;
+        if (*p == 0)
+            return false;
+    }
+    return true;
+}
+
+// False when the parameter at `p` cannot be of function-pointer type: it ends ("," or ")") before any
+// "(" outside braces. Trying the function pointer anyway would parse a type body in the parameter
+// twice, once as its return type and once for the parameter itself, at every level of nesting
+// (`void f(struct S { void g(struct T { ... } t); } s)`), which makes nested types cost exponential
+// time. Literals inside a body are stepped over; whatever the scan cannot judge (template arguments,
+// a literal outside a body, a ":" of base classes, an unclosed body or literal) answers true, and the
+// parsers proper decide.
+bool CanBeFunctionPointer(const char16_t* p)
+{
+    unsigned braces = 0;
+    for (;; ++p)
+    {
+        switch (*p)
+        {
+        case 0:
+            return braces != 0;
+        case u'{':
+            ++braces;
+            break;
+        case u'}':
+            if (braces == 0)
+                return false;
+            --braces;
+            break;
+        case u'"':
+        case u'\'':
+            if (braces == 0 || !SkipLiteral(p))
+                return true;
+            break;
+        case u'(':
+        case u'<':
+        case u'[':
+        case u':':
+            if (braces == 0)
+                return true;
+            break;
+        case u',':
+        case u')':
+        case u';':
+            if (braces == 0)
+                return false;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
 // True when any qualifier of `qualifiers` has template arguments.
 bool HasTemplateArguments(const NamespaceResolutionParserList& qualifiers)
 {
@@ -135,7 +198,7 @@ bool FunctionParameterParser::OnParse(const char16_t*& cursor)
         return true;
     }
 
-    if (!mReturnParameter)
+    if (!mReturnParameter && CanBeFunctionPointer(p))
     {
         if (ParseChild(mFunctionPointer, p))
         {

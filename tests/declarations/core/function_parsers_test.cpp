@@ -293,25 +293,27 @@ TEST_P(FunctionParameterTest, ReadsTheParameter)
     EXPECT_EQ(parse.rest, c.rest);
 }
 
-INSTANTIATE_TEST_SUITE_P(Parameters, FunctionParameterTest,
-                         testing::Values(ParameterCase{"int a = 5)", false, "int a=5", ")"},
-                                         ParameterCase{"... )", false, "...", ")"},
-                                         ParameterCase{"const char* s,", false, "const char* s", ","},
-                                         ParameterCase{"char const * const s)", false, "const char*c s", ")"},
-                                         ParameterCase{"struct S* p)", false, "struct S* p", ")"},
-                                         ParameterCase{"const struct S* p)", false, "const S* p", ")"},
-                                         ParameterCase{"struct { int a; } s)", false, "struct  s", ")"},
-                                         ParameterCase{"struct S { int a; } const s)", false,
-                                                       "const struct S s", ")"},
-                                         ParameterCase{"enum E e)", false, "E e", ")"},
-                                         ParameterCase{"enum E { A, B } e)", false, "enum E e", ")"},
-                                         ParameterCase{"void (*func)(int))", false, "fp func(1)", ")"},
-                                         ParameterCase{"int (__stdcall *cmp)(const void*, const void*) = 0,",
-                                                       false, "fp cmp(2)", ","},
-                                         ParameterCase{"int arr[10][2])", false, "int[10][2] arr", ")"},
-                                         ParameterCase{"unsigned)", false, "", ")"},
-                                         ParameterCase{"const char* f(int)", true, "const char*", "f(int)"},
-                                         ParameterCase{"void (*f)(int)", true, "void", "(*f)(int)"}));
+INSTANTIATE_TEST_SUITE_P(
+    Parameters, FunctionParameterTest,
+    testing::Values(ParameterCase{"int a = 5)", false, "int a=5", ")"},
+                    ParameterCase{"... )", false, "...", ")"},
+                    ParameterCase{"const char* s,", false, "const char* s", ","},
+                    ParameterCase{"char const * const s)", false, "const char*c s", ")"},
+                    ParameterCase{"struct S* p)", false, "struct S* p", ")"},
+                    ParameterCase{"const struct S* p)", false, "const S* p", ")"},
+                    ParameterCase{"struct { int a; } s)", false, "struct  s", ")"},
+                    ParameterCase{"struct S { int a; } const s)", false, "const struct S s", ")"},
+                    ParameterCase{"enum E e)", false, "E e", ")"},
+                    ParameterCase{"enum E { A, B } e)", false, "enum E e", ")"},
+                    ParameterCase{"void (*func)(int))", false, "fp func(1)", ")"},
+                    ParameterCase{"struct S { int a; } (*fp)(int))", false, "fp fp(1)", ")"},
+                    ParameterCase{"struct S { char c; } s = { '}' })", false, "struct S s={ '}' }", ")"},
+                    ParameterCase{"int (__stdcall *cmp)(const void*, const void*) = 0,", false, "fp cmp(2)",
+                                  ","},
+                    ParameterCase{"int arr[10][2])", false, "int[10][2] arr", ")"},
+                    ParameterCase{"unsigned)", false, "", ")"},
+                    ParameterCase{"const char* f(int)", true, "const char*", "f(int)"},
+                    ParameterCase{"void (*f)(int)", true, "void", "(*f)(int)"}));
 
 TEST(FunctionParameterParser, FunctionPointerTypeAndCompoundsAreEmptyOtherwise)
 {
@@ -585,6 +587,23 @@ std::string MsvcRestrict(std::string text)
          at = text.find("__restrict__", at))
         text.erase(at + 10, 2);
     return text;
+}
+
+// void f(struct S { void g(struct S { void g(int) ; } ) ; } );
+TEST(FunctionParameterParser, NestedTypeBodiesAreParsedOnce)
+{
+    const unsigned depth = FunctionParameterParser::kMaxNestingDepth / 2;
+    std::string text = "void f(";
+    for (unsigned i = 0; i < depth; ++i)
+        text += "struct S { void g(";
+    text += "int";
+    for (unsigned i = 0; i < depth; ++i)
+        text += ") ; }";
+    text += ");";
+    SingleParse<FunctionDeclarationParser> parse(text);
+    ASSERT_TRUE(parse.matched);
+    ASSERT_EQ(parse.parser.GetParameters().size(), 1u);
+    EXPECT_TRUE((*parse.parser.GetParameters().begin())->GetStruct().IsMatch());
 }
 
 // Every prototype of the form `_CRTIMP type __cdecl name(parameters);` on one line of the C library
