@@ -33,6 +33,14 @@ const std::string MingwInclude = "/usr/share/mingw-w64/include";
 const std::string Stubs = std::string(VANTREL_SOURCE_DIR) + "/bench/stubs";
 const std::string Windows = MingwInclude + "/windows.h";
 
+// A host path as the library's backslash path.
+std::u16string LibraryPath(const std::string& hostPath)
+{
+    std::u16string path = Vantrel::Parser::FromUtf8(hostPath);
+    std::replace(path.begin(), path.end(), u'/', u'\\');
+    return path;
+}
+
 struct ChildRun
 {
     double seconds;
@@ -121,7 +129,7 @@ void BM_LibraryCheck(benchmark::State& state)
         return;
     }
     Vantrel::Parser::FileParser settings;
-    settings.AddIncludePath(Vantrel::Parser::FromUtf8(Stubs));
+    settings.AddIncludePath(LibraryPath(Stubs));
     const char* const symbols[][2] = {{"_MSC_VER", "1900"},
                                       {"_MSC_FULL_VER", "190024210"},
                                       {"_MSC_EXTENSIONS", "1"},
@@ -136,7 +144,15 @@ void BM_LibraryCheck(benchmark::State& state)
     Vantrel::Parser::CheckSummary summary;
     for (auto _ : state)
     {
-        summary = Vantrel::Parser::CheckHeaders(settings, {Vantrel::Parser::FromUtf8(Windows)});
+        try
+        {
+            summary = Vantrel::Parser::CheckHeaders(settings, {LibraryPath(Windows)});
+        }
+        catch (const Vantrel::Parser::ParserException& error)
+        {
+            state.SkipWithError(Vantrel::Parser::ToUtf8(error.Message()).c_str());
+            return;
+        }
         benchmark::DoNotOptimize(summary);
     }
     state.counters["lines"] = static_cast<double>(summary.outputLines);

@@ -81,6 +81,14 @@ bool CannotBeFunction(const char16_t* c)
     }
 }
 
+// Steps over a declaration of the form `int Value const;` or `int Count { ... }`, which yields
+// nothing. The parser is local rather than a member: it is large, and nothing of it is read.
+bool SkipBracketlessFunction(const char16_t*& c)
+{
+    FunctionDeclarationNoBrackets bracketless;
+    return bracketless.Parse(c);
+}
+
 } // namespace
 
 ParserElement::ParserElement() = default;
@@ -172,7 +180,6 @@ void ParserElement::OnResetMatch()
     ReleaseChild(mUsing);
     ReleaseChild(mTemplateSkip);
     mReserveTypeName.ResetMatch();
-    mBracketlessFunction.ResetMatch();
     mPragma.ResetMatch();
     ReleaseChild(mFriend);
     ReleaseChild(mPragmaPack);
@@ -218,7 +225,7 @@ bool ParserElement::ParseSecondGroup(const char16_t*& c)
            ((first == u'_' || first == u'i' || templated) && ParseFreshChild(mInterface, c)) ||
            ((first == u's' || templated) && ParseFreshChild(mStruct, c)) ||
            (first == u'e' && ParseFreshChild(mEnum, c)) ||
-           ((first == u'u' || templated) && ParseFreshChild(mUnion, c)) || mBracketlessFunction.Parse(c) ||
+           ((first == u'u' || templated) && ParseFreshChild(mUnion, c)) || SkipBracketlessFunction(c) ||
            ParseFreshChild(mVariableType, c) || (first == u'#' && ParseChild(mPragmaPack, c));
 }
 

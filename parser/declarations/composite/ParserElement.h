@@ -111,7 +111,6 @@ private:
     ChildSlot<UsingParser> mUsing;
     ChildSlot<ReallyStupidTemplateParser> mTemplateSkip;
     ReserveTypeNameParser mReserveTypeName;
-    FunctionDeclarationNoBrackets mBracketlessFunction;
     PragmaParser mPragma;
     ChildSlot<FriendKeywordParser> mFriend;
     ChildSlot<PragmaPackParser> mPragmaPack;
