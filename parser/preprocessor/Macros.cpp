@@ -445,41 +445,68 @@ void MacroExpander::CheckLength(const std::u16string& text, StringRange name)
     }
 }
 
-// True when `text` has a `(` outside double quotes whose `)` is not on the row and the word just
-// before the first such `(` is a function-like macro: its call goes on over the next rows.
-bool OpensUnfinishedCall(const MacroTable& table, StringRange text)
+// Where the search for a `(` without its `)` goes on after the group [open, closeEnd) that the
+// `(` at `open` closes. A `(` that the search finds in the group and that stands outside every
+// literal of the group's bracket scan closes within the group, since its own scan runs like the
+// group's from there; so the search may skip the group unless it finds a `(` inside a literal of
+// the bracket scan (it looks into '...', and may see "..." differently), where it goes on.
+const char16_t* ResumeAfterGroup(const char16_t* open, const char16_t* closeEnd)
 {
-    if (text.View().find(u'(') == std::u16string_view::npos)
+    // The search's state: inside "..." (from `searchString` on), a backslash pending.
+    const char16_t* searchString = nullptr;
+    bool searchEscape = false;
+    // The bracket scan's state: the quote of the literal it is in (0 outside), a backslash pending.
+    char16_t literal = 0;
+    bool literalEscape = false;
+    for (const char16_t* p = open + 1; p != closeEnd; ++p)
     {
-        return false;
-    }
-    const char16_t* from = text.begin;
-    while (const char16_t* open = Parsing::FindText(StringRange(from, text.end), u"(", true))
-    {
-        const char16_t* closeEnd = Parsing::FindMatchingBracket(StringRange(open, text.end), u'(', u')');
-        if (closeEnd == nullptr)
+        const char16_t c = *p;
+        if (searchString == nullptr)
         {
-            const char16_t* wordEnd = open;
-            while (wordEnd != text.begin && IsSpace(wordEnd[-1]))
+            if (c == u'"')
             {
-                --wordEnd;
+                searchString = p;
             }
-            const char16_t* wordBegin = wordEnd;
-            while (wordBegin != text.begin && !IsWordTerminator(wordBegin[-1]))
+            else if (c == u'(' && literal != 0)
             {
-                --wordBegin;
+                return p;
             }
-            const MacroDefinition* macro = table.Find(StringRange(wordBegin, wordEnd).View());
-            return macro != nullptr && macro->IsFunctionLike();
         }
-        // Without quotes inside, every `(` of the group closes within it: go on after the group
-        // instead of searching it again bracket by bracket.
-        const bool quoted =
-            std::u16string_view(open, static_cast<std::size_t>(closeEnd - open)).find_first_of(u"\"'") !=
-            std::u16string_view::npos;
-        from = quoted ? open + 1 : closeEnd;
+        else if (searchEscape)
+        {
+            searchEscape = false;
+        }
+        else if (c == u'\\')
+        {
+            searchEscape = true;
+        }
+        else if (c == u'"')
+        {
+            searchString = nullptr;
+        }
+
+        if (literal == 0)
+        {
+            if (c == u'"' || c == u'\'')
+            {
+                literal = c;
+            }
+        }
+        else if (literalEscape)
+        {
+            literalEscape = false;
+        }
+        else if (c == u'\\')
+        {
+            literalEscape = true;
+        }
+        else if (c == literal)
+        {
+            literal = 0;
+        }
     }
-    return false;
+    // A string the search is still in goes on past the group: the search resumes at its quote.
+    return searchString != nullptr ? searchString : closeEnd;
 }
 
 // Appends to `buffer` the rows from `rows[index]` on until the bracket depth counted over them is
@@ -547,6 +574,36 @@ bool IsIntegerConstant(const MacroTable& table, StringRange value)
 }
 
 } // namespace
+
+bool OpensUnfinishedCall(const MacroTable& table, StringRange text)
+{
+    if (text.View().find(u'(') == std::u16string_view::npos)
+    {
+        return false;
+    }
+    const char16_t* from = text.begin;
+    while (const char16_t* open = Parsing::FindText(StringRange(from, text.end), u"(", true))
+    {
+        const char16_t* closeEnd = Parsing::FindMatchingBracket(StringRange(open, text.end), u'(', u')');
+        if (closeEnd == nullptr)
+        {
+            const char16_t* wordEnd = open;
+            while (wordEnd != text.begin && IsSpace(wordEnd[-1]))
+            {
+                --wordEnd;
+            }
+            const char16_t* wordBegin = wordEnd;
+            while (wordBegin != text.begin && !IsWordTerminator(wordBegin[-1]))
+            {
+                --wordBegin;
+            }
+            const MacroDefinition* macro = table.Find(StringRange(wordBegin, wordEnd).View());
+            return macro != nullptr && macro->IsFunctionLike();
+        }
+        from = ResumeAfterGroup(open, closeEnd);
+    }
+    return false;
+}
 
 const char16_t* WordEnd(const char16_t* p, const char16_t* end)
 {

@@ -165,6 +165,11 @@ bool ProcessUndefRow(MacroTable& table, TextFileRow& row);
 // emptied. Returns false and leaves the row alone when it is not a definition.
 bool ProcessDefineRow(MacroTable& table, EmittedConstantSet& emittedConstants, TextFileRow& row);
 
+// True when `row` has a `(` outside double quotes whose `)` is not on the row, and the word just
+// before the first such `(` names a function-like macro: the row opens a call that goes on over
+// the following rows.
+bool OpensUnfinishedCall(const MacroTable& table, Parsing::StringRange row);
+
 // The expansion step of the row loop for `rows[index]`, a row that is not a definition. When the
 // row opens a call of a function-like macro that it does not close, the following rows up to the
 // one that closes it are taken in too: the call's expansion becomes the text of `rows[index]` and

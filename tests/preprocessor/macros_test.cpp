@@ -228,6 +228,62 @@ TEST(MacroRowsTest, DeepBracketsInACallEnd)
     EXPECT_EQ(texts[3], "");
 }
 
+// The detection of a call that goes on over the next rows, as the plain search states it: every
+// `(` outside double quotes is tried in turn, and the word before the first one without its `)`
+// decides.
+bool OpensCallBySearch(const MacroTable& table, Parsing::StringRange text)
+{
+    const char16_t* from = text.begin;
+    while (const char16_t* open = Parsing::FindText(Parsing::StringRange(from, text.end), u"(", true))
+    {
+        if (Parsing::FindMatchingBracket(Parsing::StringRange(open, text.end), u'(', u')') == nullptr)
+        {
+            const Parsing::WordParser word;
+            const char16_t* end = open;
+            while (end != text.begin && end[-1] <= 32)
+            {
+                --end;
+            }
+            const char16_t* begin = end;
+            while (begin != text.begin && !word.IsTerminator(begin[-1]))
+            {
+                --begin;
+            }
+            const MacroDefinition* macro = table.Find(std::u16string_view(begin, end - begin));
+            return macro != nullptr && macro->IsFunctionLike();
+        }
+        from = open + 1;
+    }
+    return false;
+}
+
+TEST(MacroRowsTest, UnfinishedCallsAreFoundAsByTheSearch)
+{
+    MacroTable table;
+    const std::u16string name = u"F(a)";
+    const std::u16string value = u"a";
+    RegisterDefinition(table, Parsing::StringRange(name), Parsing::StringRange(value));
+    const char16_t alphabet[] = u"()'\"\\F x(";
+    std::uint32_t random = 7;
+    for (int i = 0; i < 200000; ++i)
+    {
+        random = random * 1103515245u + 12345u;
+        std::u16string row;
+        for (std::uint32_t length = (random >> 16) % 24; length != 0; --length)
+        {
+            random = random * 1103515245u + 12345u;
+            row += alphabet[(random >> 16) % (std::size(alphabet) - 1)];
+        }
+        const Parsing::StringRange text(row);
+        ASSERT_EQ(OpensUnfinishedCall(table, text), OpensCallBySearch(table, text))
+            << Platform::Utf16ToUtf8(row);
+    }
+    // Deep groups with literals inside are searched once, not once per bracket.
+    const std::u16string deep =
+        u"G(" + std::u16string(50000, u'(') + u"'a'" + std::u16string(50000, u')') + u") F(";
+    EXPECT_TRUE(OpensUnfinishedCall(table, Parsing::StringRange(deep)));
+}
+
 TEST(MacroTableTest, DefinitionsRecordValueAndParameters)
 {
     MacroTable table;
