@@ -81,6 +81,80 @@ bool CannotBeFunction(const char16_t* c)
     }
 }
 
+// True when the declaration at `c` may hold a parenthesised pointer or reference declarator: a "("
+// followed by optional calling conventions and "*" or "&". A function pointer and a function that
+// returns a pointer to an array both need one; without it they are not tried, for the same reason
+// as in CannotBeFunction. The scan keeps count of parentheses, so that a ";" inside a declspec's
+// argument does not end it, and answers true where it cannot see far enough.
+bool MayHoldParenthesisedPointer(const char16_t* c)
+{
+    if (*c == u't')
+        return true;
+    bool bodyAllowed = StartsCompoundType(c);
+    unsigned depth = 0;
+    for (;;)
+    {
+        switch (*c)
+        {
+        case 0:
+            return false;
+        case u';':
+        case u'}':
+            if (depth == 0)
+                return false;
+            ++c;
+            break;
+        case u'{':
+            if (depth != 0)
+            {
+                ++c;
+                break;
+            }
+            if (!bodyAllowed)
+                return false;
+            bodyAllowed = false;
+            try
+            {
+                ScopeParser body;
+                if (!body.Parse(c))
+                    return true;
+            }
+            catch (const Exception&)
+            {
+                return true;
+            }
+            break;
+        case u'<':
+        case u'"':
+        case u'\'':
+            return true;
+        case u')':
+            if (depth != 0)
+                --depth;
+            ++c;
+            break;
+        case u'(':
+        {
+            // Calling conventions all begin with "_".
+            const char16_t* t = c + 1;
+            for (SkipWhiteSpace(t); *t == u'_'; SkipWhiteSpace(t))
+            {
+                while (IsIdentifierCharacter(*t))
+                    ++t;
+            }
+            if (*t == u'*' || *t == u'&')
+                return true;
+            ++depth;
+            ++c;
+            break;
+        }
+        default:
+            ++c;
+            break;
+        }
+    }
+}
+
 // Steps over a declaration of the form `int Value const;` or `int Count { ... }`, which yields
 // nothing. The parser is local rather than a member: it is large, and nothing of it is read.
 bool SkipBracketlessFunction(const char16_t*& c)
@@ -200,10 +274,12 @@ bool ParserElement::SkipDeclspecRun(const char16_t*& c)
 bool ParserElement::ParseFirstGroup(const char16_t*& c, bool noFunction)
 {
     const char16_t first = *c;
-    return (first == u'n' && ParseFreshChild(mNamespace, c)) || ParseChild(mTemplateSkip, c) ||
+    const bool mayHoldPointer = MayHoldParenthesisedPointer(c);
+    return (first == u'n' && ParseFreshChild(mNamespace, c)) ||
+           (mayHoldPointer && ParseChild(mTemplateSkip, c)) ||
            (first == u'u' && ParseFreshChild(mUsing, c)) || (first == u'_' && mPragma.Parse(c)) ||
            (first == u'/' && mReserveTypeName.Parse(c)) || (first == u'{' && ParseFreshChild(mScope, c)) ||
-           (!noFunction && ParseFreshChild(mFunctionPointer, c));
+           (!noFunction && mayHoldPointer && ParseFreshChild(mFunctionPointer, c));
 }
 
 bool ParserElement::ParseFunction(const char16_t*& c)

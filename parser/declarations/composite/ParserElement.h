@@ -80,7 +80,8 @@ private:
     // the element right after it.
     bool SkipDeclspecRun(const char16_t*& c);
     // The alternatives of the first group, in order; true when one matched. `noFunction` leaves out
-    // the function pointer, for a declaration that has no parameter list for it. Here
+    // the function pointer, for a declaration that has no parameter list for it; the function pointer
+    // and the array-returning function are tried only where a parenthesised pointer may stand. Here
     // and in the second group an alternative whose first word is fixed is tried only where that
     // word can start: it would fail anywhere else, and making the parser costs more than looking.
     bool ParseFirstGroup(const char16_t*& c, bool noFunction);
