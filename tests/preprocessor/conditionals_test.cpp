@@ -155,6 +155,8 @@ TEST(ConditionalBlocksTest, ErrorsNameTheDirective)
         {{"#if defined X", "#elif defined"}, "no error"},
         {{"#if 0", "#elif (1"}, "Error in #if expression - Invalid number of values @2"},
         {{"#if defined +"}, "Error in #if expression - Invalid expression format @1"},
+        // An error of the expansion inside a condition stops the run like any other.
+        {{"#define F(a, b) a", "#if F(1)"}, "Incorrect number of #define parameters for symbol 'F' @2"},
     };
     for (const auto& [lines, message] : cases)
     {
