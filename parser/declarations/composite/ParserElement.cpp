@@ -6,6 +6,8 @@
 #include "parser/declarations/composite/UnionEnumParsers.h"
 #include "parser/declarations/core/DeclaratorParsers.h"
 
+#include <string_view>
+
 namespace CppParser
 {
 
@@ -155,10 +157,46 @@ bool MayHoldParenthesisedPointer(const char16_t* c)
     }
 }
 
+// True when the text from `begin` to `end` ends with the word "const" and white space.
+bool EndsWithConst(const char16_t* begin, const char16_t* end)
+{
+    while (end > begin && IsWhiteSpace(end[-1]))
+        --end;
+    constexpr std::u16string_view word = u"const";
+    if (static_cast<std::size_t>(end - begin) < word.size() ||
+        std::u16string_view(end - word.size(), word.size()) != word)
+        return false;
+    return end - word.size() == begin || !IsIdentifierCharacter(*(end - word.size() - 1));
+}
+
 // Steps over a declaration of the form `int Value const;` or `int Count { ... }`, which yields
-// nothing. The parser is local rather than a member: it is large, and nothing of it is read.
+// nothing. It needs a brace block, or "const" right before the ";", where the declaration ends; a
+// scan that keeps count of parentheses finds that end, and the parser is made only when one of the
+// two stands there (or where a template argument list or a literal hides the end). The parser is
+// local rather than a member: it is large, and nothing of it is read.
 bool SkipBracketlessFunction(const char16_t*& c)
 {
+    if (*c != u't')
+    {
+        unsigned depth = 0;
+        for (const char16_t* t = c;; ++t)
+        {
+            if (*t == u'(')
+                ++depth;
+            else if (*t == u')' && depth != 0)
+                --depth;
+            else if (*t == u'<' || *t == u'"' || *t == u'\'' || (depth == 0 && *t == u'{'))
+                break;
+            else if (*t == 0 || (depth == 0 && *t == u'}'))
+                return false;
+            else if (depth == 0 && *t == u';')
+            {
+                if (!EndsWithConst(c, t))
+                    return false;
+                break;
+            }
+        }
+    }
     FunctionDeclarationNoBrackets bracketless;
     return bracketless.Parse(c);
 }
