@@ -58,7 +58,15 @@ INSTANTIATE_TEST_SUITE_P(
         ElementCase{"int (*GetRow(int r))[4];", {"none"}, {}},
         ElementCase{"template <class T, int N> char (&ArraySize(T (&a)[N]))[N];", {"none"}, {}},
         ElementCase{"#pragma pack(push, 8)\r\nstruct S { char c; };", {"pragma pack", "struct"}, {}},
-        ElementCase{"int Value const;", {"none"}, {}}, ElementCase{"friend class F;", {"class"}, {}}));
+        ElementCase{"int Value const;", {"none"}, {}}, ElementCase{"friend class F;", {"class"}, {}},
+        // Type bodies followed by what only a function or function pointer reads.
+        ElementCase{"struct S { int a; } MakeS(void);", {"function"}, {}},
+        ElementCase{"struct S { int a; } (*GetS)(void);", {"function pointer"}, {}},
+        ElementCase{"typedef struct S { int a; } (__stdcall *PFNS)(int);", {"function pointer"}, {}, true},
+        ElementCase{"int __declspec(align(4)) (*p)(int);", {"function pointer"}, {}},
+        ElementCase{"int Count { return 1; }", {"none"}, {}}, ElementCase{"int Value const ;", {"none"}, {}},
+        ElementCase{"int constant;", {"variable"}, {"constant"}},
+        ElementCase{"enum E { A = sizeof(int) } (*pick)(void);", {"function pointer"}, {}}));
 
 TEST(ElementList, BraceBlockHoldsItsDeclarations)
 {
