@@ -1,10 +1,10 @@
 // Text helpers for hosts: the library's text is UTF-16 (std::u16string); hosts on Linux speak UTF-8.
 #pragma once
 
+#include "vantrel/parser/Export.h"
+
 #include <string>
 #include <string_view>
-
-#include "vantrel/parser/Export.h"
 
 namespace Vantrel::Parser
 {
