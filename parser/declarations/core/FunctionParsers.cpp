@@ -291,6 +291,8 @@ bool FunctionPointerParser::OnParse(const char16_t*& cursor)
         if (!ParseChild(mPointers, p))
             return false;
     }
+    // `(*CALLBACK PFN_AUTHENTICATION_CALLBACK_EX)` of bluetoothapis.h: the convention after the mark.
+    ParseCallingConventions(p);
     mName.Parse(p);
     ParseChild(mArrays, p);
     if (!SkipCharacter(p, u')'))

@@ -104,7 +104,7 @@ protected:
 };
 
 // return-type '(' { calling-convention } marks [ '(' { calling-convention } marks ]
-//     [ identifier ] [ dimensions ] ')' [ parameters ] [ 'const' ]
+//     { calling-convention } [ identifier ] [ dimensions ] ')' [ parameters ] [ 'const' ]
 //     [ ')' parameters [ 'const' ] ] [ ';' ]
 // A declarator of function-pointer type: `void (__stdcall *PFN)(int)`, `int (*handlers[4])(void)`,
 // `void (*(*getter)(int))(char)` (a pointer to a function that returns a function pointer).
