@@ -6,9 +6,11 @@
 #include "parser/preprocessor/Preprocessor.h"
 #include "vantrel/parser/ParserException.h"
 
-#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <ostream>
+#include <string_view>
+#include <vector>
 
 namespace Vantrel::Parser
 {
@@ -25,39 +27,92 @@ std::u16string DirectoryOf(const std::u16string& path)
     return General::ParentDirectory(path);
 }
 
-// Appends `value` in decimal digits.
-void AppendDecimal(std::string& out, std::uint32_t value)
+// The rows of the preprocessed-output file in UTF-8, gathered in a buffer of fixed size that is
+// handed to the stream whenever the next row might not fit, so that writing megabytes of rows
+// costs one pass over the text and a few large writes.
+class RowWriter
 {
-    char digits[10];
-    int count = 0;
-    do
-    {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (count > 0)
-    {
-        out.push_back(digits[--count]);
-    }
-}
+public:
+    explicit RowWriter(std::ostream& out) : mOut(out), mBuffer(BufferSize), mFill(mBuffer.data()) {}
+    RowWriter(const RowWriter&) = delete;
+    RowWriter& operator=(const RowWriter&) = delete;
 
-// Appends `text` in UTF-8; ASCII, nearly all of a header, is copied code unit by code unit.
-void AppendUtf8(std::string& out, std::u16string_view text)
-{
-    const std::size_t start = out.size();
-    out.resize(start + text.size());
-    char* const target = out.data() + start;
-    for (std::size_t i = 0; i < text.size(); ++i)
+    // Writes `fileName(lineNumber) : row` and a line feed; `fileName` is UTF-8 already.
+    void Write(std::string_view fileName, std::uint32_t lineNumber, std::u16string_view row)
     {
-        if (text[i] >= 0x80)
+        // A code unit takes at most three bytes of UTF-8; the line number at most ten digits.
+        const std::size_t worst = fileName.size() + 16 + 3 * row.size();
+        if (Room() < worst)
         {
-            out.resize(start + i);
-            out += Platform::Utf16ToUtf8(text.substr(i));
-            return;
+            Flush();
+            if (mBuffer.size() < worst)
+            {
+                mBuffer.resize(worst);
+                mFill = mBuffer.data();
+            }
         }
-        target[i] = static_cast<char>(text[i]);
+        char* out = mFill;
+        std::memcpy(out, fileName.data(), fileName.size());
+        out += fileName.size();
+        *out++ = '(';
+        out = AppendDecimal(out, lineNumber);
+        std::memcpy(out, ") : ", 4);
+        out += 4;
+        out = AppendUtf8(out, row);
+        *out++ = '\n';
+        mFill = out;
     }
-}
+
+    // Hands what is gathered to the stream.
+    void Flush()
+    {
+        mOut.write(mBuffer.data(), static_cast<std::streamsize>(mFill - mBuffer.data()));
+        mFill = mBuffer.data();
+    }
+
+private:
+    static constexpr std::size_t BufferSize = std::size_t(1) << 18;
+
+    std::size_t Room() const { return mBuffer.size() - static_cast<std::size_t>(mFill - mBuffer.data()); }
+
+    // Writes `value` in decimal digits at `out`; returns the end.
+    static char* AppendDecimal(char* out, std::uint32_t value)
+    {
+        char digits[10];
+        int count = 0;
+        do
+        {
+            digits[count++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        while (count > 0)
+        {
+            *out++ = digits[--count];
+        }
+        return out;
+    }
+
+    // Writes `text` in UTF-8 at `out`; returns the end. ASCII, nearly all of a header, is copied
+    // code unit by code unit; from the first other unit on the rest goes through the converter.
+    static char* AppendUtf8(char* out, std::u16string_view text)
+    {
+        for (std::size_t i = 0; i < text.size(); ++i)
+        {
+            if (text[i] >= 0x80)
+            {
+                const std::string rest = Platform::Utf16ToUtf8(text.substr(i));
+                std::memcpy(out, rest.data(), rest.size());
+                return out + rest.size();
+            }
+            *out++ = static_cast<char>(text[i]);
+        }
+        return out;
+    }
+
+    std::ostream& mOut;
+    std::vector<char> mBuffer;
+    char* mFill;
+};
 
 } // namespace
 
@@ -120,19 +175,30 @@ void WritePreprocessedRows(std::ostream& out, const std::u16string& result,
     std::size_t line = 0;
     std::uint32_t lastFileId = 0;
     std::string fileName;
-    std::string buffer;
+    RowWriter writer(out);
     const char16_t* const text = result.data();
     const char16_t* const end = text + result.size();
     // The final line break ends the last line; it does not start another.
     for (const char16_t* rowStart = text; rowStart != end;)
     {
-        const char16_t* rowEnd = std::find(rowStart, end, u'\n');
-        Parsing::StringRange row(rowStart, rowEnd);
-        row.SkipLeadingWhitespace();
-        row.TrimTrailingWhitespace();
+        const char16_t* rowEnd = rowStart;
+        while (rowEnd != end && *rowEnd != u'\n')
+        {
+            ++rowEnd;
+        }
+        const char16_t* first = rowStart;
+        while (first != rowEnd && *first <= 32)
+        {
+            ++first;
+        }
+        const char16_t* last = rowEnd;
+        while (last != first && last[-1] <= 32)
+        {
+            --last;
+        }
         rowStart = rowEnd == end ? end : rowEnd + 1;
 
-        const auto index = static_cast<std::uint32_t>(row.begin - text);
+        const auto index = static_cast<std::uint32_t>(first - text);
         while (line + 1 < lines.size() && lines[line + 1].startIndex <= index)
         {
             ++line;
@@ -147,19 +213,10 @@ void WritePreprocessedRows(std::ostream& out, const std::u16string& result,
             }
             lineNumber = lines[line].lineNumber;
         }
-        buffer += fileName;
-        buffer += '(';
-        AppendDecimal(buffer, lineNumber);
-        buffer += ") : ";
-        AppendUtf8(buffer, row.View());
-        buffer += '\n';
-        if (buffer.size() >= (1u << 16))
-        {
-            out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-            buffer.clear();
-        }
+        writer.Write(fileName, lineNumber,
+                     std::u16string_view(first, static_cast<std::size_t>(last - first)));
     }
-    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    writer.Flush();
 }
 
 } // namespace Vantrel::Parser
