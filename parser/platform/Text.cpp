@@ -138,11 +138,27 @@ std::string Utf16ToUtf8(std::u16string_view text)
 
 std::u16string AnsiToWide(std::string_view bytes)
 {
+    // Widen every byte in a loop the compiler vectorizes, noting whether any byte was high; only
+    // then look for the bytes 0x80-0x9F whose characters lie elsewhere. Headers are nearly always
+    // pure ASCII.
     std::u16string out(bytes.size(), u'\0');
+    const auto* source = reinterpret_cast<const unsigned char*>(bytes.data());
+    char16_t* target = out.data();
+    unsigned char seen = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i)
     {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        out[i] = (byte >= 0x80 && byte <= 0x9F) ? Cp1252High[byte - 0x80] : byte;
+        target[i] = source[i];
+        seen |= source[i];
+    }
+    if ((seen & 0x80) != 0)
+    {
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+        {
+            if (source[i] >= 0x80 && source[i] <= 0x9F)
+            {
+                target[i] = Cp1252High[source[i] - 0x80];
+            }
+        }
     }
     return out;
 }

@@ -7,7 +7,6 @@
 #include "parser/preprocessor/PreprocessorException.h"
 #include "parser/preprocessor/Rows.h"
 
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -19,32 +18,35 @@ namespace
 
 using Parsing::StringRange;
 
-struct Keyword
-{
-    std::u16string_view text;
-    IfKeywordParser::Kind kind;
-};
-
-constexpr std::array<Keyword, 7> Keywords{{
-    {u"if", IfKeywordParser::If},
-    {u"ifdef", IfKeywordParser::Ifdef},
-    {u"ifndef", IfKeywordParser::Ifndef},
-    {u"else", IfKeywordParser::Else},
-    {u"elseif", IfKeywordParser::Elif},
-    {u"elif", IfKeywordParser::Elif},
-    {u"endif", IfKeywordParser::Endif},
-}};
-
+// The kind of a conditional keyword; None for any other word. Runs for every directive row, so it
+// tells the keywords apart by length and letters instead of comparing against each.
 IfKeywordParser::Kind KeywordKind(std::u16string_view word)
 {
-    for (const Keyword& keyword : Keywords)
+    switch (word.size())
     {
-        if (keyword.text == word)
+    case 2:
+        return word == u"if" ? IfKeywordParser::If : IfKeywordParser::None;
+    case 4:
+        if (word == u"else")
         {
-            return keyword.kind;
+            return IfKeywordParser::Else;
         }
+        return word == u"elif" ? IfKeywordParser::Elif : IfKeywordParser::None;
+    case 5:
+        if (word == u"ifdef")
+        {
+            return IfKeywordParser::Ifdef;
+        }
+        return word == u"endif" ? IfKeywordParser::Endif : IfKeywordParser::None;
+    case 6:
+        if (word == u"ifndef")
+        {
+            return IfKeywordParser::Ifndef;
+        }
+        return word == u"elseif" ? IfKeywordParser::Elif : IfKeywordParser::None;
+    default:
+        return IfKeywordParser::None;
     }
-    return IfKeywordParser::None;
 }
 
 constexpr std::u16string_view DefinedText = u"defined";
@@ -213,7 +215,17 @@ bool DefinedSymbolEvaluator::Evaluate(const General::ConstStringRange& symbol, i
         General::StringParser::SkipWhitespace(text);
         General::StringParser::TrimTrailingWhitespace(text);
         std::u16string message;
-        const int value = ExpressionEvaluation::ExpressionEvaluator::Evaluate(text, message, nullptr);
+        int value = 0;
+        // The usual expansion is one number (`0x0601`): its only word needs no expression pass.
+        if (IsLoneNumber(StringRange(text.begin(), text.end())))
+        {
+            ExpressionEvaluation::ExpressionEvaluator::EvaluateOperand(
+                ExpressionEvaluation::ExpressionWord(text.begin(), text.end()), value, message, nullptr);
+        }
+        else
+        {
+            value = ExpressionEvaluation::ExpressionEvaluator::Evaluate(text, message, nullptr);
+        }
         if (message.empty())
         {
             result = value;

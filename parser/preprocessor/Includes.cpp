@@ -2,10 +2,12 @@
 #include "parser/preprocessor/Includes.h"
 
 #include "parser/platform/Text.h"
+#include "parser/preprocessor/Macros.h"
 #include "parser/preprocessor/Preprocessor.h"
 #include "parser/text/Paths.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace CppPreprocessor2
 {
@@ -25,23 +27,27 @@ bool SkipHash(Parsing::StringRange& range)
     return true;
 }
 
-// '#' 'pragma' word: true when the row's word after `pragma` is exactly `word`.
-bool IsPragma(const TextFileRow& row, const char16_t* word)
+// '#' 'pragma' word: true when the row's word after `pragma` is exactly `word`. Words end as
+// Parsing::WordParser ends them.
+bool IsPragma(const TextFileRow& row, std::u16string_view word)
 {
     Parsing::StringRange rest = row.range;
     if (!SkipHash(rest))
     {
         return false;
     }
-    Parsing::WordParser pragma;
-    rest = Parsing::TryParse(pragma, rest);
-    if (!pragma.GetToken().Equals(u"pragma"))
+    const char16_t* keywordEnd = WordEnd(rest.begin, rest.end);
+    if (std::u16string_view(rest.begin, static_cast<std::size_t>(keywordEnd - rest.begin)) != u"pragma")
     {
         return false;
     }
-    Parsing::WordParser name;
-    Parsing::TryParse(name, rest);
-    return name.GetToken().Equals(word);
+    const char16_t* name = keywordEnd;
+    while (name != rest.end && *name <= 32)
+    {
+        ++name;
+    }
+    const char16_t* nameEnd = WordEnd(name, rest.end);
+    return std::u16string_view(name, static_cast<std::size_t>(nameEnd - name)) == word;
 }
 
 std::u16string DecimalText(std::uint32_t value)

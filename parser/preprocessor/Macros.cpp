@@ -564,41 +564,17 @@ StringRange MacroName(StringRange name)
     return StringRange(first, WordEnd(first, name.end));
 }
 
-bool IsDecimalDigit(char16_t c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-bool IsHexDigit(char16_t c)
-{
-    return IsDecimalDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
-
-// How the evaluator would decide `value`, where that is plain from the text: a lone decimal or
-// hexadecimal literal with at most one `L` or `U` is converted before any name is asked for; an
-// empty value has no value; a value that starts with `"`, `{` or `}` starts with no expression
-// word. -1 when only the evaluator can tell (names, operators, brackets, other literals).
+// How the evaluator would decide `value`, where that is plain from the text: a lone number is
+// converted before any name is asked for; an empty value has no value; a value that starts with
+// `"`, `{` or `}` starts with no expression word. -1 when only the evaluator can tell (names,
+// operators, brackets, other literals).
 int ObviousConstant(StringRange value)
 {
-    const char16_t* p = value.begin;
-    const char16_t* end = value.end;
-    if (p == end)
+    if (value.Empty() || *value.begin == u'"' || *value.begin == u'{' || *value.begin == u'}')
     {
         return 0;
     }
-    if (*p == u'"' || *p == u'{' || *p == u'}')
-    {
-        return 0;
-    }
-    if (end[-1] == u'L' || end[-1] == u'U')
-    {
-        --end;
-    }
-    if (end - p > 2 && p[0] == u'0' && (p[1] == u'x' || p[1] == u'X'))
-    {
-        return std::all_of(p + 2, end, IsHexDigit) ? 1 : -1;
-    }
-    return p != end && std::all_of(p, end, IsDecimalDigit) ? 1 : -1;
+    return IsLoneNumber(value) ? 1 : -1;
 }
 
 // The value is an integer constant expression whose names are macros with constant values.
@@ -645,6 +621,24 @@ bool OpensUnfinishedCall(const MacroTable& table, StringRange text)
         from = ResumeAfterGroup(open, closeEnd);
     }
     return false;
+}
+
+bool IsLoneNumber(StringRange text)
+{
+    const char16_t* p = text.begin;
+    const char16_t* end = text.end;
+    if (p != end && (end[-1] == u'L' || end[-1] == u'U'))
+    {
+        --end;
+    }
+    const auto isDecimal = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    if (end - p > 2 && p[0] == u'0' && (p[1] == u'x' || p[1] == u'X'))
+    {
+        return std::all_of(p + 2, end,
+                           [&](char16_t c)
+                           { return isDecimal(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); });
+    }
+    return p != end && std::all_of(p, end, isDecimal);
 }
 
 const char16_t* WordEnd(const char16_t* p, const char16_t* end)

@@ -143,6 +143,10 @@ private:
 // cheap for the loops that run over every character of every row.
 const char16_t* WordEnd(const char16_t* p, const char16_t* end);
 
+// True when `text` is one decimal or hexadecimal literal with at most one `L` or `U` after it
+// (`10`, `0x1FL`): the expression evaluator reads it as a single number word and converts it.
+bool IsLoneNumber(Parsing::StringRange text);
+
 // Defines the macro that a `#define` row names: `name` is the name, with its parameter list when
 // one follows it directly, and `value` the replacement text. A redefinition silently replaces
 // value and parameters.

@@ -74,9 +74,23 @@ void StringPreprocessorResultStream::AddRow(const TextFileRow* row)
         mFileId = mLines.FileId(mOwner->FileName());
     }
     mLines.AddLine(mFileId, row->lineNumber, static_cast<std::uint32_t>(mResult.size() + mText.size()));
-    const Parsing::StringRange text = Trimmed(row->range);
-    mText.append(text.begin, text.end);
-    mText.append(u"\r\n");
+    const char16_t* begin = row->range.begin;
+    const char16_t* end = row->range.end;
+    while (begin != end && *begin <= 32)
+    {
+        ++begin;
+    }
+    while (end != begin && end[-1] <= 32)
+    {
+        --end;
+    }
+    // Most rows are empty: directives, inactive regions and comments leave just the line break.
+    if (begin != end)
+    {
+        mText.append(begin, static_cast<std::size_t>(end - begin));
+    }
+    mText.push_back(u'\r');
+    mText.push_back(u'\n');
 }
 
 void StringPreprocessorResultStream::Finish()

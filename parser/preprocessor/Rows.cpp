@@ -136,12 +136,21 @@ void TextFileRowCollection::Load(const std::u16string& fileName, Parsing::String
     {
         return;
     }
-    const std::size_t count = 1 + static_cast<std::size_t>(std::count(text.begin, text.end, u'\n'));
+    // Plain loops: the count vectorizes, and the split looks at each character once.
+    std::size_t count = 1;
+    for (const char16_t* p = text.begin; p != text.end; ++p)
+    {
+        count += *p == u'\n' ? 1 : 0;
+    }
     mRows.reserve(count);
     const char16_t* pieceStart = text.begin;
     for (;;)
     {
-        const char16_t* lineEnd = std::find(pieceStart, text.end, u'\n');
+        const char16_t* lineEnd = pieceStart;
+        while (lineEnd != text.end && *lineEnd != u'\n')
+        {
+            ++lineEnd;
+        }
         mRows.emplace_back(Trimmed(Parsing::StringRange(pieceStart, lineEnd)), this,
                            static_cast<std::uint32_t>(mRows.size() + 1));
         if (lineEnd == text.end)
