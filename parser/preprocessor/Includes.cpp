@@ -94,8 +94,8 @@ void ProcessInclude(PreprocessorContext& context, const std::u16string& director
     const auto tryDirectory = [&](const std::u16string& candidate)
     {
         const General::CombinedFilePath fullName(candidate, name);
-        TextFileRowCollection rows;
-        if (!context.files.GetFile(fullName, rows))
+        const TextFileRowCollection* rows = context.files.GetPreparedRows(fullName);
+        if (rows == nullptr)
         {
             return false;
         }
@@ -108,7 +108,7 @@ void ProcessInclude(PreprocessorContext& context, const std::u16string& director
             hasDirectory
                 ? std::u16string(General::CombinedFilePath(candidate, General::ParentDirectory(name)))
                 : candidate;
-        CppPreprocessor::ProcessFileRows(context, fileDirectory, rows);
+        CppPreprocessor::ProcessFileRows(context, fileDirectory, *rows);
         return true;
     };
 

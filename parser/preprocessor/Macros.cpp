@@ -510,15 +510,16 @@ const char16_t* ResumeAfterGroup(const char16_t* open, const char16_t* closeEnd)
     return searchString != nullptr ? searchString : closeEnd;
 }
 
-// Appends to `buffer` the rows from `rows[index]` on until the bracket depth counted over them is
-// back to 0, and returns the index of the last row taken. Rows are joined with a space, so that
-// words on adjacent rows stay apart.
-std::size_t CollectCallRows(const std::vector<TextFileRow>& rows, std::size_t index, std::u16string& buffer)
+// Appends to `buffer` the rows from `rows[index]` (whose text is `firstRow`) on until the bracket depth
+// counted over them is back to 0, and returns the index of the last row taken. Rows are joined with a space,
+// so that words on adjacent rows stay apart.
+std::size_t CollectCallRows(StringRange firstRow, const std::vector<TextFileRow>& rows, std::size_t index,
+                            std::u16string& buffer)
 {
     int depth = 0;
     for (std::size_t i = index; i < rows.size(); ++i)
     {
-        const StringRange text = rows[i].range;
+        const StringRange text = i == index ? firstRow : rows[i].range;
         for (const char16_t* p = text.begin; p != text.end; ++p)
         {
             if (*p == u'(')
@@ -880,7 +881,8 @@ bool ProcessUndefRow(MacroTable& table, TextFileRow& row)
     return true;
 }
 
-bool ProcessDefineRow(MacroTable& table, EmittedConstantSet& emittedConstants, TextFileRow& row)
+bool ProcessDefineRow(MacroTable& table, EmittedConstantSet& emittedConstants, TextFileRow& row,
+                      RowTextStore* store)
 {
     if (!IsDirective(row.range))
     {
@@ -909,37 +911,45 @@ bool ProcessDefineRow(MacroTable& table, EmittedConstantSet& emittedConstants, T
     declaration += u" = ";
     declaration += define.GetValue().View();
     declaration += u';';
-    row.SetText(std::move(declaration));
+    ReplaceRowText(row, declaration, store);
     return true;
 }
 
-void ExpandRows(const MacroTable& table, std::vector<TextFileRow>& rows, std::size_t index)
+void ExpandRows(const MacroTable& table, std::vector<TextFileRow>& rows, std::size_t index,
+                RowTextStore* store)
 {
-    TextFileRow& row = rows[index];
+    const std::size_t last = ExpandRow(table, rows[index], rows, index, store);
+    for (std::size_t i = index + 1; i <= last; ++i)
+    {
+        rows[i].Clear();
+    }
+}
+
+std::size_t ExpandRow(const MacroTable& table, TextFileRow& row, const std::vector<TextFileRow>& rows,
+                      std::size_t index, RowTextStore* store)
+{
     if (row.IsEmpty())
     {
-        return;
+        return index;
     }
     ScratchFrame frame(table.GetScratch());
     std::u16string& expanded = frame.AcquireString();
     if (OpensUnfinishedCall(table, row.range))
     {
         std::u16string& call = frame.AcquireString();
-        const std::size_t last = CollectCallRows(rows, index, call);
-        if (ExpandText(table, StringRange(call), expanded))
+        const std::size_t last = CollectCallRows(row.range, rows, index, call);
+        if (!ExpandText(table, StringRange(call), expanded))
         {
-            row.SetText(expanded);
-            for (std::size_t i = index + 1; i <= last; ++i)
-            {
-                rows[i].Clear();
-            }
+            return index;
         }
-        return;
+        ReplaceRowText(row, expanded, store);
+        return last;
     }
     if (ExpandText(table, row.range, expanded))
     {
-        row.SetText(expanded);
+        ReplaceRowText(row, expanded, store);
     }
+    return index;
 }
 
 } // namespace CppPreprocessor2

@@ -23,6 +23,7 @@
 namespace CppPreprocessor2
 {
 
+class RowTextStore;
 class TextFileRow;
 
 // Deeper nesting of macro expansions (macro within macro, call within argument) than this is an
@@ -167,7 +168,9 @@ bool ProcessUndefRow(MacroTable& table, TextFileRow& row);
 // such row was produced for NAME before (NAME is then added to `emittedConstants`) and VALUE is an
 // integer constant expression whose names are macros with constant values; otherwise it is
 // emptied. Returns false and leaves the row alone when it is not a definition.
-bool ProcessDefineRow(MacroTable& table, EmittedConstantSet& emittedConstants, TextFileRow& row);
+// The new text is kept in `store` when there is one, else in the row.
+bool ProcessDefineRow(MacroTable& table, EmittedConstantSet& emittedConstants, TextFileRow& row,
+                      RowTextStore* store = nullptr);
 
 // True when `row` has a `(` outside double quotes whose `)` is not on the row, and the word just
 // before the first such `(` names a function-like macro: the row opens a call that goes on over
@@ -180,7 +183,14 @@ bool OpensUnfinishedCall(const MacroTable& table, Parsing::StringRange row);
 // the rows taken in are emptied. Otherwise the row's text becomes its expansion, when anything
 // was expanded. Raises CppPreprocessor2Exception "Mismatched () brackets" or one of the
 // mismatched-quote messages for a call over several rows that does not close properly, and the
-// errors of ExpandText.
-void ExpandRows(const MacroTable& table, std::vector<TextFileRow>& rows, std::size_t index);
+// errors of ExpandText. New texts are kept in `store` when there is one, else in the row.
+void ExpandRows(const MacroTable& table, std::vector<TextFileRow>& rows, std::size_t index,
+                RowTextStore* store = nullptr);
+
+// The same step without changing `rows`: `row` is the row loop's working copy of `rows[index]`
+// and gets the expansion; the following rows are only read. Returns the index of the last row that
+// a call over several rows took in, which the caller must treat as emptied (`index` when none).
+std::size_t ExpandRow(const MacroTable& table, TextFileRow& row, const std::vector<TextFileRow>& rows,
+                      std::size_t index, RowTextStore* store);
 
 } // namespace CppPreprocessor2

@@ -7,6 +7,8 @@
 #include "parser/preprocessor/Includes.h"
 #include "parser/preprocessor/Output.h"
 
+#include <algorithm>
+
 namespace CppPreprocessor2
 {
 namespace
@@ -54,32 +56,36 @@ Parsing::StringRange IncludePath(const TextFileRow& row)
     return parser.path;
 }
 
-// Steps 1 to 5 of the row loop for `rows[index]`; the row is then ready for the stream.
-void ProcessRow(PreprocessorContext& context, const std::u16string& directory, IfBlockHandler& conditions,
-                std::vector<TextFileRow>& rows, std::size_t index)
+// Steps 1 to 5 of the row loop for `row`, the working copy of `rows[index]`; the row is then ready
+// for the stream. Returns the index of the last row that a macro call over several rows took in
+// (`index` when none).
+std::size_t ProcessRow(PreprocessorContext& context, const std::u16string& directory,
+                       IfBlockHandler& conditions, TextFileRow& row, const std::vector<TextFileRow>& rows,
+                       std::size_t index)
 {
-    TextFileRow& row = rows[index];
     TextFileRowIfHandlerLineReader reader(row);
     conditions.Process(reader, context.symbols);
     if (row.IsEmpty() || ProcessUndefRow(context.symbols, row))
     {
-        return;
+        return index;
     }
     const Parsing::StringRange includePath = IncludePath(row);
     if (!includePath.Empty())
     {
         ProcessInclude(context, directory, includePath);
         row.Clear();
-        return;
+        return index;
     }
-    if (!ProcessDefineRow(context.symbols, context.emittedConstants, row))
+    std::size_t last = index;
+    if (!ProcessDefineRow(context.symbols, context.emittedConstants, row, &context.rowTexts))
     {
-        ExpandRows(context.symbols, rows, index);
+        last = ExpandRow(context.symbols, row, rows, index, &context.rowTexts);
     }
     if (!row.IsEmpty() && *row.range.begin == u'#' && !IsPragmaPack(row))
     {
         row.Clear();
     }
+    return last;
 }
 
 } // namespace
@@ -100,25 +106,32 @@ void CppPreprocessor::Preprocess(const std::u16string& startDirectory, const std
     FileLoaderMock rootLoader;
     rootLoader.Add(fileName, fileData);
     FileCache rootCache(rootLoader);
-    TextFileRowCollection rootRows;
-    rootCache.GetFile(fileName, rootRows);
+    const TextFileRowCollection* rootRows = rootCache.GetPreparedRows(fileName);
 
     PreprocessorContext context(paths, result, includeLoader);
-    ProcessFileRows(context, startDirectory, rootRows);
+    ProcessFileRows(context, startDirectory, *rootRows);
     result.Finish();
 }
 
 void CppPreprocessor::ProcessFileRows(PreprocessorContext& context, const std::u16string& directory,
-                                      TextFileRowCollection& rows)
+                                      const TextFileRowCollection& rows)
 {
     const FileScope scope(context, directory);
     IfBlockHandler conditions;
-    std::vector<TextFileRow>& list = rows.Rows();
+    const std::vector<TextFileRow>& list = rows.Rows();
+    // Rows before this index that a macro call over several rows took in are empty.
+    std::size_t firstNotTaken = 0;
     for (std::size_t index = 0; index < list.size(); ++index)
     {
+        TextFileRow row = list[index];
+        if (index < firstNotTaken)
+        {
+            row.Clear();
+        }
         try
         {
-            ProcessRow(context, directory, conditions, list, index);
+            const std::size_t last = ProcessRow(context, directory, conditions, row, list, index);
+            firstNotTaken = std::max(firstNotTaken, last + 1);
         }
         catch (const CppPreprocessor2Exception& error)
         {
@@ -129,7 +142,7 @@ void CppPreprocessor::ProcessFileRows(PreprocessorContext& context, const std::u
             context.stream.OnError();
             throw CppPreprocessor2Exception(error.What(), rows.FileName(), list[index].lineNumber);
         }
-        context.stream.AddRow(&list[index]);
+        context.stream.AddRow(&row);
     }
     if (conditions.OpenBlockCount() != 0)
     {

@@ -44,6 +44,9 @@ struct PreprocessorContext
     EmittedConstantSet emittedConstants;
     // Every included file; owns the texts that rows, macros and the stream point into.
     FileCache files;
+    // The texts the row loop gives rows (expansions, `const int` declarations); macros defined
+    // in expanded rows point into them.
+    RowTextStore rowTexts;
     // Files being processed right now, the root text included.
     std::uint32_t includeDepth = 0;
 };
@@ -67,8 +70,9 @@ public:
     // The row loop over the rows of one file in `directory`; includes are processed in place,
     // recursively. Raises "Couldn't find matching #endif for #if/#ifdef/#ifndef" when the file ends
     // inside a conditional block; an error without location gets the file name and the row's line.
+    // The rows are only read; the loop works on a copy of each row in turn.
     static void ProcessFileRows(PreprocessorContext& context, const std::u16string& directory,
-                                TextFileRowCollection& rows);
+                                const TextFileRowCollection& rows);
 };
 
 } // namespace CppPreprocessor2

@@ -74,9 +74,12 @@ bool CollectUncommentedPieces(const char16_t* start, const char16_t* end,
     }
 }
 
-// Gives `row` the text of `pieces`: a narrowed range when one piece is left, a joined own text
-// otherwise; trimmed at both ends either way.
-void ApplyPieces(TextFileRow& row, const std::vector<Parsing::StringRange>& pieces)
+// Room of one block of a RowTextStore; longer texts get a block of their own.
+constexpr std::size_t StoreBlockSize = std::size_t(1) << 15;
+
+// Gives `row` the text of `pieces`: a narrowed range when one piece is left, a joined text kept in
+// `store` otherwise; trimmed at both ends either way.
+void ApplyPieces(TextFileRow& row, const std::vector<Parsing::StringRange>& pieces, RowTextStore& store)
 {
     if (pieces.empty())
     {
@@ -93,11 +96,38 @@ void ApplyPieces(TextFileRow& row, const std::vector<Parsing::StringRange>& piec
     {
         text.append(piece.begin, piece.end);
     }
-    row.SetText(std::move(text));
-    row.range = Trimmed(row.range);
+    row.range = Trimmed(store.Keep(text));
 }
 
 } // namespace
+
+Parsing::StringRange RowTextStore::Keep(std::u16string_view text)
+{
+    if (text.size() > mLeft)
+    {
+        const std::size_t size = std::max(text.size(), StoreBlockSize);
+        mBlocks.push_back(std::make_unique_for_overwrite<char16_t[]>(size));
+        mFree = mBlocks.back().get();
+        mLeft = size;
+    }
+    char16_t* const begin = mFree;
+    std::copy(text.begin(), text.end(), begin);
+    mFree += text.size();
+    mLeft -= text.size();
+    return Parsing::StringRange(begin, begin + text.size());
+}
+
+void ReplaceRowText(TextFileRow& row, std::u16string_view text, RowTextStore* store)
+{
+    if (store != nullptr)
+    {
+        row.range = store->Keep(text);
+    }
+    else
+    {
+        row.SetText(std::u16string(text));
+    }
+}
 
 void TextFileRow::SetText(std::u16string replacement)
 {
@@ -161,7 +191,7 @@ void TextFileRowCollection::Load(const std::u16string& fileName, Parsing::String
     }
 }
 
-void RemoveComments(TextFileRowCollection& rows)
+void RemoveComments(TextFileRowCollection& rows, RowTextStore& store)
 {
     std::vector<Parsing::StringRange> pieces;
     bool inComment = false;
@@ -191,7 +221,7 @@ void RemoveComments(TextFileRowCollection& rows)
             inComment = true;
             commentLine = row.lineNumber;
         }
-        ApplyPieces(row, pieces);
+        ApplyPieces(row, pieces, store);
     }
     if (inComment)
     {
@@ -199,7 +229,7 @@ void RemoveComments(TextFileRowCollection& rows)
     }
 }
 
-void JoinContinuedLines(TextFileRowCollection& rows)
+void JoinContinuedLines(TextFileRowCollection& rows, RowTextStore& store)
 {
     std::vector<TextFileRow>& list = rows.Rows();
     for (std::size_t i = 0; i < list.size(); ++i)
@@ -236,7 +266,7 @@ void JoinContinuedLines(TextFileRowCollection& rows)
         const Parsing::StringRange trimmed = Trimmed(Parsing::StringRange(joined));
         if (!trimmed.Empty())
         {
-            first.SetText(std::u16string(trimmed.begin, trimmed.end));
+            first.range = store.Keep(trimmed.View());
         }
     }
 }
@@ -279,43 +309,45 @@ bool FileLoaderMock::Load(const std::u16string& path, std::u16string& text)
 
 bool FileCache::GetFile(const std::u16string& path, TextFileRowCollection& rows)
 {
+    const TextFileRowCollection* prepared = GetPreparedRows(path);
+    if (prepared == nullptr)
+    {
+        return false;
+    }
+    rows = *prepared;
+    return true;
+}
+
+const TextFileRowCollection* FileCache::GetPreparedRows(const std::u16string& path)
+{
     std::u16string key = Platform::AsciiLower(path);
     auto found = mEntries.find(key);
-    if (found == mEntries.end())
+    if (found != mEntries.end())
     {
-        auto [inserted, isNew] = mEntries.try_emplace(std::move(key));
-        Entry& entry = inserted->second;
-        try
-        {
-            if (!mLoader.Load(inserted->first, entry.text))
-            {
-                mEntries.erase(inserted);
-                return false;
-            }
-            entry.masterRows.Load(inserted->first, Parsing::StringRange(entry.text));
-            RemoveComments(entry.masterRows);
-            JoinContinuedLines(entry.masterRows);
-        }
-        catch (...)
+        return found->second.pragmaOnce ? &mNoRows : &found->second.masterRows;
+    }
+    auto [inserted, isNew] = mEntries.try_emplace(std::move(key));
+    Entry& entry = inserted->second;
+    try
+    {
+        if (!mLoader.Load(inserted->first, entry.text))
         {
             mEntries.erase(inserted);
-            throw;
+            return nullptr;
         }
-        const std::vector<TextFileRow>& master = entry.masterRows.Rows();
-        entry.pragmaOnce = std::any_of(master.begin(), master.end(),
-                                       [](const TextFileRow& row) { return IsPragmaOnce(row); });
-        rows = entry.masterRows;
-        return true;
+        entry.masterRows.Load(inserted->first, Parsing::StringRange(entry.text));
+        RemoveComments(entry.masterRows, mTexts);
+        JoinContinuedLines(entry.masterRows, mTexts);
     }
-    if (found->second.pragmaOnce)
+    catch (...)
     {
-        rows = TextFileRowCollection();
+        mEntries.erase(inserted);
+        throw;
     }
-    else
-    {
-        rows = found->second.masterRows;
-    }
-    return true;
+    const std::vector<TextFileRow>& master = entry.masterRows.Rows();
+    entry.pragmaOnce =
+        std::any_of(master.begin(), master.end(), [](const TextFileRow& row) { return IsPragmaOnce(row); });
+    return &entry.masterRows;
 }
 
 } // namespace CppPreprocessor2

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -70,6 +71,27 @@ private:
     std::u16string mFileName;
 };
 
+// Replacement texts of rows, kept for as long as the store lives: each is copied into large blocks
+// that never move, so rows can point at it without owning it and copies of rows stay plain views.
+class RowTextStore
+{
+public:
+    RowTextStore() = default;
+    RowTextStore(const RowTextStore&) = delete;
+    RowTextStore& operator=(const RowTextStore&) = delete;
+
+    // A copy of `text` that lives as long as the store.
+    Parsing::StringRange Keep(std::u16string_view text);
+
+private:
+    std::vector<std::unique_ptr<char16_t[]>> mBlocks;
+    char16_t* mFree = nullptr;
+    std::size_t mLeft = 0;
+};
+
+// Gives `row` the text `text`: kept in `store` when there is one, else in the row itself.
+void ReplaceRowText(TextFileRow& row, std::u16string_view text, RowTextStore* store);
+
 // Reads the text of a file by path.
 class FileLoaderBase
 {
@@ -118,6 +140,10 @@ public:
     // tries again. Raises CppPreprocessor2Exception "Mismatched comment block" for a block comment
     // left open at the end of the file.
     bool GetFile(const std::u16string& path, TextFileRowCollection& rows);
+    // As GetFile, but the rows are the cache's own, not a copy: null when the loader cannot read
+    // the file, an empty collection for a `#pragma once` file handed out before. The rows stay
+    // valid and unchanged as long as the cache.
+    const TextFileRowCollection* GetPreparedRows(const std::u16string& path);
 
 private:
     struct Entry
@@ -129,15 +155,20 @@ private:
 
     FileLoaderBase& mLoader;
     std::unordered_map<std::u16string, Entry> mEntries;
+    // What a `#pragma once` file gives when it is asked for again.
+    const TextFileRowCollection mNoRows;
+    // The texts of prepared rows that comments or joined lines changed.
+    RowTextStore mTexts;
 };
 
-// Removes `//` and `/* */` comments from the rows of `rows`, in order. Raises
+// Removes `//` and `/* */` comments from the rows of `rows`, in order; new texts are kept in
+// `store`. Raises
 // CppPreprocessor2Exception "Mismatched comment block" with the file name and the line where an
 // unclosed comment began.
-void RemoveComments(TextFileRowCollection& rows);
+void RemoveComments(TextFileRowCollection& rows, RowTextStore& store);
 
 // Joins every row that ends in a backslash with the rows that continue it; the joined text stands
-// on the first row and the continuation rows become empty.
-void JoinContinuedLines(TextFileRowCollection& rows);
+// on the first row and the continuation rows become empty. New texts are kept in `store`.
+void JoinContinuedLines(TextFileRowCollection& rows, RowTextStore& store);
 
 } // namespace CppPreprocessor2
