@@ -7,6 +7,9 @@
 #include "vantrel/parser/ParserException.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <fstream>
 #include <ostream>
 #include <string_view>
@@ -63,6 +66,43 @@ public:
         mFill = out;
     }
 
+    // Writes `fileName(lineNumber) : ` and then the row that starts at `row`, when the row is
+    // ASCII and fits in the buffer; its text ends at the next line feed or at `end` and loses the
+    // whitespace before it. Returns where the row's text ends (at the line feed or `end`), or null
+    // with nothing written when the row must go through Write.
+    const char16_t* TryWriteAscii(std::string_view fileName, std::uint32_t lineNumber, const char16_t* row,
+                                  const char16_t* end)
+    {
+        if (Room() < fileName.size() + 16 + ShortRow)
+        {
+            Flush();
+            if (Room() < fileName.size() + 16 + ShortRow)
+            {
+                return nullptr;
+            }
+        }
+        char* out = mFill;
+        std::memcpy(out, fileName.data(), fileName.size());
+        out += fileName.size();
+        *out++ = '(';
+        out = AppendDecimal(out, lineNumber);
+        std::memcpy(out, ") : ", 4);
+        out += 4;
+        const char16_t* rowEnd = CopyAscii(row, end, out, mBuffer.data() + mBuffer.size() - 1);
+        if (rowEnd == nullptr)
+        {
+            return nullptr;
+        }
+        while (rowEnd != row && rowEnd[-1] <= 32)
+        {
+            --out;
+            --rowEnd;
+        }
+        *out++ = '\n';
+        mFill = out;
+        return rowEnd;
+    }
+
     // Hands what is gathered to the stream.
     void Flush()
     {
@@ -72,8 +112,47 @@ public:
 
 private:
     static constexpr std::size_t BufferSize = std::size_t(1) << 18;
+    // Room kept free for the text of a row written by TryWriteAscii; longer rows go through Write.
+    static constexpr std::size_t ShortRow = 4096;
 
-    std::size_t Room() const { return mBuffer.size() - static_cast<std::size_t>(mFill - mBuffer.data()); }
+    // Copies ASCII code units from `p` to `out` up to the next line feed or `end`; returns where
+    // it stopped, or null when a unit is not ASCII or `limit` is reached first. Eight units are
+    // looked at in one step where the processor allows.
+    static const char16_t* CopyAscii(const char16_t* p, const char16_t* end, char*& out, const char* limit)
+    {
+#if defined(__SSE2__)
+        const __m128i highBits = _mm_set1_epi16(static_cast<short>(0xFF80));
+        const __m128i lineFeeds = _mm_set1_epi16(u'\n');
+        const __m128i zero = _mm_setzero_si128();
+        while (end - p >= 8 && limit - out >= 8)
+        {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(units, highBits), zero);
+            const __m128i lineFeed = _mm_cmpeq_epi16(units, lineFeeds);
+            if (_mm_movemask_epi8(ascii) != 0xFFFF || _mm_movemask_epi8(lineFeed) != 0)
+            {
+                break;
+            }
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+            p += 8;
+            out += 8;
+        }
+#endif
+        for (; p != end && *p != u'\n'; ++p)
+        {
+            if (*p >= 0x80 || out == limit)
+            {
+                return nullptr;
+            }
+            *out++ = static_cast<char>(*p);
+        }
+        return p;
+    }
+
+    std::size_t Room() const
+    {
+        return mBuffer.size() - static_cast<std::size_t>(mFill - mBuffer.data());
+    }
 
     // Writes `value` in decimal digits at `out`; returns the end.
     static char* AppendDecimal(char* out, std::uint32_t value)
@@ -181,25 +260,15 @@ void WritePreprocessedRows(std::ostream& out, const std::u16string& result,
     // The final line break ends the last line; it does not start another.
     for (const char16_t* rowStart = text; rowStart != end;)
     {
-        const char16_t* rowEnd = rowStart;
-        while (rowEnd != end && *rowEnd != u'\n')
-        {
-            ++rowEnd;
-        }
+        // Nearly every row is ASCII: it is written as it is scanned. The others take the general
+        // path below.
         const char16_t* first = rowStart;
-        while (first != rowEnd && *first <= 32)
+        while (first != end && *first <= 32 && *first != u'\n')
         {
             ++first;
         }
-        const char16_t* last = rowEnd;
-        while (last != first && last[-1] <= 32)
-        {
-            --last;
-        }
-        rowStart = rowEnd == end ? end : rowEnd + 1;
-
-        const auto index = static_cast<std::uint32_t>(first - text);
-        while (line + 1 < lines.size() && lines[line + 1].startIndex <= index)
+        const auto firstIndex = static_cast<std::uint32_t>(first - text);
+        while (line + 1 < lines.size() && lines[line + 1].startIndex <= firstIndex)
         {
             ++line;
         }
@@ -213,6 +282,26 @@ void WritePreprocessedRows(std::ostream& out, const std::u16string& result,
             }
             lineNumber = lines[line].lineNumber;
         }
+        if (const char16_t* written = writer.TryWriteAscii(fileName, lineNumber, first, end))
+        {
+            while (written != end && *written != u'\n')
+            {
+                ++written;
+            }
+            rowStart = written == end ? end : written + 1;
+            continue;
+        }
+        const char16_t* rowEnd = rowStart;
+        while (rowEnd != end && *rowEnd != u'\n')
+        {
+            ++rowEnd;
+        }
+        const char16_t* last = rowEnd;
+        while (last != first && last[-1] <= 32)
+        {
+            --last;
+        }
+        rowStart = rowEnd == end ? end : rowEnd + 1;
         writer.Write(fileName, lineNumber,
                      std::u16string_view(first, static_cast<std::size_t>(last - first)));
     }
