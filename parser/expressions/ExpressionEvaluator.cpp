@@ -67,6 +67,13 @@ bool IsCastName(std::u16string_view word)
            std::ranges::all_of(word, General::WordString::IsWordCharacter);
 }
 
+// Whether `word` can be a key of the operator evaluators: those are made of operator characters,
+// but for the unary `u+` and `u-`. Names and numbers thus skip the table.
+bool MayBeEvaluatorKey(std::u16string_view word)
+{
+    return !word.empty() && (word.front() == u'u' || ExpressionWord::IsOperatorCharacter(word.front()));
+}
+
 // `word` without one trailing `L` or `U`.
 std::u16string_view WithoutSuffix(std::u16string_view word)
 {
@@ -306,9 +313,11 @@ bool ExpressionEvaluator::ConvertToPostfix(const General::ConstStringRange& expr
             continue;
         }
 
-        const auto level = levels.find(text);
+        // Operators are made of operator characters; names and numbers need no table lookup.
+        const bool mayBeOperator = ExpressionWord::IsOperatorCharacter(text.front());
+        const auto level = mayBeOperator ? levels.find(text) : levels.end();
         const int wordLevel = level == levels.end() ? -1 : level->second;
-        const bool isUnary = (castPending || expectOperand) && unaryOperators.contains(text);
+        const bool isUnary = mayBeOperator && (castPending || expectOperand) && unaryOperators.contains(text);
         if (wordLevel == -1 && !isUnary)
         {
             if (!expectOperand && !castPending)
@@ -367,7 +376,8 @@ int ExpressionEvaluator::EvaluatePostfix(const std::vector<ExpressionWord>& post
     values.reserve(postfix.size());
     for (const ExpressionWord& word : postfix)
     {
-        const auto found = values.empty() ? evaluators.end() : evaluators.find(word.view());
+        const auto found = values.empty() || !MayBeEvaluatorKey(word.view()) ? evaluators.end()
+                                                                             : evaluators.find(word.view());
         if (found == evaluators.end())
         {
             int value = 0;

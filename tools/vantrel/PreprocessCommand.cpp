@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace VantrelCli
 {
@@ -47,8 +50,23 @@ public:
     }
 };
 
+// One run of preprocessing allocates and frees tens of megabytes in large blocks (file texts,
+// rows, the growing output and line map). The C library would hand each freed large block back
+// to the system and take fresh, zeroed pages for the next one; since the process ends after the
+// run, freed memory is kept for reuse instead.
+void KeepFreedMemory()
+{
+#if defined(__GLIBC__)
+    // 32 MiB is the largest threshold the library accepts on 64-bit systems.
+    constexpr int limit = 32 << 20;
+    mallopt(M_MMAP_THRESHOLD, limit);
+    mallopt(M_TRIM_THRESHOLD, limit);
+#endif
+}
+
 int RunPreprocess(const Invocation& invocation, std::ostream& out)
 {
+    KeepFreedMemory();
     const ParserOptions& options = invocation.Parser();
     StderrProgress progress;
     Vantrel::Parser::FileParser parser(options.progress ? &progress : nullptr);
