@@ -7,6 +7,10 @@
 #include "parser/preprocessor/PreprocessorException.h"
 
 #include <algorithm>
+#include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace CppPreprocessor2
 {
@@ -31,6 +35,50 @@ Parsing::StringRange Trimmed(Parsing::StringRange range)
         --range.end;
     }
     return range;
+}
+
+// The first `c` in [p, end), or `end`. Runs over every character of every file, so it looks at
+// eight code units a step where SSE2 is there.
+const char16_t* FindUnit(const char16_t* p, const char16_t* end, char16_t c)
+{
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(static_cast<short>(c));
+    for (; end - p >= 8; p += 8)
+    {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, wanted)));
+        if (mask != 0)
+        {
+            return p + std::countr_zero(mask) / 2;
+        }
+    }
+#endif
+    while (p != end && *p != c)
+    {
+        ++p;
+    }
+    return p;
+}
+
+// The number of `c` in [p, end), eight code units a step where SSE2 is there.
+std::size_t CountUnit(const char16_t* p, const char16_t* end, char16_t c)
+{
+    std::size_t count = 0;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(static_cast<short>(c));
+    for (; end - p >= 8; p += 8)
+    {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        count += static_cast<std::size_t>(std::popcount(
+                     static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, wanted))))) /
+                 2;
+    }
+#endif
+    for (; p != end; ++p)
+    {
+        count += *p == c ? 1 : 0;
+    }
+    return count;
 }
 
 // The first `*/` in [from, end); null when there is none.
@@ -166,21 +214,11 @@ void TextFileRowCollection::Load(const std::u16string& fileName, Parsing::String
     {
         return;
     }
-    // Plain loops: the count vectorizes, and the split looks at each character once.
-    std::size_t count = 1;
-    for (const char16_t* p = text.begin; p != text.end; ++p)
-    {
-        count += *p == u'\n' ? 1 : 0;
-    }
-    mRows.reserve(count);
+    mRows.reserve(1 + CountUnit(text.begin, text.end, u'\n'));
     const char16_t* pieceStart = text.begin;
     for (;;)
     {
-        const char16_t* lineEnd = pieceStart;
-        while (lineEnd != text.end && *lineEnd != u'\n')
-        {
-            ++lineEnd;
-        }
+        const char16_t* lineEnd = FindUnit(pieceStart, text.end, u'\n');
         mRows.emplace_back(Trimmed(Parsing::StringRange(pieceStart, lineEnd)), this,
                            static_cast<std::uint32_t>(mRows.size() + 1));
         if (lineEnd == text.end)
@@ -211,7 +249,7 @@ void RemoveComments(TextFileRowCollection& rows, RowTextStore& store)
             inComment = false;
             start = close + 2;
         }
-        else if (std::find(start, end, u'/') == end)
+        else if (FindUnit(start, end, u'/') == end)
         {
             continue;
         }
