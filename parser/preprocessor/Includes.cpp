@@ -37,7 +37,8 @@ bool IsPragma(const TextFileRow& row, std::u16string_view word)
         return false;
     }
     const char16_t* keywordEnd = WordEnd(rest.begin, rest.end);
-    if (std::u16string_view(rest.begin, static_cast<std::size_t>(keywordEnd - rest.begin)) != u"pragma")
+    constexpr std::u16string_view pragma = u"pragma";
+    if (std::u16string_view(rest.begin, static_cast<std::size_t>(keywordEnd - rest.begin)) != pragma)
     {
         return false;
     }
@@ -133,12 +134,14 @@ void ProcessInclude(PreprocessorContext& context, const std::u16string& director
 
 bool IsPragmaOnce(const TextFileRow& row)
 {
-    return IsPragma(row, u"once");
+    constexpr std::u16string_view once = u"once";
+    return IsPragma(row, once);
 }
 
 bool IsPragmaPack(const TextFileRow& row)
 {
-    return IsPragma(row, u"pack");
+    constexpr std::u16string_view pack = u"pack";
+    return IsPragma(row, pack);
 }
 
 } // namespace CppPreprocessor2

@@ -102,8 +102,8 @@ private:
     std::unique_ptr<Scratch> mScratch;
 };
 
-// The names for which a `const int` row has been produced in a run.
-using EmittedConstantSet = std::unordered_set<std::u16string_view>;
+// The names for which a `const int` row has been produced in a run, hashed like the macro table.
+using EmittedConstantSet = std::unordered_set<std::u16string_view, MacroNameHash>;
 
 // '#' [ws] 'define' [ws] name [ '(' parameters ')' ] [ws] value
 // A prefix test: `#defineX 1` defines X. The name range covers a directly following parameter

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -66,12 +67,21 @@ std::size_t CountUnit(const char16_t* p, const char16_t* end, char16_t c)
     std::size_t count = 0;
 #if defined(__SSE2__)
     const __m128i wanted = _mm_set1_epi16(static_cast<short>(c));
-    for (; end - p >= 8; p += 8)
+    while (end - p >= 8)
     {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        count += static_cast<std::size_t>(std::popcount(
-                     static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, wanted))))) /
-                 2;
+        // Each lane counts its matches (a match compares as -1) until it might overflow.
+        __m128i lanes = _mm_setzero_si128();
+        for (int steps = 0; steps < 0x7FFF && end - p >= 8; ++steps, p += 8)
+        {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(units, wanted));
+        }
+        alignas(16) std::uint16_t counts[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(counts), lanes);
+        for (const std::uint16_t lane : counts)
+        {
+            count += lane;
+        }
     }
 #endif
     for (; p != end; ++p)
