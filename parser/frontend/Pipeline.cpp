@@ -58,7 +58,7 @@ public:
         std::memcpy(out, fileName.data(), fileName.size());
         out += fileName.size();
         *out++ = '(';
-        out = AppendDecimal(out, lineNumber);
+        out = AppendLineNumber(out, lineNumber);
         std::memcpy(out, ") : ", 4);
         out += 4;
         out = AppendUtf8(out, row);
@@ -85,7 +85,7 @@ public:
         std::memcpy(out, fileName.data(), fileName.size());
         out += fileName.size();
         *out++ = '(';
-        out = AppendDecimal(out, lineNumber);
+        out = AppendLineNumber(out, lineNumber);
         std::memcpy(out, ") : ", 4);
         out += 4;
         const char16_t* rowEnd = CopyAscii(row, end, out, mBuffer.data() + mBuffer.size() - 1);
@@ -154,21 +154,42 @@ private:
         return mBuffer.size() - static_cast<std::size_t>(mFill - mBuffer.data());
     }
 
-    // Writes `value` in decimal digits at `out`; returns the end.
-    static char* AppendDecimal(char* out, std::uint32_t value)
+    // Writes `value` in decimal digits at `out`; returns the end. Rows mostly follow each other in
+    // one file, so the digits of the last number are counted up by one where that gives `value`.
+    char* AppendLineNumber(char* out, std::uint32_t value)
     {
-        char digits[10];
-        int count = 0;
-        do
+        if (value != mLastNumber + 1 || mLastNumber == 0 || value == 0)
         {
-            digits[count++] = static_cast<char>('0' + value % 10);
-            value /= 10;
-        } while (value != 0);
-        while (count > 0)
-        {
-            *out++ = digits[--count];
+            mDigitCount = 0;
+            for (std::uint32_t rest = value;; rest /= 10)
+            {
+                mDigits[sizeof mDigits - 1 - mDigitCount++] = static_cast<char>('0' + rest % 10);
+                if (rest < 10)
+                {
+                    break;
+                }
+            }
         }
-        return out;
+        else
+        {
+            std::size_t i = sizeof mDigits - 1;
+            while (mDigits[i] == '9' && i > sizeof mDigits - mDigitCount)
+            {
+                mDigits[i--] = '0';
+            }
+            if (mDigits[i] == '9')
+            {
+                mDigits[i] = '0';
+                mDigits[sizeof mDigits - 1 - mDigitCount++] = '1';
+            }
+            else
+            {
+                ++mDigits[i];
+            }
+        }
+        mLastNumber = value;
+        std::memcpy(out, mDigits + sizeof mDigits - mDigitCount, mDigitCount);
+        return out + mDigitCount;
     }
 
     // Writes `text` in UTF-8 at `out`; returns the end. ASCII, nearly all of a header, is copied
@@ -191,6 +212,10 @@ private:
     std::ostream& mOut;
     std::vector<char> mBuffer;
     char* mFill;
+    // The digits of the line number written last, right-aligned, and that number.
+    char mDigits[10] = {};
+    std::size_t mDigitCount = 0;
+    std::uint32_t mLastNumber = 0;
 };
 
 } // namespace

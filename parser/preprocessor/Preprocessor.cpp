@@ -123,10 +123,19 @@ void CppPreprocessor::ProcessFileRows(PreprocessorContext& context, const std::u
     std::size_t firstNotTaken = 0;
     for (std::size_t index = 0; index < list.size(); ++index)
     {
+        // An empty row changes nothing on its way (not even the conditional state) and reaches
+        // the output as it is; most rows are empty.
+        if (list[index].IsEmpty())
+        {
+            context.stream.AddRow(&list[index]);
+            continue;
+        }
         TextFileRow row = list[index];
         if (index < firstNotTaken)
         {
             row.Clear();
+            context.stream.AddRow(&row);
+            continue;
         }
         try
         {
