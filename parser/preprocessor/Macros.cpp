@@ -774,6 +774,52 @@ void MacroTable::Grow()
     }
 }
 
+EmittedConstantSet::EmittedConstantSet() : mSlots(1024) {}
+
+std::size_t EmittedConstantSet::SlotOf(std::u16string_view name, std::uint32_t hash) const
+{
+    const std::size_t mask = mSlots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask)
+    {
+        const Slot& slot = mSlots[i];
+        if (!slot.used || (slot.hash == hash && SameName(slot.name, name)))
+        {
+            return i;
+        }
+    }
+}
+
+bool EmittedConstantSet::Contains(std::u16string_view name) const
+{
+    return mSlots[SlotOf(name, static_cast<std::uint32_t>(MacroNameHash()(name)))].used;
+}
+
+void EmittedConstantSet::Insert(std::u16string_view name)
+{
+    const auto hash = static_cast<std::uint32_t>(MacroNameHash()(name));
+    std::size_t i = SlotOf(name, hash);
+    if (mSlots[i].used)
+    {
+        return;
+    }
+    // At most half of the slots are taken, so that a miss ends after a slot or two.
+    if ((mSize + 1) * 2 > mSlots.size())
+    {
+        std::vector<Slot> old(mSlots.size() * 2);
+        old.swap(mSlots);
+        for (const Slot& slot : old)
+        {
+            if (slot.used)
+            {
+                mSlots[SlotOf(slot.name, slot.hash)] = slot;
+            }
+        }
+        i = SlotOf(name, hash);
+    }
+    mSlots[i] = Slot{name, hash, true};
+    ++mSize;
+}
+
 StringRange DefineRowParser::Parse(StringRange input)
 {
     const char16_t* p = input.begin;
@@ -897,13 +943,13 @@ bool ProcessDefineRow(MacroTable& table, EmittedConstantSet& emittedConstants, T
     RegisterDefinition(table, define.GetName(), define.GetValue());
     const StringRange name = MacroName(define.GetName());
     const MacroDefinition* macro = table.Find(name.View());
-    if (macro == nullptr || macro->IsFunctionLike() || emittedConstants.contains(name.View()) ||
+    if (macro == nullptr || macro->IsFunctionLike() || emittedConstants.Contains(name.View()) ||
         !IsIntegerConstant(table, define.GetValue()))
     {
         row.Clear();
         return true;
     }
-    emittedConstants.insert(name.View());
+    emittedConstants.Insert(name.View());
     std::u16string declaration;
     declaration.reserve(name.Size() + define.GetValue().Size() + 14);
     declaration += u"const int ";

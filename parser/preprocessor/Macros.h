@@ -17,7 +17,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace CppPreprocessor2
@@ -102,8 +101,32 @@ private:
     std::unique_ptr<Scratch> mScratch;
 };
 
-// The names for which a `const int` row has been produced in a run, hashed like the macro table.
-using EmittedConstantSet = std::unordered_set<std::u16string_view, MacroNameHash>;
+// The names for which a `const int` row has been produced in a run. Asked once per `#define`, so
+// it is a flat open-addressing table of views like the macro table, not a set of nodes.
+class EmittedConstantSet
+{
+public:
+    EmittedConstantSet();
+
+    bool Contains(std::u16string_view name) const;
+    // Adds `name`; nothing happens when it is there already.
+    void Insert(std::u16string_view name);
+    std::size_t Size() const { return mSize; }
+
+private:
+    struct Slot
+    {
+        std::u16string_view name;
+        std::uint32_t hash = 0;
+        bool used = false;
+    };
+
+    // The slot that holds `name`, or the free slot where it would go.
+    std::size_t SlotOf(std::u16string_view name, std::uint32_t hash) const;
+
+    std::vector<Slot> mSlots;
+    std::size_t mSize = 0;
+};
 
 // '#' [ws] 'define' [ws] name [ '(' parameters ')' ] [ws] value
 // A prefix test: `#defineX 1` defines X. The name range covers a directly following parameter
