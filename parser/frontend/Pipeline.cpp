@@ -40,11 +40,20 @@ public:
     RowWriter(const RowWriter&) = delete;
     RowWriter& operator=(const RowWriter&) = delete;
 
-    // Writes `fileName(lineNumber) : row` and a line feed; `fileName` is UTF-8 already.
-    void Write(std::string_view fileName, std::uint32_t lineNumber, std::u16string_view row)
+    // The file name (UTF-8) that the rows written next begin with.
+    void SetFileName(std::string_view fileName)
     {
-        // A code unit takes at most three bytes of UTF-8; the line number at most ten digits.
-        const std::size_t worst = fileName.size() + 16 + 3 * row.size();
+        // Padded, so that the name is copied in whole blocks of Block bytes.
+        mFileName.assign(fileName);
+        mFileNameSize = fileName.size();
+        mFileName.append(Block, '\0');
+    }
+
+    // Writes `fileName(lineNumber) : row` and a line feed.
+    void Write(std::uint32_t lineNumber, std::u16string_view row)
+    {
+        // A code unit takes at most three bytes of UTF-8; the prefix fits in PrefixRoom beyond the name.
+        const std::size_t worst = mFileNameSize + PrefixRoom + 3 * row.size();
         if (Room() < worst)
         {
             Flush();
@@ -54,13 +63,7 @@ public:
                 mFill = mBuffer.data();
             }
         }
-        char* out = mFill;
-        std::memcpy(out, fileName.data(), fileName.size());
-        out += fileName.size();
-        *out++ = '(';
-        out = AppendLineNumber(out, lineNumber);
-        std::memcpy(out, ") : ", 4);
-        out += 4;
+        char* out = AppendPrefix(mFill, lineNumber);
         out = AppendUtf8(out, row);
         *out++ = '\n';
         mFill = out;
@@ -70,24 +73,18 @@ public:
     // ASCII and fits in the buffer; its text ends at the next line feed or at `end` and loses the
     // whitespace before it. Returns where the row's text ends (at the line feed or `end`), or null
     // with nothing written when the row must go through Write.
-    const char16_t* TryWriteAscii(std::string_view fileName, std::uint32_t lineNumber, const char16_t* row,
-                                  const char16_t* end)
+    const char16_t* TryWriteAscii(std::uint32_t lineNumber, const char16_t* row, const char16_t* end)
     {
-        if (Room() < fileName.size() + 16 + ShortRow)
+        const std::size_t needed = mFileNameSize + PrefixRoom + ShortRow;
+        if (Room() < needed)
         {
             Flush();
-            if (Room() < fileName.size() + 16 + ShortRow)
+            if (Room() < needed)
             {
                 return nullptr;
             }
         }
-        char* out = mFill;
-        std::memcpy(out, fileName.data(), fileName.size());
-        out += fileName.size();
-        *out++ = '(';
-        out = AppendLineNumber(out, lineNumber);
-        std::memcpy(out, ") : ", 4);
-        out += 4;
+        char* out = AppendPrefix(mFill, lineNumber);
         const char16_t* rowEnd = CopyAscii(row, end, out, mBuffer.data() + mBuffer.size() - 1);
         if (rowEnd == nullptr)
         {
@@ -112,6 +109,12 @@ public:
 
 private:
     static constexpr std::size_t BufferSize = std::size_t(1) << 18;
+    // The prefix is copied in blocks of this many bytes, each a fixed-size copy the compiler inlines;
+    // a block may run past the bytes that count, into room that the next bytes overwrite.
+    static constexpr std::size_t Block = 16;
+    // Room the prefix needs beyond the file name: a partial block, "(", ten digits in one block,
+    // ") : ".
+    static constexpr std::size_t PrefixRoom = 3 * Block;
     // Room kept free for the text of a row written by TryWriteAscii; longer rows go through Write.
     static constexpr std::size_t ShortRow = 4096;
 
@@ -154,6 +157,20 @@ private:
         return mBuffer.size() - static_cast<std::size_t>(mFill - mBuffer.data());
     }
 
+    // Writes `fileName(lineNumber) : ` at `out`; returns the end.
+    char* AppendPrefix(char* out, std::uint32_t lineNumber)
+    {
+        for (std::size_t i = 0; i < mFileNameSize; i += Block)
+        {
+            std::memcpy(out + i, mFileName.data() + i, Block);
+        }
+        out += mFileNameSize;
+        *out++ = '(';
+        out = AppendLineNumber(out, lineNumber);
+        std::memcpy(out, ") : ", 4);
+        return out + 4;
+    }
+
     // Writes `value` in decimal digits at `out`; returns the end. Rows mostly follow each other in
     // one file, so the digits of the last number are counted up by one where that gives `value`.
     char* AppendLineNumber(char* out, std::uint32_t value)
@@ -163,7 +180,7 @@ private:
             mDigitCount = 0;
             for (std::uint32_t rest = value;; rest /= 10)
             {
-                mDigits[sizeof mDigits - 1 - mDigitCount++] = static_cast<char>('0' + rest % 10);
+                mDigits[DigitsEnd - 1 - mDigitCount++] = static_cast<char>('0' + rest % 10);
                 if (rest < 10)
                 {
                     break;
@@ -172,15 +189,15 @@ private:
         }
         else
         {
-            std::size_t i = sizeof mDigits - 1;
-            while (mDigits[i] == '9' && i > sizeof mDigits - mDigitCount)
+            std::size_t i = DigitsEnd - 1;
+            while (mDigits[i] == '9' && i > DigitsEnd - mDigitCount)
             {
                 mDigits[i--] = '0';
             }
             if (mDigits[i] == '9')
             {
                 mDigits[i] = '0';
-                mDigits[sizeof mDigits - 1 - mDigitCount++] = '1';
+                mDigits[DigitsEnd - 1 - mDigitCount++] = '1';
             }
             else
             {
@@ -188,7 +205,7 @@ private:
             }
         }
         mLastNumber = value;
-        std::memcpy(out, mDigits + sizeof mDigits - mDigitCount, mDigitCount);
+        std::memcpy(out, mDigits + DigitsEnd - mDigitCount, Block);
         return out + mDigitCount;
     }
 
@@ -212,8 +229,12 @@ private:
     std::ostream& mOut;
     std::vector<char> mBuffer;
     char* mFill;
-    // The digits of the line number written last, right-aligned, and that number.
-    char mDigits[10] = {};
+    std::string mFileName;
+    std::size_t mFileNameSize = 0;
+    // The digits of the line number written last, ending at DigitsEnd, and that number. The array
+    // goes on past them, so that they are copied as one block.
+    static constexpr std::size_t DigitsEnd = Block;
+    char mDigits[2 * Block] = {};
     std::size_t mDigitCount = 0;
     std::uint32_t mLastNumber = 0;
 };
@@ -278,7 +299,6 @@ void WritePreprocessedRows(std::ostream& out, const std::u16string& result,
     const std::vector<CppPreprocessor2::FileLineCollection::FileData>& lines = fileLineMapper.Lines();
     std::size_t line = 0;
     std::uint32_t lastFileId = 0;
-    std::string fileName;
     RowWriter writer(out);
     const char16_t* const text = result.data();
     const char16_t* const end = text + result.size();
@@ -303,11 +323,12 @@ void WritePreprocessedRows(std::ostream& out, const std::u16string& result,
             if (lines[line].fileId != lastFileId)
             {
                 lastFileId = lines[line].fileId;
-                fileName = Platform::Utf16ToUtf8(General::FileName(fileLineMapper.FileNameOf(lastFileId)));
+                writer.SetFileName(
+                    Platform::Utf16ToUtf8(General::FileName(fileLineMapper.FileNameOf(lastFileId))));
             }
             lineNumber = lines[line].lineNumber;
         }
-        if (const char16_t* written = writer.TryWriteAscii(fileName, lineNumber, first, end))
+        if (const char16_t* written = writer.TryWriteAscii(lineNumber, first, end))
         {
             while (written != end && *written != u'\n')
             {
@@ -327,8 +348,7 @@ void WritePreprocessedRows(std::ostream& out, const std::u16string& result,
             --last;
         }
         rowStart = rowEnd == end ? end : rowEnd + 1;
-        writer.Write(fileName, lineNumber,
-                     std::u16string_view(first, static_cast<std::size_t>(last - first)));
+        writer.Write(lineNumber, std::u16string_view(first, static_cast<std::size_t>(last - first)));
     }
     writer.Flush();
 }
