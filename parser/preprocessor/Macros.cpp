@@ -596,7 +596,28 @@ bool IsIntegerConstant(const MacroTable& table, StringRange value)
 
 bool OpensUnfinishedCall(const MacroTable& table, StringRange text)
 {
-    if (text.View().find(u'(') == std::u16string_view::npos)
+    // Without quotes the brackets of a row pair up as on a stack, a `)` with no open `(` being
+    // ignored: every `(` has its `)` exactly when none is left open at the end. That settles
+    // nearly every row without the search below.
+    std::ptrdiff_t open = 0;
+    bool quoted = false;
+    for (const char16_t c : text.View())
+    {
+        if (c == u'(')
+        {
+            ++open;
+        }
+        else if (c == u')')
+        {
+            open -= open > 0 ? 1 : 0;
+        }
+        else if (c == u'"' || c == u'\'')
+        {
+            quoted = true;
+            break;
+        }
+    }
+    if (!quoted && open == 0)
     {
         return false;
     }
