@@ -19,31 +19,37 @@ namespace
 using Parsing::StringRange;
 
 // The kind of a conditional keyword; None for any other word. Runs for every directive row, so it
-// tells the keywords apart by length and letters instead of comparing against each.
+// tells the keywords apart by length and first letter before comparing any text.
 IfKeywordParser::Kind KeywordKind(std::u16string_view word)
 {
+    using namespace std::string_view_literals;
+    if (word.size() < 2 || (word[0] != u'i' && word[0] != u'e'))
+    {
+        return IfKeywordParser::None;
+    }
+    const bool startsWithI = word[0] == u'i';
     switch (word.size())
     {
     case 2:
-        return word == u"if" ? IfKeywordParser::If : IfKeywordParser::None;
+        return word == u"if"sv ? IfKeywordParser::If : IfKeywordParser::None;
     case 4:
-        if (word == u"else")
+        if (word == u"else"sv)
         {
             return IfKeywordParser::Else;
         }
-        return word == u"elif" ? IfKeywordParser::Elif : IfKeywordParser::None;
+        return word == u"elif"sv ? IfKeywordParser::Elif : IfKeywordParser::None;
     case 5:
-        if (word == u"ifdef")
+        if (startsWithI)
         {
-            return IfKeywordParser::Ifdef;
+            return word == u"ifdef"sv ? IfKeywordParser::Ifdef : IfKeywordParser::None;
         }
-        return word == u"endif" ? IfKeywordParser::Endif : IfKeywordParser::None;
+        return word == u"endif"sv ? IfKeywordParser::Endif : IfKeywordParser::None;
     case 6:
-        if (word == u"ifndef")
+        if (startsWithI)
         {
-            return IfKeywordParser::Ifndef;
+            return word == u"ifndef"sv ? IfKeywordParser::Ifndef : IfKeywordParser::None;
         }
-        return word == u"elseif" ? IfKeywordParser::Elif : IfKeywordParser::None;
+        return word == u"elseif"sv ? IfKeywordParser::Elif : IfKeywordParser::None;
     default:
         return IfKeywordParser::None;
     }
@@ -162,6 +168,11 @@ StringRange IfKeywordParser::Parse(StringRange input)
         return input;
     }
     const StringRange rest(SkipSpace(input.begin + 1, input.end), input.end);
+    // Every keyword starts with `i` or `e`; `#define` and `#pragma` rows stop here.
+    if (rest.Empty() || (*rest.begin != u'i' && *rest.begin != u'e'))
+    {
+        return input;
+    }
     const char16_t* wordEnd = WordEnd(rest.begin, rest.end);
     const Kind kind = KeywordKind(StringRange(rest.begin, wordEnd).View());
     if (kind == None)
