@@ -106,10 +106,12 @@ void CppPreprocessor::Preprocess(const std::u16string& startDirectory, const std
     FileLoaderMock rootLoader;
     rootLoader.Add(fileName, fileData);
     FileCache rootCache(rootLoader);
+    // The loader above always has the root text; no rows stand in should it not.
+    const TextFileRowCollection noRows;
     const TextFileRowCollection* rootRows = rootCache.GetPreparedRows(fileName);
 
     PreprocessorContext context(paths, result, includeLoader);
-    ProcessFileRows(context, startDirectory, *rootRows);
+    ProcessFileRows(context, startDirectory, rootRows != nullptr ? *rootRows : noRows);
     result.Finish();
 }
 
