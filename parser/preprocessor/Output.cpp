@@ -15,14 +15,6 @@ const std::u16string& EmptyName()
     return empty;
 }
 
-// `range` without whitespace at either end.
-Parsing::StringRange Trimmed(Parsing::StringRange range)
-{
-    range.SkipLeadingWhitespace();
-    range.TrimTrailingWhitespace();
-    return range;
-}
-
 } // namespace
 
 std::uint32_t FileLineCollection::FileId(const std::u16string& fileName)
