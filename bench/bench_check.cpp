@@ -44,6 +44,8 @@ std::u16string LibraryPath(const std::string& hostPath)
 struct ChildRun
 {
     double seconds;
+    // User and system time of the child: steadier than the wall clock on a busy machine.
+    double cpuSeconds;
     long peakKilobytes;
 };
 
@@ -71,7 +73,9 @@ ChildRun RunChild(const std::vector<std::string>& arguments, int allowedStatus)
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     if (!WIFEXITED(status) || WEXITSTATUS(status) > allowedStatus)
         throw std::runtime_error(arguments[0] + " failed");
-    return {elapsed.count(), usage.ru_maxrss};
+    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    return {elapsed.count(), cpu, usage.ru_maxrss};
 }
 
 std::map<std::string, std::vector<ChildRun>>& Runs()
@@ -166,20 +170,33 @@ double Median(std::vector<double> values)
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Median seconds and peak memory in MiB of the runs of `label`; zero when it did not run.
-std::pair<double, long> Summary(const std::string& label)
+struct Medians
 {
+    double seconds = 0;
+    double cpuSeconds = 0;
+    long peakMiB = 0;
+};
+
+// Median wall and CPU seconds and peak memory of the runs of `label`; zero when it did not run.
+Medians Summary(const std::string& label)
+{
+    Medians medians;
     const auto found = Runs().find(label);
     if (found == Runs().end() || found->second.empty())
-        return {0.0, 0};
+        return medians;
     std::vector<double> seconds;
+    std::vector<double> cpuSeconds;
     long peak = 0;
     for (const ChildRun& run : found->second)
     {
         seconds.push_back(run.seconds);
+        cpuSeconds.push_back(run.cpuSeconds);
         peak = std::max(peak, run.peakKilobytes);
     }
-    return {Median(seconds), peak / 1024};
+    medians.seconds = Median(seconds);
+    medians.cpuSeconds = Median(cpuSeconds);
+    medians.peakMiB = peak / 1024;
+    return medians;
 }
 
 } // namespace
@@ -201,16 +218,19 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const auto [ours, oursPeak] = Summary("vantrel check");
-    if (ours > 0)
+    const Medians ours = Summary("vantrel check");
+    if (ours.seconds > 0)
     {
-        std::cout << "windows.h: vantrel check median " << ours * 1e3 << " ms, peak " << oursPeak << " MiB\n";
+        std::cout << "windows.h: vantrel check median " << ours.seconds * 1e3 << " ms (cpu "
+                  << ours.cpuSeconds * 1e3 << " ms), peak " << ours.peakMiB << " MiB\n";
         for (const char* label : {"clang msvc branches", "clang gnu branches"})
         {
-            const auto [theirs, theirsPeak] = Summary(label);
-            if (theirs > 0)
-                std::cout << "  " << label << ": clang -fsyntax-only median " << theirs * 1e3 << " ms, peak "
-                          << theirsPeak << " MiB; vantrel / clang = " << ours / theirs << "\n";
+            const Medians theirs = Summary(label);
+            if (theirs.seconds > 0)
+                std::cout << "  " << label << ": clang -fsyntax-only median " << theirs.seconds * 1e3
+                          << " ms (cpu " << theirs.cpuSeconds * 1e3 << " ms), peak " << theirs.peakMiB
+                          << " MiB; vantrel / clang = " << ours.seconds / theirs.seconds << " (cpu "
+                          << ours.cpuSeconds / theirs.cpuSeconds << ")\n";
         }
     }
     return 0;
