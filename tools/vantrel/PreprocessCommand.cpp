@@ -2,15 +2,12 @@
 // `file(line) : text` row per source line, produced by the library's own preprocessing stage over
 // the same root text that a parse composes.
 #include "Cli.h"
+#include "ParserCommand.h"
 #include "vantrel/parser/FileParser.h"
-#include "vantrel/parser/Text.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iostream>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #include <sys/mman.h>
@@ -20,38 +17,6 @@ namespace VantrelCli
 {
 namespace
 {
-
-// A host path (`/` separators, UTF-8) as the library's backslash path.
-std::u16string LibraryPath(const std::string& hostPath)
-{
-    std::u16string path = Vantrel::Parser::FromUtf8(hostPath);
-    std::replace(path.begin(), path.end(), u'/', u'\\');
-    return path;
-}
-
-// A library path as the host writes it.
-std::string HostPath(const std::u16string& libraryPath)
-{
-    std::string path = Vantrel::Parser::ToUtf8(libraryPath);
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-}
-
-// Prints the stage reports on stderr.
-class StderrProgress : public Vantrel::Parser::IFileParserProgress
-{
-public:
-    void OnProgress(const std::u16string& message) override
-    {
-        std::cerr << Vantrel::Parser::ToUtf8(message) << "\n";
-    }
-    void OnTiming(const std::u16string& message, double seconds) override
-    {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.3f s", seconds);
-        std::cerr << Vantrel::Parser::ToUtf8(message) << " " << text << "\n";
-    }
-};
 
 // One run of preprocessing allocates and frees tens of megabytes in large blocks (file texts,
 // rows, the growing output and line map). The C library would hand each freed large block back
@@ -89,19 +54,8 @@ int RunPreprocess(const Invocation& invocation, std::ostream& out)
     const ParserOptions& options = invocation.Parser();
     StderrProgress progress;
     Vantrel::Parser::FileParser parser(options.progress ? &progress : nullptr);
-    for (const std::string& directory : options.includeDirectories)
-    {
-        parser.AddIncludePath(LibraryPath(directory));
-    }
-    for (const auto& [name, value] : options.symbols)
-    {
-        parser.AddSymbol(Vantrel::Parser::FromUtf8(name), Vantrel::Parser::FromUtf8(value));
-    }
-    std::vector<std::u16string> headers;
-    for (const std::string& header : invocation.Positionals())
-    {
-        headers.push_back(LibraryPath(header));
-    }
+    ApplyParserOptions(options, parser);
+    const std::vector<std::u16string> headers = LibraryPaths(invocation.Positionals());
 
     const bool toFile = invocation.Has("-o");
     const std::string outputFile = invocation.Value("-o", std::string());
@@ -124,8 +78,7 @@ int RunPreprocess(const Invocation& invocation, std::ostream& out)
     }
     catch (const Vantrel::Parser::ParserException& error)
     {
-        throw InputError(Vantrel::Parser::ToUtf8(error.Message()), HostPath(error.FilePath()),
-                         error.LineNumber());
+        throw ToInputError(error);
     }
     return ExitSuccess;
 }
