@@ -1,0 +1,168 @@
+// What the benchmarks against reference tools share: the mingw-w64 input, children run as a user
+// runs them (output to /dev/null, wall and CPU time, peak memory), medians of their runs.
+#pragma once
+
+#include "vantrel/parser/FileParser.h"
+#include "vantrel/parser/Text.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <spawn.h>
+#include <stdexcept>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace BenchSupport
+{
+
+inline const std::string MingwInclude = "/usr/share/mingw-w64/include";
+inline const std::string Stubs = std::string(VANTREL_SOURCE_DIR) + "/bench/stubs";
+inline const std::string Windows = MingwInclude + "/windows.h";
+
+// A host path as the library's backslash path.
+inline std::u16string LibraryPath(const std::string& hostPath)
+{
+    std::u16string path = Vantrel::Parser::FromUtf8(hostPath);
+    std::replace(path.begin(), path.end(), u'/', u'\\');
+    return path;
+}
+
+// The settings `vantrel --msvc -I bench/stubs` gives a parser.
+inline void ApplyMsvcSettings(Vantrel::Parser::FileParser& parser)
+{
+    parser.AddIncludePath(LibraryPath(Stubs));
+    const char* const symbols[][2] = {{"_MSC_VER", "1900"},
+                                      {"_MSC_FULL_VER", "190024210"},
+                                      {"_MSC_EXTENSIONS", "1"},
+                                      {"_WIN32", "1"},
+                                      {"WIN32", "1"},
+                                      {"_M_IX86", "600"},
+                                      {"_X86_", "1"},
+                                      {"_INTEGRAL_MAX_BITS", "64"},
+                                      {"_MT", "1"}};
+    for (const auto& symbol : symbols)
+    {
+        parser.AddSymbol(Vantrel::Parser::FromUtf8(symbol[0]), Vantrel::Parser::FromUtf8(symbol[1]));
+    }
+}
+
+struct ChildRun
+{
+    double seconds;
+    // User and system time of the child: steadier than the wall clock on a busy machine.
+    double cpuSeconds;
+    long peakKilobytes;
+};
+
+// Runs `arguments` with stdout and stderr on /dev/null; fails unless it exits with a status of at
+// most `allowedStatus`.
+inline ChildRun RunChild(const std::vector<std::string>& arguments, int allowedStatus = 0)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+    {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+    {
+        throw std::runtime_error("cannot run " + arguments[0]);
+    }
+    int status = 0;
+    struct rusage usage = {};
+    ::wait4(child, &status, 0, &usage);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > allowedStatus)
+    {
+        throw std::runtime_error(arguments[0] + " failed");
+    }
+    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    return {elapsed.count(), cpu, usage.ru_maxrss};
+}
+
+// Every child run of this process, by label.
+inline std::map<std::string, std::vector<ChildRun>>& Runs()
+{
+    static std::map<std::string, std::vector<ChildRun>> runs;
+    return runs;
+}
+
+// Times one child per iteration (manual time) and reports its peak memory.
+inline void TimeChild(benchmark::State& state, const std::string& label,
+                      const std::vector<std::string>& arguments, int allowedStatus = 0)
+{
+    if (!std::filesystem::exists(Windows))
+    {
+        state.SkipWithError("mingw-w64 headers are not installed");
+        return;
+    }
+    for (auto _ : state)
+    {
+        const ChildRun run = RunChild(arguments, allowedStatus);
+        state.SetIterationTime(run.seconds);
+        Runs()[label].push_back(run);
+    }
+    long peak = 0;
+    for (const ChildRun& run : Runs()[label])
+    {
+        peak = std::max(peak, run.peakKilobytes);
+    }
+    state.counters["peak_MiB"] = static_cast<double>(peak) / 1024.0;
+}
+
+inline double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Medians
+{
+    double seconds = 0;
+    double cpuSeconds = 0;
+    long peakMiB = 0;
+};
+
+// Median wall and CPU seconds and peak memory of the runs of `label`; zero when it did not run.
+inline Medians Summary(const std::string& label)
+{
+    Medians medians;
+    const auto found = Runs().find(label);
+    if (found == Runs().end() || found->second.empty())
+    {
+        return medians;
+    }
+    std::vector<double> seconds;
+    std::vector<double> cpuSeconds;
+    long peak = 0;
+    for (const ChildRun& run : found->second)
+    {
+        seconds.push_back(run.seconds);
+        cpuSeconds.push_back(run.cpuSeconds);
+        peak = std::max(peak, run.peakKilobytes);
+    }
+    medians.seconds = Median(seconds);
+    medians.cpuSeconds = Median(cpuSeconds);
+    medians.peakMiB = peak / 1024;
+    return medians;
+}
+
+} // namespace BenchSupport
