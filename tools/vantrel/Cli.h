@@ -1,6 +1,6 @@
 // The command-line shell of `vantrel`: one table of subcommands, one argument parser, one way of
 // reporting errors. A subcommand lives in its own file and registers itself with a static
-// `CommandRegistration`; the shell parses its options from the spec it gives and calls `Run`.
+// `CommandRegistration`; the shell parses its options from the option table it gives and calls `run`.
 #pragma once
 
 #include <functional>
