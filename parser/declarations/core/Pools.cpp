@@ -137,6 +137,18 @@ std::size_t ChunkAllocator::LiveCount()
     return liveChunks;
 }
 
+bool ChunkAllocator::IsCarved(std::size_t bytes)
+{
+    return RoundToGranule(bytes) <= kLargestCarvedChunk;
+}
+
+void ChunkAllocator::FreeInBulk(std::size_t count)
+{
+    liveChunks -= count;
+    if (count != 0 && liveChunks == 0 && activeGuards == 0)
+        ReleaseBlocks();
+}
+
 void ParserMemoryPoolBase::ThrowWrongObjectSize()
 {
     throw std::logic_error("parser object allocated from the pool of another class");

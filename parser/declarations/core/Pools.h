@@ -64,6 +64,12 @@ public:
     static void* Allocate(std::size_t bytes);
     static void Free(void* chunk, std::size_t bytes);
     static std::size_t LiveCount();
+    // True when chunks of `bytes` bytes are carved from the allocator's blocks, so that they may be
+    // given up in bulk.
+    static bool IsCarved(std::size_t bytes);
+    // Gives up `count` carved chunks without visiting them: their memory goes back to the heap with
+    // the blocks, once no chunk is alive.
+    static void FreeInBulk(std::size_t count);
 };
 
 // A sequence of trivially copyable elements in linked chunks of N elements. Slots never move, so
@@ -177,6 +183,9 @@ public:
     std::size_t ChunkCount() const;
     // Frees every owned chunk and empties the queue; a caller-owned first chunk is kept.
     void ReleaseChunks();
+    // Like ReleaseChunks, but carved chunks are given up in bulk instead of one by one. Nothing may
+    // refer to the queue's slots any more.
+    void ReleaseChunksInBulk();
 
 private:
     static T* Data(const ChunkHeader* chunk) { return reinterpret_cast<T*>(chunk->mDataBegin); }
@@ -189,6 +198,7 @@ private:
     ChunkHeader* mCurrentChunk = nullptr;
     T* mCurrentSlot = nullptr;
     std::uint32_t mCount = 0;
+    std::size_t mChunkCount = 0;
     bool mOwnsFirstChunk = true;
 };
 
@@ -331,7 +341,8 @@ public:
 
 template <class T, std::size_t N>
 ChunkedMemoryQueue<T, N>::ChunkedMemoryQueue(void* firstChunk)
-    : mFirstChunk(InitialiseChunk(firstChunk)), mLastChunk(mFirstChunk), mOwnsFirstChunk(false)
+    : mFirstChunk(InitialiseChunk(firstChunk)), mLastChunk(mFirstChunk), mChunkCount(1),
+      mOwnsFirstChunk(false)
 {
 }
 
@@ -364,6 +375,7 @@ template <class T, std::size_t N> ChunkHeader* ChunkedMemoryQueue<T, N>::AppendC
         mLastChunk->mNext = chunk;
     }
     mLastChunk = chunk;
+    ++mChunkCount;
     return chunk;
 }
 
@@ -424,10 +436,7 @@ typename ChunkedMemoryQueue<T, N>::const_iterator ChunkedMemoryQueue<T, N>::begi
 
 template <class T, std::size_t N> std::size_t ChunkedMemoryQueue<T, N>::ChunkCount() const
 {
-    std::size_t count = 0;
-    for (const ChunkHeader* chunk = mFirstChunk; chunk != nullptr; chunk = chunk->mNext)
-        ++count;
-    return count;
+    return mChunkCount;
 }
 
 template <class T, std::size_t N> void ChunkedMemoryQueue<T, N>::ReleaseChunks()
@@ -450,7 +459,32 @@ template <class T, std::size_t N> void ChunkedMemoryQueue<T, N>::ReleaseChunks()
         ChunkAllocator::Free(chunk, kChunkBytes);
         chunk = next;
     }
+    mChunkCount = mFirstChunk != nullptr ? 1 : 0;
     clear();
+}
+
+template <class T, std::size_t N> void ChunkedMemoryQueue<T, N>::ReleaseChunksInBulk()
+{
+    if (!ChunkAllocator::IsCarved(kChunkBytes))
+    {
+        ReleaseChunks();
+        return;
+    }
+    const std::size_t owned = mOwnsFirstChunk ? mChunkCount : mChunkCount - 1;
+    if (mOwnsFirstChunk)
+    {
+        mFirstChunk = nullptr;
+        mLastChunk = nullptr;
+        mChunkCount = 0;
+    }
+    else
+    {
+        mFirstChunk->mNext = nullptr;
+        mLastChunk = mFirstChunk;
+        mChunkCount = 1;
+    }
+    clear();
+    ChunkAllocator::FreeInBulk(owned);
 }
 
 template <class T, std::size_t N>
@@ -545,8 +579,9 @@ template <class T> void ParserMemoryPool<T>::ReleaseMemory()
     // release finds the pool unused.
     if (mLive != 0)
         return;
-    mStorage.ReleaseChunks();
-    mFreeStack.ReleaseChunks();
+    // No object is alive, so no slot and no free-stack entry is referred to: skip visiting them.
+    mStorage.ReleaseChunksInBulk();
+    mFreeStack.ReleaseChunksInBulk();
 }
 
 } // namespace CppParser

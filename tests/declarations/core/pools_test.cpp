@@ -6,6 +6,8 @@
 #include "parser/declarations/core/Parser.h"
 #include "parser/declarations/core/Pools.h"
 
+#include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <new>
 #include <string>
@@ -356,6 +358,33 @@ TEST(ParserMemoryPoolDeathTest, SlotsNotYetHandedOutAreUnusable)
         "use-after-poison");
 }
 #endif
+
+TEST(ChunkAllocatorTest, ReusesAFreedChunkOfTheSameSizeAndCountsEveryChunk)
+{
+    const ParserInitialise guard;
+    const std::size_t live = ChunkAllocator::LiveCount();
+    // Small sizes are carved from blocks; the last size comes straight from the heap.
+    for (const std::size_t bytes : {std::size_t{48}, std::size_t{100}, std::size_t{4096}, std::size_t{70000}})
+    {
+        void* first = ChunkAllocator::Allocate(bytes);
+        void* second = ChunkAllocator::Allocate(bytes);
+        EXPECT_NE(first, second);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(first) % alignof(ChunkHeader), 0u);
+        std::memset(first, 0xAB, bytes);
+        std::memset(second, 0xCD, bytes);
+        EXPECT_EQ(static_cast<unsigned char*>(first)[bytes - 1], 0xAB) << bytes;
+        EXPECT_EQ(ChunkAllocator::LiveCount(), live + 2);
+        ChunkAllocator::Free(first, bytes);
+        void* again = ChunkAllocator::Allocate(bytes);
+        if (ChunkAllocator::IsCarved(bytes))
+        {
+            EXPECT_EQ(again, first) << bytes;
+        }
+        ChunkAllocator::Free(again, bytes);
+        ChunkAllocator::Free(second, bytes);
+        EXPECT_EQ(ChunkAllocator::LiveCount(), live);
+    }
+}
 
 } // namespace
 } // namespace CppParser
