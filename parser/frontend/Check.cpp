@@ -66,9 +66,17 @@ CheckSummary CheckHeaders(const FileParser& settings, const std::vector<std::u16
                          settings.OutputPreprocessorFile(), progress, text, lines);
 
     CppParser::ParserElementList elements;
+    std::size_t declarations = 0;
     try
     {
-        ParseLoadedFile(text.c_str(), lines, elements, ProgressInterface(progress));
+        // Only the counts are kept: each declaration goes back to the pools as soon as it is
+        // counted, so the next one reuses its memory instead of the tree growing to the whole text.
+        ParseLoadedFile(text.c_str(), lines, elements, ProgressInterface(progress),
+                        [&declarations](CppParser::ParserElementList& parsed)
+                        {
+                            declarations += CountDeclarations(parsed);
+                            parsed.ResetMatch();
+                        });
     }
     catch (const ParseLoadedFileException& error)
     {
@@ -78,7 +86,7 @@ CheckSummary CheckHeaders(const FileParser& settings, const std::vector<std::u16
     CheckSummary summary;
     summary.headersRead = CountHeaders(lines, root.filePath);
     summary.outputLines = lines.Lines().size();
-    summary.declarationsParsed = CountDeclarations(elements);
+    summary.declarationsParsed = declarations;
     summary.seconds = timer.GetSeconds();
     return summary;
 }

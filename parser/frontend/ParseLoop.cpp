@@ -32,7 +32,8 @@ ParseLoadedFileException::ParseLoadedFileException(std::u16string message, std::
 }
 
 void ParseLoadedFile(const char16_t* fileData, const CppPreprocessor2::FileLineCollection& fileLineMapper,
-                     CppParser::ParserElementList& elements, const ProgressInterface& progress)
+                     CppParser::ParserElementList& elements, const ProgressInterface& progress,
+                     const ParseRoundObserver& afterRound)
 {
     progress.OnProgress(u"Parsing headers...");
     const General::PerformanceTimer timer;
@@ -46,6 +47,8 @@ void ParseLoadedFile(const char16_t* fileData, const CppPreprocessor2::FileLineC
         {
             if (!elements.Parse(position))
                 throw FailureAt(CppParser::kUnableToParseLine, start, position, fileLineMapper);
+            if (afterRound)
+                afterRound(elements);
         }
     }
     catch (const CppParser::Exception& error)

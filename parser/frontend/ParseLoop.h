@@ -8,6 +8,7 @@
 #include "parser/preprocessor/Output.h"
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -31,12 +32,17 @@ private:
     std::u16string mFileName;
 };
 
+// Called after every round of the parse loop with the element list; it may take the elements out
+// of the list (a caller that only counts them releases each declaration once it has seen it).
+using ParseRoundObserver = std::function<void(CppParser::ParserElementList&)>;
+
 // Parses the zero-terminated preprocessed text `fileData` into `elements` (empty on entry), one
-// declaration per round until the text ends. Reports "Parsing headers..." and, on success,
-// "Finished:" with the elapsed time. Raises ParseLoadedFileException "Unable to parse line" where no
-// declaration parser accepts the text, and with the parser's own message for a CppParser::Exception,
-// each with the header and line of the failing position in `fileLineMapper`.
+// declaration per round until the text ends, calling `afterRound` (when set) after each round. Reports
+// "Parsing headers..." and, on success, "Finished:" with the elapsed time. Raises ParseLoadedFileException
+// "Unable to parse line" where no declaration parser accepts the text, and with the parser's own message for
+// a CppParser::Exception, each with the header and line of the failing position in `fileLineMapper`.
 void ParseLoadedFile(const char16_t* fileData, const CppPreprocessor2::FileLineCollection& fileLineMapper,
-                     CppParser::ParserElementList& elements, const ProgressInterface& progress);
+                     CppParser::ParserElementList& elements, const ProgressInterface& progress,
+                     const ParseRoundObserver& afterRound = {});
 
 } // namespace Vantrel::Parser

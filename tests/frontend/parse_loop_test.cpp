@@ -148,6 +148,23 @@ TEST_F(ParseLoopTest, WithoutALineMapFailuresCarryNoLocation)
     }
 }
 
+TEST_F(ParseLoopTest, TheRoundObserverSeesEachDeclarationAndMayReleaseIt)
+{
+    const std::u16string text = u"int a;\r\n;\r\nstruct S { int x; };\r\nint b;";
+    CppPreprocessor2::FileLineCollection empty;
+    CppParser::ParserElementList elements;
+    std::vector<std::size_t> sizes;
+    ParseLoadedFile(text.c_str(), empty, elements, ProgressInterface(),
+                    [&sizes](CppParser::ParserElementList& parsed)
+                    {
+                        sizes.push_back(parsed.size());
+                        parsed.ResetMatch();
+                    });
+    // The lone ";" is a round without an element.
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{1, 0, 1, 1}));
+    EXPECT_TRUE(elements.empty());
+}
+
 TEST_F(ParseLoopTest, CheckCountsHeadersLinesAndNestedDeclarations)
 {
     Write("a.h", "#pragma once\nstruct S {\n int x;\n union { int i; float f; } u;\n};\n");
