@@ -43,13 +43,22 @@ std::size_t CountHeaders(const CppPreprocessor2::FileLineCollection& lines,
                          const std::u16string& rootFilePath)
 {
     const std::u16string root = Platform::AsciiLower(General::FileName(rootFilePath));
+    // Lines come in runs of one file: collect each run's file once, then name each file once.
     std::unordered_set<std::uint32_t> files;
+    const CppPreprocessor2::FileLineCollection::FileData* previous = nullptr;
     for (const CppPreprocessor2::FileLineCollection::FileData& line : lines.Lines())
     {
-        if (lines.FileNameOf(line.fileId) != root)
+        if (previous == nullptr || line.fileId != previous->fileId)
             files.insert(line.fileId);
+        previous = &line;
     }
-    return files.size();
+    std::size_t count = 0;
+    for (const std::uint32_t file : files)
+    {
+        if (lines.FileNameOf(file) != root)
+            ++count;
+    }
+    return count;
 }
 
 } // namespace
