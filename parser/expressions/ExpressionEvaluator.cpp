@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string_view>
 
 namespace ExpressionEvaluation
@@ -31,6 +32,55 @@ struct StackedOperator
     ExpressionWord word;
     int level;
     bool isUnary;
+};
+
+// Buffers larger than this are released after use instead of being kept for the next call.
+constexpr std::size_t KeptBufferCapacity = 1024;
+
+// An empty vector of this thread kept between calls, one per nesting level (a symbol may evaluate
+// an expression while another is being evaluated), so evaluations need no allocation of their own.
+template <typename T> class NestedBuffer
+{
+public:
+    NestedBuffer()
+    {
+        State& state = CurrentState();
+        if (state.depth == state.buffers.size())
+        {
+            state.buffers.emplace_back();
+        }
+        mBuffer = &state.buffers[state.depth++];
+        mBuffer->clear();
+    }
+    NestedBuffer(const NestedBuffer&) = delete;
+    NestedBuffer& operator=(const NestedBuffer&) = delete;
+    ~NestedBuffer()
+    {
+        if (mBuffer->capacity() > KeptBufferCapacity)
+        {
+            std::vector<T>().swap(*mBuffer);
+        }
+        --CurrentState().depth;
+    }
+
+    // The buffer, empty when the lease began.
+    std::vector<T>& Get() { return *mBuffer; }
+
+private:
+    struct State
+    {
+        // A deque keeps the buffers in place while deeper levels are added.
+        std::deque<std::vector<T>> buffers;
+        std::size_t depth = 0;
+    };
+
+    static State& CurrentState()
+    {
+        thread_local State state;
+        return state;
+    }
+
+    std::vector<T>* mBuffer;
 };
 
 bool IsAsciiLetter(char16_t c)
@@ -230,7 +280,8 @@ int ExpressionEvaluator::Evaluate(const General::ConstStringRange& expression, s
                                   const SymbolEvaluator* symbols)
 {
     message.clear();
-    std::vector<ExpressionWord> postfix;
+    NestedBuffer<ExpressionWord> lease;
+    std::vector<ExpressionWord>& postfix = lease.Get();
     postfix.reserve(TypicalWordCount);
     if (!ConvertToPostfix(expression, symbols, postfix))
     {
@@ -247,7 +298,8 @@ bool ExpressionEvaluator::ConvertToPostfix(const General::ConstStringRange& expr
     const auto& levels = BinaryOperatorLevels();
     const auto& unaryOperators = UnaryOperators();
     const auto& evaluators = OperatorEvaluators();
-    std::vector<StackedOperator> operators;
+    NestedBuffer<StackedOperator> lease;
+    std::vector<StackedOperator>& operators = lease.Get();
     operators.reserve(TypicalWordCount);
     bool expectOperand = true;
     bool castPending = false;
@@ -372,7 +424,8 @@ int ExpressionEvaluator::EvaluatePostfix(const std::vector<ExpressionWord>& post
                                          const SymbolEvaluator* symbols)
 {
     const auto& evaluators = OperatorEvaluators();
-    std::vector<int> values;
+    NestedBuffer<int> lease;
+    std::vector<int>& values = lease.Get();
     values.reserve(postfix.size());
     for (const ExpressionWord& word : postfix)
     {

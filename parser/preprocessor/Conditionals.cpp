@@ -7,6 +7,7 @@
 #include "parser/preprocessor/PreprocessorException.h"
 #include "parser/preprocessor/Rows.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,9 @@ IfKeywordParser::Kind KeywordKind(std::u16string_view word)
 }
 
 constexpr std::u16string_view DefinedText = u"defined";
+
+// Kept texts larger than this are released instead of being reused.
+constexpr std::size_t KeptTextCapacity = 4096;
 
 const char16_t* SkipSpace(const char16_t* p, const char16_t* end)
 {
@@ -218,14 +222,22 @@ bool DefinedSymbolEvaluator::Evaluate(const General::ConstStringRange& symbol, i
     // A symbol that expands to nothing else has no value: the evaluator asks for a symbol only
     // when it is no number or character literal, and evaluating the same word alone would fail
     // the same way.
-    std::u16string expanded;
+    // Kept between calls, as a name is asked of nearly every macro value. Neither the expansion
+    // nor the evaluation below (which has no symbols) comes back here while they are in use.
+    thread_local std::u16string expanded;
+    thread_local std::u16string message;
+    if (expanded.capacity() > KeptTextCapacity)
+    {
+        std::u16string().swap(expanded);
+    }
+    expanded.clear();
     if (ExpandText(mSymbols, StringRange(symbol.begin(), symbol.end()), expanded))
     {
         // The evaluator wants trimmed text; `#define G E 1` with an empty E expands to ` 1`.
         General::ConstStringRange text(expanded);
         General::StringParser::SkipWhitespace(text);
         General::StringParser::TrimTrailingWhitespace(text);
-        std::u16string message;
+        message.clear();
         int value = 0;
         // The usual expansion is one number (`0x0601`): its only word needs no expression pass.
         if (IsLoneNumber(StringRange(text.begin(), text.end())))

@@ -586,7 +586,8 @@ bool IsIntegerConstant(const MacroTable& table, StringRange value)
         return obvious == 1;
     }
     const DefinedSymbolEvaluator strict(table, true);
-    std::u16string message;
+    // Most values that are no constant fail here; a kept message spares building a new one each time.
+    thread_local std::u16string message;
     ExpressionEvaluation::ExpressionEvaluator::Evaluate(General::ConstStringRange(value.begin, value.end),
                                                         message, &strict);
     return message.empty();
