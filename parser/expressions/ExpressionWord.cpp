@@ -102,11 +102,20 @@ const char16_t* ScanOperator(const char16_t* p, const char16_t* end)
     return p;
 }
 
+// An ASCII letter, digit or `_`.
+bool IsAsciiNameCharacter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
 // A name, with a `(...)` group that follows it (after optional whitespace) taken along.
 const char16_t* ScanName(const char16_t* p, const char16_t* end)
 {
     const char16_t* q = p;
-    while (q != end && !General::StringHelpers::IsSpace(*q) && !ExpressionWord::IsOperatorCharacter(*q))
+    // Letters, digits and `_` (nearly every character of a name) are neither space nor operator
+    // characters, so they need not be classified.
+    while (q != end && (IsAsciiNameCharacter(*q) ||
+                        (!General::StringHelpers::IsSpace(*q) && !ExpressionWord::IsOperatorCharacter(*q))))
     {
         ++q;
     }
