@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vantrel/parser/FileParser.h"
+#include "vantrel/parser/MsvcSymbols.h"
 #include "vantrel/parser/Text.h"
 
 #include <algorithm>
@@ -39,18 +40,9 @@ inline std::u16string LibraryPath(const std::string& hostPath)
 inline void ApplyMsvcSettings(Vantrel::Parser::FileParser& parser)
 {
     parser.AddIncludePath(LibraryPath(Stubs));
-    const char* const symbols[][2] = {{"_MSC_VER", "1900"},
-                                      {"_MSC_FULL_VER", "190024210"},
-                                      {"_MSC_EXTENSIONS", "1"},
-                                      {"_WIN32", "1"},
-                                      {"WIN32", "1"},
-                                      {"_M_IX86", "600"},
-                                      {"_X86_", "1"},
-                                      {"_INTEGRAL_MAX_BITS", "64"},
-                                      {"_MT", "1"}};
-    for (const auto& symbol : symbols)
+    for (const auto& [name, value] : Vantrel::Parser::MsvcPresetSymbols())
     {
-        parser.AddSymbol(Vantrel::Parser::FromUtf8(symbol[0]), Vantrel::Parser::FromUtf8(symbol[1]));
+        parser.AddSymbol(name, value);
     }
 }
 

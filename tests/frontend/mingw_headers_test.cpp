@@ -4,6 +4,7 @@
 #include "parser/platform/Files.h"
 #include "parser/platform/Text.h"
 #include "vantrel/parser/FileParser.h"
+#include "vantrel/parser/MsvcSymbols.h"
 
 #include <filesystem>
 #include <fstream>
@@ -36,18 +37,9 @@ protected:
 
         FileParser parser;
         parser.AddIncludePath(Platform::FromHostPath(sStubs.string()));
-        const char* const symbols[][2] = {{"_MSC_VER", "1900"},
-                                          {"_MSC_FULL_VER", "190024210"},
-                                          {"_MSC_EXTENSIONS", "1"},
-                                          {"_WIN32", "1"},
-                                          {"WIN32", "1"},
-                                          {"_M_IX86", "600"},
-                                          {"_X86_", "1"},
-                                          {"_INTEGRAL_MAX_BITS", "64"},
-                                          {"_MT", "1"}};
-        for (const auto& symbol : symbols)
+        for (const auto& [name, value] : Vantrel::Parser::MsvcPresetSymbols())
         {
-            parser.AddSymbol(Platform::Utf8ToUtf16(symbol[0]), Platform::Utf8ToUtf16(symbol[1]));
+            parser.AddSymbol(name, value);
         }
         sText = std::make_unique<PreprocessedText>(
             parser.Preprocess({Platform::FromHostPath(std::string(MingwInclude) + "/windows.h")}));

@@ -2,6 +2,9 @@
 // of errors to messages and exit codes.
 #include "Cli.h"
 
+#include "vantrel/parser/MsvcSymbols.h"
+#include "vantrel/parser/Text.h"
+
 #include <algorithm>
 #include <exception>
 #include <iomanip>
@@ -246,18 +249,15 @@ private:
 
 const std::vector<std::pair<std::string, std::string>>& MsvcPresetSymbols()
 {
-    // Visual C++ 2015 building for x86: the compiler and target macros headers test for.
-    static const std::vector<std::pair<std::string, std::string>> symbols = {
-        {"_MSC_VER", "1900"},
-        {"_MSC_FULL_VER", "190024210"},
-        {"_MSC_EXTENSIONS", "1"},
-        {"_WIN32", "1"},
-        {"WIN32", "1"},
-        {"_M_IX86", "600"},
-        {"_X86_", "1"},
-        {"_INTEGRAL_MAX_BITS", "64"},
-        {"_MT", "1"},
-    };
+    static const std::vector<std::pair<std::string, std::string>> symbols = []
+    {
+        std::vector<std::pair<std::string, std::string>> utf8;
+        for (const auto& [name, value] : Vantrel::Parser::MsvcPresetSymbols())
+        {
+            utf8.emplace_back(Vantrel::Parser::ToUtf8(name), Vantrel::Parser::ToUtf8(value));
+        }
+        return utf8;
+    }();
     return symbols;
 }
 
