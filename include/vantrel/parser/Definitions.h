@@ -1,0 +1,547 @@
+// The tree of definitions that a parse returns, as a host sees it: the enumerations of built-in
+// types, access, parameter direction and calling convention, the read-only list views, and the
+// abstract interfaces of every kind of definition with the type switch that tells them apart.
+//
+// Ownership: every handle is a std::shared_ptr into the one store that holds all definitions of a
+// parse and its type registry. Holding any handle (a definition, a scope, a type, a list) keeps the
+// whole tree alive, so a kept definition can always be walked, members and Parent() chain included,
+// after the root and the FileParser are gone. Nothing in a tree changes after the parse returns, so
+// a tree may be read from several threads at once.
+#pragma once
+
+#include "vantrel/parser/Export.h"
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <memory_resource>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace Vantrel::Parser
+{
+
+// The built-in types. Each has a display name, the text by which declarations name it.
+enum class StandardTypes : std::int32_t
+{
+    BoolType = 0,
+    CharType = 1,
+    ShortType = 2,
+    WCharType = 3,
+    SizeType = 4,
+    IntType = 5,
+    Int32Type = 6,
+    Int64Type = 7,
+    LongType = 8,
+    DoubleType = 9,
+    FloatType = 10,
+    VoidType = 11,
+    ErrNoType = 12,
+    ShortIntType = 13,
+    Int8Type = 14,
+    Int16Type = 15,
+    Ptr32Type = 16,
+    Ptr64Type = 17,
+};
+
+// The display name of `type` ("bool", "wchar_t", "short int", "__ptr64", ...); empty for a value
+// outside the enumeration.
+VANTREL_PARSER_API const std::u16string& DisplayName(StandardTypes type);
+// The enumerator's own name ("BoolType", ...), for tools that write the tree out; empty outside it.
+VANTREL_PARSER_API const char* EnumeratorName(StandardTypes type);
+
+enum class ParameterDirection : std::int32_t
+{
+    In = 0,
+    Out = 1,
+    InOut = 2,
+    Return = 3,
+};
+
+enum class AccessTypes : std::int32_t
+{
+    Public = 0,
+    Protected = 1,
+    Private = 2,
+};
+
+// The calling convention of a function, with the values Windows gives them.
+enum class CallingConvention : std::int32_t
+{
+    Winapi = 1,
+    Cdecl = 2,
+    StdCall = 3,
+    ThisCall = 4,
+    FastCall = 5,
+};
+
+// "Winapi", "Cdecl", "StdCall", "ThisCall" or "FastCall"; empty for any other value.
+VANTREL_PARSER_API const char* EnumeratorName(CallingConvention convention);
+
+// Maps the declaration parser's calling-convention codes to CallingConvention: 0 (no keyword) and
+// 2 ("cdecl") give Cdecl, 1 ("stdcall") StdCall, 3 ("fastcall") FastCall, 5 ("thiscall") ThisCall,
+// and every other code (4 "clrcall" among them) Winapi.
+class VANTREL_PARSER_API CallingConventionConverter
+{
+public:
+    static CallingConvention GetCallingConvention(std::int32_t parserCallingConvention);
+};
+
+// Constants of the layout rules.
+class VANTREL_PARSER_API ParserConstants
+{
+public:
+    // The packing in force when no `#pragma pack` says otherwise.
+    static constexpr std::int32_t DefaultPackingSize = 8;
+};
+
+// The value of a constant variable: nothing, a bool, a 32-bit integer, a float or a double, chosen
+// by the variable's built-in type.
+using VariableValue = std::variant<std::monostate, bool, std::int32_t, float, double>;
+
+class IDefinition;
+class IStandardType;
+class IType;
+class IVariable;
+class ITypedef;
+class IFunctionParameter;
+class IFunction;
+class IFunctionPointer;
+class IEnumValue;
+class IEnum;
+class IUnion;
+class IScope;
+class IInheritedType;
+class IClassStructBase;
+class IStruct;
+class IInterface;
+class IClass;
+class INamespace;
+class IRootNamespace;
+class ISwitchOnType;
+
+// A read-only, live view of a list that a definition owns: it shows what the owner holds when it is
+// read, cannot change it, and keeps the owner's tree alive. Elements are handed out as handles.
+// Iterators are valid while the view they came from lives.
+template <class T> class DefinitionList
+{
+public:
+    // The owner's storage: the elements in order.
+    using Storage = std::pmr::vector<const T*>;
+
+    class Iterator
+    {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = std::shared_ptr<const T>;
+        using difference_type = std::ptrdiff_t;
+        using reference = std::shared_ptr<const T>;
+        using pointer = void;
+
+        Iterator() = default;
+        Iterator(const DefinitionList* list, std::size_t index) : mList(list), mIndex(index) {}
+
+        std::shared_ptr<const T> operator*() const { return (*mList)[mIndex]; }
+        std::shared_ptr<const T> operator[](difference_type offset) const
+        {
+            return (*mList)[mIndex + offset];
+        }
+        Iterator& operator++()
+        {
+            ++mIndex;
+            return *this;
+        }
+        Iterator operator++(int)
+        {
+            Iterator old = *this;
+            ++mIndex;
+            return old;
+        }
+        Iterator& operator--()
+        {
+            --mIndex;
+            return *this;
+        }
+        Iterator operator--(int)
+        {
+            Iterator old = *this;
+            --mIndex;
+            return old;
+        }
+        Iterator& operator+=(difference_type offset)
+        {
+            mIndex += offset;
+            return *this;
+        }
+        Iterator& operator-=(difference_type offset)
+        {
+            mIndex -= offset;
+            return *this;
+        }
+        friend Iterator operator+(Iterator it, difference_type offset) { return it += offset; }
+        friend Iterator operator+(difference_type offset, Iterator it) { return it += offset; }
+        friend Iterator operator-(Iterator it, difference_type offset) { return it -= offset; }
+        friend difference_type operator-(const Iterator& a, const Iterator& b)
+        {
+            return static_cast<difference_type>(a.mIndex) - static_cast<difference_type>(b.mIndex);
+        }
+        friend bool operator==(const Iterator& a, const Iterator& b) { return a.mIndex == b.mIndex; }
+        friend auto operator<=>(const Iterator& a, const Iterator& b) { return a.mIndex <=> b.mIndex; }
+
+    private:
+        const DefinitionList* mList = nullptr;
+        std::size_t mIndex = 0;
+    };
+
+    // An empty list.
+    DefinitionList() = default;
+    // A view of `items`, which `owner` keeps alive.
+    DefinitionList(std::shared_ptr<const void> owner, const Storage& items)
+        : mOwner(std::move(owner)), mItems(&items)
+    {
+    }
+
+    std::size_t size() const { return mItems == nullptr ? 0 : mItems->size(); }
+    bool empty() const { return size() == 0; }
+    // The element at `index`, unchecked like a vector's.
+    std::shared_ptr<const T> operator[](std::size_t index) const
+    {
+        return std::shared_ptr<const T>(mOwner, (*mItems)[index]);
+    }
+    // The element at `index`; std::out_of_range past the end.
+    std::shared_ptr<const T> at(std::size_t index) const
+    {
+        if (index >= size())
+        {
+            throw std::out_of_range("DefinitionList index out of range");
+        }
+        return (*this)[index];
+    }
+    Iterator begin() const { return Iterator(this, 0); }
+    Iterator end() const { return Iterator(this, size()); }
+
+private:
+    std::shared_ptr<const void> mOwner;
+    const Storage* mItems = nullptr;
+};
+
+// Any definition of the tree.
+class VANTREL_PARSER_API IDefinition
+{
+public:
+    virtual ~IDefinition();
+
+    // The containing definition; null for the root namespace.
+    virtual std::shared_ptr<const IDefinition> Parent() const = 0;
+    // The name as declared; empty for unnamed members and the root namespace.
+    virtual const std::u16string& Name() const = 0;
+    // The same name in UTF-8.
+    virtual const std::string& NameUtf8() const = 0;
+    // Calls the one operation of `callback` that matches this definition's kind.
+    virtual void SwitchOnType(ISwitchOnType& callback) const = 0;
+    // The position of the declaration's first character in the preprocessed text of the parse, as
+    // a number; 0 for definitions without one (built-in types, the root). Only
+    // DefinitionFileLineCollection gives it a meaning.
+    virtual std::uintptr_t DefinitionStartPointer() const = 0;
+
+    // A handle to this definition, for a host that met it by reference (in a type switch).
+    virtual std::shared_ptr<const IDefinition> Handle() const = 0;
+    // The identity of the definition: equal for two objects that stand for the same definition (a
+    // forward declaration and the definition that completed it), different otherwise, and stable
+    // for the life of the tree. Use it (or DefinitionHash) to key host tables by definition.
+    virtual std::uintptr_t Identity() const = 0;
+};
+
+// Equality of definitions is identity, never names or contents.
+inline bool operator==(const IDefinition& a, const IDefinition& b)
+{
+    return a.Identity() == b.Identity();
+}
+
+// Hash and equality by identity, for unordered containers keyed by definition handles.
+struct DefinitionHash
+{
+    std::size_t operator()(const IDefinition& definition) const noexcept
+    {
+        return std::hash<std::uintptr_t>()(definition.Identity());
+    }
+    std::size_t operator()(const std::shared_ptr<const IDefinition>& definition) const noexcept
+    {
+        return definition == nullptr ? 0 : (*this)(*definition);
+    }
+};
+struct DefinitionEqual
+{
+    bool operator()(const IDefinition& a, const IDefinition& b) const noexcept { return a == b; }
+    bool operator()(const std::shared_ptr<const IDefinition>& a,
+                    const std::shared_ptr<const IDefinition>& b) const noexcept
+    {
+        return a == nullptr || b == nullptr ? a == b : *a == *b;
+    }
+};
+
+// A built-in type. Its name is the name under which the parse registered it, "unsigned int" or
+// "long double" as well as "int"; its parent is the root namespace.
+class VANTREL_PARSER_API IStandardType : public virtual IDefinition
+{
+public:
+    ~IStandardType() override;
+    virtual StandardTypes Type() const = 0;
+    virtual bool IsUnsigned() const = 0;
+    // A `long` prefix: `long long` is LongType with this flag, `long double` DoubleType with it.
+    virtual bool IsLong() const = 0;
+};
+
+// The type of a variable, parameter or typedef: a definition and whether it was declared const.
+class VANTREL_PARSER_API IType
+{
+public:
+    virtual ~IType();
+    virtual bool IsConst() const = 0;
+    // Never null.
+    virtual std::shared_ptr<const IDefinition> Definition() const = 0;
+};
+
+// A variable, a struct member, a constant.
+class VANTREL_PARSER_API IVariable : public virtual IDefinition
+{
+public:
+    ~IVariable() override;
+    // Whether the declarator's pointer marks carry const (`int* const p`).
+    virtual bool IsConst() const = 0;
+    virtual std::shared_ptr<const IType> Type() const = 0;
+    // One '*' per pointer mark and one '&' per reference mark, in declaration order.
+    virtual const std::u16string& PointersAndReferences() const = 0;
+    // The initializer as written; empty when there is none.
+    virtual const std::u16string& ValueString() const = 0;
+    virtual const VariableValue& Value() const = 0;
+    // True exactly when the declaration has array brackets, even when no dimension is known.
+    virtual bool IsArray() const = 0;
+    // The dimensions in order; none when the variable is no array.
+    virtual std::optional<std::span<const std::int32_t>> ArrayDimensions() const = 0;
+    // The bit-field width; none when the variable is no bit-field.
+    virtual std::optional<std::int32_t> Bitfield() const = 0;
+    // A `static` member or variable (it takes no space in a record).
+    virtual bool IsStatic() const = 0;
+    // The alignment that `__declspec(align(N))` asked for on the declaration; none without one.
+    virtual std::optional<std::int32_t> DeclaredAlignment() const = 0;
+};
+
+// A typedef: a variable whose name names a type.
+class VANTREL_PARSER_API ITypedef : public virtual IVariable
+{
+public:
+    ~ITypedef() override;
+    // True for a typedef of plain `void` (`typedef void H;`), which stands for a pointer to void.
+    virtual bool IsNoPointerVoidType() const = 0;
+};
+
+// A parameter or the return value of a function.
+class VANTREL_PARSER_API IFunctionParameter : public virtual IVariable
+{
+public:
+    ~IFunctionParameter() override;
+    virtual ParameterDirection Direction() const = 0;
+};
+
+// A function, or (IFunctionPointer) the type a function pointer points to.
+class VANTREL_PARSER_API IFunction : public virtual IDefinition
+{
+public:
+    ~IFunction() override;
+    // The parameters in order; the return value is never among them.
+    virtual DefinitionList<IFunctionParameter> Parameters() const = 0;
+    // The return value (direction Return); null for a templated function.
+    virtual std::shared_ptr<const IFunctionParameter> ReturnType() const = 0;
+    virtual bool IsConst() const = 0;
+    virtual bool IsVirtual() const = 0;
+    virtual bool IsPure() const = 0;
+    virtual bool IsInline() const = 0;
+    virtual bool IsConstructor() const = 0;
+    virtual bool IsDestructor() const = 0;
+    // The later declarations of the same name in the same scope.
+    virtual DefinitionList<IFunction> Overloads() const = 0;
+    virtual bool IsTemplated() const = 0;
+    virtual Vantrel::Parser::CallingConvention CallingConvention() const = 0;
+};
+
+class VANTREL_PARSER_API IFunctionPointer : public virtual IFunction
+{
+public:
+    ~IFunctionPointer() override;
+};
+
+class VANTREL_PARSER_API IEnumValue : public virtual IDefinition
+{
+public:
+    ~IEnumValue() override;
+    // The initializer as written; empty when the enumerator has none.
+    virtual const std::u16string& Value() const = 0;
+    virtual std::int32_t IntValue() const = 0;
+};
+
+class VANTREL_PARSER_API IEnum : public virtual IDefinition
+{
+public:
+    ~IEnum() override;
+    virtual DefinitionList<IEnumValue> Members() const = 0;
+};
+
+// The members of a namespace, class, struct, interface or union, by kind and all in order.
+class VANTREL_PARSER_API IScope
+{
+public:
+    virtual ~IScope();
+    // The namespace or compound type that owns the scope.
+    virtual std::shared_ptr<const IDefinition> Parent() const = 0;
+    virtual DefinitionList<IFunction> Functions() const = 0;
+    virtual DefinitionList<IVariable> Variables() const = 0;
+    virtual DefinitionList<IClass> Classes() const = 0;
+    virtual DefinitionList<IStruct> Structs() const = 0;
+    virtual DefinitionList<IEnum> Enums() const = 0;
+    virtual DefinitionList<IUnion> Unions() const = 0;
+    virtual DefinitionList<IInterface> Interfaces() const = 0;
+    virtual DefinitionList<INamespace> Namespaces() const = 0;
+    virtual DefinitionList<ITypedef> Typedefs() const = 0;
+    // Every member of the lists above, in the order the scope received them.
+    virtual DefinitionList<IDefinition> Definitions() const = 0;
+    // The access recorded for a member; Public for a definition the scope has no record of.
+    virtual AccessTypes GetMemberDefinitionAccessType(const IDefinition& definition) const = 0;
+};
+
+class VANTREL_PARSER_API IUnion : public virtual IDefinition
+{
+public:
+    ~IUnion() override;
+    virtual std::shared_ptr<const IScope> Members() const = 0;
+    virtual bool IsTemplated() const = 0;
+    // The `#pragma pack` value in force where the union was declared.
+    virtual std::int32_t Pack() const = 0;
+    // True while only a forward declaration is known.
+    virtual bool IsForwardDeclaration() const = 0;
+    // The alignment that `__declspec(align(N))` asked for; none without one.
+    virtual std::optional<std::int32_t> DeclaredAlignment() const = 0;
+};
+
+// A base class of a class, struct or interface.
+class VANTREL_PARSER_API IInheritedType
+{
+public:
+    virtual ~IInheritedType();
+    virtual std::shared_ptr<const IClassStructBase> Type() const = 0;
+    virtual AccessTypes Access() const = 0;
+};
+
+// What classes, structs and interfaces share.
+class VANTREL_PARSER_API IClassStructBase : public virtual IDefinition
+{
+public:
+    ~IClassStructBase() override;
+    virtual DefinitionList<IInheritedType> BaseClasses() const = 0;
+    virtual std::shared_ptr<const IScope> Members() const = 0;
+    virtual bool IsTemplated() const = 0;
+    // True while only a forward declaration is known.
+    virtual bool IsForwardDeclaration() const = 0;
+    // The alignment that `__declspec(align(N))` asked for; none without one.
+    virtual std::optional<std::int32_t> DeclaredAlignment() const = 0;
+};
+
+class VANTREL_PARSER_API IStruct : public virtual IClassStructBase
+{
+public:
+    ~IStruct() override;
+    // The `#pragma pack` value in force where the struct was declared.
+    virtual std::int32_t Pack() const = 0;
+};
+
+class VANTREL_PARSER_API IInterface : public virtual IClassStructBase
+{
+public:
+    ~IInterface() override;
+};
+
+class VANTREL_PARSER_API IClass : public virtual IClassStructBase
+{
+public:
+    ~IClass() override;
+    // The `#pragma pack` value in force where the class was declared.
+    virtual std::int32_t Pack() const = 0;
+};
+
+class VANTREL_PARSER_API INamespace : public virtual IDefinition
+{
+public:
+    ~INamespace() override;
+    virtual std::shared_ptr<const IScope> Members() const = 0;
+};
+
+// The root of a parse's tree, with the lookups by full name. A full name joins names with "::" and
+// begins with "::" ("::N::S"); a name without the leading "::" is taken as rooted.
+class VANTREL_PARSER_API IRootNamespace : public virtual INamespace
+{
+public:
+    ~IRootNamespace() override;
+    // The function registered under the full name (the first of an overload set); null if none.
+    virtual std::shared_ptr<const IFunction>
+    FindFunction(const std::u16string& rootedNamespacedName) const = 0;
+    // The type (class, struct, interface, union, enum, typedef, built-in type, or a variable of a
+    // namespace) registered under the full name; null if none.
+    virtual std::shared_ptr<const IDefinition> FindType(const std::u16string& rootedNamespacedName) const = 0;
+    // The namespace reached by walking the tree along the name's parts; the root itself for "" or
+    // "::"; null if none.
+    virtual std::shared_ptr<const INamespace>
+    FindNamespace(const std::u16string& rootedNamespaceName) const = 0;
+
+    // The same lookups with UTF-8 names.
+    std::shared_ptr<const IFunction> FindFunction(std::string_view rootedNamespacedName) const;
+    std::shared_ptr<const IDefinition> FindType(std::string_view rootedNamespacedName) const;
+    std::shared_ptr<const INamespace> FindNamespace(std::string_view rootedNamespaceName) const;
+};
+
+// The type switch: SwitchOnType calls exactly one of these with the definition itself. Classes
+// and structs arrive as IClassStructBase (cast to IClass or IStruct for Pack()); function pointers
+// arrive through OnFunction (cast to IFunctionPointer to tell them apart).
+class VANTREL_PARSER_API ISwitchOnType
+{
+public:
+    virtual ~ISwitchOnType();
+    virtual void OnClass(const IClassStructBase& definition) = 0;
+    virtual void OnStruct(const IClassStructBase& definition) = 0;
+    virtual void OnEnum(const IEnum& definition) = 0;
+    virtual void OnVariable(const IVariable& definition) = 0;
+    virtual void OnFunction(const IFunction& definition) = 0;
+    virtual void OnUnion(const IUnion& definition) = 0;
+    virtual void OnInterface(const IInterface& definition) = 0;
+    virtual void OnNamespace(const INamespace& definition) = 0;
+    virtual void OnStandardType(const IStandardType& definition) = 0;
+    virtual void OnTypedef(const ITypedef& definition) = 0;
+    virtual void OnFunctionParameter(const IFunctionParameter& definition) = 0;
+    virtual void OnEnumValue(const IEnumValue& definition) = 0;
+};
+
+// A type switch that ignores every kind; a host overrides only the kinds it needs.
+class VANTREL_PARSER_API SwitchOnTypeBase : public ISwitchOnType
+{
+public:
+    void OnClass(const IClassStructBase&) override {}
+    void OnStruct(const IClassStructBase&) override {}
+    void OnEnum(const IEnum&) override {}
+    void OnVariable(const IVariable&) override {}
+    void OnFunction(const IFunction&) override {}
+    void OnUnion(const IUnion&) override {}
+    void OnInterface(const IInterface&) override {}
+    void OnNamespace(const INamespace&) override {}
+    void OnStandardType(const IStandardType&) override {}
+    void OnTypedef(const ITypedef&) override {}
+    void OnFunctionParameter(const IFunctionParameter&) override {}
+    void OnEnumValue(const IEnumValue&) override {}
+};
+
+} // namespace Vantrel::Parser

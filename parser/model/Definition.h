@@ -1,0 +1,134 @@
+// The base of every concrete definition, the type of a declaration, and the built-in types.
+//
+// A Definition lives in a DefinitionStore (see DefinitionStore.h) and knows it, so that it can hand
+// out handles to itself and to its relatives. Its identity is a token: a fresh one per definition,
+// taken over by a forward declaration when it is completed, so that the forward-declared object and
+// the one that completed it compare equal and hash alike from then on. The token's address is the
+// identity; completion happens only while a parse loads, so identities are stable for a host.
+#pragma once
+
+#include "parser/model/DefinitionStore.h"
+#include "vantrel/parser/Definitions.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Vantrel::Parser
+{
+
+// The concrete kinds, for the library's own dispatch without a type switch.
+enum class DefinitionKind
+{
+    Class,
+    Struct,
+    Interface,
+    Union,
+    Enum,
+    EnumValue,
+    Namespace,
+    StandardType,
+    Variable,
+    Typedef,
+    FunctionParameter,
+    Function,
+    FunctionPointer,
+};
+
+class Definition : public virtual IDefinition
+{
+public:
+    Definition(const Definition&) = delete;
+    Definition& operator=(const Definition&) = delete;
+
+    std::shared_ptr<const IDefinition> Parent() const override;
+    const std::u16string& Name() const override { return mName->text; }
+    const std::string& NameUtf8() const override { return mName->utf8; }
+    std::uintptr_t DefinitionStartPointer() const override { return mDefinitionStart; }
+    std::shared_ptr<const IDefinition> Handle() const override;
+    std::uintptr_t Identity() const override { return reinterpret_cast<std::uintptr_t>(mIdentity); }
+
+    virtual DefinitionKind Kind() const = 0;
+    // The parent without a handle; null for a root namespace.
+    Definition* ParentDefinition() const { return mParent; }
+    void SetParent(Definition* parent) { mParent = parent; }
+    DefinitionStore& Store() const { return *mStore; }
+    // True for a class, struct or interface.
+    bool IsClassStructBase() const;
+    // True for a class, struct, interface or union: the kinds a forward declaration can have.
+    bool IsForwardDeclarable() const;
+
+protected:
+    Definition(DefinitionStore& store, Definition* parent, std::u16string_view name,
+               std::uintptr_t definitionStart);
+    ~Definition() override;
+
+    // Takes over `other`'s identity: from now on the two are equal.
+    void TakeIdentity(const Definition& other) { mIdentity = other.mIdentity; }
+
+private:
+    struct IdentityToken
+    {
+        char unused = 0;
+    };
+
+    DefinitionStore* mStore;
+    Definition* mParent;
+    const InternedText* mName;
+    IdentityToken mOwnIdentity;
+    const IdentityToken* mIdentity = &mOwnIdentity;
+    std::uintptr_t mDefinitionStart;
+};
+
+// The definition that `definition` (which the library made) is; ArgumentException "Definition is
+// not part of a parsed tree" (argument "definition") for an object of another origin.
+const Definition& AsDefinition(const IDefinition& definition);
+
+// The type of a declaration: a definition and whether the type was declared const.
+class Type final : public IType
+{
+public:
+    // Raises ArgumentException "Definition was null" (argument "definition") for a null definition.
+    Type(Vantrel::Parser::Definition* definition, bool isConst);
+
+    bool IsConst() const override { return mIsConst; }
+    std::shared_ptr<const IDefinition> Definition() const override;
+    Vantrel::Parser::Definition* TypeDefinition() const { return mDefinition; }
+
+private:
+    Vantrel::Parser::Definition* mDefinition;
+    bool mIsConst;
+};
+
+// The display names of the built-in types, both ways.
+class StandardTypeCollection
+{
+public:
+    // The built-in type whose display name is `name`; none for any other text.
+    static std::optional<StandardTypes> GetFromName(std::u16string_view name);
+};
+
+// A built-in type, made by the loader on its first use and registered under its lookup name
+// ("int", "unsigned int", "long double"), which is also its name; its parent is the root namespace.
+class StandardType final : public Definition, public virtual IStandardType
+{
+public:
+    // `type` is the type text of the declaration ("int", "short int"); empty (only `signed` or
+    // `unsigned` written) means Int32Type. A text that names no built-in type is taken as IntType.
+    StandardType(DefinitionStore& store, Definition* parent, std::u16string_view name,
+                 std::u16string_view type, bool isUnsigned, bool isLong);
+
+    void SwitchOnType(ISwitchOnType& callback) const override;
+    DefinitionKind Kind() const override { return DefinitionKind::StandardType; }
+    StandardTypes Type() const override { return mType; }
+    bool IsUnsigned() const override { return mIsUnsigned; }
+    bool IsLong() const override { return mIsLong; }
+
+private:
+    StandardTypes mType;
+    bool mIsUnsigned;
+    bool mIsLong;
+};
+
+} // namespace Vantrel::Parser

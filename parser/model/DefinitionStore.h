@@ -1,0 +1,92 @@
+// The one owner of everything a parse builds: the definitions, their lists and texts, live in one
+// arena of a DefinitionStore, which a std::shared_ptr owns. Every handle the library gives a host is
+// an aliasing shared_ptr that shares ownership of the store, so any handle keeps the whole tree
+// alive, definitions point at each other (parents included) with plain pointers that cannot
+// dangle, and there are no ownership cycles. Allocation is a pointer bump; objects are destroyed in
+// reverse order of creation when the last handle goes.
+//
+// Texts (names, pointer marks, initializers, full names) are interned: each distinct text is held
+// once, in UTF-16 and UTF-8, and definitions refer to the shared copy.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <memory_resource>
+#include <new>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace Vantrel::Parser
+{
+
+// One interned text in both encodings.
+struct InternedText
+{
+    std::u16string text;
+    std::string utf8;
+};
+
+class DefinitionStore : public std::enable_shared_from_this<DefinitionStore>
+{
+    // Stores are made by Create only, so that a shared_ptr always owns them.
+    struct CreateKey
+    {
+        explicit CreateKey() = default;
+    };
+
+public:
+    // A store of its own; `base` (may be null) is a store whose definitions this one's refer to
+    // (a function parsed after a parse refers to that parse's types), kept alive with it.
+    static std::shared_ptr<DefinitionStore> Create(std::shared_ptr<const DefinitionStore> base = nullptr);
+
+    explicit DefinitionStore(CreateKey) {}
+    DefinitionStore(const DefinitionStore&) = delete;
+    DefinitionStore& operator=(const DefinitionStore&) = delete;
+    ~DefinitionStore();
+
+    // Makes a T in the arena; it lives until the store goes.
+    template <class T, class... Arguments> T* Make(Arguments&&... arguments)
+    {
+        void* memory = mArena.allocate(sizeof(T), alignof(T));
+        T* object = ::new (memory) T(std::forward<Arguments>(arguments)...);
+        mDestructors.push_back(Destructor{object, [](void* p) { static_cast<T*>(p)->~T(); }});
+        return object;
+    }
+
+    // The memory resource of the arena, for lists that the objects own.
+    std::pmr::memory_resource* Resource() { return &mArena; }
+
+    // The shared copy of `text`.
+    const InternedText* Intern(std::u16string_view text);
+    // The shared empty text.
+    const InternedText* Empty() const { return &mEmpty; }
+
+    // A handle to `object`, which must live in this store (or be owned by it).
+    template <class T> std::shared_ptr<const T> Share(const T* object) const
+    {
+        return object == nullptr ? nullptr : std::shared_ptr<const T>(shared_from_this(), object);
+    }
+    // The owner to put into a list view.
+    std::shared_ptr<const void> Owner() const { return shared_from_this(); }
+
+    // How many objects the store holds.
+    std::size_t ObjectCount() const { return mDestructors.size(); }
+
+private:
+    struct Destructor
+    {
+        void* object;
+        void (*destroy)(void*);
+    };
+
+    std::shared_ptr<const DefinitionStore> mBase;
+    std::pmr::monotonic_buffer_resource mArena{std::size_t(64) << 10};
+    std::vector<Destructor> mDestructors;
+    InternedText mEmpty;
+    std::unordered_map<std::u16string_view, std::unique_ptr<InternedText>> mTexts;
+};
+
+} // namespace Vantrel::Parser

@@ -1,0 +1,170 @@
+// Variables, typedefs, function parameters, functions and function pointers.
+#include "parser/model/Members.h"
+
+namespace Vantrel::Parser
+{
+
+Variable::Variable(DefinitionStore& store, Definition* parent, Vantrel::Parser::Type* type,
+                   std::u16string_view name, const VariableTraits& traits, std::uintptr_t definitionStart)
+    : Definition(store, parent, name, definitionStart), mType(type), mIsConst(traits.isConst),
+      mIsArray(traits.arrayDimensions.has_value()), mIsStatic(traits.isStatic),
+      mPointersAndReferences(store.Intern(traits.pointersAndReferences)),
+      mValueString(store.Intern(traits.valueString)), mValue(traits.value), mBitfield(traits.bitfield),
+      mDeclaredAlignment(traits.declaredAlignment)
+{
+    if (traits.arrayDimensions && !traits.arrayDimensions->empty())
+    {
+        // The dimensions are copied into the arena; the caller's list may be a temporary.
+        auto* copy = static_cast<std::int32_t*>(
+            store.Resource()->allocate(traits.arrayDimensions->size_bytes(), alignof(std::int32_t)));
+        std::copy(traits.arrayDimensions->begin(), traits.arrayDimensions->end(), copy);
+        mArrayDimensions = std::span<const std::int32_t>(copy, traits.arrayDimensions->size());
+    }
+}
+
+void Variable::SwitchOnType(ISwitchOnType& callback) const
+{
+    callback.OnVariable(*this);
+}
+
+std::shared_ptr<const IType> Variable::Type() const
+{
+    return Store().Share<IType>(mType);
+}
+
+std::optional<std::span<const std::int32_t>> Variable::ArrayDimensions() const
+{
+    if (!mIsArray)
+    {
+        return std::nullopt;
+    }
+    return mArrayDimensions;
+}
+
+namespace
+{
+
+VariableTraits TypedefTraits(const Vantrel::Parser::Type& type, bool isConst,
+                             std::u16string_view pointersAndReferences,
+                             std::optional<std::span<const std::int32_t>> arrayDimensions,
+                             std::optional<std::int32_t> declaredAlignment)
+{
+    VariableTraits traits;
+    traits.isConst = isConst;
+    traits.pointersAndReferences = Typedef::GetPointersAndReferences(type, pointersAndReferences);
+    traits.arrayDimensions = arrayDimensions;
+    // A typedef carries a bit-field width of 0, as the variable it derives from cannot be without.
+    traits.bitfield = 0;
+    traits.declaredAlignment = declaredAlignment;
+    return traits;
+}
+
+} // namespace
+
+Typedef::Typedef(DefinitionStore& store, Definition* parent, Vantrel::Parser::Type* type,
+                 std::u16string_view name, bool isConst, std::u16string_view pointersAndReferences,
+                 std::optional<std::span<const std::int32_t>> arrayDimensions, std::uintptr_t definitionStart,
+                 std::optional<std::int32_t> declaredAlignment)
+    : Variable(store, parent, type, name,
+               TypedefTraits(*type, isConst, pointersAndReferences, arrayDimensions, declaredAlignment),
+               definitionStart),
+      mIsNoPointerVoidType(GetIsNoPointerVoidType(*type, pointersAndReferences))
+{
+}
+
+void Typedef::SwitchOnType(ISwitchOnType& callback) const
+{
+    callback.OnTypedef(*this);
+}
+
+bool Typedef::GetIsNoPointerVoidType(const Vantrel::Parser::Type& type,
+                                     std::u16string_view pointersAndReferences)
+{
+    const Vantrel::Parser::Definition* definition = type.TypeDefinition();
+    return pointersAndReferences.empty() && definition->Kind() == DefinitionKind::StandardType &&
+           static_cast<const StandardType*>(definition)->Type() == StandardTypes::VoidType;
+}
+
+std::u16string_view Typedef::GetPointersAndReferences(const Vantrel::Parser::Type& type,
+                                                      std::u16string_view pointersAndReferences)
+{
+    return GetIsNoPointerVoidType(type, pointersAndReferences) ? u"*" : pointersAndReferences;
+}
+
+FunctionParameter::FunctionParameter(DefinitionStore& store, Definition* parent, ParameterDirection direction,
+                                     Variable* parameter, std::uintptr_t definitionStart)
+    : Definition(store, parent, parameter->Name(), definitionStart), mDirection(direction),
+      mParameter(parameter)
+{
+}
+
+void FunctionParameter::SwitchOnType(ISwitchOnType& callback) const
+{
+    callback.OnFunctionParameter(*this);
+}
+
+Function::Function(DefinitionStore& store, Definition* parent, std::u16string_view name,
+                   const FunctionTraits& traits, std::uintptr_t definitionStart)
+    : Definition(store, parent, name, definitionStart), mParameters(store.Resource()),
+      mOverloads(store.Resource()), mTraits(traits)
+{
+}
+
+void Function::SwitchOnType(ISwitchOnType& callback) const
+{
+    callback.OnFunction(*this);
+}
+
+DefinitionList<IFunctionParameter> Function::Parameters() const
+{
+    return DefinitionList<IFunctionParameter>(Store().Owner(), mParameters);
+}
+
+std::shared_ptr<const IFunctionParameter> Function::ReturnType() const
+{
+    return Store().Share<IFunctionParameter>(mReturnParameter);
+}
+
+DefinitionList<IFunction> Function::Overloads() const
+{
+    return DefinitionList<IFunction>(Store().Owner(), mOverloads);
+}
+
+void Function::AddParameter(FunctionParameter* parameter)
+{
+    if (parameter->Direction() == ParameterDirection::Return)
+    {
+        mReturnParameter = parameter;
+    }
+    else
+    {
+        mParameters.push_back(parameter);
+    }
+}
+
+void Function::AddOverload(Function* function)
+{
+    mOverloads.push_back(function);
+}
+
+namespace
+{
+
+FunctionTraits FunctionPointerTraits(bool isConst, CallingConvention callingConvention)
+{
+    FunctionTraits traits;
+    traits.isConst = isConst;
+    traits.callingConvention = callingConvention;
+    return traits;
+}
+
+} // namespace
+
+FunctionPointer::FunctionPointer(DefinitionStore& store, Definition* parent, std::u16string_view name,
+                                 bool isConst, Vantrel::Parser::CallingConvention callingConvention,
+                                 std::uintptr_t definitionStart)
+    : Function(store, parent, name, FunctionPointerTraits(isConst, callingConvention), definitionStart)
+{
+}
+
+} // namespace Vantrel::Parser

@@ -1,0 +1,181 @@
+// The members that are not scopes: variables and constants, typedefs, function parameters,
+// functions and the function types that function pointers point to.
+#pragma once
+
+#include "parser/model/Definition.h"
+
+#include <memory_resource>
+#include <optional>
+#include <span>
+
+namespace Vantrel::Parser
+{
+
+// What a variable is made from, apart from its parent, type and name.
+struct VariableTraits
+{
+    bool isConst = false;
+    std::u16string_view pointersAndReferences;
+    std::u16string_view valueString;
+    VariableValue value;
+    // None for a variable that is no array; an empty list for `a[]`.
+    std::optional<std::span<const std::int32_t>> arrayDimensions;
+    std::optional<std::int32_t> bitfield;
+    bool isStatic = false;
+    std::optional<std::int32_t> declaredAlignment;
+};
+
+class Variable : public Definition, public virtual IVariable
+{
+public:
+    Variable(DefinitionStore& store, Definition* parent, Vantrel::Parser::Type* type,
+             std::u16string_view name, const VariableTraits& traits, std::uintptr_t definitionStart);
+
+    void SwitchOnType(ISwitchOnType& callback) const override;
+    DefinitionKind Kind() const override { return DefinitionKind::Variable; }
+    bool IsConst() const override { return mIsConst; }
+    std::shared_ptr<const IType> Type() const override;
+    const std::u16string& PointersAndReferences() const override { return mPointersAndReferences->text; }
+    const std::u16string& ValueString() const override { return mValueString->text; }
+    const VariableValue& Value() const override { return mValue; }
+    bool IsArray() const override { return mIsArray; }
+    std::optional<std::span<const std::int32_t>> ArrayDimensions() const override;
+    std::optional<std::int32_t> Bitfield() const override { return mBitfield; }
+    bool IsStatic() const override { return mIsStatic; }
+    std::optional<std::int32_t> DeclaredAlignment() const override { return mDeclaredAlignment; }
+
+    Vantrel::Parser::Type* VariableType() const { return mType; }
+
+private:
+    Vantrel::Parser::Type* mType;
+    bool mIsConst;
+    bool mIsArray;
+    bool mIsStatic;
+    const InternedText* mPointersAndReferences;
+    const InternedText* mValueString;
+    std::span<const std::int32_t> mArrayDimensions;
+    VariableValue mValue;
+    std::optional<std::int32_t> mBitfield;
+    std::optional<std::int32_t> mDeclaredAlignment;
+};
+
+// A typedef. A typedef of plain `void` stands for a pointer to void: it gets the pointer text "*".
+class Typedef final : public Variable, public virtual ITypedef
+{
+public:
+    Typedef(DefinitionStore& store, Definition* parent, Vantrel::Parser::Type* type, std::u16string_view name,
+            bool isConst, std::u16string_view pointersAndReferences,
+            std::optional<std::span<const std::int32_t>> arrayDimensions, std::uintptr_t definitionStart,
+            std::optional<std::int32_t> declaredAlignment = std::nullopt);
+
+    void SwitchOnType(ISwitchOnType& callback) const override;
+    DefinitionKind Kind() const override { return DefinitionKind::Typedef; }
+    bool IsNoPointerVoidType() const override { return mIsNoPointerVoidType; }
+
+    // True when `type` is plain `void` and there are no pointer marks.
+    static bool GetIsNoPointerVoidType(const Vantrel::Parser::Type& type,
+                                       std::u16string_view pointersAndReferences);
+    // "*" for plain void, else the marks unchanged.
+    static std::u16string_view GetPointersAndReferences(const Vantrel::Parser::Type& type,
+                                                        std::u16string_view pointersAndReferences);
+
+private:
+    bool mIsNoPointerVoidType;
+};
+
+// A parameter or return value: a variable wrapped with its direction. The variable's parent is
+// the wrapper; the wrapper answers what the variable answers, and has no bit-field.
+class FunctionParameter final : public Definition, public virtual IFunctionParameter
+{
+public:
+    FunctionParameter(DefinitionStore& store, Definition* parent, ParameterDirection direction,
+                      Variable* parameter, std::uintptr_t definitionStart);
+
+    void SwitchOnType(ISwitchOnType& callback) const override;
+    DefinitionKind Kind() const override { return DefinitionKind::FunctionParameter; }
+    ParameterDirection Direction() const override { return mDirection; }
+    bool IsConst() const override { return mParameter->IsConst(); }
+    std::shared_ptr<const IType> Type() const override { return mParameter->Type(); }
+    const std::u16string& PointersAndReferences() const override
+    {
+        return mParameter->PointersAndReferences();
+    }
+    const std::u16string& ValueString() const override { return mParameter->ValueString(); }
+    const VariableValue& Value() const override { return mParameter->Value(); }
+    bool IsArray() const override { return mParameter->IsArray(); }
+    std::optional<std::span<const std::int32_t>> ArrayDimensions() const override
+    {
+        return mParameter->ArrayDimensions();
+    }
+    std::optional<std::int32_t> Bitfield() const override { return std::nullopt; }
+    bool IsStatic() const override { return false; }
+    std::optional<std::int32_t> DeclaredAlignment() const override { return mParameter->DeclaredAlignment(); }
+
+    Variable* Parameter() const { return mParameter; }
+
+private:
+    ParameterDirection mDirection;
+    Variable* mParameter;
+};
+
+// What a function is made from, apart from its parent and name.
+struct FunctionTraits
+{
+    bool isConst = false;
+    bool isVirtual = false;
+    bool isPure = false;
+    bool isInline = false;
+    bool isConstructor = false;
+    bool isDestructor = false;
+    bool isTemplated = false;
+    Vantrel::Parser::CallingConvention callingConvention = Vantrel::Parser::CallingConvention::Cdecl;
+};
+
+class Function : public Definition, public virtual IFunction
+{
+public:
+    Function(DefinitionStore& store, Definition* parent, std::u16string_view name,
+             const FunctionTraits& traits, std::uintptr_t definitionStart);
+
+    void SwitchOnType(ISwitchOnType& callback) const override;
+    DefinitionKind Kind() const override { return DefinitionKind::Function; }
+    DefinitionList<IFunctionParameter> Parameters() const override;
+    std::shared_ptr<const IFunctionParameter> ReturnType() const override;
+    bool IsConst() const override { return mTraits.isConst; }
+    bool IsVirtual() const override { return mTraits.isVirtual; }
+    bool IsPure() const override { return mTraits.isPure; }
+    bool IsInline() const override { return mTraits.isInline; }
+    bool IsConstructor() const override { return mTraits.isConstructor; }
+    bool IsDestructor() const override { return mTraits.isDestructor; }
+    DefinitionList<IFunction> Overloads() const override;
+    bool IsTemplated() const override { return mTraits.isTemplated; }
+    Vantrel::Parser::CallingConvention CallingConvention() const override
+    {
+        return mTraits.callingConvention;
+    }
+
+    // A parameter whose direction is Return becomes the return type (replacing an earlier one);
+    // every other one is appended.
+    void AddParameter(FunctionParameter* parameter);
+    void AddOverload(Function* function);
+    const std::pmr::vector<const IFunctionParameter*>& ParameterList() const { return mParameters; }
+    FunctionParameter* ReturnParameter() const { return mReturnParameter; }
+
+private:
+    std::pmr::vector<const IFunctionParameter*> mParameters;
+    std::pmr::vector<const IFunction*> mOverloads;
+    FunctionParameter* mReturnParameter = nullptr;
+    FunctionTraits mTraits;
+};
+
+// The function type a function pointer points to.
+class FunctionPointer final : public Function, public virtual IFunctionPointer
+{
+public:
+    FunctionPointer(DefinitionStore& store, Definition* parent, std::u16string_view name, bool isConst,
+                    Vantrel::Parser::CallingConvention callingConvention, std::uintptr_t definitionStart);
+
+    DefinitionKind Kind() const override { return DefinitionKind::FunctionPointer; }
+};
+
+} // namespace Vantrel::Parser

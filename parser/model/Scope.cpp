@@ -1,0 +1,203 @@
+// Scopes, namespaces and the root namespace's lookups.
+#include "parser/model/Scope.h"
+
+#include "parser/model/Compounds.h"
+#include "parser/model/Members.h"
+#include "parser/model/TypeBuilder.h"
+#include "parser/platform/Text.h"
+
+namespace Vantrel::Parser
+{
+
+Scope::Scope(DefinitionStore& store, Definition* parent)
+    : mStore(&store), mParent(parent), mFunctions(store.Resource()), mVariables(store.Resource()),
+      mClasses(store.Resource()), mStructs(store.Resource()), mEnums(store.Resource()),
+      mUnions(store.Resource()), mInterfaces(store.Resource()), mNamespaces(store.Resource()),
+      mTypedefs(store.Resource()), mDefinitions(store.Resource()), mMembers(store.Resource()),
+      mAccess(store.Resource())
+{
+}
+
+std::shared_ptr<const IDefinition> Scope::Parent() const
+{
+    return mParent->Handle();
+}
+
+void Scope::Added(Definition* definition, const IDefinition* asInterface)
+{
+    mDefinitions.push_back(asInterface);
+    mMembers.push_back(definition);
+    mLastAddedDefinition = definition;
+}
+
+void Scope::AddFunction(Function* function)
+{
+    mFunctions.push_back(function);
+    Added(function, function);
+}
+
+void Scope::AddVariable(Variable* variable)
+{
+    mVariables.push_back(variable);
+    Added(variable, variable);
+}
+
+void Scope::AddClass(Class* definition)
+{
+    mClasses.push_back(definition);
+    Added(definition, definition);
+}
+
+void Scope::AddStruct(Struct* definition)
+{
+    mStructs.push_back(definition);
+    Added(definition, definition);
+}
+
+void Scope::AddEnum(Enum* definition)
+{
+    mEnums.push_back(definition);
+    Added(definition, definition);
+}
+
+void Scope::AddUnion(Union* definition)
+{
+    mUnions.push_back(definition);
+    Added(definition, definition);
+}
+
+void Scope::AddInterface(Interface* definition)
+{
+    mInterfaces.push_back(definition);
+    Added(definition, definition);
+}
+
+void Scope::AddNamespace(Namespace* definition)
+{
+    mNamespaces.push_back(definition);
+    Added(definition, definition);
+}
+
+void Scope::AddTypedef(Typedef* definition)
+{
+    mTypedefs.push_back(definition);
+    Added(definition, definition);
+}
+
+void Scope::SetLastAddedDefinitionAccess(AccessTypes access)
+{
+    if (mLastAddedDefinition != nullptr)
+    {
+        mAccess[mLastAddedDefinition] = access;
+    }
+}
+
+AccessTypes Scope::GetMemberDefinitionAccessType(const IDefinition& definition) const
+{
+    const auto* asDefinition = dynamic_cast<const Definition*>(&definition);
+    if (asDefinition == nullptr)
+    {
+        return AccessTypes::Public;
+    }
+    if (const auto it = mAccess.find(asDefinition); it != mAccess.end())
+    {
+        return it->second;
+    }
+    // Another object of the same identity: the definition that completed a listed forward
+    // declaration, met as the parent of its members.
+    for (const auto& [member, access] : mAccess)
+    {
+        if (member->Identity() == definition.Identity())
+        {
+            return access;
+        }
+    }
+    return AccessTypes::Public;
+}
+
+Namespace::Namespace(DefinitionStore& store, Definition* parent, std::u16string_view name,
+                     std::uintptr_t definitionStart)
+    : Definition(store, parent, name, definitionStart), mScope(store.Make<Scope>(store, this))
+{
+}
+
+void Namespace::SwitchOnType(ISwitchOnType& callback) const
+{
+    callback.OnNamespace(*this);
+}
+
+std::shared_ptr<const IScope> Namespace::Members() const
+{
+    return Store().Share<IScope>(mScope);
+}
+
+RootNamespace::RootNamespace(DefinitionStore& store, const TypeBuilder& typeBuilder)
+    : Namespace(store, nullptr, std::u16string_view(), 0), mTypeBuilder(&typeBuilder)
+{
+}
+
+std::shared_ptr<const IFunction> RootNamespace::FindFunction(const std::u16string& rootedNamespacedName) const
+{
+    const Function* found = mTypeBuilder->FindFunction(rootedNamespacedName);
+    return found == nullptr ? nullptr : found->Store().Share<IFunction>(found);
+}
+
+std::shared_ptr<const IDefinition> RootNamespace::FindType(const std::u16string& rootedNamespacedName) const
+{
+    const Definition* found = mTypeBuilder->FindType(std::u16string_view(rootedNamespacedName));
+    return found == nullptr ? nullptr : found->Handle();
+}
+
+std::shared_ptr<const INamespace>
+RootNamespace::FindNamespace(const std::u16string& rootedNamespaceName) const
+{
+    constexpr std::u16string_view separator = u"::";
+    if (rootedNamespaceName.empty() || rootedNamespaceName == separator)
+    {
+        return Store().Share<INamespace>(this);
+    }
+    std::u16string_view rest = rootedNamespaceName;
+    if (rest.starts_with(separator))
+    {
+        rest.remove_prefix(separator.size());
+    }
+    const Namespace* current = this;
+    while (current != nullptr)
+    {
+        const std::size_t next = rest.find(separator);
+        const std::u16string_view piece = rest.substr(0, next);
+        const Namespace* found = nullptr;
+        for (const Definition* member : current->InnerScope().Members())
+        {
+            if (member->Kind() == DefinitionKind::Namespace && member->Name() == piece)
+            {
+                found = static_cast<const Namespace*>(member);
+                break;
+            }
+        }
+        current = found;
+        if (next == std::u16string_view::npos)
+        {
+            break;
+        }
+        rest.remove_prefix(next + separator.size());
+    }
+    return current == nullptr ? nullptr : current->Store().Share<INamespace>(current);
+}
+
+std::shared_ptr<const IFunction> IRootNamespace::FindFunction(std::string_view rootedNamespacedName) const
+{
+    return FindFunction(Platform::Utf8ToUtf16(rootedNamespacedName));
+}
+
+std::shared_ptr<const IDefinition> IRootNamespace::FindType(std::string_view rootedNamespacedName) const
+{
+    return FindType(Platform::Utf8ToUtf16(rootedNamespacedName));
+}
+
+std::shared_ptr<const INamespace> IRootNamespace::FindNamespace(std::string_view rootedNamespaceName) const
+{
+    return FindNamespace(Platform::Utf8ToUtf16(rootedNamespaceName));
+}
+
+} // namespace Vantrel::Parser

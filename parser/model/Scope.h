@@ -1,0 +1,125 @@
+// Scopes and namespaces: the member lists of a namespace, class, struct, interface or union with
+// the access recorded for each member, and the namespaces, the root among them.
+#pragma once
+
+#include "parser/model/Definition.h"
+
+#include <memory_resource>
+#include <unordered_map>
+
+namespace Vantrel::Parser
+{
+
+class Class;
+class Enum;
+class Function;
+class Interface;
+class Namespace;
+class Struct;
+class TypeBuilder;
+class Typedef;
+class Union;
+class Variable;
+
+// The members of one owner, by kind and all in order of arrival.
+class Scope final : public IScope
+{
+public:
+    Scope(DefinitionStore& store, Definition* parent);
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+    std::shared_ptr<const IDefinition> Parent() const override;
+    DefinitionList<IFunction> Functions() const override { return List(mFunctions); }
+    DefinitionList<IVariable> Variables() const override { return List(mVariables); }
+    DefinitionList<IClass> Classes() const override { return List(mClasses); }
+    DefinitionList<IStruct> Structs() const override { return List(mStructs); }
+    DefinitionList<IEnum> Enums() const override { return List(mEnums); }
+    DefinitionList<IUnion> Unions() const override { return List(mUnions); }
+    DefinitionList<IInterface> Interfaces() const override { return List(mInterfaces); }
+    DefinitionList<INamespace> Namespaces() const override { return List(mNamespaces); }
+    DefinitionList<ITypedef> Typedefs() const override { return List(mTypedefs); }
+    DefinitionList<IDefinition> Definitions() const override { return List(mDefinitions); }
+    AccessTypes GetMemberDefinitionAccessType(const IDefinition& definition) const override;
+
+    // The owner without a handle.
+    Definition* Owner() const { return mParent; }
+    // Each appends to its list and makes the item the last added definition.
+    void AddFunction(Function* function);
+    void AddVariable(Variable* variable);
+    void AddClass(Class* definition);
+    void AddStruct(Struct* definition);
+    void AddEnum(Enum* definition);
+    void AddUnion(Union* definition);
+    void AddInterface(Interface* definition);
+    void AddNamespace(Namespace* definition);
+    void AddTypedef(Typedef* definition);
+    // Records `access` for the last added definition, replacing an earlier record; nothing when
+    // nothing was added yet.
+    void SetLastAddedDefinitionAccess(AccessTypes access);
+    Definition* LastAddedDefinition() const { return mLastAddedDefinition; }
+    // Every member in order of arrival, for the library's own walks.
+    const std::pmr::vector<Definition*>& Members() const { return mMembers; }
+
+private:
+    template <class T> DefinitionList<T> List(const std::pmr::vector<const T*>& items) const
+    {
+        return DefinitionList<T>(mStore->Owner(), items);
+    }
+    void Added(Definition* definition, const IDefinition* asInterface);
+
+    DefinitionStore* mStore;
+    Definition* mParent;
+    Definition* mLastAddedDefinition = nullptr;
+    std::pmr::vector<const IFunction*> mFunctions;
+    std::pmr::vector<const IVariable*> mVariables;
+    std::pmr::vector<const IClass*> mClasses;
+    std::pmr::vector<const IStruct*> mStructs;
+    std::pmr::vector<const IEnum*> mEnums;
+    std::pmr::vector<const IUnion*> mUnions;
+    std::pmr::vector<const IInterface*> mInterfaces;
+    std::pmr::vector<const INamespace*> mNamespaces;
+    std::pmr::vector<const ITypedef*> mTypedefs;
+    std::pmr::vector<const IDefinition*> mDefinitions;
+    std::pmr::vector<Definition*> mMembers;
+    // Keyed by the listed object, whose address stays put when a forward declaration is completed
+    // (its identity does not).
+    std::pmr::unordered_map<const Definition*, AccessTypes> mAccess;
+};
+
+class Namespace : public Definition, public virtual INamespace
+{
+public:
+    Namespace(DefinitionStore& store, Definition* parent, std::u16string_view name,
+              std::uintptr_t definitionStart);
+
+    void SwitchOnType(ISwitchOnType& callback) const override;
+    DefinitionKind Kind() const override { return DefinitionKind::Namespace; }
+    std::shared_ptr<const IScope> Members() const override;
+    // The scope the loader fills.
+    Scope& InnerScope() const { return *mScope; }
+
+private:
+    Scope* mScope;
+};
+
+// The root of a parse's tree; it answers the host's lookups from the parse's registry.
+class RootNamespace final : public Namespace, public virtual IRootNamespace
+{
+public:
+    RootNamespace(DefinitionStore& store, const TypeBuilder& typeBuilder);
+
+    using IRootNamespace::FindFunction;
+    using IRootNamespace::FindNamespace;
+    using IRootNamespace::FindType;
+    std::shared_ptr<const IFunction> FindFunction(const std::u16string& rootedNamespacedName) const override;
+    std::shared_ptr<const IDefinition> FindType(const std::u16string& rootedNamespacedName) const override;
+    std::shared_ptr<const INamespace> FindNamespace(const std::u16string& rootedNamespaceName) const override;
+
+    const TypeBuilder& Registry() const { return *mTypeBuilder; }
+
+private:
+    const TypeBuilder* mTypeBuilder;
+};
+
+} // namespace Vantrel::Parser

@@ -1,0 +1,386 @@
+// The type registry: registration, scoped lookup, constants, invented names and using levels.
+#include "parser/model/TypeBuilder.h"
+
+#include "parser/model/Compounds.h"
+#include "parser/model/Members.h"
+#include "parser/model/PositionedParserException.h"
+#include "vantrel/parser/NamespaceNavigator.h"
+
+#include <string>
+
+namespace Vantrel::Parser
+{
+
+namespace
+{
+
+constexpr std::u16string_view Separator = u"::";
+
+// Typedef chains are followed at most this far; a longer chain can only be a cycle.
+constexpr int MaxTypedefChain = 1024;
+
+// The first definition of `definition`'s typedef chain that is no typedef; `definition` itself when
+// it is none.
+Definition* ResolveTypedefs(Definition* definition)
+{
+    for (int step = 0;
+         definition != nullptr && definition->Kind() == DefinitionKind::Typedef && step < MaxTypedefChain;
+         ++step)
+    {
+        definition = static_cast<Typedef*>(definition)->VariableType()->TypeDefinition();
+    }
+    return definition;
+}
+
+std::u16string Trimmed(std::u16string_view text)
+{
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && text[begin] <= u' ')
+    {
+        ++begin;
+    }
+    while (end > begin && text[end - 1] <= u' ')
+    {
+        --end;
+    }
+    return std::u16string(text.substr(begin, end - begin));
+}
+
+// Calls `probe` with the full name of `typeName` and then with the same name in each namespace
+// further out, until `probe` returns a non-null result; gives that result or null.
+template <class Probe>
+auto WalkOutwards(const TypeName& typeName, const Probe& probe) -> decltype(probe(std::u16string_view()))
+{
+    if (auto found = probe(typeName.FullName()))
+    {
+        return found;
+    }
+    std::u16string_view namespaceName = typeName.Namespace();
+    std::u16string fullName;
+    while (!namespaceName.empty() && namespaceName != Separator)
+    {
+        const std::size_t last = namespaceName.rfind(Separator);
+        namespaceName =
+            last == 0 || last == std::u16string_view::npos ? Separator : namespaceName.substr(0, last);
+        fullName = NamespaceNavigator::Combine(namespaceName, typeName.Name());
+        if (auto found = probe(fullName))
+        {
+            return found;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+TypeBuilder::TypeBuilder(DefinitionStore& store, const TypeBuilder* base)
+    : mStore(store), mBase(base), mPackHandler(ParserConstants::DefaultPackingSize), mAdditionalNamespaces(1),
+      mAdditionalTypes(1)
+{
+    if (base != nullptr)
+    {
+        // Names invented later must not repeat the base's.
+        mTypeNameCount = base->mTypeNameCount;
+        mDelegateCount = base->mDelegateCount;
+    }
+}
+
+Definition* TypeBuilder::Lookup(const NameMap TypeBuilder::*map, std::u16string_view fullName) const
+{
+    for (const TypeBuilder* registry = this; registry != nullptr; registry = registry->mBase)
+    {
+        const NameMap& names = registry->*map;
+        if (const auto it = names.find(fullName); it != names.end())
+        {
+            return it->second;
+        }
+    }
+    return nullptr;
+}
+
+Definition* TypeBuilder::FindOutwards(const NameMap TypeBuilder::*map, const TypeName& typeName) const
+{
+    return WalkOutwards(typeName, [&](std::u16string_view fullName) { return Lookup(map, fullName); });
+}
+
+bool TypeBuilder::Register(NameMap TypeBuilder::*map, const TypeName& typeName, Definition& definition,
+                           bool noCheckDuplicates)
+{
+    const std::u16string& key = typeName.FullName();
+    Definition* registered = Lookup(map, key);
+    if (registered == nullptr)
+    {
+        (this->*map).emplace(mStore.Intern(key)->text, &definition);
+        return true;
+    }
+    const bool ownEntry = (this->*map).contains(key);
+    if (ownEntry && registered->IsForwardDeclarable() && definition.IsForwardDeclarable())
+    {
+        if (registered->IsClassStructBase() &&
+            static_cast<ClassStructBase*>(registered)->IsForwardDeclaration())
+        {
+            static_cast<ClassStructBase*>(registered)->ReplaceDefinition(definition);
+            return false;
+        }
+        if (registered->Kind() == DefinitionKind::Union &&
+            static_cast<Union*>(registered)->IsForwardDeclaration())
+        {
+            static_cast<Union*>(registered)->ReplaceDefinition(definition);
+            return false;
+        }
+    }
+    if (noCheckDuplicates)
+    {
+        return false;
+    }
+    throw PositionedParserException(u"Type is multiply defined : " + key,
+                                    definition.DefinitionStartPointer());
+}
+
+bool TypeBuilder::AddType(const TypeName& typeName, Definition& definition, bool noCheckDuplicates)
+{
+    return Register(&TypeBuilder::mMapNameToDefinition, typeName, definition, noCheckDuplicates);
+}
+
+std::u16string TypeBuilder::GetNameReplacingTypedefs(const NameMap TypeBuilder::*map,
+                                                     const TypeName& typeName) const
+{
+    const std::u16string_view name = typeName.Name();
+    std::u16string result(Separator);
+    std::size_t start = 0;
+    while (true)
+    {
+        const std::size_t next = name.find(Separator, start);
+        const std::u16string piece = Trimmed(
+            name.substr(start, next == std::u16string_view::npos ? std::u16string_view::npos : next - start));
+        Definition* found = FindOutwards(map, TypeName(result, piece));
+        if (found != nullptr && found->Kind() == DefinitionKind::Typedef)
+        {
+            Definition* named = ResolveTypedefs(found);
+            const std::u16string parentNamespace = named->ParentDefinition() == nullptr
+                                                       ? std::u16string()
+                                                       : FullNameOf(*named->ParentDefinition());
+            result = NamespaceNavigator::Combine(parentNamespace, named->Name());
+        }
+        else
+        {
+            if (!NamespaceNavigator::IsRooted(piece) && !(result.size() >= 2 && result.ends_with(Separator)))
+            {
+                result += Separator;
+            }
+            result += piece;
+        }
+        if (next == std::u16string_view::npos)
+        {
+            break;
+        }
+        start = next + Separator.size();
+    }
+    return result;
+}
+
+Definition* TypeBuilder::FindScoped(const NameMap TypeBuilder::*map, const TypeName& typeName,
+                                    bool replaceTypedefs) const
+{
+    const auto outwardsAndReplaced = [&](const TypeName& name) -> Definition*
+    {
+        if (Definition* found = FindOutwards(map, name))
+        {
+            return found;
+        }
+        if (replaceTypedefs)
+        {
+            return FindOutwards(map, TypeName(name.Namespace(), GetNameReplacingTypedefs(map, name)));
+        }
+        return nullptr;
+    };
+    if (Definition* found = outwardsAndReplaced(typeName))
+    {
+        return found;
+    }
+    for (const std::vector<std::u16string>& level : mAdditionalNamespaces)
+    {
+        for (const std::u16string& namespaceName : level)
+        {
+            const TypeName inUsedNamespace(typeName.Namespace(),
+                                           NamespaceNavigator::Combine(namespaceName, typeName.Name()));
+            if (Definition* found = outwardsAndReplaced(inUsedNamespace))
+            {
+                return found;
+            }
+        }
+    }
+    for (const std::unordered_map<std::u16string, Definition*>& level : mAdditionalTypes)
+    {
+        if (const auto it = level.find(typeName.Name()); it != level.end())
+        {
+            return it->second;
+        }
+    }
+    return nullptr;
+}
+
+Definition* TypeBuilder::FindType(const TypeName& typeName, bool replaceTypedefsInScope) const
+{
+    return FindScoped(&TypeBuilder::mMapNameToDefinition, typeName, replaceTypedefsInScope);
+}
+
+Definition* TypeBuilder::FindType(std::u16string_view name) const
+{
+    const std::u16string rooted = NamespaceNavigator::RootName(name);
+    if (Definition* found = Lookup(&TypeBuilder::mMapNameToDefinition, rooted))
+    {
+        return found;
+    }
+    for (const std::unordered_map<std::u16string, Definition*>& level : mAdditionalTypes)
+    {
+        if (const auto it = level.find(rooted); it != level.end())
+        {
+            return it->second;
+        }
+    }
+    return nullptr;
+}
+
+void TypeBuilder::AddFunction(const TypeName& typeName, Function& function)
+{
+    Register(&TypeBuilder::mMapNameToFunction, typeName, function, false);
+}
+
+namespace
+{
+
+Function* AsFunction(Definition* definition)
+{
+    const bool isFunction = definition != nullptr && (definition->Kind() == DefinitionKind::Function ||
+                                                      definition->Kind() == DefinitionKind::FunctionPointer);
+    return isFunction ? static_cast<Function*>(definition) : nullptr;
+}
+
+} // namespace
+
+Function* TypeBuilder::FindFunction(const TypeName& typeName) const
+{
+    return AsFunction(FindScoped(&TypeBuilder::mMapNameToFunction, typeName, false));
+}
+
+Function* TypeBuilder::FindFunction(std::u16string_view name) const
+{
+    const std::u16string rooted = NamespaceNavigator::RootName(name);
+    if (Definition* found = Lookup(&TypeBuilder::mMapNameToFunction, rooted))
+    {
+        return AsFunction(found);
+    }
+    for (const std::unordered_map<std::u16string, Definition*>& level : mAdditionalTypes)
+    {
+        if (const auto it = level.find(rooted); it != level.end())
+        {
+            return AsFunction(it->second);
+        }
+    }
+    return nullptr;
+}
+
+void TypeBuilder::AddNamespace(const TypeName& typeName, Namespace& definition)
+{
+    mMapNameToNamespace.emplace(mStore.Intern(typeName.FullName())->text, &definition);
+}
+
+Namespace* TypeBuilder::FindNamespace(const TypeName& typeName) const
+{
+    for (const TypeBuilder* registry = this; registry != nullptr; registry = registry->mBase)
+    {
+        if (const auto it = registry->mMapNameToNamespace.find(typeName.FullName());
+            it != registry->mMapNameToNamespace.end())
+        {
+            return it->second;
+        }
+    }
+    return nullptr;
+}
+
+void TypeBuilder::AddSymbolValue(const TypeName& typeName, std::int32_t value, const Definition& definition)
+{
+    const std::u16string& key = typeName.FullName();
+    for (const TypeBuilder* registry = this; registry != nullptr; registry = registry->mBase)
+    {
+        if (const auto it = registry->mMapSymbolToValue.find(key); it != registry->mMapSymbolToValue.end())
+        {
+            if (it->second == value)
+            {
+                return;
+            }
+            throw PositionedParserException(u"Duplicate constant variable with different value : " + key +
+                                                u" (" + NumberText(value) + u" != " + NumberText(it->second) +
+                                                u")",
+                                            definition.DefinitionStartPointer());
+        }
+    }
+    mMapSymbolToValue.emplace(mStore.Intern(key)->text, value);
+}
+
+std::optional<std::int32_t> TypeBuilder::FindSymbolValue(const TypeName& typeName) const
+{
+    const auto probe = [this](std::u16string_view fullName) -> std::optional<std::int32_t>
+    {
+        for (const TypeBuilder* registry = this; registry != nullptr; registry = registry->mBase)
+        {
+            if (const auto it = registry->mMapSymbolToValue.find(fullName);
+                it != registry->mMapSymbolToValue.end())
+            {
+                return it->second;
+            }
+        }
+        return std::nullopt;
+    };
+    return WalkOutwards(typeName, probe);
+}
+
+std::u16string TypeBuilder::GetTypeName(std::u16string_view name)
+{
+    if (!name.empty())
+    {
+        return std::u16string(name);
+    }
+    return u"UnnamedType__" + NumberText(++mTypeNameCount);
+}
+
+std::u16string TypeBuilder::GetNewDelegateName(std::u16string_view variableName)
+{
+    if (!variableName.empty())
+    {
+        return std::u16string(variableName) + u"_Delegate";
+    }
+    return u"__Delegate" + NumberText(++mDelegateCount);
+}
+
+void TypeBuilder::ScopeStart()
+{
+    mAdditionalNamespaces.emplace_back();
+    mAdditionalTypes.emplace_back();
+}
+
+void TypeBuilder::ScopeEnd()
+{
+    if (mAdditionalNamespaces.size() > 1)
+    {
+        mAdditionalNamespaces.pop_back();
+    }
+    if (mAdditionalTypes.size() > 1)
+    {
+        mAdditionalTypes.pop_back();
+    }
+}
+
+void TypeBuilder::AddUsingNamespace(std::u16string_view name)
+{
+    mAdditionalNamespaces.back().emplace_back(name);
+}
+
+void TypeBuilder::AddUsingTypeName(Definition& definition)
+{
+    mAdditionalTypes.back().emplace(definition.Name(), &definition);
+}
+
+} // namespace Vantrel::Parser

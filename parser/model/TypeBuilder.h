@@ -1,0 +1,132 @@
+// The type registry of one parse: every named definition under its full name, so that later
+// declarations find it by a partial or qualified name the way C++ looks names up (outwards from the
+// innermost scope, through `using` directives and declarations, through typedefs of classes); the
+// values of constants and enumerators for constant expressions; invented names for unnamed types and
+// delegate types; and the `#pragma pack` state.
+//
+// Keys are views of interned full names, so a lookup allocates nothing once its name is built. A
+// registry may sit on a base registry (a function parsed after a parse is loaded against that
+// parse's types): lookups fall through to the base, additions stay in the new one, so the base —
+// and the tree a host may be reading — never changes.
+#pragma once
+
+#include "parser/model/Definition.h"
+#include "parser/model/PackHandler.h"
+#include "parser/model/TypeName.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace Vantrel::Parser
+{
+
+class Function;
+class Namespace;
+
+class TypeBuilder
+{
+public:
+    // An empty registry whose texts live in `store`; `base` (may be null) is consulted after it.
+    explicit TypeBuilder(DefinitionStore& store, const TypeBuilder* base = nullptr);
+    TypeBuilder(const TypeBuilder&) = delete;
+    TypeBuilder& operator=(const TypeBuilder&) = delete;
+
+    // Registers `definition` under the full name. A free name: true. A name that holds a forward
+    // declaration still incomplete, and a new class, struct, interface or union: the registered one
+    // is completed with the new one (ReplaceDefinition) and false. Any other taken name: false in
+    // quiet mode (`noCheckDuplicates`), else PositionedParserException "Type is multiply defined :
+    // {0}" at the new definition's position.
+    bool AddType(const TypeName& typeName, Definition& definition, bool noCheckDuplicates);
+    // Scoped lookup: the full name, then outwards namespace by namespace; with
+    // `replaceTypedefsInScope`, again with every typedef prefix of the name replaced by what it
+    // names; then through the namespaces of `using namespace` and the names of using declarations,
+    // outermost level first. Null when nothing is found.
+    Definition* FindType(const TypeName& typeName, bool replaceTypedefsInScope = false) const;
+    // The host's lookup: the definition registered under exactly the (rooted) full name.
+    Definition* FindType(std::u16string_view name) const;
+
+    // Registers a function as AddType does outside quiet mode.
+    void AddFunction(const TypeName& typeName, Function& function);
+    // As the two FindType forms, on the functions; null for a result that is no function.
+    Function* FindFunction(const TypeName& typeName) const;
+    Function* FindFunction(std::u16string_view name) const;
+
+    void AddNamespace(const TypeName& typeName, Namespace& definition);
+    // The namespace registered under exactly that full name; null if none.
+    Namespace* FindNamespace(const TypeName& typeName) const;
+
+    // Records a constant. An equal value again is accepted; another value raises
+    // PositionedParserException "Duplicate constant variable with different value : {0} ({1} != {2})"
+    // at `definition`'s position.
+    void AddSymbolValue(const TypeName& typeName, std::int32_t value, const Definition& definition);
+    // The value of the constant found by walking outwards from the name; none if none.
+    std::optional<std::int32_t> FindSymbolValue(const TypeName& typeName) const;
+
+    // `name` unchanged; for an empty name a fresh "UnnamedType__{0}" (1, 2, ... per parse).
+    std::u16string GetTypeName(std::u16string_view name);
+    // "{0}_Delegate"; for an empty name a fresh "__Delegate{0}".
+    std::u16string GetNewDelegateName(std::u16string_view variableName);
+
+    // A using level for one list of elements: opened when made, closed when it goes, so that a
+    // failed load leaves no level open.
+    class UsingLevel
+    {
+    public:
+        explicit UsingLevel(TypeBuilder& typeBuilder) : mTypeBuilder(typeBuilder)
+        {
+            mTypeBuilder.ScopeStart();
+        }
+        ~UsingLevel() { mTypeBuilder.ScopeEnd(); }
+        UsingLevel(const UsingLevel&) = delete;
+        UsingLevel& operator=(const UsingLevel&) = delete;
+
+    private:
+        TypeBuilder& mTypeBuilder;
+    };
+    // Opens a using level. Prefer UsingLevel.
+    void ScopeStart();
+    // Closes the innermost using level; the base level is never closed.
+    void ScopeEnd();
+    std::size_t UsingDepth() const { return mAdditionalNamespaces.size(); }
+    // Appends a namespace name (as written, not rooted) to the innermost using level.
+    void AddUsingNamespace(std::u16string_view name);
+    // Enters `definition` under its plain name into the innermost using level; a name the level
+    // holds already keeps its first entry.
+    void AddUsingTypeName(Definition& definition);
+
+    PackHandler& Packing() { return mPackHandler; }
+    const PackHandler& Packing() const { return mPackHandler; }
+
+private:
+    using NameMap = std::unordered_map<std::u16string_view, Definition*>;
+
+    // The definition registered under `fullName` in this registry or its base; null if none.
+    Definition* Lookup(const NameMap TypeBuilder::*map, std::u16string_view fullName) const;
+    // Outwards walk of the scoped lookup, on `map`.
+    Definition* FindOutwards(const NameMap TypeBuilder::*map, const TypeName& typeName) const;
+    // The scoped lookup on `map`, steps in order.
+    Definition* FindScoped(const NameMap TypeBuilder::*map, const TypeName& typeName,
+                           bool replaceTypedefs) const;
+    // The name with every typedef prefix replaced by what the typedef names.
+    std::u16string GetNameReplacingTypedefs(const NameMap TypeBuilder::*map, const TypeName& typeName) const;
+    bool Register(NameMap TypeBuilder::*map, const TypeName& typeName, Definition& definition,
+                  bool noCheckDuplicates);
+
+    DefinitionStore& mStore;
+    const TypeBuilder* mBase;
+    NameMap mMapNameToDefinition;
+    std::unordered_map<std::u16string_view, Namespace*> mMapNameToNamespace;
+    std::unordered_map<std::u16string_view, std::int32_t> mMapSymbolToValue;
+    NameMap mMapNameToFunction;
+    std::uint32_t mTypeNameCount = 0;
+    std::uint32_t mDelegateCount = 0;
+    PackHandler mPackHandler;
+    std::vector<std::vector<std::u16string>> mAdditionalNamespaces;
+    std::vector<std::unordered_map<std::u16string, Definition*>> mAdditionalTypes;
+};
+
+} // namespace Vantrel::Parser

@@ -1,0 +1,202 @@
+// Type names, full names and the public NamespaceNavigator.
+#include "parser/model/TypeName.h"
+
+#include "vantrel/parser/Errors.h"
+#include "vantrel/parser/NamespaceNavigator.h"
+
+#include <string>
+#include <vector>
+
+namespace Vantrel::Parser
+{
+
+namespace
+{
+
+constexpr std::u16string_view Separator = u"::";
+
+bool EndsWithSeparator(std::u16string_view text)
+{
+    return text.size() >= 2 && text.substr(text.size() - 2) == Separator;
+}
+
+std::u16string RootedNamespace(std::u16string_view namespaceName)
+{
+    return namespaceName.empty() ? std::u16string(Separator) : NamespaceNavigator::RootName(namespaceName);
+}
+
+} // namespace
+
+bool NamespaceNavigator::IsRooted(std::u16string_view name)
+{
+    return name.size() >= 2 && name.substr(0, 2) == Separator;
+}
+
+std::u16string NamespaceNavigator::RootName(std::u16string_view name)
+{
+    return IsRooted(name) ? std::u16string(name) : std::u16string(Separator) + std::u16string(name);
+}
+
+std::u16string NamespaceNavigator::Combine(std::u16string_view namespaceName, std::u16string_view typeName)
+{
+    if (IsRooted(typeName))
+    {
+        return std::u16string(typeName);
+    }
+    std::u16string result(namespaceName);
+    if (!namespaceName.empty() && !EndsWithSeparator(namespaceName))
+    {
+        result += Separator;
+    }
+    result += typeName;
+    return result;
+}
+
+std::u16string NamespaceNavigator::Parent(std::u16string_view namespaceName)
+{
+    const std::size_t last = namespaceName.rfind(Separator);
+    return last == std::u16string_view::npos ? std::u16string()
+                                             : std::u16string(namespaceName.substr(0, last));
+}
+
+std::u16string NamespaceNavigator::GetNamespaceOfDefinition(const IDefinition& definition)
+{
+    return FullNameOf(AsDefinition(definition));
+}
+
+std::shared_ptr<const IRootNamespace> NamespaceNavigator::GetRootNamespace(const IDefinition& definition)
+{
+    const Definition* top = &AsDefinition(definition);
+    while (top->ParentDefinition() != nullptr)
+    {
+        top = top->ParentDefinition();
+    }
+    return std::dynamic_pointer_cast<const IRootNamespace>(top->Handle());
+}
+
+std::shared_ptr<const INamespace> NamespaceNavigator::GetParentNamespace(const IDefinition& definition)
+{
+    for (const Definition* at = &AsDefinition(definition); at != nullptr; at = at->ParentDefinition())
+    {
+        if (at->Kind() == DefinitionKind::Namespace)
+        {
+            return std::dynamic_pointer_cast<const INamespace>(at->Handle());
+        }
+    }
+    return nullptr;
+}
+
+std::u16string NamespaceNavigator::GetNestedTypeHierarchy(const IDefinition& definition)
+{
+    std::vector<const Definition*> chain;
+    for (const Definition* at = &AsDefinition(definition);
+         at != nullptr && at->Kind() != DefinitionKind::Namespace; at = at->ParentDefinition())
+    {
+        chain.push_back(at);
+    }
+    std::u16string result;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    {
+        if (!result.empty() || it != chain.rbegin())
+        {
+            result += u'_';
+        }
+        result += (*it)->Name();
+    }
+    return result;
+}
+
+std::u16string FullNameOf(const Definition& definition)
+{
+    std::vector<const std::u16string*> names;
+    const Definition* top = &definition;
+    for (const Definition* at = &definition; at != nullptr; at = at->ParentDefinition())
+    {
+        names.push_back(&at->Name());
+        top = at;
+    }
+    // The root contributes an empty name at the top; a chain that ends in a named definition gets
+    // one too, so every full name is rooted.
+    static const std::u16string empty;
+    if (!top->Name().empty())
+    {
+        names.push_back(&empty);
+    }
+    std::u16string result;
+    for (auto it = names.rbegin(); it != names.rend(); ++it)
+    {
+        if (it != names.rbegin())
+        {
+            result += Separator;
+        }
+        result += **it;
+    }
+    return result;
+}
+
+std::u16string NumberText(std::int64_t value)
+{
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+TypeName::TypeName(const Definition& parent, std::u16string_view typeName)
+    : TypeName(FullNameOf(parent), typeName)
+{
+}
+
+TypeName::TypeName(std::u16string_view namespaceName, std::u16string_view typeName)
+    : mNamespaceName(NamespaceNavigator::IsRooted(typeName) ? std::u16string()
+                                                            : RootedNamespace(namespaceName)),
+      mTypeName(typeName), mFullName(NamespaceNavigator::Combine(mNamespaceName, mTypeName))
+{
+}
+
+std::optional<TypeName> TypeName::GetInParentNamespace() const
+{
+    if (mNamespaceName.empty() || mNamespaceName == Separator)
+    {
+        return std::nullopt;
+    }
+    return TypeName(NamespaceNavigator::Parent(mNamespaceName), mTypeName);
+}
+
+std::u16string StringHelpers::Join(std::span<const std::u16string_view> parts, std::u16string_view separator)
+{
+    std::u16string result;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+    {
+        if (i != 0)
+        {
+            result += separator;
+        }
+        result += parts[i];
+    }
+    return result;
+}
+
+std::u16string JoinQualifiers(std::span<const std::u16string_view> names)
+{
+    return StringHelpers::Join(names, Separator);
+}
+
+TypeName GetTypeName(const Definition& parent, const TypeSpecifier& specifier)
+{
+    if (specifier.isUserDefined)
+    {
+        return TypeName(parent, NamespaceNavigator::Combine(specifier.qualifiers, specifier.typeText));
+    }
+    std::u16string name;
+    if (specifier.isUnsigned)
+    {
+        name += u"unsigned ";
+    }
+    if (specifier.isLong)
+    {
+        name += u"long ";
+    }
+    name += specifier.typeText;
+    return TypeName(Separator, name);
+}
+
+} // namespace Vantrel::Parser
