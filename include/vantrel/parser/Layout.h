@@ -1,0 +1,148 @@
+// Sizes, alignments and member offsets of the definitions of a tree, as the MSVC compiler lays
+// them out for a Windows target under `#pragma pack`, and the comparers that tell whether two
+// functions, variables or types denote the same thing. A binding generator lays out its own copies
+// of the records with these numbers, so they follow the compiler's rules record for record.
+//
+// Every operation without a target argument means the 32-bit Windows target.
+#pragma once
+
+#include "vantrel/parser/Definitions.h"
+#include "vantrel/parser/Export.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace Vantrel::Parser
+{
+
+// The ABI whose layout is computed: 32-bit Windows (x86) or 64-bit Windows (x64), where pointers,
+// function pointers and size_t are 8 bytes and 8-aligned and `long` stays 4.
+enum class LayoutTarget : std::int32_t
+{
+    Win32 = 0,
+    Win64 = 1,
+};
+
+// A size that mixes fixed bytes with pointer-sized parts.
+class VANTREL_PARSER_API MemorySize
+{
+public:
+    MemorySize(std::int32_t bytesSize, std::int32_t intPtrSize)
+        : mBytesSize(bytesSize), mIntPtrSize(intPtrSize)
+    {
+    }
+
+    std::int32_t BytesSize() const { return mBytesSize; }
+    std::int32_t IntPtrSize() const { return mIntPtrSize; }
+    friend MemorySize operator+(const MemorySize& a, const MemorySize& b)
+    {
+        return MemorySize(a.mBytesSize + b.mBytesSize, a.mIntPtrSize + b.mIntPtrSize);
+    }
+
+private:
+    std::int32_t mBytesSize;
+    std::int32_t mIntPtrSize;
+};
+
+class VANTREL_PARSER_API TypeHelpers
+{
+public:
+    // The number of '*' in the variable's pointer text; references do not count.
+    static std::int32_t GetPointerCount(const IVariable& variable);
+};
+
+class VANTREL_PARSER_API DefinitionTypeSizer
+{
+public:
+    // The size in bytes that `definition` occupies: built-in types, pointers, arrays, enums,
+    // function pointers, typedefs, and classes, structs and unions laid out with the packing in
+    // force where they were declared. Functions (other than function pointers), interfaces without
+    // members, namespaces, enum values and parameters have size 0.
+    static std::int32_t GetDefinitionSize(const IDefinition& definition);
+    static std::int32_t GetDefinitionSize(const IDefinition& definition, LayoutTarget target);
+};
+
+// The primitive type whose size is a given alignment, for filler members.
+enum class AlignerVariableType : std::int32_t
+{
+    UInt8 = 1,
+    Int16 = 2,
+    Int32 = 4,
+    Double = 8,
+};
+
+class VANTREL_PARSER_API StructByteAligner
+{
+public:
+    // The alignment of `definition` in bytes, capped by `packingSize` where the compiler caps it.
+    static std::int32_t GetAlignment(const IDefinition& definition, std::int32_t packingSize);
+    static std::int32_t GetAlignment(const IDefinition& definition, std::int32_t packingSize,
+                                     LayoutTarget target);
+    // The same under the packing that governs the definition (DefinitionPackingHelper).
+    static std::int32_t GetAlignment(const IDefinition& definition);
+    static std::int32_t GetAlignment(const IDefinition& definition, LayoutTarget target);
+    // `size` raised to the next multiple of `alignment`; unchanged for an alignment of 0 or less.
+    static std::int32_t GetAlignedSize(std::int32_t size, std::int32_t alignment);
+    // The primitive of size `alignment` (1, 2, 4 or 8); none for any other value.
+    static std::optional<AlignerVariableType> GetAlignerVariableType(std::int32_t alignment);
+};
+
+class VANTREL_PARSER_API DefinitionPackingHelper
+{
+public:
+    // The pack recorded on the nearest class, struct or union of `definition`'s parent chain
+    // (typedefs resolved on the way), or `defaultPackingSize` when there is none; `definition` may
+    // be null.
+    static std::int32_t GetPackingSize(const IDefinition* definition, std::int32_t defaultPackingSize);
+};
+
+// Where one member variable of a record lies.
+struct MemberLayout
+{
+    std::shared_ptr<const IVariable> member;
+    // Byte offset from the start of the record (of the bit-field's storage unit for a bit-field).
+    std::int32_t offset = 0;
+    // For a bit-field: the first bit inside its unit and the width.
+    std::optional<std::int32_t> bitOffset;
+    std::optional<std::int32_t> bitWidth;
+};
+
+// The layout of a class, struct or union, computed by the same walk as its size.
+struct RecordLayout
+{
+    std::int32_t size = 0;
+    std::int32_t alignment = 0;
+    // Every member variable in declaration order; static members are not laid out and not listed.
+    std::vector<MemberLayout> members;
+};
+
+class VANTREL_PARSER_API RecordLayouts
+{
+public:
+    // The layout of `record` (a class, struct or union; any other definition gives an empty layout
+    // of size 0).
+    static RecordLayout GetRecordLayout(const IDefinition& record, LayoutTarget target = LayoutTarget::Win32);
+};
+
+class VANTREL_PARSER_API VariableTypeComparer
+{
+public:
+    // Same fully qualified name.
+    static bool AreTypesEqual(const IDefinition& definition1, const IDefinition& definition2);
+    // Same constness and same definition.
+    static bool AreTypesEqual(const IType& type1, const IType& type2);
+    // Same arrays, constness, pointers and references, and type.
+    static bool AreTypesEqual(const IVariable& variable1, const IVariable& variable2);
+};
+
+class VANTREL_PARSER_API FunctionComparer
+{
+public:
+    // Same return type and the same parameter types in order; names and calling conventions do
+    // not count.
+    static bool AreEqual(const IFunction& function1, const IFunction& function2);
+};
+
+} // namespace Vantrel::Parser
