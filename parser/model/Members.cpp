@@ -8,9 +8,10 @@ Variable::Variable(DefinitionStore& store, Definition* parent, Vantrel::Parser::
                    std::u16string_view name, const VariableTraits& traits, std::uintptr_t definitionStart)
     : Definition(store, parent, name, definitionStart), mType(type), mIsConst(traits.isConst),
       mIsArray(traits.arrayDimensions.has_value()), mIsStatic(traits.isStatic),
+      mIsPointerToArray(traits.isPointerToArray),
       mPointersAndReferences(store.Intern(traits.pointersAndReferences)),
       mValueString(store.Intern(traits.valueString)), mValue(traits.value), mBitfield(traits.bitfield),
-      mDeclaredAlignment(traits.declaredAlignment)
+      mDeclaredAlignment(traits.declaredAlignment), mPointerWidth(traits.pointerWidth)
 {
     if (traits.arrayDimensions && !traits.arrayDimensions->empty())
     {
@@ -44,31 +45,24 @@ std::optional<std::span<const std::int32_t>> Variable::ArrayDimensions() const
 namespace
 {
 
-VariableTraits TypedefTraits(const Vantrel::Parser::Type& type, bool isConst,
-                             std::u16string_view pointersAndReferences,
-                             std::optional<std::span<const std::int32_t>> arrayDimensions,
-                             std::optional<std::int32_t> declaredAlignment)
+VariableTraits TypedefTraits(const Vantrel::Parser::Type& type, const VariableTraits& declared)
 {
-    VariableTraits traits;
-    traits.isConst = isConst;
-    traits.pointersAndReferences = Typedef::GetPointersAndReferences(type, pointersAndReferences);
-    traits.arrayDimensions = arrayDimensions;
+    VariableTraits traits = declared;
+    traits.pointersAndReferences = Typedef::GetPointersAndReferences(type, declared.pointersAndReferences);
+    traits.valueString = {};
+    traits.value = {};
+    traits.isStatic = false;
     // A typedef carries a bit-field width of 0, as the variable it derives from cannot be without.
     traits.bitfield = 0;
-    traits.declaredAlignment = declaredAlignment;
     return traits;
 }
 
 } // namespace
 
 Typedef::Typedef(DefinitionStore& store, Definition* parent, Vantrel::Parser::Type* type,
-                 std::u16string_view name, bool isConst, std::u16string_view pointersAndReferences,
-                 std::optional<std::span<const std::int32_t>> arrayDimensions, std::uintptr_t definitionStart,
-                 std::optional<std::int32_t> declaredAlignment)
-    : Variable(store, parent, type, name,
-               TypedefTraits(*type, isConst, pointersAndReferences, arrayDimensions, declaredAlignment),
-               definitionStart),
-      mIsNoPointerVoidType(GetIsNoPointerVoidType(*type, pointersAndReferences))
+                 std::u16string_view name, const VariableTraits& traits, std::uintptr_t definitionStart)
+    : Variable(store, parent, type, name, TypedefTraits(*type, traits), definitionStart),
+      mIsNoPointerVoidType(GetIsNoPointerVoidType(*type, traits.pointersAndReferences))
 {
 }
 

@@ -23,6 +23,8 @@ struct VariableTraits
     std::optional<std::int32_t> bitfield;
     bool isStatic = false;
     std::optional<std::int32_t> declaredAlignment;
+    std::optional<std::int32_t> pointerWidth;
+    bool isPointerToArray = false;
 };
 
 class Variable : public Definition, public virtual IVariable
@@ -43,6 +45,8 @@ public:
     std::optional<std::int32_t> Bitfield() const override { return mBitfield; }
     bool IsStatic() const override { return mIsStatic; }
     std::optional<std::int32_t> DeclaredAlignment() const override { return mDeclaredAlignment; }
+    std::optional<std::int32_t> PointerWidth() const override { return mPointerWidth; }
+    bool IsPointerToArray() const override { return mIsPointerToArray; }
 
     Vantrel::Parser::Type* VariableType() const { return mType; }
 
@@ -51,22 +55,24 @@ private:
     bool mIsConst;
     bool mIsArray;
     bool mIsStatic;
+    bool mIsPointerToArray;
     const InternedText* mPointersAndReferences;
     const InternedText* mValueString;
     std::span<const std::int32_t> mArrayDimensions;
     VariableValue mValue;
     std::optional<std::int32_t> mBitfield;
     std::optional<std::int32_t> mDeclaredAlignment;
+    std::optional<std::int32_t> mPointerWidth;
 };
 
 // A typedef. A typedef of plain `void` stands for a pointer to void: it gets the pointer text "*".
 class Typedef final : public Variable, public virtual ITypedef
 {
 public:
+    // From `traits` a typedef takes const, pointer marks, dimensions, pointer width, whether it is
+    // a pointer to an array, and the declared alignment; it has no value and a bit-field width of 0.
     Typedef(DefinitionStore& store, Definition* parent, Vantrel::Parser::Type* type, std::u16string_view name,
-            bool isConst, std::u16string_view pointersAndReferences,
-            std::optional<std::span<const std::int32_t>> arrayDimensions, std::uintptr_t definitionStart,
-            std::optional<std::int32_t> declaredAlignment = std::nullopt);
+            const VariableTraits& traits, std::uintptr_t definitionStart);
 
     void SwitchOnType(ISwitchOnType& callback) const override;
     DefinitionKind Kind() const override { return DefinitionKind::Typedef; }
@@ -110,6 +116,8 @@ public:
     std::optional<std::int32_t> Bitfield() const override { return std::nullopt; }
     bool IsStatic() const override { return false; }
     std::optional<std::int32_t> DeclaredAlignment() const override { return mParameter->DeclaredAlignment(); }
+    std::optional<std::int32_t> PointerWidth() const override { return mParameter->PointerWidth(); }
+    bool IsPointerToArray() const override { return mParameter->IsPointerToArray(); }
 
     Variable* Parameter() const { return mParameter; }
 

@@ -78,8 +78,9 @@ public:
     Typedef* AddTypedef(Scope& scope, Definition* type, const std::u16string& name,
                         std::u16string_view pointers = {})
     {
-        auto* result = store->Make<Typedef>(*store, scope.Owner(), TypeOf(type), name, false, pointers,
-                                            std::nullopt, NextPosition());
+        VariableTraits traits;
+        traits.pointersAndReferences = pointers;
+        auto* result = store->Make<Typedef>(*store, scope.Owner(), TypeOf(type), name, traits, NextPosition());
         if (registry->AddType(TypeName(*scope.Owner(), name), *result, true))
         {
             scope.AddTypedef(result);

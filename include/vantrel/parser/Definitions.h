@@ -332,6 +332,12 @@ public:
     virtual bool IsStatic() const = 0;
     // The alignment that `__declspec(align(N))` asked for on the declaration; none without one.
     virtual std::optional<std::int32_t> DeclaredAlignment() const = 0;
+    // The size in bytes that `__ptr32` (4) or `__ptr64` (8) gave the last pointer mark, the
+    // variable's own pointer; none when it has neither.
+    virtual std::optional<std::int32_t> PointerWidth() const = 0;
+    // True for a pointer to an array, `int (*p)[4]`: the variable is one pointer, and the
+    // dimensions are those of the array it points to.
+    virtual bool IsPointerToArray() const = 0;
 };
 
 // A typedef: a variable whose name names a type.
