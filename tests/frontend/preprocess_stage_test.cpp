@@ -3,13 +3,14 @@
 #include "parser/frontend/Pipeline.h"
 #include "parser/platform/Files.h"
 #include "parser/platform/Text.h"
+#include "support/RecordingProgress.h"
+#include "support/TemporaryDirectory.h"
 #include "vantrel/parser/FileParser.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <unistd.h>
 
 namespace Vantrel::Parser
 {
@@ -21,56 +22,20 @@ std::string N(const std::u16string& text)
     return Platform::Utf16ToUtf8(text);
 }
 
-// Records every report as one line.
-class RecordingProgress : public IFileParserProgress
-{
-public:
-    void OnProgress(const std::u16string& message) override { calls.push_back("progress " + N(message)); }
-    void OnTiming(const std::u16string& message, double seconds) override
-    {
-        calls.push_back("timing " + N(message));
-        EXPECT_GE(seconds, 0.0);
-    }
-    std::vector<std::string> calls;
-};
+using VantrelTest::RecordingProgress;
 
+// A directory of headers; the working directory is restored after each test that changes it.
 class HeaderTree : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        mRoot = std::filesystem::temp_directory_path() /
-                ("vantrel-frontend-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(mRoot);
-        std::filesystem::create_directories(mRoot);
-        mPreviousDirectory = std::filesystem::current_path();
-    }
-    void TearDown() override
-    {
-        std::filesystem::current_path(mPreviousDirectory);
-        std::filesystem::remove_all(mRoot);
-    }
+    void SetUp() override { mPreviousDirectory = std::filesystem::current_path(); }
+    void TearDown() override { std::filesystem::current_path(mPreviousDirectory); }
 
-    void Write(const std::string& relative, const std::string& text)
-    {
-        const std::filesystem::path path = mRoot / relative;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    std::u16string Path(const std::string& relative = {}) const
-    {
-        return Platform::FromHostPath((relative.empty() ? mRoot : mRoot / relative).string());
-    }
-    std::string Read(const std::string& relative) const
-    {
-        std::ifstream in(mRoot / relative, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    void Write(const std::string& relative, const std::string& text) { mDirectory.Write(relative, text); }
+    std::u16string Path(const std::string& relative = {}) const { return mDirectory.Path(relative); }
+    std::string Read(const std::string& relative) const { return mDirectory.Read(relative); }
 
-    std::filesystem::path mRoot;
+    VantrelTest::TemporaryDirectory mDirectory{"vantrel-frontend"};
     std::filesystem::path mPreviousDirectory;
 };
 
@@ -78,7 +43,7 @@ TEST_F(HeaderTree, RootTextDefinesSymbolsAndIncludesResolvedHeaders)
 {
     Write("one/a.h", "");
     Write("two/b.h", "");
-    std::filesystem::current_path(mRoot / "one");
+    std::filesystem::current_path(mDirectory.HostPath("one"));
     FileParser parser;
     parser.AddIncludePath(Path("two"));
     parser.AddSymbol(u"X", u"5");
@@ -104,7 +69,7 @@ TEST_F(HeaderTree, FindFilePathSearchesWorkingThenIncludeDirectories)
     Write("inc1/b.h", "");
     Write("inc2/b.h", "");
     Write("inc2/c.h", "");
-    std::filesystem::current_path(mRoot / "work");
+    std::filesystem::current_path(mDirectory.HostPath("work"));
     FileParser parser;
     parser.AddIncludePath(Path("inc1"));
     parser.AddIncludePath(Path("inc2"));
@@ -126,7 +91,7 @@ TEST_F(HeaderTree, FindFilePathSearchesWorkingThenIncludeDirectories)
     {
         EXPECT_EQ(parser.FindFilePath(c.path), c.found) << N(c.path);
     }
-    std::filesystem::create_directories(mRoot / "work" / "dir.h");
+    std::filesystem::create_directories(mDirectory.HostPath("work/dir.h"));
     for (const std::u16string missing : {u"none.h", u"z:", u"dir.h"})
     {
         try
@@ -173,7 +138,7 @@ TEST_F(HeaderTree, OutputFileThatCannotBeCreatedIsSkipped)
     parser.SetOutputPreprocessorFile(Path("no/such/dir/out.txt"));
     EXPECT_EQ(N(parser.Preprocess({Path("a.h")}).Text()), "int a;\r\n\r\n\r\n");
     EXPECT_EQ(progress.calls.size(), 4u);
-    EXPECT_FALSE(std::filesystem::exists(mRoot / "no"));
+    EXPECT_FALSE(std::filesystem::exists(mDirectory.HostPath("no")));
 }
 
 TEST_F(HeaderTree, PreprocessorErrorBecomesParserExceptionWithHeaderAndLine)

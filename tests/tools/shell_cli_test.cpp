@@ -1,7 +1,8 @@
 // The shell of `vantrel`: help, version, usage errors and exit codes.
-#include <gtest/gtest.h>
-
 #include "tools/CliRunner.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
 
 namespace
 {

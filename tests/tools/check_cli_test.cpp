@@ -1,36 +1,32 @@
 // `vantrel check`: the summary of a header set that parses, and the location of the first
 // declaration that does not.
+#include "support/TemporaryDirectory.h"
 #include "tools/CliRunner.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace
 {
 
+// A directory of headers that `vantrel check` runs in.
 class CheckCli : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void Write(const std::string& relative, const std::string& text) { mDirectory.Write(relative, text); }
+    CliTest::Result Run(const std::string& arguments) const
     {
-        mRoot = std::filesystem::temp_directory_path() / ("vantrel-check-cli-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(mRoot);
-        std::filesystem::create_directories(mRoot / "include");
-    }
-    void TearDown() override { std::filesystem::remove_all(mRoot); }
-
-    void Write(const std::string& relative, const std::string& text)
-    {
-        std::ofstream(mRoot / relative, std::ios::binary) << text;
+        return CliTest::Run(arguments, mDirectory.Root().string());
     }
 
-    std::filesystem::path mRoot;
+    VantrelTest::TemporaryDirectory mDirectory{"vantrel-check-cli"};
 };
 
 TEST_F(CheckCli, PrintsOneSummaryLine)
 {
     Write("include/types.h", "#pragma once\ntypedef unsigned long DWORD;\n");
     Write("api.h", "#include <types.h>\n#ifdef _MSC_VER\nstruct S { DWORD a; };\n#endif\nDWORD f(void);\n");
-    const CliTest::Result result = CliTest::Run("check --msvc -I include api.h", mRoot.string());
+    const CliTest::Result result = Run("check --msvc -I include api.h");
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out.rfind("ok: 2 headers read, ", 0), 0u) << result.out;
     EXPECT_NE(result.out.find(" declarations parsed in "), std::string::npos) << result.out;
@@ -41,7 +37,7 @@ TEST_F(CheckCli, ReportsTheFailingHeaderAndLine)
 {
     Write("include/inner.h", "int a;\nint b;\nint @ c;\n");
     Write("outer.h", "int before;\n#include \"include/inner.h\"\n");
-    const CliTest::Result result = CliTest::Run("check outer.h", mRoot.string());
+    const CliTest::Result result = Run("check outer.h");
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.out.empty()) << result.out;
     EXPECT_NE(result.err.find("include/inner.h(3): error: Unable to parse line"), std::string::npos)
@@ -51,14 +47,14 @@ TEST_F(CheckCli, ReportsTheFailingHeaderAndLine)
 TEST_F(CheckCli, ProgressGoesToStandardError)
 {
     Write("one.h", "int x;\n");
-    const CliTest::Result result = CliTest::Run("check --progress one.h", mRoot.string());
+    const CliTest::Result result = Run("check --progress one.h");
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_NE(result.err.find("Parsing headers...\nFinished: "), std::string::npos) << result.err;
 }
 
 TEST_F(CheckCli, MissingHeaderAndMissingOperand)
 {
-    const CliTest::Result missing = CliTest::Run("check absent.h", mRoot.string());
+    const CliTest::Result missing = Run("check absent.h");
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("Unable to find file absent.h"), std::string::npos) << missing.err;
     EXPECT_EQ(CliTest::Run("check").exitCode, 2);
