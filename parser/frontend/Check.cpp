@@ -49,14 +49,18 @@ std::size_t CountHeaders(const CppPreprocessor2::FileLineCollection& lines,
     for (const CppPreprocessor2::FileLineCollection::FileData& line : lines.Lines())
     {
         if (previous == nullptr || line.fileId != previous->fileId)
+        {
             files.insert(line.fileId);
+        }
         previous = &line;
     }
     std::size_t count = 0;
     for (const std::uint32_t file : files)
     {
         if (lines.FileNameOf(file) != root)
+        {
             ++count;
+        }
     }
     return count;
 }

@@ -35,7 +35,7 @@ int RunCheck(const Invocation& invocation, std::ostream& out)
     return ExitSuccess;
 }
 
-const CommandRegistration registration(CommandSpec{
+const CommandRegistration Registration(CommandSpec{
     "check",
     20,
     "whether the parser reads a set of headers: preprocess and parse every declaration",

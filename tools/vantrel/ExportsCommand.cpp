@@ -62,7 +62,7 @@ std::vector<ExportRow> ReadExports(const std::string& path, bool declarations)
 // `text` as a JSON string literal.
 void AppendJsonString(std::string& out, const std::string& text)
 {
-    static constexpr char Hex[] = "0123456789abcdef";
+    static constexpr char hex[] = "0123456789abcdef";
     out += '"';
     for (const char c : text)
     {
@@ -75,8 +75,8 @@ void AppendJsonString(std::string& out, const std::string& text)
         else if (byte < 0x20)
         {
             out += "\\u00";
-            out += Hex[byte >> 4];
-            out += Hex[byte & 0xF];
+            out += hex[byte >> 4];
+            out += hex[byte & 0xF];
         }
         else
         {
@@ -162,7 +162,7 @@ int RunExports(const Invocation& invocation, std::ostream& out)
     return ExitSuccess;
 }
 
-const CommandRegistration registration({
+const CommandRegistration Registration({
     "exports",
     60,
     "list the exported names of Windows DLLs with their function names",

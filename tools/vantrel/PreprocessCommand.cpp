@@ -83,7 +83,7 @@ int RunPreprocess(const Invocation& invocation, std::ostream& out)
     return ExitSuccess;
 }
 
-const CommandRegistration registration(CommandSpec{
+const CommandRegistration Registration(CommandSpec{
     "preprocess",
     10,
     "the preprocessed text the parser sees, one 'file(line) : text' row per source line",

@@ -26,7 +26,7 @@ int RunUndecorate(const Invocation& invocation, std::ostream& out)
     return ExitSuccess;
 }
 
-const CommandRegistration registration({
+const CommandRegistration Registration({
     "undecorate",
     61,
     "turn decorated C++ names into function names or declarations",

@@ -28,8 +28,11 @@ public:
         {
         }
 
+        // Read-only fields spelled as the hosts of this interface know them.
+        // NOLINTBEGIN(readability-identifier-naming)
         const std::u16string Name;
         const std::u16string Value;
+        // NOLINTEND(readability-identifier-naming)
     };
 
     // The root text of a parse and the path it is taken to have.
