@@ -163,23 +163,25 @@ int RunExports(const Invocation& invocation, std::ostream& out)
 }
 
 const CommandRegistration Registration({
-    "exports",
-    60,
-    "list the exported names of Windows DLLs with their function names",
-    "DLL...",
-    "Reads the export table of each DLL (32- or 64-bit) without loading it and prints one line per "
-    "exported name, in the library's symbol order: the name as exported, a tab and the function name "
-    "undecorated from it. With several DLLs, each listing is headed by the DLL's path and a colon.",
-    false,
-    {
-        {"--declarations", "", "add a third column with the full undecorated declaration", false},
-        {"--json", "",
-         "print a JSON array of objects with the fields symbol, function and, with "
-         "--declarations, declaration (and dll, when several DLLs are given)",
-         false},
-    },
-    1,
-    RunExports,
+    .name = "exports",
+    .order = 60,
+    .summary = "list the exported names of Windows DLLs with their function names",
+    .operands = "DLL...",
+    .description =
+        "Reads the export table of each DLL (32- or 64-bit) without loading it and prints one line per "
+        "exported name, in the library's symbol order: the name as exported, a tab and the function "
+        "name undecorated from it. With several DLLs, each listing is headed by the DLL's path and a "
+        "colon.",
+    .options =
+        {
+            {"--declarations", "", "add a third column with the full undecorated declaration", false},
+            {"--json", "",
+             "print a JSON array of objects with the fields symbol, function and, with "
+             "--declarations, declaration (and dll, when several DLLs are given)",
+             false},
+        },
+    .minOperands = 1,
+    .run = RunExports,
 });
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Cli.h"
 #include "ParserCommand.h"
 #include "vantrel/parser/FileParser.h"
+#include "vantrel/parser/Text.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -51,12 +52,7 @@ void PrepareMemory()
 int RunPreprocess(const Invocation& invocation, std::ostream& out)
 {
     PrepareMemory();
-    const ParserOptions& options = invocation.Parser();
-    StderrProgress progress;
-    Vantrel::Parser::FileParser parser(options.progress ? &progress : nullptr);
-    ApplyParserOptions(options, parser);
-    const std::vector<std::u16string> headers = LibraryPaths(invocation.Positionals());
-
+    ParserRun run(invocation);
     const bool toFile = invocation.Has("-o");
     const std::string outputFile = invocation.Value("-o", std::string());
     if (toFile)
@@ -66,11 +62,11 @@ int RunPreprocess(const Invocation& invocation, std::ostream& out)
         {
             throw InputError("cannot write '" + outputFile + "'");
         }
-        parser.SetOutputPreprocessorFile(LibraryPath(outputFile));
+        run.Parser().SetOutputPreprocessorFile(Vantrel::Parser::FromHostPath(outputFile));
     }
     try
     {
-        const Vantrel::Parser::PreprocessedText preprocessed = parser.Preprocess(headers);
+        const Vantrel::Parser::PreprocessedText preprocessed = run.Parser().Preprocess(run.Headers());
         if (!toFile)
         {
             preprocessed.Write(out);
@@ -83,20 +79,21 @@ int RunPreprocess(const Invocation& invocation, std::ostream& out)
     return ExitSuccess;
 }
 
-const CommandRegistration Registration(CommandSpec{
-    "preprocess",
-    10,
-    "the preprocessed text the parser sees, one 'file(line) : text' row per source line",
-    "HEADER...",
-    "Preprocesses the headers as a parse does: a root text defines the -D and --msvc symbols and\n"
-    "includes each HEADER, then every source line of every included file becomes one row\n"
-    "'file(line) : text'. Rows the preprocessor removes (directives, inactive regions, comments)\n"
-    "are empty; integer-valued #define constants become 'const int NAME = VALUE;'. The rows go to\n"
-    "stdout in UTF-8, or to FILE with -o.",
-    true,
-    {{"-o", "FILE", "write the rows to FILE instead of stdout", false}},
-    1,
-    RunPreprocess,
+const CommandRegistration Registration({
+    .name = "preprocess",
+    .order = 10,
+    .summary = "the preprocessed text the parser sees, one 'file(line) : text' row per source line",
+    .operands = "HEADER...",
+    .description =
+        "Preprocesses the headers as a parse does: a root text defines the -D and --msvc symbols and\n"
+        "includes each HEADER, then every source line of every included file becomes one row\n"
+        "'file(line) : text'. Rows the preprocessor removes (directives, inactive regions, comments)\n"
+        "are empty; integer-valued #define constants become 'const int NAME = VALUE;'. The rows go to\n"
+        "stdout in UTF-8, or to FILE with -o.",
+    .options = ParserOptionSpecs({{"-o", "FILE", "write the rows to FILE instead of stdout", false}}),
+    .notes = ParserOptionNotes(),
+    .minOperands = 1,
+    .run = RunPreprocess,
 });
 
 } // namespace
