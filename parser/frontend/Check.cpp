@@ -9,6 +9,7 @@
 #include "parser/declarations/core/Pools.h"
 #include "parser/frontend/ParseLoop.h"
 #include "parser/frontend/Pipeline.h"
+#include "parser/frontend/RootText.h"
 #include "parser/platform/Text.h"
 #include "parser/text/Paths.h"
 
@@ -72,7 +73,7 @@ CheckSummary CheckHeaders(const FileParser& settings, const std::vector<std::u16
 {
     const General::PerformanceTimer timer;
     const CppParser::ParserInitialise pools;
-    const FileParser::RootText root = settings.ComposeRootText(filePaths);
+    const RootText root = ComposeRootText(settings, filePaths);
     std::u16string text;
     CppPreprocessor2::FileLineCollection lines;
     PreprocessLoadedFile(root.text, root.filePath, settings.AdditionalIncludeDirectories(),

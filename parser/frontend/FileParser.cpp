@@ -1,8 +1,8 @@
-// The facade's settings, the composition of the root text, the resolution of header paths and
-// preprocessing alone.
+// The facade's settings, the resolution of header paths and preprocessing alone.
 #include "vantrel/parser/FileParser.h"
 
 #include "parser/frontend/Pipeline.h"
+#include "parser/frontend/RootText.h"
 #include "parser/platform/Files.h"
 #include "parser/text/Paths.h"
 
@@ -12,9 +12,6 @@ namespace Vantrel::Parser
 {
 namespace
 {
-
-// The name the root text is known by, in the directory of the last header.
-constexpr char16_t RootFileName[] = u"__myfile__x_.h";
 
 // True when `path` names a file (a directory of that name does not count).
 bool IsFile(Platform::PathResolver& resolver, const std::u16string& path)
@@ -46,26 +43,6 @@ void FileParser::SetOutputPreprocessorFile(std::u16string path)
     mOutputPreprocessorFile = std::move(path);
 }
 
-FileParser::RootText FileParser::ComposeRootText(const std::vector<std::u16string>& filePaths) const
-{
-    RootText root;
-    for (const DefineSymbol& symbol : mDefineSymbols)
-    {
-        root.text += u"#define " + symbol.Name + u" " + symbol.Value + u"\r\n";
-    }
-    std::u16string rootDirectory;
-    for (const std::u16string& filePath : filePaths)
-    {
-        const std::u16string resolved = FindFilePath(filePath);
-        root.text += u"#include \"" + resolved + u"\"\r\n";
-        rootDirectory = General::ParentDirectory(resolved);
-    }
-    root.filePath = rootDirectory.empty()
-                        ? std::u16string(RootFileName)
-                        : std::u16string(General::CombinedFilePath(rootDirectory, RootFileName));
-    return root;
-}
-
 std::u16string FileParser::FindFilePath(const std::u16string& filePath) const
 {
     if (filePath.size() > 2 && ((filePath[0] == u'\\' && filePath[1] == u'\\') || filePath[1] == u':'))
@@ -91,7 +68,7 @@ std::u16string FileParser::FindFilePath(const std::u16string& filePath) const
 
 PreprocessedText FileParser::Preprocess(const std::vector<std::u16string>& filePaths) const
 {
-    const RootText root = ComposeRootText(filePaths);
+    const RootText root = ComposeRootText(*this, filePaths);
     PreprocessedText preprocessed;
     PreprocessLoadedFile(root.text, root.filePath, mAdditionalIncludeDirectories, mOutputPreprocessorFile,
                          mProgress, preprocessed.mData->text, preprocessed.mData->lines);

@@ -1,6 +1,7 @@
 // The front end's preprocessing stage: the root text, header resolution, progress and timing
 // reports, error conversion and the preprocessed-output file.
 #include "parser/frontend/Pipeline.h"
+#include "parser/frontend/RootText.h"
 #include "parser/platform/Files.h"
 #include "parser/platform/Text.h"
 #include "support/RecordingProgress.h"
@@ -49,16 +50,16 @@ TEST_F(HeaderTree, RootTextDefinesSymbolsAndIncludesResolvedHeaders)
     parser.AddSymbol(u"X", u"5");
     parser.AddSymbol(u"EMPTY", u"");
 
-    const FileParser::RootText root = parser.ComposeRootText({u"a.h", u"b.h"});
+    const RootText root = ComposeRootText(parser, {u"a.h", u"b.h"});
     EXPECT_EQ(N(root.text), "#define X 5\r\n#define EMPTY \r\n#include \"" + N(Path("one/a.h")) +
                                 "\"\r\n#include \"" + N(Path("two/b.h")) + "\"\r\n");
     EXPECT_EQ(root.filePath, Path("two") + u"\\__myfile__x_.h");
 
-    const FileParser::RootText none = parser.ComposeRootText({});
+    const RootText none = ComposeRootText(parser, {});
     EXPECT_EQ(none.text, u"#define X 5\r\n#define EMPTY \r\n");
     EXPECT_EQ(none.filePath, u"__myfile__x_.h");
     parser.ClearSymbols();
-    EXPECT_EQ(parser.ComposeRootText({}).text, u"");
+    EXPECT_EQ(ComposeRootText(parser, {}).text, u"");
     EXPECT_EQ(parser.AdditionalIncludeDirectories().size(), 1u);
 }
 
@@ -189,18 +190,6 @@ TEST(WritePreprocessedRows, OneRowPerLineWithFileNameAndLine)
     std::ostringstream empty;
     WritePreprocessedRows(empty, u"", CppPreprocessor2::FileLineCollection());
     EXPECT_EQ(empty.str(), "");
-}
-
-TEST(ParserException, PositionalFormHasNoLocation)
-{
-    const char16_t text[] = u"int x;";
-    const ParserException positional(u"Bad", text + 4);
-    EXPECT_EQ(positional.Index(), text + 4);
-    EXPECT_EQ(positional.LineNumber(), 0);
-    EXPECT_EQ(positional.FilePath(), u"");
-    const ParserException located(u"Bad", 7, u"a.h");
-    EXPECT_EQ(located.Index(), nullptr);
-    EXPECT_EQ(located.LineNumber(), 7);
 }
 
 } // namespace

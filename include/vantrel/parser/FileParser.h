@@ -35,13 +35,6 @@ public:
         // NOLINTEND(readability-identifier-naming)
     };
 
-    // The root text of a parse and the path it is taken to have.
-    struct RootText
-    {
-        std::u16string text;
-        std::u16string filePath;
-    };
-
     FileParser() = default;
     // `progress` receives the stage reports of every run; it may be null and is not owned.
     explicit FileParser(IFileParserProgress* progress) : mProgress(progress) {}
@@ -61,11 +54,6 @@ public:
         return mAdditionalIncludeDirectories;
     }
     const std::vector<DefineSymbol>& DefineSymbols() const { return mDefineSymbols; }
-
-    // The root text for `filePaths`: one "#define {0} {1}" line per symbol, then one `#include`
-    // line per resolved path, each ended by CR LF; taken to be "__myfile__x_.h" in the directory of
-    // the last header. Raises ParserException "Unable to find file {0}" for a header not found.
-    RootText ComposeRootText(const std::vector<std::u16string>& filePaths) const;
 
     // `filePath` unchanged when it starts with `\\` or has a drive (and is longer than 2); else the
     // first existing of the path combined with the current directory and with each include
