@@ -60,7 +60,9 @@ std::u16string FileParser::FindFilePath(const std::u16string& filePath) const
         candidate = General::CombinedFilePath(directory, filePath);
         if (IsFile(resolver, candidate))
         {
-            return candidate;
+            // `-I inc` then `api.h`: the root text lies in `inc` and would look for `inc\inc\api.h`,
+            // so a header found through a relative directory is named from the working directory.
+            return General::CombinedFilePath(General::CurrentDirectory(), candidate);
         }
     }
     throw ParserException(u"Unable to find file " + filePath, 0, std::u16string());

@@ -109,6 +109,16 @@ TEST_F(HeaderTree, FindFilePathSearchesWorkingThenIncludeDirectories)
     }
 }
 
+TEST_F(HeaderTree, HeaderFoundThroughARelativeIncludeDirectoryPreprocesses)
+{
+    Write("inc/api.h", "#define N 1\nint a[N];\n");
+    std::filesystem::current_path(mDirectory.Root());
+    FileParser parser;
+    parser.AddIncludePath(u"inc");
+    EXPECT_EQ(parser.FindFilePath(u"api.h"), Path("inc/api.h"));
+    EXPECT_EQ(N(parser.Preprocess({u"api.h"}).Text()).rfind("const int N = 1;\r\nint a[1];\r\n", 0), 0u);
+}
+
 TEST_F(HeaderTree, PreprocessReportsStagesAndWritesTheOutputFile)
 {
     Write("Alpha.h", "#define SIZE 12\n\n\n\n\n\n\n\n\n\n\ntypedef int T[SIZE];");

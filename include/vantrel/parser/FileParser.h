@@ -57,7 +57,8 @@ public:
 
     // `filePath` unchanged when it starts with `\\` or has a drive (and is longer than 2); else the
     // first existing of the path combined with the current directory and with each include
-    // directory. Raises ParserException "Unable to find file {0}", line 0, no path, otherwise.
+    // directory (a relative include directory taken from the current directory). Raises
+    // ParserException "Unable to find file {0}", line 0, no path, otherwise.
     std::u16string FindFilePath(const std::u16string& filePath) const;
 
     // Runs the preprocessing stage of a parse alone: the same root text, the same progress reports,
