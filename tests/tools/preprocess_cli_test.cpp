@@ -3,6 +3,7 @@
 #include "support/TemporaryDirectory.h"
 #include "tools/CliRunner.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace
@@ -104,6 +105,45 @@ TEST_F(PreprocessCli, ErrorsNameTheHeaderAndLine)
         EXPECT_EQ(result.exitCode, 1) << c.arguments;
         EXPECT_TRUE(Contains(result.err, c.message)) << c.arguments << "\n" << result.err;
     }
+}
+
+TEST_F(PreprocessCli, AFailedRunLeavesTheOutputFileAsItWas)
+{
+    Write("broken.h", "int a;\n#endif\n");
+    Write("kept.txt", "rows of an earlier run\n");
+    for (const char* arguments : {"preprocess -o out.txt broken.h", "preprocess -o out.txt nope.h"})
+    {
+        const CliTest::Result result = Run(arguments);
+        EXPECT_EQ(result.exitCode, 1) << arguments;
+        EXPECT_FALSE(std::filesystem::exists(mDirectory.HostPath("out.txt"))) << arguments;
+    }
+    EXPECT_EQ(Run("preprocess -o kept.txt broken.h").exitCode, 1);
+    EXPECT_EQ(Read("kept.txt"), "rows of an earlier run\n");
+}
+
+TEST_F(PreprocessCli, RefusesToWriteOverAnInputHeader)
+{
+    const std::string header = "#define N 1\nint a[N];\n";
+    Write("inc/api.h", header);
+    Write("other.h", "int b;\n");
+    std::filesystem::create_symlink("inc/api.h", mDirectory.HostPath("link.h"));
+    // The same file however it is spelled: as found through -I, with ./ and .., through a link.
+    const char* const cases[] = {
+        "preprocess -o inc/api.h inc/api.h",
+        "preprocess -I inc -o inc/api.h other.h api.h",
+        "preprocess -o ./inc/../inc/api.h inc/api.h",
+        "preprocess -o link.h inc/api.h",
+        "preprocess -o inc/api.h link.h",
+    };
+    for (const char* arguments : cases)
+    {
+        const CliTest::Result result = Run(arguments);
+        EXPECT_EQ(result.exitCode, 2) << arguments;
+        EXPECT_TRUE(Contains(result.err, "is the input header")) << arguments << "\n" << result.err;
+        EXPECT_EQ(Read("inc/api.h"), header) << arguments;
+    }
+    EXPECT_EQ(Run("preprocess -I inc -o out.h api.h").exitCode, 0);
+    EXPECT_TRUE(Contains(Read("out.h"), "api.h(2) : int a[1];"));
 }
 
 TEST(PreprocessCliUsage, NeedsAHeader)

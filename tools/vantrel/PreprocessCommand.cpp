@@ -8,7 +8,12 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #include <sys/mman.h>
@@ -49,25 +54,89 @@ void PrepareMemory()
 #endif
 }
 
+// The -o file of a run. It is opened for appending up front, because the library skips a file it
+// cannot create and the user must hear of that; a file that this made is removed again unless the
+// run keeps it, so that a failed run leaves nothing behind and an existing file as it was.
+class OutputFile
+{
+public:
+    // Throws InputError when the file cannot be written.
+    explicit OutputFile(std::string path) : mPath(std::move(path))
+    {
+        std::error_code error;
+        // A link that points nowhere exists as a name: what it would make is not removed through it.
+        const bool existed = std::filesystem::exists(std::filesystem::symlink_status(mPath, error));
+        if (!std::ofstream(mPath, std::ios::out | std::ios::app))
+        {
+            throw InputError("cannot write '" + mPath + "'");
+        }
+        mCreated = !existed;
+    }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile()
+    {
+        if (mCreated && !mKept)
+        {
+            std::error_code ignored;
+            std::filesystem::remove(mPath, ignored);
+        }
+    }
+
+    const std::string& Path() const { return mPath; }
+    // The run succeeded: the file stays.
+    void Keep() { mKept = true; }
+
+private:
+    std::string mPath;
+    bool mCreated = false;
+    bool mKept = false;
+};
+
+// Throws UsageError when `outputFile` is one of the headers the run reads: the same file, however
+// either is spelled (found through -I, relative, through a link). Headers that are not found are
+// left to the run, which reports them.
+void RefuseOutputOverInput(const std::string& outputFile, ParserRun& run)
+{
+    for (const std::u16string& header : run.Headers())
+    {
+        std::u16string resolved;
+        try
+        {
+            resolved = run.Parser().FindFilePath(header);
+        }
+        catch (const Vantrel::Parser::ParserException&)
+        {
+            continue;
+        }
+        std::error_code error;
+        if (std::filesystem::equivalent(outputFile, Vantrel::Parser::ToHostPath(resolved), error))
+        {
+            throw UsageError("the output file '" + outputFile + "' is the input header '" +
+                             Vantrel::Parser::ToHostPath(header) + "'");
+        }
+    }
+}
+
 int RunPreprocess(const Invocation& invocation, std::ostream& out)
 {
     PrepareMemory();
     ParserRun run(invocation);
-    const bool toFile = invocation.Has("-o");
-    const std::string outputFile = invocation.Value("-o", std::string());
-    if (toFile)
+    std::optional<OutputFile> outputFile;
+    if (invocation.Has("-o"))
     {
-        // The library skips a file it cannot create; the user must hear of it.
-        if (!std::ofstream(outputFile, std::ios::out | std::ios::app))
-        {
-            throw InputError("cannot write '" + outputFile + "'");
-        }
-        run.Parser().SetOutputPreprocessorFile(Vantrel::Parser::FromHostPath(outputFile));
+        RefuseOutputOverInput(invocation.Value("-o", std::string()), run);
+        outputFile.emplace(invocation.Value("-o", std::string()));
+        run.Parser().SetOutputPreprocessorFile(Vantrel::Parser::FromHostPath(outputFile->Path()));
     }
     try
     {
         const Vantrel::Parser::PreprocessedText preprocessed = run.Parser().Preprocess(run.Headers());
-        if (!toFile)
+        if (outputFile)
+        {
+            outputFile->Keep();
+        }
+        else
         {
             preprocessed.Write(out);
         }
