@@ -56,4 +56,33 @@ TEST(Shell, EveryCommandHasHelpAndRejectsUnknownOptions)
     }
 }
 
+TEST(Shell, DoubleDashEndsTheOptionsOfEveryCommand)
+{
+    struct Case
+    {
+        const char* arguments;
+        int exitCode;
+        const char* err;
+    };
+    // After `--`, `--help` and `-I` are operands: a name to undecorate, a header or DLL not found.
+    const Case cases[] = {
+        {"undecorate -- --help", 0, ""},
+        {"undecorate --declaration -- -h", 0, ""},
+        {"check -- --help", 1, "vantrel: error: Unable to find file --help"},
+        {"preprocess -- -I", 1, "vantrel: error: Unable to find file -I"},
+        {"exports -- --help", 1, "--help: error: No such file"},
+    };
+    for (const Case& c : cases)
+    {
+        const CliTest::Result result = CliTest::Run(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments;
+        EXPECT_EQ(result.out.find("usage:"), std::string::npos) << c.arguments << "\n" << result.out;
+        EXPECT_NE(result.err.find(c.err), std::string::npos) << c.arguments << "\n" << result.err;
+    }
+    // Before `--` a help option still asks for the help; an unknown option ahead of it is still wrong.
+    EXPECT_NE(CliTest::Run("undecorate --help -- x").out.find("usage: vantrel undecorate"),
+              std::string::npos);
+    EXPECT_EQ(CliTest::Run("undecorate --bogus --help").exitCode, 2);
+}
+
 } // namespace

@@ -95,7 +95,8 @@ const CommandSpec* FindCommand(const std::string& name)
 
 } // namespace
 
-// Splits a command's arguments into options and operands by the command's option table.
+// Splits a command's arguments into options and operands by the command's option table. Every
+// argument after `--` is an operand; `--help` or `-h` before it ends the parse with the help wanted.
 class ArgumentParser
 {
 public:
@@ -117,6 +118,11 @@ public:
             {
                 operandsOnly = true;
                 continue;
+            }
+            if (argument == "--help" || argument == "-h")
+            {
+                invocation.mHelpWanted = true;
+                return invocation;
             }
             std::string value;
             const OptionSpec* option = Match(argument, value);
@@ -257,15 +263,14 @@ int RunShell(const std::vector<std::string>& arguments, std::ostream& out, std::
         return ExitUsageError;
     }
     const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
-    if (std::find(rest.begin(), rest.end(), "--help") != rest.end() ||
-        std::find(rest.begin(), rest.end(), "-h") != rest.end())
-    {
-        PrintCommandHelp(*command, out);
-        return ExitSuccess;
-    }
     try
     {
         const Invocation invocation = ArgumentParser(*command).Parse(rest);
+        if (invocation.HelpWanted())
+        {
+            PrintCommandHelp(*command, out);
+            return ExitSuccess;
+        }
         return command->run(invocation, out);
     }
     catch (const UsageError& error)

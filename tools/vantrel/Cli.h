@@ -61,11 +61,14 @@ public:
     // Every value of an option in the order given; empty when absent.
     const std::vector<std::string>& Values(const std::string& option) const;
     const std::vector<std::string>& Positionals() const { return mPositionals; }
+    // `--help` or `-h` came before any `--`: the command's help is wanted, not a run.
+    bool HelpWanted() const { return mHelpWanted; }
 
 private:
     friend class ArgumentParser;
     std::map<std::string, std::vector<std::string>> mValues;
     std::vector<std::string> mPositionals;
+    bool mHelpWanted = false;
 };
 
 struct CommandSpec
