@@ -21,6 +21,11 @@ bool IsFile(Platform::PathResolver& resolver, const std::u16string& path)
     return hostPath && std::filesystem::is_regular_file(*hostPath, error);
 }
 
+bool HasLineBreak(const std::u16string& text)
+{
+    return text.find_first_of(u"\r\n") != std::u16string::npos;
+}
+
 } // namespace
 
 void FileParser::AddIncludePath(std::u16string path)
@@ -41,6 +46,30 @@ void FileParser::ClearSymbols()
 void FileParser::SetOutputPreprocessorFile(std::u16string path)
 {
     mOutputPreprocessorFile = std::move(path);
+}
+
+void FileParser::CheckHeaderPath(const std::u16string& filePath)
+{
+    if (filePath.find(u'"') != std::u16string::npos)
+    {
+        throw ParserException(u"Invalid header path " + filePath + u": it contains a double quote", 0, {});
+    }
+    if (HasLineBreak(filePath))
+    {
+        throw ParserException(u"Invalid header path " + filePath + u": it contains a line break", 0, {});
+    }
+}
+
+void FileParser::CheckSymbol(const std::u16string& name, const std::u16string& value)
+{
+    if (HasLineBreak(name))
+    {
+        throw ParserException(u"Invalid symbol " + name + u": its name contains a line break", 0, {});
+    }
+    if (HasLineBreak(value))
+    {
+        throw ParserException(u"Invalid symbol " + name + u": its value contains a line break", 0, {});
+    }
 }
 
 std::u16string FileParser::FindFilePath(const std::u16string& filePath) const

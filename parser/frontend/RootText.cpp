@@ -18,12 +18,14 @@ RootText ComposeRootText(const FileParser& settings, const std::vector<std::u16s
     RootText root;
     for (const FileParser::DefineSymbol& symbol : settings.DefineSymbols())
     {
+        FileParser::CheckSymbol(symbol.Name, symbol.Value);
         root.text += u"#define " + symbol.Name + u" " + symbol.Value + u"\r\n";
     }
     std::u16string rootDirectory;
     for (const std::u16string& filePath : filePaths)
     {
         const std::u16string resolved = settings.FindFilePath(filePath);
+        FileParser::CheckHeaderPath(resolved);
         root.text += u"#include \"" + resolved + u"\"\r\n";
         rootDirectory = General::ParentDirectory(resolved);
     }

@@ -6,10 +6,12 @@
 #include "parser/platform/Text.h"
 #include "support/RecordingProgress.h"
 #include "support/TemporaryDirectory.h"
+#include "vantrel/parser/Check.h"
 #include "vantrel/parser/FileParser.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -117,6 +119,54 @@ TEST_F(HeaderTree, HeaderFoundThroughARelativeIncludeDirectoryPreprocesses)
     parser.AddIncludePath(u"inc");
     EXPECT_EQ(parser.FindFilePath(u"api.h"), Path("inc/api.h"));
     EXPECT_EQ(N(parser.Preprocess({u"api.h"}).Text()).rfind("const int N = 1;\r\nint a[1];\r\n", 0), 0u);
+}
+
+TEST_F(HeaderTree, RootTextRefusesWhatItCannotHold)
+{
+    // Each would break the root text's lines: a quote ends the #include name early, a line break
+    // starts a line of its own (`-D 'A=1\n#define B 2'` would define B).
+    const std::u16string quoted = mDirectory.Write("a\"b.h", "int a;\n");
+    const std::u16string broken = mDirectory.Write("a\nb.h", "int b;\n");
+    Write("fine.h", "int c;\n");
+    struct Case
+    {
+        std::u16string name;
+        std::u16string value;
+        std::u16string header;
+        std::u16string message;
+    };
+    const Case cases[] = {
+        {u"A", u"1\n#define B 2", Path("fine.h"), u"Invalid symbol A: its value contains a line break"},
+        {u"A", u"1\r", Path("fine.h"), u"Invalid symbol A: its value contains a line break"},
+        {u"A\nB", u"1", Path("fine.h"), u"Invalid symbol A\nB: its name contains a line break"},
+        {u"A", u"\"text\"", quoted, u"Invalid header path " + quoted + u": it contains a double quote"},
+        {u"A", u"1", broken, u"Invalid header path " + broken + u": it contains a line break"},
+    };
+    for (const Case& c : cases)
+    {
+        FileParser parser;
+        parser.AddSymbol(c.name, c.value);
+        for (const auto& run : {std::function<void()>([&] { parser.Preprocess({c.header}); }),
+                                std::function<void()>([&] { CheckHeaders(parser, {c.header}); })})
+        {
+            try
+            {
+                run();
+                ADD_FAILURE() << N(c.message);
+            }
+            catch (const ParserException& error)
+            {
+                EXPECT_EQ(error.Message(), c.message);
+                EXPECT_EQ(error.LineNumber(), 0);
+                EXPECT_EQ(error.FilePath(), u"");
+            }
+        }
+    }
+    // The checks a host may run before it adds a symbol or asks for a header.
+    EXPECT_THROW(FileParser::CheckSymbol(u"A", u"1\n"), ParserException);
+    EXPECT_THROW(FileParser::CheckHeaderPath(u"a\"b.h"), ParserException);
+    EXPECT_NO_THROW(FileParser::CheckSymbol(u"NAME", u"\"a value\" with (quotes)"));
+    EXPECT_NO_THROW(FileParser::CheckHeaderPath(Path("fine.h")));
 }
 
 TEST_F(HeaderTree, PreprocessReportsStagesAndWritesTheOutputFile)

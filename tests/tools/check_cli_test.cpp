@@ -52,6 +52,35 @@ TEST_F(CheckCli, ProgressGoesToStandardError)
     EXPECT_NE(result.err.find("Parsing headers...\nFinished: "), std::string::npos) << result.err;
 }
 
+TEST_F(CheckCli, HeadersAndSymbolsTheRootTextCannotHoldAreUsageErrors)
+{
+    Write("a\"b.h", "int a;\n");
+    Write("a\nb.h", "int b;\n");
+    Write("fine.h", "int c;\n");
+    struct Case
+    {
+        std::string arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"check " + CliTest::Quote("a\"b.h"),
+         "vantrel: error: Invalid header path a\"b.h: it contains a double quote"},
+        {"preprocess " + CliTest::Quote("a\nb.h"),
+         "vantrel: error: Invalid header path a\nb.h: it contains a line break"},
+        {"check -D " + CliTest::Quote("A=1\n#define B 2") + " fine.h",
+         "vantrel: error: Invalid symbol A: its value contains a line break"},
+        {"preprocess -D " + CliTest::Quote("A\rB") + " fine.h",
+         "vantrel: error: Invalid symbol A\rB: its name contains a line break"},
+    };
+    for (const Case& c : cases)
+    {
+        const CliTest::Result result = Run(c.arguments);
+        EXPECT_EQ(result.exitCode, 2) << c.arguments;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << c.arguments << "\n" << result.err;
+        EXPECT_EQ(result.out, "") << c.arguments;
+    }
+}
+
 TEST_F(CheckCli, MissingHeaderAndMissingOperand)
 {
     const CliTest::Result missing = Run("check absent.h");

@@ -75,14 +75,25 @@ ParserRun::ParserRun(const Invocation& invocation)
             mParser.AddSymbol(name, value);
         }
     }
-    for (const std::string& define : invocation.Values("-D"))
+    // What the user typed and the root text cannot hold is wrong use, not a failure of the input.
+    try
     {
-        const auto [name, value] = ParseSymbol(define);
-        mParser.AddSymbol(Vantrel::Parser::FromUtf8(name), Vantrel::Parser::FromUtf8(value));
+        for (const std::string& define : invocation.Values("-D"))
+        {
+            const auto [name, value] = ParseSymbol(define);
+            mParser.AddSymbol(Vantrel::Parser::FromUtf8(name), Vantrel::Parser::FromUtf8(value));
+            Vantrel::Parser::FileParser::CheckSymbol(mParser.DefineSymbols().back().Name,
+                                                     mParser.DefineSymbols().back().Value);
+        }
+        for (const std::string& header : invocation.Positionals())
+        {
+            mHeaders.push_back(Vantrel::Parser::FromHostPath(header));
+            Vantrel::Parser::FileParser::CheckHeaderPath(mHeaders.back());
+        }
     }
-    for (const std::string& header : invocation.Positionals())
+    catch (const Vantrel::Parser::ParserException& error)
     {
-        mHeaders.push_back(Vantrel::Parser::FromHostPath(header));
+        throw UsageError(Vantrel::Parser::ToUtf8(error.Message()));
     }
 }
 

@@ -34,7 +34,8 @@ public:
 class ParserRun
 {
 public:
-    // Throws UsageError for a -D without a name.
+    // Throws UsageError for a -D without a name, and for a symbol or header that the root text
+    // cannot hold (FileParser::CheckSymbol, CheckHeaderPath).
     explicit ParserRun(const Invocation& invocation);
     ParserRun(const ParserRun&) = delete;
     ParserRun& operator=(const ParserRun&) = delete;

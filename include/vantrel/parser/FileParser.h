@@ -55,6 +55,14 @@ public:
     }
     const std::vector<DefineSymbol>& DefineSymbols() const { return mDefineSymbols; }
 
+    // The root text names each header in one `#include "..."` line and defines each symbol in one
+    // `#define` line, so neither may break those lines. These raise ParserException (line 0, no
+    // path) naming the path or symbol: "Invalid header path {0}: it contains a double quote" or
+    // "... a line break"; "Invalid symbol {0}: its name contains a line break" or "its value ...".
+    // A parse checks every header, as resolved, and every symbol before it composes the root text.
+    static void CheckHeaderPath(const std::u16string& filePath);
+    static void CheckSymbol(const std::u16string& name, const std::u16string& value);
+
     // `filePath` unchanged when it starts with `\\` or has a drive (and is longer than 2); else the
     // first existing of the path combined with the current directory and with each include
     // directory (a relative include directory taken from the current directory). Raises
