@@ -50,7 +50,7 @@ void LibraryCheck(benchmark::State& state)
     {
         try
         {
-            summary = Vantrel::Parser::CheckHeaders(settings, {LibraryPath(Windows)});
+            summary = Vantrel::Parser::CheckHeaders(settings, {Vantrel::Parser::FromHostPath(Windows)});
         }
         catch (const Vantrel::Parser::ParserException& error)
         {

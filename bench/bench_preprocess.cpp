@@ -33,7 +33,7 @@ void LibraryPreprocess(benchmark::State& state)
     }
     Vantrel::Parser::FileParser parser;
     ApplyMsvcSettings(parser);
-    const std::u16string windows = LibraryPath(Windows);
+    const std::u16string windows = Vantrel::Parser::FromHostPath(Windows);
     std::size_t lines = 0;
     for (auto _ : state)
     {
