@@ -15,6 +15,7 @@ namespace
 
 int RunCheck(const Invocation& invocation, std::ostream& out)
 {
+    PrepareHeapForRun();
     ParserRun run(invocation);
     try
     {

@@ -4,9 +4,15 @@
 #include "vantrel/parser/MsvcSymbols.h"
 #include "vantrel/parser/Text.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <utility>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#endif
 
 namespace VantrelCli
 {
@@ -47,6 +53,30 @@ std::string ParserOptionNotes()
         notes += " " + Vantrel::Parser::ToUtf8(name) + "=" + Vantrel::Parser::ToUtf8(value);
     }
     return notes;
+}
+
+void PrepareHeapForRun()
+{
+#if defined(__GLIBC__)
+    // 32 MiB is the largest threshold the library accepts on 64-bit systems.
+    constexpr int limit = 32 << 20;
+    mallopt(M_MMAP_THRESHOLD, limit);
+    mallopt(M_TRIM_THRESHOLD, limit);
+#if defined(MADV_HUGEPAGE)
+    constexpr std::size_t heap = std::size_t(30) << 20;
+    constexpr std::uintptr_t hugePage = std::uintptr_t(2) << 20;
+    if (void* block = std::malloc(heap))
+    {
+        const auto start = (reinterpret_cast<std::uintptr_t>(block) + hugePage - 1) & ~(hugePage - 1);
+        const auto end = (reinterpret_cast<std::uintptr_t>(block) + heap) & ~(hugePage - 1);
+        if (start < end)
+        {
+            ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+        }
+        std::free(block);
+    }
+#endif
+#endif
 }
 
 void StderrProgress::OnProgress(const std::u16string& message)

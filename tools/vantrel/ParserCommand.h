@@ -20,6 +20,15 @@ std::vector<OptionSpec> ParserOptionSpecs(std::vector<OptionSpec> own = {});
 // The help text after the options of a parser command: the symbols that --msvc defines.
 std::string ParserOptionNotes();
 
+// Sets the process heap up for one parser run, before it starts; every command that preprocesses or
+// parses calls it first. A run allocates and frees tens of megabytes in large blocks (file texts,
+// rows, the output and line map, the parser's pool blocks). The C library would hand each freed
+// large block back to the system and take fresh, zeroed pages for the next one; since the process
+// ends after the run, freed memory is kept for reuse instead. The heap is also grown once, by the
+// size a large run needs, and that range is offered to the system for huge pages, so that touching
+// it costs a few page faults instead of thousands. Without glibc or huge pages nothing changes.
+void PrepareHeapForRun();
+
 // Prints the stage reports and their timings on stderr.
 class StderrProgress : public Vantrel::Parser::IFileParserProgress
 {

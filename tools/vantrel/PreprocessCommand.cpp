@@ -6,53 +6,17 @@
 #include "vantrel/parser/FileParser.h"
 #include "vantrel/parser/Text.h"
 
-#include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#include <sys/mman.h>
-#endif
 
 namespace VantrelCli
 {
 namespace
 {
-
-// One run of preprocessing allocates and frees tens of megabytes in large blocks (file texts,
-// rows, the growing output and line map). The C library would hand each freed large block back
-// to the system and take fresh, zeroed pages for the next one; since the process ends after the
-// run, freed memory is kept for reuse instead. The heap is also grown once, by the size a large
-// run needs, and that range is offered to the system for huge pages, so that touching it costs a
-// few page faults instead of thousands. Where huge pages are not available it stays as it is.
-void PrepareMemory()
-{
-#if defined(__GLIBC__)
-    // 32 MiB is the largest threshold the library accepts on 64-bit systems.
-    constexpr int limit = 32 << 20;
-    mallopt(M_MMAP_THRESHOLD, limit);
-    mallopt(M_TRIM_THRESHOLD, limit);
-#if defined(MADV_HUGEPAGE)
-    constexpr std::size_t heap = std::size_t(30) << 20;
-    constexpr std::uintptr_t hugePage = std::uintptr_t(2) << 20;
-    if (void* block = std::malloc(heap))
-    {
-        const auto start = (reinterpret_cast<std::uintptr_t>(block) + hugePage - 1) & ~(hugePage - 1);
-        const auto end = (reinterpret_cast<std::uintptr_t>(block) + heap) & ~(hugePage - 1);
-        if (start < end)
-        {
-            ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-        }
-        std::free(block);
-    }
-#endif
-#endif
-}
 
 // The -o file of a run. It is opened for appending up front, because the library skips a file it
 // cannot create and the user must hear of that; a file that this made is removed again unless the
@@ -120,7 +84,7 @@ void RefuseOutputOverInput(const std::string& outputFile, ParserRun& run)
 
 int RunPreprocess(const Invocation& invocation, std::ostream& out)
 {
-    PrepareMemory();
+    PrepareHeapForRun();
     ParserRun run(invocation);
     std::optional<OutputFile> outputFile;
     if (invocation.Has("-o"))
