@@ -28,18 +28,10 @@ inline const std::string MingwInclude = "/usr/share/mingw-w64/include";
 inline const std::string Stubs = std::string(VANTREL_SOURCE_DIR) + "/bench/stubs";
 inline const std::string Windows = MingwInclude + "/windows.h";
 
-// A host path as the library's backslash path.
-inline std::u16string LibraryPath(const std::string& hostPath)
-{
-    std::u16string path = Vantrel::Parser::FromUtf8(hostPath);
-    std::replace(path.begin(), path.end(), u'/', u'\\');
-    return path;
-}
-
 // The settings `vantrel --msvc -I bench/stubs` gives a parser.
 inline void ApplyMsvcSettings(Vantrel::Parser::FileParser& parser)
 {
-    parser.AddIncludePath(LibraryPath(Stubs));
+    parser.AddIncludePath(Vantrel::Parser::FromHostPath(Stubs));
     for (const auto& [name, value] : Vantrel::Parser::MsvcPresetSymbols())
     {
         parser.AddSymbol(name, value);

@@ -15,12 +15,12 @@ namespace
 
 using namespace BenchSupport;
 
-void BM_VantrelCheck(benchmark::State& state)
+void VantrelCheck(benchmark::State& state)
 {
     TimeChild(state, "vantrel check", {VANTREL_EXE, "check", "--msvc", "-I", Stubs, Windows});
 }
 
-void BM_ClangSyntaxOnlyMsvcBranches(benchmark::State& state)
+void ClangSyntaxOnlyMsvcBranches(benchmark::State& state)
 {
     TimeChild(state, "clang msvc branches",
               {"clang-14", "--target=i686-pc-windows-msvc", "-fsyntax-only", "-D_X86_", "-w",
@@ -28,7 +28,7 @@ void BM_ClangSyntaxOnlyMsvcBranches(benchmark::State& state)
               1);
 }
 
-void BM_ClangSyntaxOnlyGnuBranches(benchmark::State& state)
+void ClangSyntaxOnlyGnuBranches(benchmark::State& state)
 {
     TimeChild(state, "clang gnu branches",
               {"clang-14", "--target=i686-pc-windows-msvc", "-fsyntax-only", "-D_X86_", "-D__GNUC__=4",
@@ -36,7 +36,7 @@ void BM_ClangSyntaxOnlyGnuBranches(benchmark::State& state)
 }
 
 // The library's check alone, in process: no process start, no output written.
-void BM_LibraryCheck(benchmark::State& state)
+void LibraryCheck(benchmark::State& state)
 {
     if (!std::filesystem::exists(Windows))
     {
@@ -50,7 +50,7 @@ void BM_LibraryCheck(benchmark::State& state)
     {
         try
         {
-            summary = Vantrel::Parser::CheckHeaders(settings, {LibraryPath(Windows)});
+            summary = Vantrel::Parser::CheckHeaders(settings, {Vantrel::Parser::FromHostPath(Windows)});
         }
         catch (const Vantrel::Parser::ParserException& error)
         {
@@ -68,16 +68,18 @@ void BM_LibraryCheck(benchmark::State& state)
 int main(int argc, char** argv)
 {
     const std::pair<const char*, void (*)(benchmark::State&)> children[] = {
-        {"BM_VantrelCheck/windows.h", BM_VantrelCheck},
-        {"BM_ClangSyntaxOnlyMsvcBranches/windows.h", BM_ClangSyntaxOnlyMsvcBranches},
-        {"BM_ClangSyntaxOnlyGnuBranches/windows.h", BM_ClangSyntaxOnlyGnuBranches},
+        {"BM_VantrelCheck/windows.h", VantrelCheck},
+        {"BM_ClangSyntaxOnlyMsvcBranches/windows.h", ClangSyntaxOnlyMsvcBranches},
+        {"BM_ClangSyntaxOnlyGnuBranches/windows.h", ClangSyntaxOnlyGnuBranches},
     };
     for (const auto& [name, function] : children)
+    {
         benchmark::RegisterBenchmark(name, function)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(11);
-    benchmark::RegisterBenchmark("BM_LibraryCheck/windows.h", BM_LibraryCheck)->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("BM_LibraryCheck/windows.h", LibraryCheck)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -91,10 +93,12 @@ int main(int argc, char** argv)
         {
             const Medians theirs = Summary(label);
             if (theirs.seconds > 0)
+            {
                 std::cout << "  " << label << ": clang -fsyntax-only median " << theirs.seconds * 1e3
                           << " ms (cpu " << theirs.cpuSeconds * 1e3 << " ms), peak " << theirs.peakMiB
                           << " MiB; vantrel / clang = " << ours.seconds / theirs.seconds << " (cpu "
                           << ours.cpuSeconds / theirs.cpuSeconds << ")\n";
+            }
         }
     }
     return 0;

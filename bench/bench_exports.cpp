@@ -198,7 +198,7 @@ void RunTool(benchmark::State& state, const std::string& label, const std::strin
     state.counters["lines"] = static_cast<double>(expectedLines);
 }
 
-void BM_VantrelExports(benchmark::State& state, const std::string& image)
+void VantrelExports(benchmark::State& state, const std::string& image)
 {
     const Image& built = Images().at(image);
     const std::string command = std::string("'") + VANTREL_EXE + "' exports '" + built.path + "'";
@@ -206,7 +206,7 @@ void BM_VantrelExports(benchmark::State& state, const std::string& image)
 }
 
 // llvm-readobj prints one block per address table entry, with the first name that refers to it.
-void BM_ReadobjExports(benchmark::State& state, const std::string& image)
+void ReadobjExports(benchmark::State& state, const std::string& image)
 {
     const Image& built = Images().at(image);
     const std::string command = "llvm-readobj-14 --coff-exports '" + built.path + "'";
@@ -226,12 +226,12 @@ int main(int argc, char** argv)
 {
     for (const char* image : {"exports65535", "names100000"})
     {
-        benchmark::RegisterBenchmark((std::string("BM_VantrelExports/") + image).c_str(), BM_VantrelExports,
+        benchmark::RegisterBenchmark((std::string("BM_VantrelExports/") + image).c_str(), VantrelExports,
                                      std::string(image))
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(5);
-        benchmark::RegisterBenchmark((std::string("BM_ReadobjExports/") + image).c_str(), BM_ReadobjExports,
+        benchmark::RegisterBenchmark((std::string("BM_ReadobjExports/") + image).c_str(), ReadobjExports,
                                      std::string(image))
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)

@@ -12,19 +12,19 @@ namespace
 
 using namespace BenchSupport;
 
-void BM_VantrelPreprocess(benchmark::State& state)
+void VantrelPreprocess(benchmark::State& state)
 {
     TimeChild(state, "vantrel", {VANTREL_EXE, "preprocess", "--msvc", "-I", Stubs, Windows});
 }
 
-void BM_ClangPreprocess(benchmark::State& state)
+void ClangPreprocess(benchmark::State& state)
 {
     TimeChild(state, "clang",
               {"clang-14", "--target=i686-pc-windows-msvc", "-E", "-I", MingwInclude, Windows, "-o", "-"});
 }
 
 // The library's preprocessing stage alone, in process: no process start, no output written.
-void BM_LibraryPreprocess(benchmark::State& state)
+void LibraryPreprocess(benchmark::State& state)
 {
     if (!std::filesystem::exists(Windows))
     {
@@ -33,7 +33,7 @@ void BM_LibraryPreprocess(benchmark::State& state)
     }
     Vantrel::Parser::FileParser parser;
     ApplyMsvcSettings(parser);
-    const std::u16string windows = LibraryPath(Windows);
+    const std::u16string windows = Vantrel::Parser::FromHostPath(Windows);
     std::size_t lines = 0;
     for (auto _ : state)
     {
@@ -48,15 +48,15 @@ void BM_LibraryPreprocess(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    benchmark::RegisterBenchmark("BM_VantrelPreprocess/windows.h", BM_VantrelPreprocess)
+    benchmark::RegisterBenchmark("BM_VantrelPreprocess/windows.h", VantrelPreprocess)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(11);
-    benchmark::RegisterBenchmark("BM_ClangPreprocess/windows.h", BM_ClangPreprocess)
+    benchmark::RegisterBenchmark("BM_ClangPreprocess/windows.h", ClangPreprocess)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(11);
-    benchmark::RegisterBenchmark("BM_LibraryPreprocess/windows.h", BM_LibraryPreprocess)
+    benchmark::RegisterBenchmark("BM_LibraryPreprocess/windows.h", LibraryPreprocess)
         ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

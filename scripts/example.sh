@@ -9,7 +9,5 @@ vantrel=$build/tools/vantrel/vantrel
 cd "$root/examples"
 echo "== vantrel preprocess --msvc -I include sample.h"
 "$vantrel" preprocess --msvc -I include sample.h
-if "$vantrel" help check >/dev/null 2>&1; then
-  echo "== vantrel check --msvc -I include sample.h"
-  "$vantrel" check --msvc -I include sample.h
-fi
+echo "== vantrel check --msvc -I include sample.h"
+"$vantrel" check --msvc -I include sample.h

@@ -103,11 +103,11 @@ private:
 
 std::u16string HexMagic(std::uint16_t magic)
 {
-    static constexpr char16_t Digits[] = u"0123456789ABCDEF";
+    static constexpr char16_t digits[] = u"0123456789ABCDEF";
     std::u16string text = u"0x";
     for (int shift = 12; shift >= 0; shift -= 4)
     {
-        text.push_back(Digits[(magic >> shift) & 0xF]);
+        text.push_back(digits[(magic >> shift) & 0xF]);
     }
     return text;
 }

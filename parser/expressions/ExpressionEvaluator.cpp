@@ -323,7 +323,7 @@ bool ExpressionEvaluator::ConvertToPostfix(const General::ConstStringRange& expr
             return false;
         }
         General::StringParser::Next(rest, word, true);
-        const std::u16string_view text = word.view();
+        const std::u16string_view text = word.View();
 
         if (text == u"(")
         {
@@ -343,7 +343,7 @@ bool ExpressionEvaluator::ConvertToPostfix(const General::ConstStringRange& expr
                 return false;
             }
             bool moved = false;
-            while (!operators.empty() && operators.back().word.view() != u"(")
+            while (!operators.empty() && operators.back().word.View() != u"(")
             {
                 postfix.push_back(operators.back().word);
                 operators.pop_back();
@@ -355,7 +355,7 @@ bool ExpressionEvaluator::ConvertToPostfix(const General::ConstStringRange& expr
             }
             // (DWORD)-1: a bracketed lone name without a value is a cast.
             int ignored = 0;
-            if (!moved && !postfix.empty() && IsCastName(postfix.back().view()) &&
+            if (!moved && !postfix.empty() && IsCastName(postfix.back().View()) &&
                 (symbols == nullptr || !symbols->Evaluate(postfix.back(), ignored)))
             {
                 castPending = true;
@@ -402,7 +402,7 @@ bool ExpressionEvaluator::ConvertToPostfix(const General::ConstStringRange& expr
         }
         else
         {
-            while (!operators.empty() && operators.back().word.view() != u"(" &&
+            while (!operators.empty() && operators.back().word.View() != u"(" &&
                    (operators.back().level <= wordLevel || operators.back().isUnary))
             {
                 postfix.push_back(operators.back().word);
@@ -429,8 +429,8 @@ int ExpressionEvaluator::EvaluatePostfix(const std::vector<ExpressionWord>& post
     values.reserve(postfix.size());
     for (const ExpressionWord& word : postfix)
     {
-        const auto found = values.empty() || !MayBeEvaluatorKey(word.view()) ? evaluators.end()
-                                                                             : evaluators.find(word.view());
+        const auto found = values.empty() || !MayBeEvaluatorKey(word.View()) ? evaluators.end()
+                                                                             : evaluators.find(word.View());
         if (found == evaluators.end())
         {
             int value = 0;
@@ -467,7 +467,7 @@ int ExpressionEvaluator::EvaluatePostfix(const std::vector<ExpressionWord>& post
 bool ExpressionEvaluator::EvaluateOperand(const ExpressionWord& word, int& value, std::u16string& message,
                                           const SymbolEvaluator* symbols)
 {
-    const std::u16string_view text = word.view();
+    const std::u16string_view text = word.View();
     if (ConvertHex(text, value) || ConvertOctal(text, value) || ConvertDecimal(text, value) ||
         ConvertCharacterLiteral(text, value))
     {

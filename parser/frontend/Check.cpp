@@ -9,6 +9,7 @@
 #include "parser/declarations/core/Pools.h"
 #include "parser/frontend/ParseLoop.h"
 #include "parser/frontend/Pipeline.h"
+#include "parser/frontend/RootText.h"
 #include "parser/platform/Text.h"
 #include "parser/text/Paths.h"
 
@@ -49,14 +50,18 @@ std::size_t CountHeaders(const CppPreprocessor2::FileLineCollection& lines,
     for (const CppPreprocessor2::FileLineCollection::FileData& line : lines.Lines())
     {
         if (previous == nullptr || line.fileId != previous->fileId)
+        {
             files.insert(line.fileId);
+        }
         previous = &line;
     }
     std::size_t count = 0;
     for (const std::uint32_t file : files)
     {
         if (lines.FileNameOf(file) != root)
+        {
             ++count;
+        }
     }
     return count;
 }
@@ -68,7 +73,7 @@ CheckSummary CheckHeaders(const FileParser& settings, const std::vector<std::u16
 {
     const General::PerformanceTimer timer;
     const CppParser::ParserInitialise pools;
-    const FileParser::RootText root = settings.ComposeRootText(filePaths);
+    const RootText root = ComposeRootText(settings, filePaths);
     std::u16string text;
     CppPreprocessor2::FileLineCollection lines;
     PreprocessLoadedFile(root.text, root.filePath, settings.AdditionalIncludeDirectories(),

@@ -1,8 +1,8 @@
-// The facade's settings, the composition of the root text, the resolution of header paths and
-// preprocessing alone.
+// The facade's settings, the resolution of header paths and preprocessing alone.
 #include "vantrel/parser/FileParser.h"
 
 #include "parser/frontend/Pipeline.h"
+#include "parser/frontend/RootText.h"
 #include "parser/platform/Files.h"
 #include "parser/text/Paths.h"
 
@@ -13,15 +13,17 @@ namespace Vantrel::Parser
 namespace
 {
 
-// The name the root text is known by, in the directory of the last header.
-constexpr char16_t RootFileName[] = u"__myfile__x_.h";
-
 // True when `path` names a file (a directory of that name does not count).
 bool IsFile(Platform::PathResolver& resolver, const std::u16string& path)
 {
     const std::optional<std::string> hostPath = resolver.Resolve(path);
     std::error_code error;
     return hostPath && std::filesystem::is_regular_file(*hostPath, error);
+}
+
+bool HasLineBreak(const std::u16string& text)
+{
+    return text.find_first_of(u"\r\n") != std::u16string::npos;
 }
 
 } // namespace
@@ -46,24 +48,28 @@ void FileParser::SetOutputPreprocessorFile(std::u16string path)
     mOutputPreprocessorFile = std::move(path);
 }
 
-FileParser::RootText FileParser::ComposeRootText(const std::vector<std::u16string>& filePaths) const
+void FileParser::CheckHeaderPath(const std::u16string& filePath)
 {
-    RootText root;
-    for (const DefineSymbol& symbol : mDefineSymbols)
+    if (filePath.find(u'"') != std::u16string::npos)
     {
-        root.text += u"#define " + symbol.Name + u" " + symbol.Value + u"\r\n";
+        throw ParserException(u"Invalid header path " + filePath + u": it contains a double quote", 0, {});
     }
-    std::u16string rootDirectory;
-    for (const std::u16string& filePath : filePaths)
+    if (HasLineBreak(filePath))
     {
-        const std::u16string resolved = FindFilePath(filePath);
-        root.text += u"#include \"" + resolved + u"\"\r\n";
-        rootDirectory = General::ParentDirectory(resolved);
+        throw ParserException(u"Invalid header path " + filePath + u": it contains a line break", 0, {});
     }
-    root.filePath = rootDirectory.empty()
-                        ? std::u16string(RootFileName)
-                        : std::u16string(General::CombinedFilePath(rootDirectory, RootFileName));
-    return root;
+}
+
+void FileParser::CheckSymbol(const std::u16string& name, const std::u16string& value)
+{
+    if (HasLineBreak(name))
+    {
+        throw ParserException(u"Invalid symbol " + name + u": its name contains a line break", 0, {});
+    }
+    if (HasLineBreak(value))
+    {
+        throw ParserException(u"Invalid symbol " + name + u": its value contains a line break", 0, {});
+    }
 }
 
 std::u16string FileParser::FindFilePath(const std::u16string& filePath) const
@@ -83,7 +89,9 @@ std::u16string FileParser::FindFilePath(const std::u16string& filePath) const
         candidate = General::CombinedFilePath(directory, filePath);
         if (IsFile(resolver, candidate))
         {
-            return candidate;
+            // `-I inc` then `api.h`: the root text lies in `inc` and would look for `inc\inc\api.h`,
+            // so a header found through a relative directory is named from the working directory.
+            return General::CombinedFilePath(General::CurrentDirectory(), candidate);
         }
     }
     throw ParserException(u"Unable to find file " + filePath, 0, std::u16string());
@@ -91,7 +99,7 @@ std::u16string FileParser::FindFilePath(const std::u16string& filePath) const
 
 PreprocessedText FileParser::Preprocess(const std::vector<std::u16string>& filePaths) const
 {
-    const RootText root = ComposeRootText(filePaths);
+    const RootText root = ComposeRootText(*this, filePaths);
     PreprocessedText preprocessed;
     PreprocessLoadedFile(root.text, root.filePath, mAdditionalIncludeDirectories, mOutputPreprocessorFile,
                          mProgress, preprocessed.mData->text, preprocessed.mData->lines);

@@ -40,15 +40,21 @@ void ParseLoadedFile(const char16_t* fileData, const CppPreprocessor2::FileLineC
     const char16_t* const start = fileData;
     const char16_t* position = fileData;
     while (*position != 0 && *position < 33)
+    {
         ++position;
+    }
     try
     {
         while (*position != 0)
         {
             if (!elements.Parse(position))
+            {
                 throw FailureAt(CppParser::kUnableToParseLine, start, position, fileLineMapper);
+            }
             if (afterRound)
+            {
                 afterRound(elements);
+            }
         }
     }
     catch (const CppParser::Exception& error)

@@ -12,10 +12,4 @@ ParserException::ParserException(std::u16string message, std::int64_t lineNumber
 {
 }
 
-ParserException::ParserException(std::u16string message, const char16_t* itemStartPointer)
-    : std::runtime_error(Platform::Utf16ToUtf8(message)), mMessage(std::move(message)),
-      mIndex(itemStartPointer)
-{
-}
-
 } // namespace Vantrel::Parser

@@ -1,6 +1,7 @@
-// The host-facing text helpers, over the platform layer's conversions.
+// The host-facing text and path helpers, over the platform layer's conversions.
 #include "vantrel/parser/Text.h"
 
+#include "parser/platform/Files.h"
 #include "parser/platform/Text.h"
 
 namespace Vantrel::Parser
@@ -14,6 +15,16 @@ std::u16string FromUtf8(std::string_view text)
 std::string ToUtf8(std::u16string_view text)
 {
     return Platform::Utf16ToUtf8(text);
+}
+
+std::u16string FromHostPath(std::string_view hostPath)
+{
+    return Platform::FromHostPath(hostPath);
+}
+
+std::string ToHostPath(std::u16string_view libraryPath)
+{
+    return Platform::ToHostPath(libraryPath);
 }
 
 const char* Version()

@@ -216,7 +216,7 @@ bool DefinedSymbolEvaluator::Evaluate(const General::ConstStringRange& symbol, i
         General::ConstStringRange rest(defined.end(), symbol.end());
         General::StringParser::SkipWhitespace(rest);
         const General::BracketedString group(rest, u'(', u')');
-        result = !group.empty() && mSymbols.Contains(group.GetContents().view()) ? 1 : 0;
+        result = !group.empty() && mSymbols.Contains(group.GetContents().View()) ? 1 : 0;
         return true;
     }
     // A symbol that expands to nothing else has no value: the evaluator asks for a symbol only

@@ -138,7 +138,7 @@ ConstStringRange BracketedString::GetContents() const
 ParsedString::ParsedString(const ConstStringRange& r, const ConstStringRange& prefix)
     : ConstStringRange(r.begin(), r.begin())
 {
-    if (!r.empty() && prefix.size() <= r.size() && r.view().starts_with(prefix.view()))
+    if (!r.empty() && prefix.size() <= r.size() && r.View().starts_with(prefix.View()))
     {
         mEnd = r.begin() + prefix.size();
     }

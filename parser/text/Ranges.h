@@ -64,18 +64,18 @@ public:
     // Number of characters; 0 when empty.
     std::size_t size() const { return static_cast<std::size_t>(mEnd - mBegin); }
     // The characters as a view; empty when the range is empty.
-    std::u16string_view view() const
+    std::u16string_view View() const
     {
         return empty() ? std::u16string_view() : std::u16string_view(mBegin, size());
     }
     // A new string with the characters; the empty string when the range is empty.
-    std::u16string to_string() const { return std::u16string(view()); }
+    std::u16string ToString() const { return std::u16string(View()); }
 
     // Equal when both hold the same characters; all empty ranges are equal.
-    bool operator==(const ConstStringRange& other) const { return view() == other.view(); }
+    bool operator==(const ConstStringRange& other) const { return View() == other.View(); }
     bool operator!=(const ConstStringRange& other) const { return !(*this == other); }
     // Lexicographic by code unit, a proper prefix first: the ordering of maps keyed by ranges.
-    bool operator<(const ConstStringRange& other) const { return view() < other.view(); }
+    bool operator<(const ConstStringRange& other) const { return View() < other.View(); }
 
 protected:
     friend void StringParser::SkipWhitespace(ConstStringRange& r);

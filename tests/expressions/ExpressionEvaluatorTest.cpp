@@ -22,7 +22,7 @@ public:
 
     bool Evaluate(const General::ConstStringRange& symbol, int& result) const override
     {
-        const auto found = mValues.find(symbol.to_string());
+        const auto found = mValues.find(symbol.ToString());
         if (found == mValues.end())
         {
             return false;

@@ -24,7 +24,7 @@ std::vector<std::u16string> Words(const std::u16string& text)
             words.push_back(u"<none>");
             break;
         }
-        words.push_back(word.to_string());
+        words.push_back(word.ToString());
         General::StringParser::Next(rest, word, true);
     }
     return words;
@@ -41,7 +41,7 @@ std::u16string Postfix(const std::u16string& text)
     std::u16string joined;
     for (const ExpressionWord& word : postfix)
     {
-        joined += (joined.empty() ? u"" : u" ") + word.to_string();
+        joined += (joined.empty() ? u"" : u" ") + word.ToString();
     }
     return joined;
 }

@@ -3,6 +3,7 @@
 // line, and known constants and declarations come out with their header and line.
 #include "parser/platform/Files.h"
 #include "parser/platform/Text.h"
+#include "support/TemporaryDirectory.h"
 #include "vantrel/parser/FileParser.h"
 #include "vantrel/parser/MsvcSymbols.h"
 
@@ -11,7 +12,6 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
-#include <unistd.h>
 
 namespace Vantrel::Parser
 {
@@ -30,32 +30,27 @@ protected:
             return;
         }
         // The one compiler-supplied header that windows.h reaches.
-        sStubs =
-            std::filesystem::temp_directory_path() / ("vantrel-mingw-stubs-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(sStubs);
-        std::ofstream(sStubs / "mm_malloc.h") << "#pragma once\n";
+        Stubs = std::make_unique<VantrelTest::TemporaryDirectory>("vantrel-mingw-stubs");
+        Stubs->Write("mm_malloc.h", "#pragma once\n");
 
         FileParser parser;
-        parser.AddIncludePath(Platform::FromHostPath(sStubs.string()));
+        parser.AddIncludePath(Stubs->Path());
         for (const auto& [name, value] : Vantrel::Parser::MsvcPresetSymbols())
         {
             parser.AddSymbol(name, value);
         }
-        sText = std::make_unique<PreprocessedText>(
+        Preprocessed = std::make_unique<PreprocessedText>(
             parser.Preprocess({Platform::FromHostPath(std::string(MingwInclude) + "/windows.h")}));
     }
     static void TearDownTestSuite()
     {
-        sText.reset();
-        if (!sStubs.empty())
-        {
-            std::filesystem::remove_all(sStubs);
-        }
+        Preprocessed.reset();
+        Stubs.reset();
     }
 
     void SetUp() override
     {
-        if (!sText)
+        if (!Preprocessed)
         {
             GTEST_SKIP() << "mingw-w64 headers are not installed";
         }
@@ -64,17 +59,17 @@ protected:
     // The index of the first character of `text` in the output; fails when it is absent.
     static std::uint32_t IndexOf(const std::u16string& text)
     {
-        const std::size_t found = sText->Text().find(text);
+        const std::size_t found = Preprocessed->Text().find(text);
         EXPECT_NE(found, std::u16string::npos) << Platform::Utf16ToUtf8(text);
         return static_cast<std::uint32_t>(found == std::u16string::npos ? 0 : found);
     }
 
-    static std::unique_ptr<PreprocessedText> sText;
-    static std::filesystem::path sStubs;
+    static std::unique_ptr<PreprocessedText> Preprocessed;
+    static std::unique_ptr<VantrelTest::TemporaryDirectory> Stubs;
 };
 
-std::unique_ptr<PreprocessedText> MingwHeaders::sText;
-std::filesystem::path MingwHeaders::sStubs;
+std::unique_ptr<PreprocessedText> MingwHeaders::Preprocessed;
+std::unique_ptr<VantrelTest::TemporaryDirectory> MingwHeaders::Stubs;
 
 TEST_F(MingwHeaders, KnownConstantsAndDeclarationsWithTheirHeaderAndLine)
 {
@@ -94,12 +89,12 @@ TEST_F(MingwHeaders, KnownConstantsAndDeclarationsWithTheirHeaderAndLine)
     for (const Case& c : cases)
     {
         const std::uint32_t index = IndexOf(u"\n" + c.text) + 1;
-        const std::string file = Platform::Utf16ToUtf8(sText->FileForIndex(index));
+        const std::string file = Platform::Utf16ToUtf8(Preprocessed->FileForIndex(index));
         EXPECT_EQ(file.substr(file.rfind('\\') + 1), c.header) << Platform::Utf16ToUtf8(c.text);
         // The reported line of the header holds the construct's name.
         std::ifstream header(std::string(MingwInclude) + "/" + c.header);
         std::string line;
-        for (std::uint32_t number = 0; number < sText->LineForIndex(index); ++number)
+        for (std::uint32_t number = 0; number < Preprocessed->LineForIndex(index); ++number)
         {
             std::getline(header, line);
         }
@@ -109,21 +104,21 @@ TEST_F(MingwHeaders, KnownConstantsAndDeclarationsWithTheirHeaderAndLine)
 
 TEST_F(MingwHeaders, EverySourceLineIsOneOutputLine)
 {
-    const std::u16string& text = sText->Text();
+    const std::u16string& text = Preprocessed->Text();
     std::size_t lineBreaks = 0;
     for (std::size_t at = text.find(u"\r\n"); at != std::u16string::npos; at = text.find(u"\r\n", at + 2))
     {
         ++lineBreaks;
     }
-    EXPECT_EQ(sText->LineCount(), lineBreaks);
+    EXPECT_EQ(Preprocessed->LineCount(), lineBreaks);
     EXPECT_GT(lineBreaks, 100000u);
 
     // Every header's lines run up to its last physical line, and never beyond.
     std::map<std::u16string, std::uint32_t> lastLine;
     for (std::size_t start = 0; start < text.size(); start = text.find(u"\r\n", start) + 2)
     {
-        std::uint32_t& last = lastLine[sText->FileForIndex(static_cast<std::uint32_t>(start))];
-        last = std::max(last, sText->LineForIndex(static_cast<std::uint32_t>(start)));
+        std::uint32_t& last = lastLine[Preprocessed->FileForIndex(static_cast<std::uint32_t>(start))];
+        last = std::max(last, Preprocessed->LineForIndex(static_cast<std::uint32_t>(start)));
     }
     EXPECT_GT(lastLine.size(), 50u);
     Platform::PathResolver resolver;

@@ -6,12 +6,11 @@
 #include "parser/frontend/Pipeline.h"
 #include "parser/platform/Files.h"
 #include "parser/platform/Text.h"
+#include "support/RecordingProgress.h"
+#include "support/TemporaryDirectory.h"
 #include "vantrel/parser/Check.h"
 
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace Vantrel::Parser
 {
@@ -29,36 +28,14 @@ std::string FileNameOf(const std::u16string& path)
     return N(path.substr(path.find_last_of(u'\\') + 1));
 }
 
-class RecordingProgress : public IFileParserProgress
-{
-public:
-    void OnProgress(const std::u16string& message) override { calls.push_back("progress " + N(message)); }
-    void OnTiming(const std::u16string& message, double) override { calls.push_back("timing " + N(message)); }
-    std::vector<std::string> calls;
-};
+using VantrelTest::RecordingProgress;
 
 // A directory of headers, preprocessed as a parse does, and the parse loop over the result.
 class ParseLoopTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        mRoot = std::filesystem::temp_directory_path() /
-                ("vantrel-parse-loop-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(mRoot);
-        std::filesystem::create_directories(mRoot);
-    }
-    void TearDown() override { std::filesystem::remove_all(mRoot); }
-
-    void Write(const std::string& relative, const std::string& text)
-    {
-        std::ofstream(mRoot / relative, std::ios::binary) << text;
-    }
-    std::u16string Path(const std::string& relative) const
-    {
-        return Platform::FromHostPath((mRoot / relative).string());
-    }
+    void Write(const std::string& relative, const std::string& text) { mDirectory.Write(relative, text); }
+    std::u16string Path(const std::string& relative) const { return mDirectory.Path(relative); }
 
     // Preprocesses `root` (taken to be root.h in the directory) and runs the loop over it.
     void Parse(const std::string& root)
@@ -67,7 +44,7 @@ protected:
         ParseLoadedFile(mText.c_str(), mLines, mElements, ProgressInterface(&mProgress));
     }
 
-    std::filesystem::path mRoot;
+    VantrelTest::TemporaryDirectory mDirectory{"vantrel-parse-loop"};
     CppParser::ParserInitialise mPools;
     std::u16string mText;
     CppPreprocessor2::FileLineCollection mLines;

@@ -1,15 +1,19 @@
 // The front end's preprocessing stage: the root text, header resolution, progress and timing
 // reports, error conversion and the preprocessed-output file.
 #include "parser/frontend/Pipeline.h"
+#include "parser/frontend/RootText.h"
 #include "parser/platform/Files.h"
 #include "parser/platform/Text.h"
+#include "support/RecordingProgress.h"
+#include "support/TemporaryDirectory.h"
+#include "vantrel/parser/Check.h"
 #include "vantrel/parser/FileParser.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <unistd.h>
 
 namespace Vantrel::Parser
 {
@@ -21,56 +25,20 @@ std::string N(const std::u16string& text)
     return Platform::Utf16ToUtf8(text);
 }
 
-// Records every report as one line.
-class RecordingProgress : public IFileParserProgress
-{
-public:
-    void OnProgress(const std::u16string& message) override { calls.push_back("progress " + N(message)); }
-    void OnTiming(const std::u16string& message, double seconds) override
-    {
-        calls.push_back("timing " + N(message));
-        EXPECT_GE(seconds, 0.0);
-    }
-    std::vector<std::string> calls;
-};
+using VantrelTest::RecordingProgress;
 
+// A directory of headers; the working directory is restored after each test that changes it.
 class HeaderTree : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        mRoot = std::filesystem::temp_directory_path() /
-                ("vantrel-frontend-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(mRoot);
-        std::filesystem::create_directories(mRoot);
-        mPreviousDirectory = std::filesystem::current_path();
-    }
-    void TearDown() override
-    {
-        std::filesystem::current_path(mPreviousDirectory);
-        std::filesystem::remove_all(mRoot);
-    }
+    void SetUp() override { mPreviousDirectory = std::filesystem::current_path(); }
+    void TearDown() override { std::filesystem::current_path(mPreviousDirectory); }
 
-    void Write(const std::string& relative, const std::string& text)
-    {
-        const std::filesystem::path path = mRoot / relative;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    std::u16string Path(const std::string& relative = {}) const
-    {
-        return Platform::FromHostPath((relative.empty() ? mRoot : mRoot / relative).string());
-    }
-    std::string Read(const std::string& relative) const
-    {
-        std::ifstream in(mRoot / relative, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    void Write(const std::string& relative, const std::string& text) { mDirectory.Write(relative, text); }
+    std::u16string Path(const std::string& relative = {}) const { return mDirectory.Path(relative); }
+    std::string Read(const std::string& relative) const { return mDirectory.Read(relative); }
 
-    std::filesystem::path mRoot;
+    VantrelTest::TemporaryDirectory mDirectory{"vantrel-frontend"};
     std::filesystem::path mPreviousDirectory;
 };
 
@@ -78,22 +46,22 @@ TEST_F(HeaderTree, RootTextDefinesSymbolsAndIncludesResolvedHeaders)
 {
     Write("one/a.h", "");
     Write("two/b.h", "");
-    std::filesystem::current_path(mRoot / "one");
+    std::filesystem::current_path(mDirectory.HostPath("one"));
     FileParser parser;
     parser.AddIncludePath(Path("two"));
     parser.AddSymbol(u"X", u"5");
     parser.AddSymbol(u"EMPTY", u"");
 
-    const FileParser::RootText root = parser.ComposeRootText({u"a.h", u"b.h"});
+    const RootText root = ComposeRootText(parser, {u"a.h", u"b.h"});
     EXPECT_EQ(N(root.text), "#define X 5\r\n#define EMPTY \r\n#include \"" + N(Path("one/a.h")) +
                                 "\"\r\n#include \"" + N(Path("two/b.h")) + "\"\r\n");
     EXPECT_EQ(root.filePath, Path("two") + u"\\__myfile__x_.h");
 
-    const FileParser::RootText none = parser.ComposeRootText({});
+    const RootText none = ComposeRootText(parser, {});
     EXPECT_EQ(none.text, u"#define X 5\r\n#define EMPTY \r\n");
     EXPECT_EQ(none.filePath, u"__myfile__x_.h");
     parser.ClearSymbols();
-    EXPECT_EQ(parser.ComposeRootText({}).text, u"");
+    EXPECT_EQ(ComposeRootText(parser, {}).text, u"");
     EXPECT_EQ(parser.AdditionalIncludeDirectories().size(), 1u);
 }
 
@@ -104,7 +72,7 @@ TEST_F(HeaderTree, FindFilePathSearchesWorkingThenIncludeDirectories)
     Write("inc1/b.h", "");
     Write("inc2/b.h", "");
     Write("inc2/c.h", "");
-    std::filesystem::current_path(mRoot / "work");
+    std::filesystem::current_path(mDirectory.HostPath("work"));
     FileParser parser;
     parser.AddIncludePath(Path("inc1"));
     parser.AddIncludePath(Path("inc2"));
@@ -126,7 +94,7 @@ TEST_F(HeaderTree, FindFilePathSearchesWorkingThenIncludeDirectories)
     {
         EXPECT_EQ(parser.FindFilePath(c.path), c.found) << N(c.path);
     }
-    std::filesystem::create_directories(mRoot / "work" / "dir.h");
+    std::filesystem::create_directories(mDirectory.HostPath("work/dir.h"));
     for (const std::u16string missing : {u"none.h", u"z:", u"dir.h"})
     {
         try
@@ -141,6 +109,64 @@ TEST_F(HeaderTree, FindFilePathSearchesWorkingThenIncludeDirectories)
             EXPECT_EQ(error.FilePath(), u"");
         }
     }
+}
+
+TEST_F(HeaderTree, HeaderFoundThroughARelativeIncludeDirectoryPreprocesses)
+{
+    Write("inc/api.h", "#define N 1\nint a[N];\n");
+    std::filesystem::current_path(mDirectory.Root());
+    FileParser parser;
+    parser.AddIncludePath(u"inc");
+    EXPECT_EQ(parser.FindFilePath(u"api.h"), Path("inc/api.h"));
+    EXPECT_EQ(N(parser.Preprocess({u"api.h"}).Text()).rfind("const int N = 1;\r\nint a[1];\r\n", 0), 0u);
+}
+
+TEST_F(HeaderTree, RootTextRefusesWhatItCannotHold)
+{
+    // Each would break the root text's lines: a quote ends the #include name early, a line break
+    // starts a line of its own (`-D 'A=1\n#define B 2'` would define B).
+    const std::u16string quoted = mDirectory.Write("a\"b.h", "int a;\n");
+    const std::u16string broken = mDirectory.Write("a\nb.h", "int b;\n");
+    Write("fine.h", "int c;\n");
+    struct Case
+    {
+        std::u16string name;
+        std::u16string value;
+        std::u16string header;
+        std::u16string message;
+    };
+    const Case cases[] = {
+        {u"A", u"1\n#define B 2", Path("fine.h"), u"Invalid symbol A: its value contains a line break"},
+        {u"A", u"1\r", Path("fine.h"), u"Invalid symbol A: its value contains a line break"},
+        {u"A\nB", u"1", Path("fine.h"), u"Invalid symbol A\nB: its name contains a line break"},
+        {u"A", u"\"text\"", quoted, u"Invalid header path " + quoted + u": it contains a double quote"},
+        {u"A", u"1", broken, u"Invalid header path " + broken + u": it contains a line break"},
+    };
+    for (const Case& c : cases)
+    {
+        FileParser parser;
+        parser.AddSymbol(c.name, c.value);
+        for (const auto& run : {std::function<void()>([&] { parser.Preprocess({c.header}); }),
+                                std::function<void()>([&] { CheckHeaders(parser, {c.header}); })})
+        {
+            try
+            {
+                run();
+                ADD_FAILURE() << N(c.message);
+            }
+            catch (const ParserException& error)
+            {
+                EXPECT_EQ(error.Message(), c.message);
+                EXPECT_EQ(error.LineNumber(), 0);
+                EXPECT_EQ(error.FilePath(), u"");
+            }
+        }
+    }
+    // The checks a host may run before it adds a symbol or asks for a header.
+    EXPECT_THROW(FileParser::CheckSymbol(u"A", u"1\n"), ParserException);
+    EXPECT_THROW(FileParser::CheckHeaderPath(u"a\"b.h"), ParserException);
+    EXPECT_NO_THROW(FileParser::CheckSymbol(u"NAME", u"\"a value\" with (quotes)"));
+    EXPECT_NO_THROW(FileParser::CheckHeaderPath(Path("fine.h")));
 }
 
 TEST_F(HeaderTree, PreprocessReportsStagesAndWritesTheOutputFile)
@@ -173,7 +199,7 @@ TEST_F(HeaderTree, OutputFileThatCannotBeCreatedIsSkipped)
     parser.SetOutputPreprocessorFile(Path("no/such/dir/out.txt"));
     EXPECT_EQ(N(parser.Preprocess({Path("a.h")}).Text()), "int a;\r\n\r\n\r\n");
     EXPECT_EQ(progress.calls.size(), 4u);
-    EXPECT_FALSE(std::filesystem::exists(mRoot / "no"));
+    EXPECT_FALSE(std::filesystem::exists(mDirectory.HostPath("no")));
 }
 
 TEST_F(HeaderTree, PreprocessorErrorBecomesParserExceptionWithHeaderAndLine)
@@ -224,18 +250,6 @@ TEST(WritePreprocessedRows, OneRowPerLineWithFileNameAndLine)
     std::ostringstream empty;
     WritePreprocessedRows(empty, u"", CppPreprocessor2::FileLineCollection());
     EXPECT_EQ(empty.str(), "");
-}
-
-TEST(ParserException, PositionalFormHasNoLocation)
-{
-    const char16_t text[] = u"int x;";
-    const ParserException positional(u"Bad", text + 4);
-    EXPECT_EQ(positional.Index(), text + 4);
-    EXPECT_EQ(positional.LineNumber(), 0);
-    EXPECT_EQ(positional.FilePath(), u"");
-    const ParserException located(u"Bad", 7, u"a.h");
-    EXPECT_EQ(located.Index(), nullptr);
-    EXPECT_EQ(located.LineNumber(), 7);
 }
 
 } // namespace

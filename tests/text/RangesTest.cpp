@@ -20,7 +20,7 @@ TEST(ConstStringRange, NullAndEmptyBehaveAlike)
     {
         EXPECT_TRUE(r->empty());
         EXPECT_EQ(r->size(), 0u);
-        EXPECT_EQ(r->to_string(), u"");
+        EXPECT_EQ(r->ToString(), u"");
     }
     EXPECT_TRUE(null == empty);
     EXPECT_FALSE(null != empty);
@@ -58,7 +58,7 @@ TEST(WordString, TakesWordCharactersOnly)
     for (const auto& c : cases)
     {
         const WordString word{ConstStringRange(c.text)};
-        EXPECT_EQ(word.to_string(), c.word);
+        EXPECT_EQ(word.ToString(), c.word);
         EXPECT_EQ(word.begin(), c.text.data());
     }
     EXPECT_TRUE(WordString(ConstStringRange()).empty());
@@ -69,8 +69,8 @@ TEST(QuotedString, WidePrefixAndEscapedQuote)
     const std::u16string text = u"L 'a\\'b' tail";
     const QuotedString literal(ConstStringRange(text), u'\'');
     EXPECT_TRUE(literal.IsUnicode());
-    EXPECT_EQ(literal.GetContents().to_string(), u"a\\'b");
-    EXPECT_EQ(literal.to_string(), u"L 'a\\'b'");
+    EXPECT_EQ(literal.GetContents().ToString(), u"a\\'b");
+    EXPECT_EQ(literal.ToString(), u"L 'a\\'b'");
     EXPECT_EQ(literal.begin(), text.data());
 }
 
@@ -85,7 +85,7 @@ TEST(QuotedString, EmptyWhenNotALiteral)
     }
     const std::u16string plain = u"\"\" x";
     const QuotedString empty(ConstStringRange(plain), u'"');
-    EXPECT_EQ(empty.to_string(), u"\"\"");
+    EXPECT_EQ(empty.ToString(), u"\"\"");
     EXPECT_TRUE(empty.GetContents().empty());
 }
 
@@ -107,8 +107,8 @@ TEST(BracketedString, BalancedGroupAndTrimmedContents)
     for (const auto& c : cases)
     {
         const BracketedString group(ConstStringRange(c.text), u'(', u')');
-        EXPECT_EQ(group.to_string(), c.group);
-        EXPECT_EQ(group.GetContents().to_string(), c.contents);
+        EXPECT_EQ(group.ToString(), c.group);
+        EXPECT_EQ(group.GetContents().ToString(), c.contents);
         EXPECT_EQ(group.begin(), c.text.data());
     }
 }
@@ -127,7 +127,7 @@ TEST(ParsedString, PrefixMatchNotWordMatch)
     const std::u16string defined = u"defined";
     const std::u16string longer = u"definedXY";
     const std::u16string other = u"define!";
-    EXPECT_EQ(ParsedString(ConstStringRange(text), ConstStringRange(defined)).to_string(), u"defined");
+    EXPECT_EQ(ParsedString(ConstStringRange(text), ConstStringRange(defined)).ToString(), u"defined");
     EXPECT_TRUE(ParsedString(ConstStringRange(text), ConstStringRange(longer)).empty());
     EXPECT_TRUE(ParsedString(ConstStringRange(text), ConstStringRange(other)).empty());
     EXPECT_TRUE(ParsedString(ConstStringRange(), ConstStringRange(defined)).empty());
@@ -139,7 +139,7 @@ TEST(StringParser, SkipTrimAndNext)
     ConstStringRange r(text);
     General::StringParser::SkipWhitespace(r);
     General::StringParser::TrimTrailingWhitespace(r);
-    EXPECT_EQ(r.to_string(), u"word");
+    EXPECT_EQ(r.ToString(), u"word");
 
     const std::u16string blank = u"   ";
     ConstStringRange allBlank(blank);
@@ -163,10 +163,10 @@ TEST(StringParser, NextWithEmptyConsumedDoesNotSkip)
     const std::u16string words = u"ab   cd";
     ConstStringRange w(words);
     General::StringParser::Next(w, WordString(w), true);
-    EXPECT_EQ(w.to_string(), u"cd");
+    EXPECT_EQ(w.ToString(), u"cd");
     ConstStringRange kept(words);
     General::StringParser::Next(kept, WordString(kept), false);
-    EXPECT_EQ(kept.to_string(), u"   cd");
+    EXPECT_EQ(kept.ToString(), u"   cd");
 }
 
 TEST(StringHelpers, SkipWhitespaceStopsAtNul)

@@ -15,14 +15,12 @@ namespace
 
 int RunCheck(const Invocation& invocation, std::ostream& out)
 {
-    const ParserOptions& options = invocation.Parser();
-    Vantrel::Parser::FileParser settings;
-    ApplyParserOptions(options, settings);
-    StderrProgress progress;
+    PrepareHeapForRun();
+    ParserRun run(invocation);
     try
     {
-        const Vantrel::Parser::CheckSummary summary = Vantrel::Parser::CheckHeaders(
-            settings, LibraryPaths(invocation.Positionals()), options.progress ? &progress : nullptr);
+        const Vantrel::Parser::CheckSummary summary =
+            Vantrel::Parser::CheckHeaders(run.Parser(), run.Headers(), run.Progress());
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.3f", summary.seconds);
         out << "ok: " << summary.headersRead << " headers read, " << summary.outputLines << " output lines, "
@@ -35,21 +33,22 @@ int RunCheck(const Invocation& invocation, std::ostream& out)
     return ExitSuccess;
 }
 
-const CommandRegistration registration(CommandSpec{
-    "check",
-    20,
-    "whether the parser reads a set of headers: preprocess and parse every declaration",
-    "HEADER...",
-    "Preprocesses the headers as 'vantrel preprocess' does (a root text defines the -D and --msvc\n"
-    "symbols and includes each HEADER), then parses every declaration of the preprocessed text, as\n"
-    "a parse does before it builds definitions. Prints one summary line: the headers read, the\n"
-    "lines of the preprocessed text, the declarations parsed (nested ones included) and the\n"
-    "seconds taken. The first declaration that does not parse is reported as\n"
-    "'header(line): error: message' with exit status 1.",
-    true,
-    {},
-    1,
-    RunCheck,
+const CommandRegistration Registration({
+    .name = "check",
+    .order = 20,
+    .summary = "whether the parser reads a set of headers: preprocess and parse every declaration",
+    .operands = "HEADER...",
+    .description =
+        "Preprocesses the headers as 'vantrel preprocess' does (a root text defines the -D and --msvc\n"
+        "symbols and includes each HEADER), then parses every declaration of the preprocessed text, as\n"
+        "a parse does before it builds definitions. Prints one summary line: the headers read, the\n"
+        "lines of the preprocessed text, the declarations parsed (nested ones included) and the\n"
+        "seconds taken. The first declaration that does not parse is reported as\n"
+        "'header(line): error: message' with exit status 1.",
+    .options = ParserOptionSpecs(),
+    .notes = ParserOptionNotes(),
+    .minOperands = 1,
+    .run = RunCheck,
 });
 
 } // namespace

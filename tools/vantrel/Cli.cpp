@@ -2,9 +2,6 @@
 // of errors to messages and exit codes.
 #include "Cli.h"
 
-#include "vantrel/parser/MsvcSymbols.h"
-#include "vantrel/parser/Text.h"
-
 #include <algorithm>
 #include <exception>
 #include <iomanip>
@@ -19,17 +16,6 @@ std::vector<CommandSpec>& Registry()
 {
     static std::vector<CommandSpec> commands;
     return commands;
-}
-
-const std::vector<OptionSpec>& ParserOptionSpecs()
-{
-    static const std::vector<OptionSpec> specs = {
-        {"-I", "DIR", "search DIR for included headers, after the directory of the root text", true},
-        {"-D", "NAME[=VALUE]", "define the macro NAME (value 1 when no value is given)", true},
-        {"--msvc", "", "define the symbols of a 32-bit MSVC build (see below)", false},
-        {"--progress", "", "report stages and their timings on stderr", false},
-    };
-    return specs;
 }
 
 const OptionSpec HelpOption{"--help", "", "show this help and exit", false};
@@ -64,27 +50,15 @@ void PrintCommandHelp(const CommandSpec& command, std::ostream& out)
         << (command.operands.empty() ? "" : " " + command.operands) << "\n\n"
         << command.description << "\n\noptions:\n";
     std::vector<const OptionSpec*> options;
-    if (command.parserOptions)
-    {
-        for (const OptionSpec& option : ParserOptionSpecs())
-        {
-            options.push_back(&option);
-        }
-    }
     for (const OptionSpec& option : command.options)
     {
         options.push_back(&option);
     }
     options.push_back(&HelpOption);
     PrintOptions(out, options);
-    if (command.parserOptions)
+    if (!command.notes.empty())
     {
-        out << "\n--msvc defines:";
-        for (const auto& [name, value] : MsvcPresetSymbols())
-        {
-            out << " " << name << "=" << value;
-        }
-        out << "\n";
+        out << "\n" << command.notes << "\n";
     }
 }
 
@@ -119,20 +93,10 @@ const CommandSpec* FindCommand(const std::string& name)
     return nullptr;
 }
 
-std::pair<std::string, std::string> ParseSymbol(const std::string& text)
-{
-    const std::size_t equals = text.find('=');
-    std::string name = text.substr(0, equals);
-    if (name.empty())
-    {
-        throw UsageError("-D needs a macro name");
-    }
-    return {std::move(name), equals == std::string::npos ? "1" : text.substr(equals + 1)};
-}
-
 } // namespace
 
-// Splits a command's arguments into options and operands by the command's option table.
+// Splits a command's arguments into options and operands by the command's option table. Every
+// argument after `--` is an operand; `--help` or `-h` before it ends the parse with the help wanted.
 class ArgumentParser
 {
 public:
@@ -141,8 +105,6 @@ public:
     Invocation Parse(const std::vector<std::string>& arguments) const
     {
         Invocation invocation;
-        std::vector<std::pair<std::string, std::string>> defines;
-        bool msvc = false;
         bool operandsOnly = false;
         for (std::size_t i = 0; i < arguments.size(); ++i)
         {
@@ -156,6 +118,11 @@ public:
             {
                 operandsOnly = true;
                 continue;
+            }
+            if (argument == "--help" || argument == "-h")
+            {
+                invocation.mHelpWanted = true;
+                return invocation;
             }
             std::string value;
             const OptionSpec* option = Match(argument, value);
@@ -177,29 +144,8 @@ public:
             {
                 continue;
             }
-            if (option->name == "-I")
-            {
-                invocation.mParser.includeDirectories.push_back(value);
-            }
-            else if (option->name == "-D")
-            {
-                defines.push_back(ParseSymbol(value));
-            }
-            else if (option->name == "--msvc")
-            {
-                msvc = true;
-            }
-            else if (option->name == "--progress")
-            {
-                invocation.mParser.progress = true;
-            }
             invocation.mValues[option->name].push_back(value);
         }
-        if (msvc)
-        {
-            invocation.mParser.symbols = MsvcPresetSymbols();
-        }
-        invocation.mParser.symbols.insert(invocation.mParser.symbols.end(), defines.begin(), defines.end());
         if (invocation.mPositionals.size() < mCommand.minOperands)
         {
             throw UsageError("'" + mCommand.name + "' needs " + mCommand.operands);
@@ -211,34 +157,22 @@ private:
     // The option an argument names; `value` receives a value attached to it (`-Ifoo`, `--out=x`).
     const OptionSpec* Match(const std::string& argument, std::string& value) const
     {
-        std::vector<const OptionSpec*> options;
-        if (mCommand.parserOptions)
-        {
-            for (const OptionSpec& option : ParserOptionSpecs())
-            {
-                options.push_back(&option);
-            }
-        }
         for (const OptionSpec& option : mCommand.options)
         {
-            options.push_back(&option);
-        }
-        for (const OptionSpec* option : options)
-        {
-            if (argument == option->name)
+            if (argument == option.name)
             {
-                return option;
+                return &option;
             }
-            if (option->valueName.empty())
+            if (option.valueName.empty())
             {
                 continue;
             }
-            const bool longOption = option->name.size() > 2;
-            const std::string prefix = longOption ? option->name + "=" : option->name;
+            const bool longOption = option.name.size() > 2;
+            const std::string prefix = longOption ? option.name + "=" : option.name;
             if (argument.size() > prefix.size() && argument.compare(0, prefix.size(), prefix) == 0)
             {
                 value = argument.substr(prefix.size());
-                return option;
+                return &option;
             }
         }
         return nullptr;
@@ -246,20 +180,6 @@ private:
 
     const CommandSpec& mCommand;
 };
-
-const std::vector<std::pair<std::string, std::string>>& MsvcPresetSymbols()
-{
-    static const std::vector<std::pair<std::string, std::string>> symbols = []
-    {
-        std::vector<std::pair<std::string, std::string>> utf8;
-        for (const auto& [name, value] : Vantrel::Parser::MsvcPresetSymbols())
-        {
-            utf8.emplace_back(Vantrel::Parser::ToUtf8(name), Vantrel::Parser::ToUtf8(value));
-        }
-        return utf8;
-    }();
-    return symbols;
-}
 
 const std::string& Invocation::Value(const std::string& option, const std::string& fallback) const
 {
@@ -343,15 +263,14 @@ int RunShell(const std::vector<std::string>& arguments, std::ostream& out, std::
         return ExitUsageError;
     }
     const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
-    if (std::find(rest.begin(), rest.end(), "--help") != rest.end() ||
-        std::find(rest.begin(), rest.end(), "-h") != rest.end())
-    {
-        PrintCommandHelp(*command, out);
-        return ExitSuccess;
-    }
     try
     {
         const Invocation invocation = ArgumentParser(*command).Parse(rest);
+        if (invocation.HelpWanted())
+        {
+            PrintCommandHelp(*command, out);
+            return ExitSuccess;
+        }
         return command->run(invocation, out);
     }
     catch (const UsageError& error)

@@ -1,6 +1,7 @@
 // The command-line shell of `vantrel`: one table of subcommands, one argument parser, one way of
 // reporting errors. A subcommand lives in its own file and registers itself with a static
 // `CommandRegistration`; the shell parses its options from the option table it gives and calls `run`.
+// The shell knows no option of any command.
 #pragma once
 
 #include <functional>
@@ -8,7 +9,6 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace VantrelCli
@@ -51,33 +51,24 @@ struct OptionSpec
     bool repeatable = false;
 };
 
-// The options the parser subcommands share: -I DIR, -D NAME[=VALUE], --msvc, --progress.
-struct ParserOptions
-{
-    std::vector<std::string> includeDirectories;
-    // In the order given, the --msvc preset first; `-D NAME` alone has the value "1".
-    std::vector<std::pair<std::string, std::string>> symbols;
-    bool progress = false;
-};
-
-// The symbols that --msvc defines, as a 32-bit MSVC build has them.
-const std::vector<std::pair<std::string, std::string>>& MsvcPresetSymbols();
-
+// The options and operands of one run of a command, as the command's option table splits them.
 class Invocation
 {
 public:
     bool Has(const std::string& option) const { return mValues.count(option) != 0; }
     // The last value of an option, or `fallback` when absent.
     const std::string& Value(const std::string& option, const std::string& fallback) const;
+    // Every value of an option in the order given; empty when absent.
     const std::vector<std::string>& Values(const std::string& option) const;
     const std::vector<std::string>& Positionals() const { return mPositionals; }
-    const ParserOptions& Parser() const { return mParser; }
+    // `--help` or `-h` came before any `--`: the command's help is wanted, not a run.
+    bool HelpWanted() const { return mHelpWanted; }
 
 private:
     friend class ArgumentParser;
     std::map<std::string, std::vector<std::string>> mValues;
     std::vector<std::string> mPositionals;
-    ParserOptions mParser;
+    bool mHelpWanted = false;
 };
 
 struct CommandSpec
@@ -87,8 +78,8 @@ struct CommandSpec
     std::string summary;     // one line for `vantrel --help`
     std::string operands;    // "HEADER..."
     std::string description; // paragraph for `vantrel NAME --help`
-    bool parserOptions = false;
     std::vector<OptionSpec> options;
+    std::string notes{}; // printed after the options in `vantrel NAME --help`; empty for none
     std::size_t minOperands = 0;
     // Runs the command; output goes to `out`. Errors are thrown as InputError / UsageError.
     std::function<int(const Invocation&, std::ostream& out)> run;

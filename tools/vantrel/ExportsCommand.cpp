@@ -62,7 +62,7 @@ std::vector<ExportRow> ReadExports(const std::string& path, bool declarations)
 // `text` as a JSON string literal.
 void AppendJsonString(std::string& out, const std::string& text)
 {
-    static constexpr char Hex[] = "0123456789abcdef";
+    static constexpr char hex[] = "0123456789abcdef";
     out += '"';
     for (const char c : text)
     {
@@ -75,8 +75,8 @@ void AppendJsonString(std::string& out, const std::string& text)
         else if (byte < 0x20)
         {
             out += "\\u00";
-            out += Hex[byte >> 4];
-            out += Hex[byte & 0xF];
+            out += hex[byte >> 4];
+            out += hex[byte & 0xF];
         }
         else
         {
@@ -162,24 +162,26 @@ int RunExports(const Invocation& invocation, std::ostream& out)
     return ExitSuccess;
 }
 
-const CommandRegistration registration({
-    "exports",
-    60,
-    "list the exported names of Windows DLLs with their function names",
-    "DLL...",
-    "Reads the export table of each DLL (32- or 64-bit) without loading it and prints one line per "
-    "exported name, in the library's symbol order: the name as exported, a tab and the function name "
-    "undecorated from it. With several DLLs, each listing is headed by the DLL's path and a colon.",
-    false,
-    {
-        {"--declarations", "", "add a third column with the full undecorated declaration", false},
-        {"--json", "",
-         "print a JSON array of objects with the fields symbol, function and, with "
-         "--declarations, declaration (and dll, when several DLLs are given)",
-         false},
-    },
-    1,
-    RunExports,
+const CommandRegistration Registration({
+    .name = "exports",
+    .order = 60,
+    .summary = "list the exported names of Windows DLLs with their function names",
+    .operands = "DLL...",
+    .description =
+        "Reads the export table of each DLL (32- or 64-bit) without loading it and prints one line per "
+        "exported name, in the library's symbol order: the name as exported, a tab and the function "
+        "name undecorated from it. With several DLLs, each listing is headed by the DLL's path and a "
+        "colon.",
+    .options =
+        {
+            {"--declarations", "", "add a third column with the full undecorated declaration", false},
+            {"--json", "",
+             "print a JSON array of objects with the fields symbol, function and, with "
+             "--declarations, declaration (and dll, when several DLLs are given)",
+             false},
+        },
+    .minOperands = 1,
+    .run = RunExports,
 });
 
 } // namespace

@@ -1,56 +1,82 @@
 // The shared pieces of the parser subcommands.
 #include "ParserCommand.h"
 
+#include "vantrel/parser/MsvcSymbols.h"
 #include "vantrel/parser/Text.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <utility>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#endif
 
 namespace VantrelCli
 {
-
-std::u16string LibraryPath(const std::string& hostPath)
+namespace
 {
-    std::u16string path = Vantrel::Parser::FromUtf8(hostPath);
-    std::replace(path.begin(), path.end(), u'/', u'\\');
-    return path;
-}
 
-std::string HostPath(const std::u16string& libraryPath)
+// `NAME` or `NAME=VALUE` of a -D option; a name alone has the value "1".
+std::pair<std::string, std::string> ParseSymbol(const std::string& text)
 {
-    std::string path = Vantrel::Parser::ToUtf8(libraryPath);
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-}
-
-std::vector<std::u16string> LibraryPaths(const std::vector<std::string>& hostPaths)
-{
-    std::vector<std::u16string> paths;
-    paths.reserve(hostPaths.size());
-    for (const std::string& path : hostPaths)
+    const std::size_t equals = text.find('=');
+    std::string name = text.substr(0, equals);
+    if (name.empty())
     {
-        paths.push_back(LibraryPath(path));
+        throw UsageError("-D needs a macro name");
     }
-    return paths;
+    return {std::move(name), equals == std::string::npos ? "1" : text.substr(equals + 1)};
 }
 
-void ApplyParserOptions(const ParserOptions& options, Vantrel::Parser::FileParser& parser)
+} // namespace
+
+std::vector<OptionSpec> ParserOptionSpecs(std::vector<OptionSpec> own)
 {
-    for (const std::string& directory : options.includeDirectories)
-    {
-        parser.AddIncludePath(LibraryPath(directory));
-    }
-    for (const auto& [name, value] : options.symbols)
-    {
-        parser.AddSymbol(Vantrel::Parser::FromUtf8(name), Vantrel::Parser::FromUtf8(value));
-    }
+    std::vector<OptionSpec> specs = {
+        {"-I", "DIR", "search DIR for included headers, after the directory of the root text", true},
+        {"-D", "NAME[=VALUE]", "define the macro NAME (value 1 when no value is given)", true},
+        {"--msvc", "", "define the symbols of a 32-bit MSVC build (see below)", false},
+        {"--progress", "", "report stages and their timings on stderr", false},
+    };
+    specs.insert(specs.end(), own.begin(), own.end());
+    return specs;
 }
 
-InputError ToInputError(const Vantrel::Parser::ParserException& error)
+std::string ParserOptionNotes()
 {
-    return InputError(Vantrel::Parser::ToUtf8(error.Message()), HostPath(error.FilePath()),
-                      error.LineNumber());
+    std::string notes = "--msvc defines:";
+    for (const auto& [name, value] : Vantrel::Parser::MsvcPresetSymbols())
+    {
+        notes += " " + Vantrel::Parser::ToUtf8(name) + "=" + Vantrel::Parser::ToUtf8(value);
+    }
+    return notes;
+}
+
+void PrepareHeapForRun()
+{
+#if defined(__GLIBC__)
+    // 32 MiB is the largest threshold the library accepts on 64-bit systems.
+    constexpr int limit = 32 << 20;
+    mallopt(M_MMAP_THRESHOLD, limit);
+    mallopt(M_TRIM_THRESHOLD, limit);
+#if defined(MADV_HUGEPAGE)
+    constexpr std::size_t heap = std::size_t(30) << 20;
+    constexpr std::uintptr_t hugePage = std::uintptr_t(2) << 20;
+    if (void* block = std::malloc(heap))
+    {
+        const auto start = (reinterpret_cast<std::uintptr_t>(block) + hugePage - 1) & ~(hugePage - 1);
+        const auto end = (reinterpret_cast<std::uintptr_t>(block) + heap) & ~(hugePage - 1);
+        if (start < end)
+        {
+            ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+        }
+        std::free(block);
+    }
+#endif
+#endif
 }
 
 void StderrProgress::OnProgress(const std::u16string& message)
@@ -63,6 +89,48 @@ void StderrProgress::OnTiming(const std::u16string& message, double seconds)
     char text[32];
     std::snprintf(text, sizeof text, "%.3f s", seconds);
     std::cerr << Vantrel::Parser::ToUtf8(message) << " " << text << "\n";
+}
+
+ParserRun::ParserRun(const Invocation& invocation)
+    : mProgress(invocation.Has("--progress") ? &mStderr : nullptr), mParser(mProgress)
+{
+    for (const std::string& directory : invocation.Values("-I"))
+    {
+        mParser.AddIncludePath(Vantrel::Parser::FromHostPath(directory));
+    }
+    if (invocation.Has("--msvc"))
+    {
+        for (const auto& [name, value] : Vantrel::Parser::MsvcPresetSymbols())
+        {
+            mParser.AddSymbol(name, value);
+        }
+    }
+    // What the user typed and the root text cannot hold is wrong use, not a failure of the input.
+    try
+    {
+        for (const std::string& define : invocation.Values("-D"))
+        {
+            const auto [name, value] = ParseSymbol(define);
+            mParser.AddSymbol(Vantrel::Parser::FromUtf8(name), Vantrel::Parser::FromUtf8(value));
+            Vantrel::Parser::FileParser::CheckSymbol(mParser.DefineSymbols().back().Name,
+                                                     mParser.DefineSymbols().back().Value);
+        }
+        for (const std::string& header : invocation.Positionals())
+        {
+            mHeaders.push_back(Vantrel::Parser::FromHostPath(header));
+            Vantrel::Parser::FileParser::CheckHeaderPath(mHeaders.back());
+        }
+    }
+    catch (const Vantrel::Parser::ParserException& error)
+    {
+        throw UsageError(Vantrel::Parser::ToUtf8(error.Message()));
+    }
+}
+
+InputError ToInputError(const Vantrel::Parser::ParserException& error)
+{
+    return InputError(Vantrel::Parser::ToUtf8(error.Message()), Vantrel::Parser::ToHostPath(error.FilePath()),
+                      error.LineNumber());
 }
 
 } // namespace VantrelCli

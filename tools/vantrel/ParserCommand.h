@@ -1,5 +1,6 @@
-// What the parser subcommands share: host and library paths, a FileParser set up from the common
-// options, the stage reports on stderr, and parser errors as the shell prints them.
+// What the parser subcommands share: their common options (-I, -D, --msvc, --progress) and the
+// FileParser set up from them, the stage reports on stderr, and parser errors as the shell prints
+// them. The shell itself knows none of these options.
 #pragma once
 
 #include "Cli.h"
@@ -13,18 +14,20 @@
 namespace VantrelCli
 {
 
-// A host path (`/` separators, UTF-8) as the library's backslash path, and back.
-std::u16string LibraryPath(const std::string& hostPath);
-std::string HostPath(const std::u16string& libraryPath);
+// The option table of a parser command: -I DIR, -D NAME[=VALUE], --msvc and --progress, then `own`.
+std::vector<OptionSpec> ParserOptionSpecs(std::vector<OptionSpec> own = {});
 
-// The command's operands as library paths.
-std::vector<std::u16string> LibraryPaths(const std::vector<std::string>& hostPaths);
+// The help text after the options of a parser command: the symbols that --msvc defines.
+std::string ParserOptionNotes();
 
-// Gives a parser the -I directories and the -D / --msvc symbols, in the order given.
-void ApplyParserOptions(const ParserOptions& options, Vantrel::Parser::FileParser& parser);
-
-// A parse failure as the shell reports it: `path(line): error: message`.
-InputError ToInputError(const Vantrel::Parser::ParserException& error);
+// Sets the process heap up for one parser run, before it starts; every command that preprocesses or
+// parses calls it first. A run allocates and frees tens of megabytes in large blocks (file texts,
+// rows, the output and line map, the parser's pool blocks). The C library would hand each freed
+// large block back to the system and take fresh, zeroed pages for the next one; since the process
+// ends after the run, freed memory is kept for reuse instead. The heap is also grown once, by the
+// size a large run needs, and that range is offered to the system for huge pages, so that touching
+// it costs a few page faults instead of thousands. Without glibc or huge pages nothing changes.
+void PrepareHeapForRun();
 
 // Prints the stage reports and their timings on stderr.
 class StderrProgress : public Vantrel::Parser::IFileParserProgress
@@ -33,5 +36,32 @@ public:
     void OnProgress(const std::u16string& message) override;
     void OnTiming(const std::u16string& message, double seconds) override;
 };
+
+// One run of a parser command: a FileParser with the -I directories and the --msvc and -D symbols
+// of the invocation, in the order given (the preset first, `-D NAME` alone with the value "1"),
+// reporting to stderr with --progress, and the operands as the library's header paths.
+class ParserRun
+{
+public:
+    // Throws UsageError for a -D without a name, and for a symbol or header that the root text
+    // cannot hold (FileParser::CheckSymbol, CheckHeaderPath).
+    explicit ParserRun(const Invocation& invocation);
+    ParserRun(const ParserRun&) = delete;
+    ParserRun& operator=(const ParserRun&) = delete;
+
+    Vantrel::Parser::FileParser& Parser() { return mParser; }
+    // The stderr sink with --progress; null without.
+    Vantrel::Parser::IFileParserProgress* Progress() { return mProgress; }
+    const std::vector<std::u16string>& Headers() const { return mHeaders; }
+
+private:
+    StderrProgress mStderr;
+    Vantrel::Parser::IFileParserProgress* mProgress;
+    Vantrel::Parser::FileParser mParser;
+    std::vector<std::u16string> mHeaders;
+};
+
+// A parse failure as the shell reports it: `path(line): error: message`.
+InputError ToInputError(const Vantrel::Parser::ParserException& error);
 
 } // namespace VantrelCli

@@ -4,74 +4,103 @@
 #include "Cli.h"
 #include "ParserCommand.h"
 #include "vantrel/parser/FileParser.h"
+#include "vantrel/parser/Text.h"
 
-#include <cstdint>
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#include <sys/mman.h>
-#endif
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
 
 namespace VantrelCli
 {
 namespace
 {
 
-// One run of preprocessing allocates and frees tens of megabytes in large blocks (file texts,
-// rows, the growing output and line map). The C library would hand each freed large block back
-// to the system and take fresh, zeroed pages for the next one; since the process ends after the
-// run, freed memory is kept for reuse instead. The heap is also grown once, by the size a large
-// run needs, and that range is offered to the system for huge pages, so that touching it costs a
-// few page faults instead of thousands. Where huge pages are not available it stays as it is.
-void PrepareMemory()
+// The -o file of a run. It is opened for appending up front, because the library skips a file it
+// cannot create and the user must hear of that; a file that this made is removed again unless the
+// run keeps it, so that a failed run leaves nothing behind and an existing file as it was.
+class OutputFile
 {
-#if defined(__GLIBC__)
-    // 32 MiB is the largest threshold the library accepts on 64-bit systems.
-    constexpr int limit = 32 << 20;
-    mallopt(M_MMAP_THRESHOLD, limit);
-    mallopt(M_TRIM_THRESHOLD, limit);
-#if defined(MADV_HUGEPAGE)
-    constexpr std::size_t heap = std::size_t(30) << 20;
-    constexpr std::uintptr_t hugePage = std::uintptr_t(2) << 20;
-    if (void* block = std::malloc(heap))
+public:
+    // Throws InputError when the file cannot be written.
+    explicit OutputFile(std::string path) : mPath(std::move(path))
     {
-        const auto start = (reinterpret_cast<std::uintptr_t>(block) + hugePage - 1) & ~(hugePage - 1);
-        const auto end = (reinterpret_cast<std::uintptr_t>(block) + heap) & ~(hugePage - 1);
-        if (start < end)
+        std::error_code error;
+        // A link that points nowhere exists as a name: what it would make is not removed through it.
+        const bool existed = std::filesystem::exists(std::filesystem::symlink_status(mPath, error));
+        if (!std::ofstream(mPath, std::ios::out | std::ios::app))
         {
-            ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+            throw InputError("cannot write '" + mPath + "'");
         }
-        std::free(block);
+        mCreated = !existed;
     }
-#endif
-#endif
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile()
+    {
+        if (mCreated && !mKept)
+        {
+            std::error_code ignored;
+            std::filesystem::remove(mPath, ignored);
+        }
+    }
+
+    const std::string& Path() const { return mPath; }
+    // The run succeeded: the file stays.
+    void Keep() { mKept = true; }
+
+private:
+    std::string mPath;
+    bool mCreated = false;
+    bool mKept = false;
+};
+
+// Throws UsageError when `outputFile` is one of the headers the run reads: the same file, however
+// either is spelled (found through -I, relative, through a link). Headers that are not found are
+// left to the run, which reports them.
+void RefuseOutputOverInput(const std::string& outputFile, ParserRun& run)
+{
+    for (const std::u16string& header : run.Headers())
+    {
+        std::u16string resolved;
+        try
+        {
+            resolved = run.Parser().FindFilePath(header);
+        }
+        catch (const Vantrel::Parser::ParserException&)
+        {
+            continue;
+        }
+        std::error_code error;
+        if (std::filesystem::equivalent(outputFile, Vantrel::Parser::ToHostPath(resolved), error))
+        {
+            throw UsageError("the output file '" + outputFile + "' is the input header '" +
+                             Vantrel::Parser::ToHostPath(header) + "'");
+        }
+    }
 }
 
 int RunPreprocess(const Invocation& invocation, std::ostream& out)
 {
-    PrepareMemory();
-    const ParserOptions& options = invocation.Parser();
-    StderrProgress progress;
-    Vantrel::Parser::FileParser parser(options.progress ? &progress : nullptr);
-    ApplyParserOptions(options, parser);
-    const std::vector<std::u16string> headers = LibraryPaths(invocation.Positionals());
-
-    const bool toFile = invocation.Has("-o");
-    const std::string outputFile = invocation.Value("-o", std::string());
-    if (toFile)
+    PrepareHeapForRun();
+    ParserRun run(invocation);
+    std::optional<OutputFile> outputFile;
+    if (invocation.Has("-o"))
     {
-        // The library skips a file it cannot create; the user must hear of it.
-        if (!std::ofstream(outputFile, std::ios::out | std::ios::app))
-        {
-            throw InputError("cannot write '" + outputFile + "'");
-        }
-        parser.SetOutputPreprocessorFile(LibraryPath(outputFile));
+        RefuseOutputOverInput(invocation.Value("-o", std::string()), run);
+        outputFile.emplace(invocation.Value("-o", std::string()));
+        run.Parser().SetOutputPreprocessorFile(Vantrel::Parser::FromHostPath(outputFile->Path()));
     }
     try
     {
-        const Vantrel::Parser::PreprocessedText preprocessed = parser.Preprocess(headers);
-        if (!toFile)
+        const Vantrel::Parser::PreprocessedText preprocessed = run.Parser().Preprocess(run.Headers());
+        if (outputFile)
+        {
+            outputFile->Keep();
+        }
+        else
         {
             preprocessed.Write(out);
         }
@@ -83,20 +112,21 @@ int RunPreprocess(const Invocation& invocation, std::ostream& out)
     return ExitSuccess;
 }
 
-const CommandRegistration registration(CommandSpec{
-    "preprocess",
-    10,
-    "the preprocessed text the parser sees, one 'file(line) : text' row per source line",
-    "HEADER...",
-    "Preprocesses the headers as a parse does: a root text defines the -D and --msvc symbols and\n"
-    "includes each HEADER, then every source line of every included file becomes one row\n"
-    "'file(line) : text'. Rows the preprocessor removes (directives, inactive regions, comments)\n"
-    "are empty; integer-valued #define constants become 'const int NAME = VALUE;'. The rows go to\n"
-    "stdout in UTF-8, or to FILE with -o.",
-    true,
-    {{"-o", "FILE", "write the rows to FILE instead of stdout", false}},
-    1,
-    RunPreprocess,
+const CommandRegistration Registration({
+    .name = "preprocess",
+    .order = 10,
+    .summary = "the preprocessed text the parser sees, one 'file(line) : text' row per source line",
+    .operands = "HEADER...",
+    .description =
+        "Preprocesses the headers as a parse does: a root text defines the -D and --msvc symbols and\n"
+        "includes each HEADER, then every source line of every included file becomes one row\n"
+        "'file(line) : text'. Rows the preprocessor removes (directives, inactive regions, comments)\n"
+        "are empty; integer-valued #define constants become 'const int NAME = VALUE;'. The rows go to\n"
+        "stdout in UTF-8, or to FILE with -o.",
+    .options = ParserOptionSpecs({{"-o", "FILE", "write the rows to FILE instead of stdout", false}}),
+    .notes = ParserOptionNotes(),
+    .minOperands = 1,
+    .run = RunPreprocess,
 });
 
 } // namespace

@@ -26,20 +26,18 @@ int RunUndecorate(const Invocation& invocation, std::ostream& out)
     return ExitSuccess;
 }
 
-const CommandRegistration registration({
-    "undecorate",
-    61,
-    "turn decorated C++ names into function names or declarations",
-    "NAME...",
-    "Prints one line per NAME: the plain function name undecorated from it, as `exports` gives it "
-    "(`?foo@bar@@QAEHH@Z` gives `bar::foo`, `_foo@8` gives `_foo`). A name that cannot be "
-    "undecorated gives an empty line.",
-    false,
-    {
-        {"--declaration", "", "print the full declaration instead of the function name", false},
-    },
-    1,
-    RunUndecorate,
+const CommandRegistration Registration({
+    .name = "undecorate",
+    .order = 61,
+    .summary = "turn decorated C++ names into function names or declarations",
+    .operands = "NAME...",
+    .description =
+        "Prints one line per NAME: the plain function name undecorated from it, as `exports` gives it "
+        "(`?foo@bar@@QAEHH@Z` gives `bar::foo`, `_foo@8` gives `_foo`). A name that cannot be "
+        "undecorated gives an empty line.",
+    .options = {{"--declaration", "", "print the full declaration instead of the function name", false}},
+    .minOperands = 1,
+    .run = RunUndecorate,
 });
 
 } // namespace

@@ -28,15 +28,11 @@ public:
         {
         }
 
+        // Read-only fields spelled as the hosts of this interface know them.
+        // NOLINTBEGIN(readability-identifier-naming)
         const std::u16string Name;
         const std::u16string Value;
-    };
-
-    // The root text of a parse and the path it is taken to have.
-    struct RootText
-    {
-        std::u16string text;
-        std::u16string filePath;
+        // NOLINTEND(readability-identifier-naming)
     };
 
     FileParser() = default;
@@ -59,14 +55,18 @@ public:
     }
     const std::vector<DefineSymbol>& DefineSymbols() const { return mDefineSymbols; }
 
-    // The root text for `filePaths`: one "#define {0} {1}" line per symbol, then one `#include`
-    // line per resolved path, each ended by CR LF; taken to be "__myfile__x_.h" in the directory of
-    // the last header. Raises ParserException "Unable to find file {0}" for a header not found.
-    RootText ComposeRootText(const std::vector<std::u16string>& filePaths) const;
+    // The root text names each header in one `#include "..."` line and defines each symbol in one
+    // `#define` line, so neither may break those lines. These raise ParserException (line 0, no
+    // path) naming the path or symbol: "Invalid header path {0}: it contains a double quote" or
+    // "... a line break"; "Invalid symbol {0}: its name contains a line break" or "its value ...".
+    // A parse checks every header, as resolved, and every symbol before it composes the root text.
+    static void CheckHeaderPath(const std::u16string& filePath);
+    static void CheckSymbol(const std::u16string& name, const std::u16string& value);
 
     // `filePath` unchanged when it starts with `\\` or has a drive (and is longer than 2); else the
     // first existing of the path combined with the current directory and with each include
-    // directory. Raises ParserException "Unable to find file {0}", line 0, no path, otherwise.
+    // directory (a relative include directory taken from the current directory). Raises
+    // ParserException "Unable to find file {0}", line 0, no path, otherwise.
     std::u16string FindFilePath(const std::u16string& filePath) const;
 
     // Runs the preprocessing stage of a parse alone: the same root text, the same progress reports,

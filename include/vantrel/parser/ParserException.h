@@ -16,21 +16,15 @@ class VANTREL_PARSER_API ParserException : public std::runtime_error
 public:
     // A failure in `filePath` at `lineNumber`; an empty path and line 0 when there is no location.
     ParserException(std::u16string message, std::int64_t lineNumber, std::u16string filePath);
-    // Used inside the library: a failure at a position of the preprocessed text, before it has been
-    // turned into a header and line.
-    ParserException(std::u16string message, const char16_t* itemStartPointer);
 
     const std::u16string& Message() const { return mMessage; }
     std::int64_t LineNumber() const { return mLineNumber; }
     const std::u16string& FilePath() const { return mFilePath; }
-    // Used inside the library: the position of the failing declaration; null when there is none.
-    const char16_t* Index() const { return mIndex; }
 
 private:
     std::u16string mMessage;
     std::u16string mFilePath;
     std::int64_t mLineNumber = 0;
-    const char16_t* mIndex = nullptr;
 };
 
 } // namespace Vantrel::Parser

@@ -1,4 +1,5 @@
-// Text helpers for hosts: the library's text is UTF-16 (std::u16string); hosts on Linux speak UTF-8.
+// Text helpers for hosts: the library's text is UTF-16 (std::u16string) and its paths are Windows
+// paths (`\` separators); hosts on Linux speak UTF-8 and `/`.
 #pragma once
 
 #include "vantrel/parser/Export.h"
@@ -13,6 +14,11 @@ namespace Vantrel::Parser
 VANTREL_PARSER_API std::u16string FromUtf8(std::string_view text);
 // UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
 VANTREL_PARSER_API std::string ToUtf8(std::u16string_view text);
+
+// A host path (UTF-8, `/` separators) as the library takes it: UTF-16 with `\` separators.
+VANTREL_PARSER_API std::u16string FromHostPath(std::string_view hostPath);
+// A library path as the host path it stands for: UTF-8, `\` turned into `/`, a drive (`c:`) dropped.
+VANTREL_PARSER_API std::string ToHostPath(std::u16string_view libraryPath);
 
 // The library's version, "major.minor.patch".
 VANTREL_PARSER_API const char* Version();

@@ -1,7 +1,8 @@
 // The shell of `vantrel`: help, version, usage errors and exit codes.
-#include <gtest/gtest.h>
-
 #include "tools/CliRunner.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
 
 namespace
 {
@@ -53,6 +54,35 @@ TEST(Shell, EveryCommandHasHelpAndRejectsUnknownOptions)
         EXPECT_EQ(wrong.exitCode, 2) << name;
         EXPECT_NE(wrong.err.find("unknown option '--no-such-option'"), std::string::npos) << wrong.err;
     }
+}
+
+TEST(Shell, DoubleDashEndsTheOptionsOfEveryCommand)
+{
+    struct Case
+    {
+        const char* arguments;
+        int exitCode;
+        const char* err;
+    };
+    // After `--`, `--help` and `-I` are operands: a name to undecorate, a header or DLL not found.
+    const Case cases[] = {
+        {"undecorate -- --help", 0, ""},
+        {"undecorate --declaration -- -h", 0, ""},
+        {"check -- --help", 1, "vantrel: error: Unable to find file --help"},
+        {"preprocess -- -I", 1, "vantrel: error: Unable to find file -I"},
+        {"exports -- --help", 1, "--help: error: No such file"},
+    };
+    for (const Case& c : cases)
+    {
+        const CliTest::Result result = CliTest::Run(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments;
+        EXPECT_EQ(result.out.find("usage:"), std::string::npos) << c.arguments << "\n" << result.out;
+        EXPECT_NE(result.err.find(c.err), std::string::npos) << c.arguments << "\n" << result.err;
+    }
+    // Before `--` a help option still asks for the help; an unknown option ahead of it is still wrong.
+    EXPECT_NE(CliTest::Run("undecorate --help -- x").out.find("usage: vantrel undecorate"),
+              std::string::npos);
+    EXPECT_EQ(CliTest::Run("undecorate --bogus --help").exitCode, 2);
 }
 
 } // namespace

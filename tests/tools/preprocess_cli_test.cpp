@@ -1,12 +1,10 @@
 // `vantrel preprocess` on the bundled sample headers and on small trees: the row format, -o, -D,
 // --progress and the way errors are reported.
+#include "support/TemporaryDirectory.h"
 #include "tools/CliRunner.h"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
-#include <unistd.h>
 
 namespace
 {
@@ -28,33 +26,18 @@ bool Contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
+// A directory of headers that `vantrel preprocess` runs in.
 class PreprocessCli : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void Write(const std::string& name, const std::string& text) { mDirectory.Write(name, text); }
+    std::string Read(const std::string& name) const { return mDirectory.Read(name); }
+    CliTest::Result Run(const std::string& arguments) const
     {
-        mDirectory = std::filesystem::temp_directory_path() /
-                     ("vantrel-preprocess-cli-" + std::to_string(::getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(mDirectory);
-        std::filesystem::create_directories(mDirectory);
-    }
-    void TearDown() override { std::filesystem::remove_all(mDirectory); }
-
-    void Write(const std::string& name, const std::string& text)
-    {
-        std::filesystem::create_directories((mDirectory / name).parent_path());
-        std::ofstream(mDirectory / name, std::ios::binary) << text;
-    }
-    std::string Read(const std::string& name) const
-    {
-        std::ifstream in(mDirectory / name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return CliTest::Run(arguments, mDirectory.Root().string());
     }
 
-    std::filesystem::path mDirectory;
+    VantrelTest::TemporaryDirectory mDirectory{"vantrel-preprocess-cli"};
 };
 
 TEST_F(PreprocessCli, SampleHeadersGiveOneRowPerSourceLine)
@@ -85,8 +68,7 @@ TEST_F(PreprocessCli, SampleHeadersGiveOneRowPerSourceLine)
 TEST_F(PreprocessCli, OutputFileSymbolsAndProgress)
 {
     Write("dir/Alpha.h", "int before;\n#if LEVEL > 2\nint high;\n#endif\ntypedef int T;");
-    const CliTest::Result result =
-        CliTest::Run("preprocess --progress -D LEVEL=3 -D FLAG -o out.txt dir/Alpha.h", mDirectory.string());
+    const CliTest::Result result = Run("preprocess --progress -D LEVEL=3 -D FLAG -o out.txt dir/Alpha.h");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "");
     // The root text's symbol lines come first; the header's lines stand before its #include line.
@@ -112,16 +94,56 @@ TEST_F(PreprocessCli, ErrorsNameTheHeaderAndLine)
     };
     const Case cases[] = {
         {"preprocess -I Inc main.h", "inc/broken.h(7): error: Unmatched #endif"},
-        {"preprocess main.h", Lower(mDirectory.string()) + "/main.h(1): error: Couldn't find file broken.h"},
+        {"preprocess main.h",
+         Lower(mDirectory.Root().string()) + "/main.h(1): error: Couldn't find file broken.h"},
         {"preprocess nope.h", "vantrel: error: Unable to find file nope.h"},
         {"preprocess -o no/such/dir/out.txt main.h", "vantrel: error: cannot write 'no/such/dir/out.txt'"},
     };
     for (const Case& c : cases)
     {
-        const CliTest::Result result = CliTest::Run(c.arguments, mDirectory.string());
+        const CliTest::Result result = Run(c.arguments);
         EXPECT_EQ(result.exitCode, 1) << c.arguments;
         EXPECT_TRUE(Contains(result.err, c.message)) << c.arguments << "\n" << result.err;
     }
+}
+
+TEST_F(PreprocessCli, AFailedRunLeavesTheOutputFileAsItWas)
+{
+    Write("broken.h", "int a;\n#endif\n");
+    Write("kept.txt", "rows of an earlier run\n");
+    for (const char* arguments : {"preprocess -o out.txt broken.h", "preprocess -o out.txt nope.h"})
+    {
+        const CliTest::Result result = Run(arguments);
+        EXPECT_EQ(result.exitCode, 1) << arguments;
+        EXPECT_FALSE(std::filesystem::exists(mDirectory.HostPath("out.txt"))) << arguments;
+    }
+    EXPECT_EQ(Run("preprocess -o kept.txt broken.h").exitCode, 1);
+    EXPECT_EQ(Read("kept.txt"), "rows of an earlier run\n");
+}
+
+TEST_F(PreprocessCli, RefusesToWriteOverAnInputHeader)
+{
+    const std::string header = "#define N 1\nint a[N];\n";
+    Write("inc/api.h", header);
+    Write("other.h", "int b;\n");
+    std::filesystem::create_symlink("inc/api.h", mDirectory.HostPath("link.h"));
+    // The same file however it is spelled: as found through -I, with ./ and .., through a link.
+    const char* const cases[] = {
+        "preprocess -o inc/api.h inc/api.h",
+        "preprocess -I inc -o inc/api.h other.h api.h",
+        "preprocess -o ./inc/../inc/api.h inc/api.h",
+        "preprocess -o link.h inc/api.h",
+        "preprocess -o inc/api.h link.h",
+    };
+    for (const char* arguments : cases)
+    {
+        const CliTest::Result result = Run(arguments);
+        EXPECT_EQ(result.exitCode, 2) << arguments;
+        EXPECT_TRUE(Contains(result.err, "is the input header")) << arguments << "\n" << result.err;
+        EXPECT_EQ(Read("inc/api.h"), header) << arguments;
+    }
+    EXPECT_EQ(Run("preprocess -I inc -o out.h api.h").exitCode, 0);
+    EXPECT_TRUE(Contains(Read("out.h"), "api.h(2) : int a[1];"));
 }
 
 TEST(PreprocessCliUsage, NeedsAHeader)

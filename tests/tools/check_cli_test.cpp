@@ -1,0 +1,92 @@
+// `vantrel check`: the summary of a header set that parses, and the location of the first
+// declaration that does not.
+#include "support/TemporaryDirectory.h"
+#include "tools/CliRunner.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// A directory of headers that `vantrel check` runs in.
+class CheckCli : public ::testing::Test
+{
+protected:
+    void Write(const std::string& relative, const std::string& text) { mDirectory.Write(relative, text); }
+    CliTest::Result Run(const std::string& arguments) const
+    {
+        return CliTest::Run(arguments, mDirectory.Root().string());
+    }
+
+    VantrelTest::TemporaryDirectory mDirectory{"vantrel-check-cli"};
+};
+
+TEST_F(CheckCli, PrintsOneSummaryLine)
+{
+    Write("include/types.h", "#pragma once\ntypedef unsigned long DWORD;\n");
+    Write("api.h", "#include <types.h>\n#ifdef _MSC_VER\nstruct S { DWORD a; };\n#endif\nDWORD f(void);\n");
+    const CliTest::Result result = Run("check --msvc -I include api.h");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out.rfind("ok: 2 headers read, ", 0), 0u) << result.out;
+    EXPECT_NE(result.out.find(" declarations parsed in "), std::string::npos) << result.out;
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
+}
+
+TEST_F(CheckCli, ReportsTheFailingHeaderAndLine)
+{
+    Write("include/inner.h", "int a;\nint b;\nint @ c;\n");
+    Write("outer.h", "int before;\n#include \"include/inner.h\"\n");
+    const CliTest::Result result = Run("check outer.h");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.out.empty()) << result.out;
+    EXPECT_NE(result.err.find("include/inner.h(3): error: Unable to parse line"), std::string::npos)
+        << result.err;
+}
+
+TEST_F(CheckCli, ProgressGoesToStandardError)
+{
+    Write("one.h", "int x;\n");
+    const CliTest::Result result = Run("check --progress one.h");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.err.find("Parsing headers...\nFinished: "), std::string::npos) << result.err;
+}
+
+TEST_F(CheckCli, HeadersAndSymbolsTheRootTextCannotHoldAreUsageErrors)
+{
+    Write("a\"b.h", "int a;\n");
+    Write("a\nb.h", "int b;\n");
+    Write("fine.h", "int c;\n");
+    struct Case
+    {
+        std::string arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"check " + CliTest::Quote("a\"b.h"),
+         "vantrel: error: Invalid header path a\"b.h: it contains a double quote"},
+        {"preprocess " + CliTest::Quote("a\nb.h"),
+         "vantrel: error: Invalid header path a\nb.h: it contains a line break"},
+        {"check -D " + CliTest::Quote("A=1\n#define B 2") + " fine.h",
+         "vantrel: error: Invalid symbol A: its value contains a line break"},
+        {"preprocess -D " + CliTest::Quote("A\rB") + " fine.h",
+         "vantrel: error: Invalid symbol A\rB: its name contains a line break"},
+    };
+    for (const Case& c : cases)
+    {
+        const CliTest::Result result = Run(c.arguments);
+        EXPECT_EQ(result.exitCode, 2) << c.arguments;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << c.arguments << "\n" << result.err;
+        EXPECT_EQ(result.out, "") << c.arguments;
+    }
+}
+
+TEST_F(CheckCli, MissingHeaderAndMissingOperand)
+{
+    const CliTest::Result missing = Run("check absent.h");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("Unable to find file absent.h"), std::string::npos) << missing.err;
+    EXPECT_EQ(CliTest::Run("check").exitCode, 2);
+}
+
+} // namespace
