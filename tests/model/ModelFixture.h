@@ -80,7 +80,8 @@ public:
     {
         VariableTraits traits;
         traits.pointersAndReferences = pointers;
-        auto* result = store->Make<Typedef>(*store, scope.Owner(), TypeOf(type), name, traits, NextPosition());
+        auto* result =
+            store->Make<Typedef>(*store, scope.Owner(), TypeOf(type), name, traits, NextPosition());
         if (registry->AddType(TypeName(*scope.Owner(), name), *result, true))
         {
             scope.AddTypedef(result);
