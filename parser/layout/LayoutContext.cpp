@@ -84,7 +84,7 @@ public:
     }
 
 private:
-    std::array<const Variable*, 16> mInline{};
+    std::array<const Variable*, 16> mInline;
     std::vector<const Variable*> mMore;
     std::size_t mCount = 0;
 };

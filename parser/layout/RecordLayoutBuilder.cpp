@@ -56,9 +56,16 @@ std::int32_t RecordLayoutBuilder::CappedByPack(std::int32_t alignment) const
 
 RecordFacts RecordLayoutBuilder::LayOut(RecordLayout* listing)
 {
-    LayOutBases(listing);
+    const bool polymorphicBase = LayOutBases();
+    bool declaresVirtualFunction = false;
     for (const Definition* member : mScope.Members())
     {
+        if (member->Kind() == DefinitionKind::Function)
+        {
+            declaresVirtualFunction =
+                declaresVirtualFunction || IsVirtual(static_cast<const Function&>(*member));
+            continue;
+        }
         if (member->Kind() != DefinitionKind::Variable || static_cast<const Variable*>(member)->IsStatic())
         {
             continue;
@@ -72,6 +79,9 @@ RecordFacts RecordLayoutBuilder::LayOut(RecordLayout* listing)
             listing->members.push_back(std::move(placed));
         }
     }
+    // A vtable pointer of its own for a record that declares a virtual function and has no base
+    // that brings one.
+    mHasOwnVtablePointer = declaresVirtualFunction && !polymorphicBase;
     if (mHasOwnVtablePointer)
     {
         InjectVtablePointer(listing);
@@ -109,12 +119,12 @@ RecordFacts RecordLayoutBuilder::LayOut(RecordLayout* listing)
                        mLeadsWithZeroSizedBase};
 }
 
-void RecordLayoutBuilder::LayOutBases(RecordLayout* listing)
+bool RecordLayoutBuilder::LayOutBases()
 {
     const Definition& owner = *mScope.Owner();
     if (!owner.IsClassStructBase())
     {
-        return;
+        return false;
     }
     const auto& bases = static_cast<const ClassStructBase&>(owner).BaseClassList();
     // First the bases that bring a vtable pointer, the first of them (the primary base) at offset 0
@@ -136,11 +146,6 @@ void RecordLayoutBuilder::LayOutBases(RecordLayout* listing)
         }
         LayOutBase(base, facts);
     }
-    mHasOwnVtablePointer = !polymorphicBase && DeclaresVirtualFunction();
-    if (mHasOwnVtablePointer && listing != nullptr)
-    {
-        listing->vtablePointerOffset = 0;
-    }
     bool leading = !mHasPrimaryBase;
     for (const IInheritedType* inherited : bases)
     {
@@ -157,6 +162,7 @@ void RecordLayoutBuilder::LayOutBases(RecordLayout* listing)
         }
         LayOutBase(base, facts);
     }
+    return polymorphicBase;
 }
 
 void RecordLayoutBuilder::LayOutBase(const ClassStructBase& base, const RecordFacts& facts)
@@ -181,27 +187,18 @@ void RecordLayoutBuilder::LayOutBase(const ClassStructBase& base, const RecordFa
     mPreviousBase = &facts;
 }
 
-bool RecordLayoutBuilder::DeclaresVirtualFunction() const
+bool RecordLayoutBuilder::IsVirtual(const Function& function) const
 {
     // Every method of an `__interface` is virtual without the keyword.
-    const bool isInterface = mScope.Owner()->Kind() == DefinitionKind::Interface;
-    for (const Definition* member : mScope.Members())
+    if (function.IsVirtual() || mScope.Owner()->Kind() == DefinitionKind::Interface)
     {
-        if (member->Kind() != DefinitionKind::Function)
-        {
-            continue;
-        }
-        const auto& function = static_cast<const Function&>(*member);
-        if (isInterface || function.IsVirtual())
+        return true;
+    }
+    for (const std::shared_ptr<const IFunction>& overload : function.Overloads())
+    {
+        if (overload->IsVirtual())
         {
             return true;
-        }
-        for (const std::shared_ptr<const IFunction>& overload : function.Overloads())
-        {
-            if (overload->IsVirtual())
-            {
-                return true;
-            }
         }
     }
     return false;
@@ -291,6 +288,10 @@ void RecordLayoutBuilder::InjectVtablePointer(RecordLayout* listing)
     // puts d at 8 on Win32.
     const std::int32_t shift = AlignTo(mContext.PointerSize(), std::max(mRequiredAlignment, mAlignment));
     mSize += shift;
+    if (listing != nullptr)
+    {
+        listing->vtablePointerOffset = 0;
+    }
     for (PlacedBase& base : mBases)
     {
         base.offset += shift;

@@ -13,6 +13,7 @@ namespace Vantrel::Parser
 {
 
 class ClassStructBase;
+class Function;
 class Scope;
 class Variable;
 
@@ -34,10 +35,11 @@ private:
         std::int32_t offset;
     };
 
-    void LayOutBases(RecordLayout* listing);
+    // Places the bases; true when one of them brings a vtable pointer.
+    bool LayOutBases();
     void LayOutBase(const ClassStructBase& base, const RecordFacts& facts);
-    // True when the record declares a virtual function (an interface: any function).
-    bool DeclaresVirtualFunction() const;
+    // True for a virtual method of the record (in an interface, any method).
+    bool IsVirtual(const Function& function) const;
     void LayOutField(const Variable& variable, MemberLayout& placed);
     void LayOutBitField(const Variable& variable, const ElementInfo& info, std::int32_t alignment,
                         MemberLayout& placed);
