@@ -14,6 +14,13 @@ namespace VantrelTest
 
 using namespace Vantrel::Parser;
 
+// The decimal text of `value`, for numbered names.
+inline std::u16string Number(int value)
+{
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
 // What a member or typedef declares besides its type and name, set link by link:
 // Declarator().Pointer(u"*").Array({4}).
 struct Declarator

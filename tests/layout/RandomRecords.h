@@ -72,11 +72,6 @@ private:
     {
         return items[static_cast<std::size_t>(Pick(0, static_cast<int>(items.size()) - 1))];
     }
-    static std::u16string Number(int value)
-    {
-        const std::string digits = std::to_string(value);
-        return std::u16string(digits.begin(), digits.end());
-    }
 
     void AddRecord()
     {

@@ -18,12 +18,6 @@ using namespace VantrelTest;
 const SourceLanguage Both[] = {SourceLanguage::C, SourceLanguage::Cpp};
 const SourceLanguage CppOnly[] = {SourceLanguage::Cpp};
 
-std::u16string Number(int value)
-{
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
-}
-
 class CompilerOracleTest : public testing::Test
 {
 protected:

@@ -403,15 +403,14 @@ TEST_F(RecordTest, DeepNestingAndLongTypedefChainsEnd)
     Definition* inner = Int();
     for (int i = 0; i < 2000; ++i)
     {
-        Struct* s = tree.NewStruct(u"S" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) +
-                                   std::u16string(std::to_string(i).begin(), std::to_string(i).end()));
+        Struct* s = tree.NewStruct(u"S" + Number(i));
         tree.Member(s, inner, u"m");
         inner = s;
     }
     Definition* alias = Int();
     for (int i = 0; i < 5000; ++i)
     {
-        alias = tree.Alias(alias, u"T" + std::u16string(std::to_string(i).begin(), std::to_string(i).end()));
+        alias = tree.Alias(alias, u"T" + Number(i));
     }
     // Past the nesting limit the innermost records count as empty; what matters is the end.
     EXPECT_GE(DefinitionTypeSizer::GetDefinitionSize(*inner), 1);
