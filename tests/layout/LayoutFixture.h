@@ -112,30 +112,16 @@ public:
     Struct* NewStruct(const std::u16string& name, std::int32_t pack = 8,
                       std::optional<std::int32_t> alignment = std::nullopt, Definition* owner = nullptr)
     {
-        Scope& scope = ScopeOf(Owner(owner));
-        auto* record = store->Make<Struct>(*store, scope.Owner(), name, false, false, pack, NextPosition());
-        record->SetDeclaredAlignment(alignment);
-        Register(scope, name, record);
-        scope.AddStruct(record);
-        return record;
+        return NewRecord<Struct>(name, pack, alignment, owner, &Scope::AddStruct);
     }
     Class* NewClass(const std::u16string& name, std::int32_t pack = 8, Definition* owner = nullptr)
     {
-        Scope& scope = ScopeOf(Owner(owner));
-        auto* record = store->Make<Class>(*store, scope.Owner(), name, false, false, pack, NextPosition());
-        Register(scope, name, record);
-        scope.AddClass(record);
-        return record;
+        return NewRecord<Class>(name, pack, std::nullopt, owner, &Scope::AddClass);
     }
     Union* NewUnion(const std::u16string& name, std::int32_t pack = 8,
                     std::optional<std::int32_t> alignment = std::nullopt, Definition* owner = nullptr)
     {
-        Scope& scope = ScopeOf(Owner(owner));
-        auto* record = store->Make<Union>(*store, scope.Owner(), name, false, false, pack, NextPosition());
-        record->SetDeclaredAlignment(alignment);
-        Register(scope, name, record);
-        scope.AddUnion(record);
-        return record;
+        return NewRecord<Union>(name, pack, alignment, owner, &Scope::AddUnion);
     }
     Interface* NewInterface(const std::u16string& name, Definition* owner = nullptr)
     {
@@ -225,8 +211,36 @@ public:
         derived->AddBaseClass(base, access);
     }
 
+    // One member of a record for Fill.
+    struct Field
+    {
+        Definition* type;
+        std::u16string name;
+        Declarator declarator = {};
+    };
+    // `record` with `fields` added in order.
+    template <class T> T* Fill(T* record, std::initializer_list<Field> fields)
+    {
+        for (const Field& field : fields)
+        {
+            Member(record, field.type, field.name, field.declarator);
+        }
+        return record;
+    }
+
 private:
     Definition* Owner(Definition* owner) const { return owner == nullptr ? root : owner; }
+    template <class T>
+    T* NewRecord(const std::u16string& name, std::int32_t pack, std::optional<std::int32_t> alignment,
+                 Definition* owner, void (Scope::*add)(T*))
+    {
+        Scope& scope = ScopeOf(Owner(owner));
+        auto* record = store->Make<T>(*store, scope.Owner(), name, false, false, pack, NextPosition());
+        record->SetDeclaredAlignment(alignment);
+        Register(scope, name, record);
+        (scope.*add)(record);
+        return record;
+    }
     void Register(Scope& scope, const std::u16string& name, Definition* definition)
     {
         registry->AddType(TypeName(*scope.Owner(), name), *definition, false);

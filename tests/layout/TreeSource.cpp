@@ -322,68 +322,45 @@ private:
 
     std::string StandardSpelling(const StandardType& type) const
     {
-        std::string name;
-        bool signable = true;
-        switch (type.Type())
+        struct Spelling
         {
-        case StandardTypes::BoolType:
-            name = IsCpp() ? "bool" : "_Bool";
-            signable = false;
-            break;
-        case StandardTypes::CharType:
-            name = "char";
-            break;
-        case StandardTypes::ShortType:
-            name = "short";
-            break;
-        case StandardTypes::ShortIntType:
-            name = "short int";
-            break;
-        case StandardTypes::WCharType:
-            name = IsCpp() ? "wchar_t" : "unsigned short";
-            signable = false;
-            break;
-        case StandardTypes::SizeType:
-            name = "__SIZE_TYPE__";
-            signable = false;
-            break;
-        case StandardTypes::IntType:
-            name = type.IsLong() ? "long int" : "int";
-            break;
-        case StandardTypes::ErrNoType:
-            name = "int";
-            break;
-        case StandardTypes::Int8Type:
-            name = "__int8";
-            break;
-        case StandardTypes::Int16Type:
-            name = "__int16";
-            break;
-        case StandardTypes::Int32Type:
-            name = "__int32";
-            break;
-        case StandardTypes::Int64Type:
-            name = "__int64";
-            break;
-        case StandardTypes::LongType:
-            name = type.IsLong() ? "long long" : "long";
-            break;
-        case StandardTypes::DoubleType:
-            name = type.IsLong() ? "long double" : "double";
-            signable = false;
-            break;
-        case StandardTypes::FloatType:
-            name = "float";
-            signable = false;
-            break;
-        case StandardTypes::VoidType:
-            name = "void";
-            signable = false;
-            break;
-        default:
-            throw std::invalid_argument("no spelling for the built-in type " + type.NameUtf8());
+            StandardTypes type;
+            const char* cpp;
+            const char* c;
+            const char* longCpp;
+            // Takes `unsigned` in front.
+            bool signable;
+        };
+        // C has no bool or wchar_t keyword; `long` makes `long int`, `long long`, `long double`.
+        static const Spelling spellings[] = {
+            {StandardTypes::BoolType, "bool", "_Bool", nullptr, false},
+            {StandardTypes::CharType, "char", "char", nullptr, true},
+            {StandardTypes::ShortType, "short", "short", nullptr, true},
+            {StandardTypes::ShortIntType, "short int", "short int", nullptr, true},
+            {StandardTypes::WCharType, "wchar_t", "unsigned short", nullptr, false},
+            {StandardTypes::SizeType, "__SIZE_TYPE__", "__SIZE_TYPE__", nullptr, false},
+            {StandardTypes::IntType, "int", "int", "long int", true},
+            {StandardTypes::ErrNoType, "int", "int", nullptr, true},
+            {StandardTypes::Int8Type, "__int8", "__int8", nullptr, true},
+            {StandardTypes::Int16Type, "__int16", "__int16", nullptr, true},
+            {StandardTypes::Int32Type, "__int32", "__int32", nullptr, true},
+            {StandardTypes::Int64Type, "__int64", "__int64", nullptr, true},
+            {StandardTypes::LongType, "long", "long", "long long", true},
+            {StandardTypes::DoubleType, "double", "double", "long double", false},
+            {StandardTypes::FloatType, "float", "float", nullptr, false},
+            {StandardTypes::VoidType, "void", "void", nullptr, false},
+        };
+        for (const Spelling& spelling : spellings)
+        {
+            if (spelling.type == type.Type())
+            {
+                std::string name = type.IsLong() && spelling.longCpp != nullptr ? spelling.longCpp
+                                   : IsCpp()                                    ? spelling.cpp
+                                                                                : spelling.c;
+                return spelling.signable && type.IsUnsigned() ? "unsigned " + name : name;
+            }
         }
-        return signable && type.IsUnsigned() ? "unsigned " + name : name;
+        throw std::invalid_argument("no spelling for the built-in type " + type.NameUtf8());
     }
 
     SourceLanguage mLanguage;

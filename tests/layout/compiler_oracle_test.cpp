@@ -82,15 +82,14 @@ TEST_F(CompilerOracleTest, EveryPackWithEveryBuiltInType)
     {
         for (Definition* type : types)
         {
-            Struct* s = tree.NewStruct(NextName(u"S"), pack);
-            tree.Member(s, character, u"c");
-            tree.Member(s, type, u"v");
-            tree.Member(s, character, u"d");
-            tree.Member(s, type, u"a", Declarator().Array({3}));
-            tree.Member(s, type, u"p", Declarator().Pointer(u"*"));
-            Union* u = tree.NewUnion(NextName(u"U"), pack);
-            tree.Member(u, character, u"c", Declarator().Array({3}));
-            tree.Member(u, type, u"v");
+
+            tree.Fill(tree.NewStruct(NextName(u"S"), pack), {{character, u"c"},
+                                                             {type, u"v"},
+                                                             {character, u"d"},
+                                                             {type, u"a", Declarator().Array({3})},
+                                                             {type, u"p", Declarator().Pointer(u"*")}});
+            tree.Fill(tree.NewUnion(NextName(u"U"), pack),
+                      {{character, u"c", Declarator().Array({3})}, {type, u"v"}});
         }
     }
     ExpectAgreement(Both);
@@ -116,19 +115,19 @@ TEST_F(CompilerOracleTest, BitFieldMixes)
             for (Definition* second : types)
             {
                 // Fitting, overflowing, a zero width between, and a plain member between.
-                Struct* s = tree.NewStruct(NextName(u"B"), pack);
-                tree.Member(s, first, u"a", Declarator().Bits(bits(first, 40)));
-                tree.Member(s, second, u"b", Declarator().Bits(bits(second, 50)));
-                tree.Member(s, first, u"c", Declarator().Bits(bits(first, 70)));
-                tree.Member(s, second, u"", Declarator().Bits(0));
-                tree.Member(s, second, u"d", Declarator().Bits(bits(second, 100)));
-                tree.Member(s, tree.Standard(u"char"), u"e");
-                tree.Member(s, first, u"", Declarator().Bits(0));
-                tree.Member(s, first, u"f", Declarator().Bits(1));
-                Union* u = tree.NewUnion(NextName(u"V"), pack);
-                tree.Member(u, first, u"a", Declarator().Bits(bits(first, 30)));
-                tree.Member(u, second, u"", Declarator().Bits(0));
-                tree.Member(u, tree.Standard(u"char"), u"c");
+                tree.Fill(tree.NewStruct(NextName(u"B"), pack),
+                          {{first, u"a", Declarator().Bits(bits(first, 40))},
+                           {second, u"b", Declarator().Bits(bits(second, 50))},
+                           {first, u"c", Declarator().Bits(bits(first, 70))},
+                           {second, u"", Declarator().Bits(0)},
+                           {second, u"d", Declarator().Bits(bits(second, 100))},
+                           {tree.Standard(u"char"), u"e"},
+                           {first, u"", Declarator().Bits(0)},
+                           {first, u"f", Declarator().Bits(1)}});
+                tree.Fill(tree.NewUnion(NextName(u"V"), pack),
+                          {{first, u"a", Declarator().Bits(bits(first, 30))},
+                           {second, u"", Declarator().Bits(0)},
+                           {tree.Standard(u"char"), u"c"}});
             }
         }
     }
@@ -140,25 +139,24 @@ TEST_F(CompilerOracleTest, NestingUnderHigherAndLowerPacks)
     const int packs[] = {1, 2, 4, 8, 16};
     for (const int innerPack : packs)
     {
-        Struct* inner = tree.NewStruct(NextName(u"Inner"), innerPack);
-        tree.Member(inner, tree.Standard(u"char"), u"c");
-        tree.Member(inner, tree.Standard(u"double"), u"d");
-        tree.Member(inner, tree.Standard(u"short"), u"s");
-        Union* either = tree.NewUnion(NextName(u"Either"), innerPack);
-        tree.Member(either, tree.Standard(u"__int64"), u"wide");
-        tree.Member(either, tree.Standard(u"char"), u"c", Declarator().Array({3}));
+        Struct* inner =
+            tree.Fill(tree.NewStruct(NextName(u"Inner"), innerPack), {{tree.Standard(u"char"), u"c"},
+                                                                      {tree.Standard(u"double"), u"d"},
+                                                                      {tree.Standard(u"short"), u"s"}});
+        Union* either = tree.Fill(
+            tree.NewUnion(NextName(u"Either"), innerPack),
+            {{tree.Standard(u"__int64"), u"wide"}, {tree.Standard(u"char"), u"c", Declarator().Array({3})}});
         for (const int outerPack : packs)
         {
-            Struct* outer = tree.NewStruct(NextName(u"Outer"), outerPack);
-            tree.Member(outer, tree.Standard(u"char"), u"c");
-            tree.Member(outer, inner, u"inner");
-            tree.Member(outer, tree.Standard(u"char"), u"d");
-            tree.Member(outer, inner, u"inners", Declarator().Array({2}));
-            tree.Member(outer, either, u"either");
+            Struct* outer = tree.Fill(tree.NewStruct(NextName(u"Outer"), outerPack),
+                                      {{tree.Standard(u"char"), u"c"},
+                                       {inner, u"inner"},
+                                       {tree.Standard(u"char"), u"d"},
+                                       {inner, u"inners", Declarator().Array({2})},
+                                       {either, u"either"}});
             // A record defined inside another, under a pack of its own.
-            Struct* nested = tree.NewStruct(NextName(u"Nested"), innerPack, std::nullopt, outer);
-            tree.Member(nested, tree.Standard(u"int"), u"i");
-            tree.Member(nested, tree.Standard(u"char"), u"c");
+            Struct* nested = tree.Fill(tree.NewStruct(NextName(u"Nested"), innerPack, std::nullopt, outer),
+                                       {{tree.Standard(u"int"), u"i"}, {tree.Standard(u"char"), u"c"}});
             tree.Member(outer, nested, u"nested");
             Union* anonymous = tree.AnonymousUnion(outer);
             tree.Member(anonymous, tree.Standard(u"double"), u"x");
@@ -179,21 +177,19 @@ TEST_F(CompilerOracleTest, DeclaredAlignmentOnRecordsMembersAndTypedefs)
             tree.Alias(character, NextName(u"AlignedRow"), Declarator().Align(alignment).Array({3}));
         for (const int pack : {1, 2, 4, 8, 16})
         {
-            Struct* record = tree.NewStruct(NextName(u"A"), pack, alignment);
-            tree.Member(record, character, u"c");
-            tree.Member(record, tree.Standard(u"int"), u"i");
-            Struct* holder = tree.NewStruct(NextName(u"H"), pack);
-            tree.Member(holder, character, u"c");
-            tree.Member(holder, record, u"record");
-            tree.Member(holder, character, u"d");
-            tree.Member(holder, record, u"records", Declarator().Array({2}));
-            tree.Member(holder, tree.Standard(u"int"), u"member", Declarator().Align(alignment));
-            tree.Member(holder, aligned, u"typed");
-            tree.Member(holder, aligned, u"typedArray", Declarator().Array({2}));
-            tree.Member(holder, alignedRow, u"row");
-            Union* u = tree.NewUnion(NextName(u"AU"), pack, alignment);
-            tree.Member(u, character, u"c", Declarator().Array({5}));
-            tree.Member(u, record, u"record");
+            Struct* record = tree.Fill(tree.NewStruct(NextName(u"A"), pack, alignment),
+                                       {{character, u"c"}, {tree.Standard(u"int"), u"i"}});
+            tree.Fill(tree.NewStruct(NextName(u"H"), pack),
+                      {{character, u"c"},
+                       {record, u"record"},
+                       {character, u"d"},
+                       {record, u"records", Declarator().Array({2})},
+                       {tree.Standard(u"int"), u"member", Declarator().Align(alignment)},
+                       {aligned, u"typed"},
+                       {aligned, u"typedArray", Declarator().Array({2})},
+                       {alignedRow, u"row"}});
+            tree.Fill(tree.NewUnion(NextName(u"AU"), pack, alignment),
+                      {{character, u"c", Declarator().Array({5})}, {record, u"record"}});
             // typedef __declspec(align(N)) struct S { ... } T: the typedef of a record.
             tree.Alias(record, NextName(u"TA"));
         }
@@ -207,12 +203,11 @@ TEST_F(CompilerOracleTest, FlexibleAndZeroLengthArrays)
     {
         for (const int pack : {1, 4, 8})
         {
-            Struct* flexible = tree.NewStruct(NextName(u"F"), pack);
-            tree.Member(flexible, tree.Standard(u"char"), u"count");
-            tree.Member(flexible, element, u"items", Declarator().Flexible());
-            Struct* zero = tree.NewStruct(NextName(u"Z"), pack);
-            tree.Member(zero, tree.Standard(u"short"), u"count");
-            tree.Member(zero, element, u"items", Declarator().Array({0}));
+
+            tree.Fill(tree.NewStruct(NextName(u"F"), pack),
+                      {{tree.Standard(u"char"), u"count"}, {element, u"items", Declarator().Flexible()}});
+            tree.Fill(tree.NewStruct(NextName(u"Z"), pack),
+                      {{tree.Standard(u"short"), u"count"}, {element, u"items", Declarator().Array({0})}});
         }
     }
     ExpectAgreement(Both);
@@ -227,77 +222,70 @@ TEST_F(CompilerOracleTest, PointersFunctionPointersAndEnums)
     for (const int pack : {1, 2, 8})
     {
         Enum* e = tree.NewEnum(NextName(u"E"));
-        Struct* s = tree.NewStruct(NextName(u"P"), pack);
-        tree.Member(s, tree.Standard(u"char"), u"c");
-        tree.Member(s, integer, u"wide", Declarator().Pointer(u"*").Width(8));
-        tree.Member(s, tree.Standard(u"char"), u"d");
-        tree.Member(s, integer, u"narrow", Declarator().Pointer(u"*").Width(4));
-        tree.Member(s, integer, u"rows", Declarator().PointerToArray({4, 2}));
-        tree.Member(s, integer, u"pointers", Declarator().Pointer(u"*").Array({3}));
-        tree.Member(s, callback, u"callback");
-        tree.Member(s, callback, u"callbacks", Declarator().Array({3}));
-        tree.Member(s, handle, u"handle");
-        tree.Member(s, e, u"e");
-        tree.Member(s, tree.Standard(u"size_t"), u"size");
+        tree.Fill(tree.NewStruct(NextName(u"P"), pack),
+                  {{tree.Standard(u"char"), u"c"},
+                   {integer, u"wide", Declarator().Pointer(u"*").Width(8)},
+                   {tree.Standard(u"char"), u"d"},
+                   {integer, u"narrow", Declarator().Pointer(u"*").Width(4)},
+                   {integer, u"rows", Declarator().PointerToArray({4, 2})},
+                   {integer, u"pointers", Declarator().Pointer(u"*").Array({3})},
+                   {callback, u"callback"},
+                   {callback, u"callbacks", Declarator().Array({3})},
+                   {handle, u"handle"},
+                   {e, u"e"},
+                   {tree.Standard(u"size_t"), u"size"}});
     }
     ExpectAgreement(Both);
 }
 
 TEST_F(CompilerOracleTest, BasesAndVtablePointers)
 {
-    Struct* data = tree.NewStruct(u"Data");
-    tree.Member(data, tree.Standard(u"int"), u"b");
-    Struct* polymorphic = tree.NewStruct(u"Polymorphic");
-    tree.Method(polymorphic, u"f", true);
-    Struct* wide = tree.NewStruct(u"WideVirtual");
-    tree.Method(wide, u"f", true);
-    tree.Member(wide, tree.Standard(u"double"), u"d");
-    Struct* empty = tree.NewStruct(u"Empty");
-    Struct* otherEmpty = tree.NewStruct(u"OtherEmpty");
-    Struct* aligned = tree.NewStruct(u"Aligned16", 8, 16);
-    tree.Member(aligned, tree.Standard(u"int"), u"x");
-    Class* derived = tree.NewClass(u"Derived");
+    // A struct with bases, a virtual method when asked, and members.
+    const auto record = [&](const std::u16string& name, std::int32_t pack,
+                            std::initializer_list<ClassStructBase*> bases, bool isVirtual,
+                            std::initializer_list<LayoutTree::Field> fields)
+    {
+        Struct* result = tree.Fill(tree.NewStruct(name, pack), fields);
+        for (ClassStructBase* base : bases)
+        {
+            tree.Inherit(result, base);
+        }
+        if (isVirtual)
+        {
+            tree.Method(result, u"v", true);
+        }
+        return result;
+    };
+    StandardType* character = tree.Standard(u"char");
+    StandardType* integer = tree.Standard(u"int");
+    StandardType* real = tree.Standard(u"double");
+    Struct* data = record(u"Data", 8, {}, false, {{integer, u"b"}});
+    Struct* polymorphic = record(u"Polymorphic", 8, {}, true, {});
+    Struct* wide = record(u"WideVirtual", 8, {}, true, {{real, u"d"}});
+    Struct* empty = record(u"Empty", 8, {}, false, {});
+    Struct* otherEmpty = record(u"OtherEmpty", 8, {}, false, {});
+    Struct* aligned = tree.Fill(tree.NewStruct(u"Aligned16", 8, 16), {{integer, u"x"}});
+    Class* derived = tree.Fill(tree.NewClass(u"Derived"), {{character, u"c"}});
     tree.Inherit(derived, data);
     tree.Inherit(derived, polymorphic);
-    tree.Member(derived, tree.Standard(u"char"), u"c");
-    Struct* deeper = tree.NewStruct(u"Deeper");
-    tree.Inherit(deeper, derived);
-    tree.Method(deeper, u"g", true);
-    tree.Member(deeper, tree.Standard(u"int"), u"z");
-    Struct* twoVtables = tree.NewStruct(u"TwoVtables");
-    tree.Inherit(twoVtables, polymorphic);
-    tree.Inherit(twoVtables, wide);
-    Struct* ownVtable = tree.NewStruct(u"OwnVtable");
-    tree.Inherit(ownVtable, data);
-    tree.Method(ownVtable, u"g", true);
-    tree.Member(ownVtable, tree.Standard(u"char"), u"q");
-    Struct* empties = tree.NewStruct(u"Empties");
-    tree.Inherit(empties, empty);
-    tree.Inherit(empties, otherEmpty);
-    tree.Member(empties, tree.Standard(u"int"), u"x");
-    Struct* emptyThenData = tree.NewStruct(u"EmptyThenData");
-    tree.Inherit(emptyThenData, empty);
-    tree.Member(emptyThenData, tree.Standard(u"char"), u"c");
-    Struct* afterAligned = tree.NewStruct(u"AfterAligned");
-    tree.Inherit(afterAligned, aligned);
-    tree.Member(afterAligned, tree.Standard(u"int"), u"y");
-    Struct* statics = tree.NewStruct(u"Statics");
-    tree.Member(statics, tree.Standard(u"int"), u"s", Declarator().Static());
-    tree.Member(statics, tree.Standard(u"int"), u"r", Declarator().Pointer(u"&"));
-    tree.Member(statics, tree.Standard(u"char"), u"c");
+    record(u"Deeper", 8, {derived}, true, {{integer, u"z"}});
+    record(u"TwoVtables", 8, {polymorphic, wide}, false, {});
+    record(u"OwnVtable", 8, {data}, true, {{character, u"q"}});
+    Struct* empties = record(u"Empties", 8, {empty, otherEmpty}, false, {{integer, u"x"}});
+    record(u"EmptyThenData", 8, {empty}, false, {{character, u"c"}});
+    record(u"EmptiesThenEmpties", 8, {empties, empty}, false, {});
+    record(u"AfterAligned", 8, {aligned}, false, {{integer, u"y"}});
+    record(u"Statics", 8, {}, false,
+           {{integer, u"s", Declarator().Static()},
+            {integer, u"r", Declarator().Pointer(u"&")},
+            {character, u"c"}});
     Interface* unknown = tree.NewInterface(u"IUnknown");
     tree.Method(unknown, u"QueryInterface", false);
     tree.Method(unknown, u"AddRef", false);
     for (const int pack : {1, 2, 4, 8})
     {
-        Struct* packedVirtual = tree.NewStruct(NextName(u"PackedVirtual"), pack);
-        tree.Method(packedVirtual, u"f", true);
-        tree.Member(packedVirtual, tree.Standard(u"char"), u"c");
-        tree.Member(packedVirtual, tree.Standard(u"double"), u"d");
-        Struct* packedDerived = tree.NewStruct(NextName(u"PackedDerived"), pack);
-        tree.Inherit(packedDerived, data);
-        tree.Inherit(packedDerived, wide);
-        tree.Member(packedDerived, tree.Standard(u"char"), u"c");
+        record(NextName(u"PackedVirtual"), pack, {}, true, {{character, u"c"}, {real, u"d"}});
+        record(NextName(u"PackedDerived"), pack, {data, wide}, false, {{character, u"c"}});
     }
     ExpectAgreement(CppOnly);
 }
@@ -312,23 +300,19 @@ TEST_F(CompilerOracleTest, EmptyRecordsAndBitFieldAlignmentAsInCpp)
     tree.NewStruct(u"EmptyAligned", 8, 8);
     for (const int pack : {1, 2, 8})
     {
-        Struct* bits = tree.NewStruct(NextName(u"AlignedBits"), pack);
-        tree.Member(bits, tree.Standard(u"char"), u"c");
-        tree.Member(bits, tree.Standard(u"int"), u"a", Declarator().Bits(3).Align(8));
-        tree.Member(bits, tree.Standard(u"char"), u"d");
+        tree.Fill(tree.NewStruct(NextName(u"AlignedBits"), pack),
+                  {{tree.Standard(u"char"), u"c"},
+                   {tree.Standard(u"int"), u"a", Declarator().Bits(3).Align(8)},
+                   {tree.Standard(u"char"), u"d"}});
     }
     ExpectAgreement(CppOnly);
 }
 
 TEST_F(CompilerOracleTest, TheOracleNoticesATreeThatDiffersFromItsSource)
 {
-    Struct* s = tree.NewStruct(u"S");
-    tree.Member(s, tree.Standard(u"char"), u"c");
-    tree.Member(s, tree.Standard(u"int"), u"i");
+    tree.Fill(tree.NewStruct(u"S"), {{tree.Standard(u"char"), u"c"}, {tree.Standard(u"int"), u"i"}});
     LayoutTree other;
-    Struct* packed = other.NewStruct(u"S", 1);
-    other.Member(packed, other.Standard(u"char"), u"c");
-    other.Member(packed, other.Standard(u"int"), u"i");
+    other.Fill(other.NewStruct(u"S", 1), {{other.Standard(u"char"), u"c"}, {other.Standard(u"int"), u"i"}});
 
     TemporaryDirectory directory("vantrel-layout-mismatch");
     directory.Write("tree.h", WriteTreeSource(*tree.root, SourceLanguage::C));

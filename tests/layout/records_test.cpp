@@ -61,12 +61,10 @@ protected:
 
 TEST_F(RecordTest, AUnionIsRoundedToItsAlignment)
 {
-    Union* wide = tree.NewUnion(u"Wide");
-    tree.Member(wide, Double(), u"d");
-    tree.Member(wide, Char(), u"c", Declarator().Array({9}));
-    Union* narrow = tree.NewUnion(u"Narrow");
-    tree.Member(narrow, Int(), u"i");
-    tree.Member(narrow, Char(), u"c", Declarator().Array({5}));
+    Union* wide =
+        tree.Fill(tree.NewUnion(u"Wide"), {{Double(), u"d"}, {Char(), u"c", Declarator().Array({9})}});
+    Union* narrow =
+        tree.Fill(tree.NewUnion(u"Narrow"), {{Int(), u"i"}, {Char(), u"c", Declarator().Array({5})}});
     Union* flags = tree.NewUnion(u"Flags");
     tree.Member(flags, Char(), u"all");
 
@@ -78,18 +76,10 @@ TEST_F(RecordTest, AUnionIsRoundedToItsAlignment)
 
 TEST_F(RecordTest, ANestedRecordIsAlignedUnderItsOwnPackThenCappedByTheOuter)
 {
-    Struct* packed = tree.NewStruct(u"Packed", 1);
-    tree.Member(packed, Char(), u"c");
-    tree.Member(packed, Int(), u"i");
-    Struct* holder = tree.NewStruct(u"Holder");
-    tree.Member(holder, Char(), u"c");
-    tree.Member(holder, packed, u"p");
-    Struct* natural = tree.NewStruct(u"Natural");
-    tree.Member(natural, Char(), u"c");
-    tree.Member(natural, Double(), u"d");
-    Struct* tight = tree.NewStruct(u"Tight", 2);
-    tree.Member(tight, Char(), u"c");
-    tree.Member(tight, natural, u"n");
+    Struct* packed = tree.Fill(tree.NewStruct(u"Packed", 1), {{Char(), u"c"}, {Int(), u"i"}});
+    Struct* holder = tree.Fill(tree.NewStruct(u"Holder"), {{Char(), u"c"}, {packed, u"p"}});
+    Struct* natural = tree.Fill(tree.NewStruct(u"Natural"), {{Char(), u"c"}, {Double(), u"d"}});
+    Struct* tight = tree.Fill(tree.NewStruct(u"Tight", 2), {{Char(), u"c"}, {natural, u"n"}});
 
     EXPECT_EQ(ShapeOf(*packed), (Shape{5, 1}));
     EXPECT_EQ(ShapeOf(*holder), (Shape{6, 1}));
@@ -101,19 +91,16 @@ TEST_F(RecordTest, ANestedRecordIsAlignedUnderItsOwnPackThenCappedByTheOuter)
 
 TEST_F(RecordTest, BitFieldsShareAUnitOfOneTypeSizeWhileItHasRoom)
 {
-    Struct* shared = tree.NewStruct(u"Shared");
-    tree.Member(shared, Int(), u"a", Declarator().Bits(3));
-    tree.Member(shared, Int(), u"b", Declarator().Bits(5));
-    tree.Member(shared, Char(), u"c");
-    Struct* mixed = tree.NewStruct(u"Mixed");
-    tree.Member(mixed, Char(), u"a", Declarator().Bits(3));
-    tree.Member(mixed, Int(), u"b", Declarator().Bits(5));
-    Struct* full = tree.NewStruct(u"Full");
-    tree.Member(full, Int(), u"a", Declarator().Bits(30));
-    tree.Member(full, Int(), u"b", Declarator().Bits(5));
-    Struct* sameSize = tree.NewStruct(u"SameSize");
-    tree.Member(sameSize, Int(), u"a", Declarator().Bits(3));
-    tree.Member(sameSize, tree.Standard(u"long"), u"b", Declarator().Bits(5));
+    Struct* shared =
+        tree.Fill(tree.NewStruct(u"Shared"),
+                  {{Int(), u"a", Declarator().Bits(3)}, {Int(), u"b", Declarator().Bits(5)}, {Char(), u"c"}});
+    Struct* mixed = tree.Fill(tree.NewStruct(u"Mixed"),
+                              {{Char(), u"a", Declarator().Bits(3)}, {Int(), u"b", Declarator().Bits(5)}});
+    Struct* full = tree.Fill(tree.NewStruct(u"Full"),
+                             {{Int(), u"a", Declarator().Bits(30)}, {Int(), u"b", Declarator().Bits(5)}});
+    Struct* sameSize =
+        tree.Fill(tree.NewStruct(u"SameSize"), {{Int(), u"a", Declarator().Bits(3)},
+                                                {tree.Standard(u"long"), u"b", Declarator().Bits(5)}});
 
     EXPECT_EQ(ShapeOf(*shared), (Shape{8, 4}));
     EXPECT_EQ(Offsets(*shared), (Strings{"0:0+3", "0:3+5", "4"}));
@@ -127,17 +114,13 @@ TEST_F(RecordTest, BitFieldsShareAUnitOfOneTypeSizeWhileItHasRoom)
 
 TEST_F(RecordTest, AZeroWidthBitFieldEndsAUnitAndOtherwiseDoesNothing)
 {
-    Struct* closing = tree.NewStruct(u"Closing");
-    tree.Member(closing, Int(), u"a", Declarator().Bits(3));
-    tree.Member(closing, Int(), u"", Declarator().Bits(0));
-    Struct* realigning = tree.NewStruct(u"Realigning");
-    tree.Member(realigning, Char(), u"a", Declarator().Bits(3));
-    tree.Member(realigning, Int(), u"", Declarator().Bits(0));
-    tree.Member(realigning, Char(), u"b");
-    Struct* ignored = tree.NewStruct(u"Ignored");
-    tree.Member(ignored, Char(), u"a");
-    tree.Member(ignored, Int(), u"", Declarator().Bits(0));
-    tree.Member(ignored, Char(), u"b");
+    Struct* closing = tree.Fill(tree.NewStruct(u"Closing"),
+                                {{Int(), u"a", Declarator().Bits(3)}, {Int(), u"", Declarator().Bits(0)}});
+    Struct* realigning =
+        tree.Fill(tree.NewStruct(u"Realigning"),
+                  {{Char(), u"a", Declarator().Bits(3)}, {Int(), u"", Declarator().Bits(0)}, {Char(), u"b"}});
+    Struct* ignored = tree.Fill(tree.NewStruct(u"Ignored"),
+                                {{Char(), u"a"}, {Int(), u"", Declarator().Bits(0)}, {Char(), u"b"}});
 
     EXPECT_EQ(ShapeOf(*closing), (Shape{4, 4}));
     EXPECT_EQ(ShapeOf(*realigning), (Shape{8, 4}));
@@ -148,9 +131,7 @@ TEST_F(RecordTest, AZeroWidthBitFieldEndsAUnitAndOtherwiseDoesNothing)
 
 TEST_F(RecordTest, BitFieldsOfAUnionAllStartAtZeroAndAlignNothing)
 {
-    Union* bits = tree.NewUnion(u"Bits");
-    tree.Member(bits, Int(), u"a", Declarator().Bits(3));
-    tree.Member(bits, Char(), u"c");
+    Union* bits = tree.Fill(tree.NewUnion(u"Bits"), {{Int(), u"a", Declarator().Bits(3)}, {Char(), u"c"}});
     EXPECT_EQ(ShapeOf(*bits), (Shape{4, 1}));
     EXPECT_EQ(Offsets(*bits), (Strings{"0:0+3", "0"}));
 }
@@ -158,9 +139,8 @@ TEST_F(RecordTest, BitFieldsOfAUnionAllStartAtZeroAndAlignNothing)
 TEST_F(RecordTest, DeclaredAlignmentIsNotCappedByThePackAndRoundsTheSize)
 {
     // typedef struct DECLSPEC_ALIGN(16) _M128A { ULONGLONG Low; LONGLONG High; } M128A;
-    Struct* m128a = tree.NewStruct(u"_M128A", 8, 16);
-    tree.Member(m128a, tree.Standard(u"__int64", true), u"Low");
-    tree.Member(m128a, tree.Standard(u"__int64"), u"High");
+    Struct* m128a = tree.Fill(tree.NewStruct(u"_M128A", 8, 16), {{tree.Standard(u"__int64", true), u"Low"},
+                                                                 {tree.Standard(u"__int64"), u"High"}});
     Struct* xsave = tree.NewStruct(u"_XSAVE_FORMAT", 8, 16);
     StandardType* word = tree.Standard(u"short", true);
     StandardType* byte = tree.Standard(u"char", true);
@@ -177,15 +157,11 @@ TEST_F(RecordTest, DeclaredAlignmentIsNotCappedByThePackAndRoundsTheSize)
     tree.Member(xsave, m128a, u"FloatRegisters", Declarator().Array({8}));
     tree.Member(xsave, m128a, u"XmmRegisters", Declarator().Array({8}));
     tree.Member(xsave, byte, u"Reserved4", Declarator().Array({224}));
-    Struct* packed = tree.NewStruct(u"Packed", 4);
-    tree.Member(packed, Char(), u"c");
-    tree.Member(packed, m128a, u"m");
+    Struct* packed = tree.Fill(tree.NewStruct(u"Packed", 4), {{Char(), u"c"}, {m128a, u"m"}});
     Struct* small = tree.NewStruct(u"Small", 4, 2);
     tree.Member(small, Char(), u"c");
-    Struct* member = tree.NewStruct(u"Member", 1);
-    tree.Member(member, Char(), u"c");
-    tree.Member(member, Int(), u"a", Declarator().Align(8));
-    tree.Member(member, Char(), u"d");
+    Struct* member = tree.Fill(tree.NewStruct(u"Member", 1),
+                               {{Char(), u"c"}, {Int(), u"a", Declarator().Align(8)}, {Char(), u"d"}});
 
     EXPECT_EQ(ShapeOf(*m128a), (Shape{16, 16}));
     EXPECT_EQ(ShapeOf(*xsave), (Shape{512, 16}));
@@ -198,12 +174,10 @@ TEST_F(RecordTest, DeclaredAlignmentIsNotCappedByThePackAndRoundsTheSize)
 
 TEST_F(RecordTest, FlexibleAndZeroLengthLastArraysTakeNoRoom)
 {
-    Struct* flexible = tree.NewStruct(u"Flexible");
-    tree.Member(flexible, Char(), u"c");
-    tree.Member(flexible, Int(), u"a", Declarator().Flexible());
-    Struct* zero = tree.NewStruct(u"Zero");
-    tree.Member(zero, Char(), u"c");
-    tree.Member(zero, Double(), u"a", Declarator().Array({0}));
+    Struct* flexible =
+        tree.Fill(tree.NewStruct(u"Flexible"), {{Char(), u"c"}, {Int(), u"a", Declarator().Flexible()}});
+    Struct* zero =
+        tree.Fill(tree.NewStruct(u"Zero"), {{Char(), u"c"}, {Double(), u"a", Declarator().Array({0})}});
 
     EXPECT_EQ(ShapeOf(*flexible), (Shape{4, 4}));
     EXPECT_EQ(Offsets(*flexible), (Strings{"0", "4"}));
@@ -213,15 +187,12 @@ TEST_F(RecordTest, FlexibleAndZeroLengthLastArraysTakeNoRoom)
 
 TEST_F(RecordTest, PointerWidthsAndPointersToArrays)
 {
-    Struct* wide = tree.NewStruct(u"Wide");
-    tree.Member(wide, Int(), u"p", Declarator().Pointer(u"*").Width(8));
-    tree.Member(wide, Char(), u"c");
-    Struct* narrow = tree.NewStruct(u"Narrow");
-    tree.Member(narrow, Int(), u"p", Declarator().Pointer(u"*").Width(4));
-    tree.Member(narrow, Char(), u"c");
-    Struct* rows = tree.NewStruct(u"Rows");
-    tree.Member(rows, Int(), u"p", Declarator().PointerToArray({4}));
-    tree.Member(rows, Char(), u"c");
+    Struct* wide = tree.Fill(tree.NewStruct(u"Wide"),
+                             {{Int(), u"p", Declarator().Pointer(u"*").Width(8)}, {Char(), u"c"}});
+    Struct* narrow = tree.Fill(tree.NewStruct(u"Narrow"),
+                               {{Int(), u"p", Declarator().Pointer(u"*").Width(4)}, {Char(), u"c"}});
+    Struct* rows =
+        tree.Fill(tree.NewStruct(u"Rows"), {{Int(), u"p", Declarator().PointerToArray({4})}, {Char(), u"c"}});
 
     EXPECT_EQ(ShapeOf(*wide), (Shape{16, 8}));
     EXPECT_EQ(ShapeOf(*narrow, LayoutTarget::Win64), (Shape{8, 4}));
@@ -231,10 +202,9 @@ TEST_F(RecordTest, PointerWidthsAndPointersToArrays)
 
 TEST_F(RecordTest, StaticMembersTakeNoRoomAndReferencesArePointers)
 {
-    Struct* s = tree.NewStruct(u"S");
-    tree.Member(s, Int(), u"s", Declarator().Static());
-    tree.Member(s, Int(), u"r", Declarator().Pointer(u"&"));
-    tree.Member(s, Char(), u"c");
+    Struct* s = tree.Fill(
+        tree.NewStruct(u"S"),
+        {{Int(), u"s", Declarator().Static()}, {Int(), u"r", Declarator().Pointer(u"&")}, {Char(), u"c"}});
 
     EXPECT_EQ(ShapeOf(*s), (Shape{8, 4}));
     EXPECT_EQ(ShapeOf(*s, LayoutTarget::Win64), (Shape{16, 8}));
@@ -373,9 +343,7 @@ TEST_F(RecordTest, AnythingButARecordHasAnEmptyLayout)
 TEST_F(RecordTest, AForwardDeclaredRecordNeverCompletedIsEmpty)
 {
     Struct* forward = tree.AddStruct(tree.root->InnerScope(), u"Opaque", true);
-    Struct* s = tree.NewStruct(u"S");
-    tree.Member(s, forward, u"o");
-    tree.Member(s, Int(), u"i");
+    Struct* s = tree.Fill(tree.NewStruct(u"S"), {{forward, u"o"}, {Int(), u"i"}});
     EXPECT_EQ(ShapeOf(*forward), (Shape{1, 1}));
     EXPECT_EQ(ShapeOf(*s), (Shape{8, 4}));
 }
@@ -384,8 +352,7 @@ TEST_F(RecordTest, ARecordThatContainsItselfEndsTheWalk)
 {
     // struct S { int i; struct S self; } is no valid C, but a tree may hold it.
     Struct* s = tree.NewStruct(u"S");
-    tree.Member(s, Int(), u"i");
-    tree.Member(s, s, u"self");
+    tree.Fill(s, {{Int(), u"i"}, {s, u"self"}});
     Struct* a = tree.NewStruct(u"A");
     Struct* b = tree.NewStruct(u"B");
     tree.Member(a, b, u"b");
