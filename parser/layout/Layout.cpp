@@ -41,8 +41,14 @@ std::int32_t StructByteAligner::GetAlignment(const IDefinition& definition, std:
     const Definition& own = AsDefinition(definition);
     LayoutContext context(target);
     const ElementInfo info = context.TypeInfo(own, IsLaidOutMember(own), 0);
+    std::int32_t required = info.requiredAlignment;
+    if (RecordScope(own) != nullptr && info.record->hasDeclaredAlignment)
+    {
+        // struct __declspec(align(4)) R { double d; }: a member of type R demands all of R's 8.
+        required = std::max(required, info.alignment);
+    }
     const std::int32_t capped = packingSize > 0 ? std::min(info.alignment, packingSize) : info.alignment;
-    return std::max(capped, info.requiredAlignment);
+    return std::max(capped, required);
 }
 
 std::int32_t StructByteAligner::GetAlignment(const IDefinition& definition)

@@ -308,6 +308,38 @@ TEST_F(CompilerOracleTest, EmptyRecordsAndBitFieldAlignmentAsInCpp)
     ExpectAgreement(CppOnly);
 }
 
+TEST_F(CompilerOracleTest, HandWrittenHeaderWithTheNamesTheLoaderGives)
+{
+    // A typedef of an unnamed struct names the struct; a struct defined inside another is a member
+    // of it in the tree and a file-scope tag in C; a struct that only declares a variable gets an
+    // invented name no source can use.
+    const std::string header = "typedef struct { int a; char b; } POINTISH;\n"
+                               "#pragma pack(push, 2)\n"
+                               "struct Outer { char c; struct Inner { char x; double d; } in; };\n"
+                               "#pragma pack(pop)\n"
+                               "struct { short s; } instance;\n";
+    StandardType* character = tree.Standard(u"char");
+    tree.Fill(tree.NewStruct(u"POINTISH"), {{tree.Standard(u"int"), u"a"}, {character, u"b"}});
+    Struct* outer = tree.NewStruct(u"Outer", 2);
+    Struct* inner = tree.Fill(tree.NewStruct(u"Inner", 2, std::nullopt, outer),
+                              {{character, u"x"}, {tree.Standard(u"double"), u"d"}});
+    tree.Fill(outer, {{character, u"c"}, {inner, u"in"}});
+    tree.Fill(tree.NewStruct(u"UnnamedType__1"), {{tree.Standard(u"short"), u"s"}});
+
+    TemporaryDirectory directory("vantrel-layout-header");
+    directory.Write("api.h", header);
+    for (const LayoutTarget target : {LayoutTarget::Win32, LayoutTarget::Win64})
+    {
+        OracleOptions options;
+        options.target = target;
+        const OracleReport report = CheckRecordLayouts(*tree.root, {directory.HostPath("api.h")}, options);
+        EXPECT_EQ(report.recordsChecked, 3u) << Describe(report);
+        EXPECT_TRUE(report.disagreements.empty()) << Describe(report);
+        EXPECT_EQ(report.recordsNotNamed, std::vector<std::string>{"::UnnamedType__1"});
+        EXPECT_TRUE(report.compilerErrors.empty()) << report.compilerErrors;
+    }
+}
+
 TEST_F(CompilerOracleTest, TheOracleNoticesATreeThatDiffersFromItsSource)
 {
     tree.Fill(tree.NewStruct(u"S"), {{tree.Standard(u"char"), u"c"}, {tree.Standard(u"int"), u"i"}});

@@ -168,6 +168,12 @@ TEST_F(RecordTest, DeclaredAlignmentIsNotCappedByThePackAndRoundsTheSize)
     EXPECT_EQ(ShapeOf(*packed), (Shape{32, 16}));
     EXPECT_EQ(Offsets(*packed), (Strings{"0", "16"}));
     EXPECT_EQ(ShapeOf(*small), (Shape{2, 2}));
+    // Under a pack, a member of a record that declares an alignment asks for the record's whole
+    // alignment, not only the declared one.
+    Struct* wider = tree.Fill(tree.NewStruct(u"Wider", 8, 4), {{Double(), u"d"}});
+    EXPECT_EQ(StructByteAligner::GetAlignment(*wider, 2), 8);
+    EXPECT_EQ(StructByteAligner::GetAlignment(*m128a, 4), 16);
+    EXPECT_EQ(StructByteAligner::GetAlignment(*tree.NewStruct(u"Plain"), 4), 1);
     EXPECT_EQ(ShapeOf(*member), (Shape{16, 8}));
     EXPECT_EQ(Offsets(*member), (Strings{"0", "8", "12"}));
 }
