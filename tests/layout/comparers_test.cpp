@@ -17,10 +17,10 @@ protected:
                       std::initializer_list<std::pair<Definition*, Declarator>> parameters,
                       Definition* returned = nullptr)
     {
-        auto* function =
-            tree.store->Make<Function>(*tree.store, tree.root, name, FunctionTraits(), tree.NextPosition());
-        Add(function, returned == nullptr ? tree.Standard(u"void") : returned, {}, ParameterDirection::Return,
-            u"parameter0");
+        auto* function = mTree.store->Make<Function>(*mTree.store, mTree.root, name, FunctionTraits(),
+                                                     mTree.NextPosition());
+        Add(function, returned == nullptr ? mTree.Standard(u"void") : returned, {},
+            ParameterDirection::Return, u"parameter0");
         int index = 0;
         for (const auto& [type, declarator] : parameters)
         {
@@ -30,26 +30,26 @@ protected:
         return function;
     }
 
-    LayoutTree tree;
+    LayoutTree mTree;
 
 private:
     void Add(Function* function, Definition* type, const Declarator& declarator, ParameterDirection direction,
              const std::u16string& name)
     {
-        function->AddParameter(tree.store->Make<FunctionParameter>(
-            *tree.store, function, direction, tree.Unlisted(function, type, name, declarator),
-            tree.NextPosition()));
+        function->AddParameter(mTree.store->Make<FunctionParameter>(
+            *mTree.store, function, direction, mTree.Unlisted(function, type, name, declarator),
+            mTree.NextPosition()));
     }
 };
 
 TEST_F(ComparerTest, BuiltInTypesAreEqualOnlyWithTheSameTypeSignednessAndLongFlag)
 {
-    StandardType* plain = tree.Standard(u"int");
-    StandardType* unsignedInt = tree.Standard(u"int", true);
-    StandardType* longLong = tree.Standard(u"long", false, true);
-    StandardType* plainLong = tree.Standard(u"long");
-    StandardType* shortInt = tree.Standard(u"short int");
-    StandardType* shortType = tree.Standard(u"short");
+    StandardType* plain = mTree.Standard(u"int");
+    StandardType* unsignedInt = mTree.Standard(u"int", true);
+    StandardType* longLong = mTree.Standard(u"long", false, true);
+    StandardType* plainLong = mTree.Standard(u"long");
+    StandardType* shortInt = mTree.Standard(u"short int");
+    StandardType* shortType = mTree.Standard(u"short");
 
     EXPECT_TRUE(VariableTypeComparer::AreTypesEqual(*plain, *plain));
     EXPECT_FALSE(VariableTypeComparer::AreTypesEqual(*plain, *unsignedInt));
@@ -62,18 +62,18 @@ TEST_F(ComparerTest, BuiltInTypesAreEqualOnlyWithTheSameTypeSignednessAndLongFla
 
 TEST_F(ComparerTest, RecordsAreEqualByFullName)
 {
-    Namespace* first = tree.AddNamespace(tree.root, u"A");
-    Namespace* second = tree.AddNamespace(tree.root, u"B");
-    Struct* inFirst = tree.NewStruct(u"S", 8, std::nullopt, first);
-    Struct* inSecond = tree.NewStruct(u"S", 8, std::nullopt, second);
+    Namespace* first = mTree.AddNamespace(mTree.root, u"A");
+    Namespace* second = mTree.AddNamespace(mTree.root, u"B");
+    Struct* inFirst = mTree.NewStruct(u"S", 8, std::nullopt, first);
+    Struct* inSecond = mTree.NewStruct(u"S", 8, std::nullopt, second);
     EXPECT_TRUE(VariableTypeComparer::AreTypesEqual(*inFirst, *inFirst));
     EXPECT_FALSE(VariableTypeComparer::AreTypesEqual(*inFirst, *inSecond));
-    EXPECT_FALSE(VariableTypeComparer::AreTypesEqual(*inFirst, *tree.Standard(u"int")));
+    EXPECT_FALSE(VariableTypeComparer::AreTypesEqual(*inFirst, *mTree.Standard(u"int")));
 }
 
 TEST_F(ComparerTest, VariablesDifferByArraysConstPointersAndTypes)
 {
-    StandardType* integer = tree.Standard(u"int");
+    StandardType* integer = mTree.Standard(u"int");
     const auto differ = [&](const Declarator& a, const Declarator& b) {
         return !FunctionComparer::AreEqual(*Declare(u"f", {{integer, a}}), *Declare(u"f", {{integer, b}}));
     };
@@ -91,7 +91,7 @@ TEST_F(ComparerTest, VariablesDifferByArraysConstPointersAndTypes)
 
 TEST_F(ComparerTest, FunctionsCompareReturnTypesAndParameterCounts)
 {
-    StandardType* integer = tree.Standard(u"int");
+    StandardType* integer = mTree.Standard(u"int");
     EXPECT_TRUE(FunctionComparer::AreEqual(*Declare(u"f", {}), *Declare(u"g", {})));
     EXPECT_FALSE(FunctionComparer::AreEqual(*Declare(u"f", {}, integer), *Declare(u"f", {})));
     EXPECT_FALSE(FunctionComparer::AreEqual(*Declare(u"f", {{integer, {}}}), *Declare(u"f", {})));

@@ -52,21 +52,21 @@ using Strings = std::vector<std::string>;
 class RecordTest : public testing::Test
 {
 protected:
-    StandardType* Char() { return tree.Standard(u"char"); }
-    StandardType* Int() { return tree.Standard(u"int"); }
-    StandardType* Double() { return tree.Standard(u"double"); }
+    StandardType* Char() { return mTree.Standard(u"char"); }
+    StandardType* Int() { return mTree.Standard(u"int"); }
+    StandardType* Double() { return mTree.Standard(u"double"); }
 
-    LayoutTree tree;
+    LayoutTree mTree;
 };
 
 TEST_F(RecordTest, AUnionIsRoundedToItsAlignment)
 {
     Union* wide =
-        tree.Fill(tree.NewUnion(u"Wide"), {{Double(), u"d"}, {Char(), u"c", Declarator().Array({9})}});
+        mTree.Fill(mTree.NewUnion(u"Wide"), {{Double(), u"d"}, {Char(), u"c", Declarator().Array({9})}});
     Union* narrow =
-        tree.Fill(tree.NewUnion(u"Narrow"), {{Int(), u"i"}, {Char(), u"c", Declarator().Array({5})}});
-    Union* flags = tree.NewUnion(u"Flags");
-    tree.Member(flags, Char(), u"all");
+        mTree.Fill(mTree.NewUnion(u"Narrow"), {{Int(), u"i"}, {Char(), u"c", Declarator().Array({5})}});
+    Union* flags = mTree.NewUnion(u"Flags");
+    mTree.Member(flags, Char(), u"all");
 
     EXPECT_EQ(ShapeOf(*wide), (Shape{16, 8}));
     EXPECT_EQ(ShapeOf(*narrow), (Shape{8, 4}));
@@ -76,10 +76,10 @@ TEST_F(RecordTest, AUnionIsRoundedToItsAlignment)
 
 TEST_F(RecordTest, ANestedRecordIsAlignedUnderItsOwnPackThenCappedByTheOuter)
 {
-    Struct* packed = tree.Fill(tree.NewStruct(u"Packed", 1), {{Char(), u"c"}, {Int(), u"i"}});
-    Struct* holder = tree.Fill(tree.NewStruct(u"Holder"), {{Char(), u"c"}, {packed, u"p"}});
-    Struct* natural = tree.Fill(tree.NewStruct(u"Natural"), {{Char(), u"c"}, {Double(), u"d"}});
-    Struct* tight = tree.Fill(tree.NewStruct(u"Tight", 2), {{Char(), u"c"}, {natural, u"n"}});
+    Struct* packed = mTree.Fill(mTree.NewStruct(u"Packed", 1), {{Char(), u"c"}, {Int(), u"i"}});
+    Struct* holder = mTree.Fill(mTree.NewStruct(u"Holder"), {{Char(), u"c"}, {packed, u"p"}});
+    Struct* natural = mTree.Fill(mTree.NewStruct(u"Natural"), {{Char(), u"c"}, {Double(), u"d"}});
+    Struct* tight = mTree.Fill(mTree.NewStruct(u"Tight", 2), {{Char(), u"c"}, {natural, u"n"}});
 
     EXPECT_EQ(ShapeOf(*packed), (Shape{5, 1}));
     EXPECT_EQ(ShapeOf(*holder), (Shape{6, 1}));
@@ -91,16 +91,16 @@ TEST_F(RecordTest, ANestedRecordIsAlignedUnderItsOwnPackThenCappedByTheOuter)
 
 TEST_F(RecordTest, BitFieldsShareAUnitOfOneTypeSizeWhileItHasRoom)
 {
-    Struct* shared =
-        tree.Fill(tree.NewStruct(u"Shared"),
-                  {{Int(), u"a", Declarator().Bits(3)}, {Int(), u"b", Declarator().Bits(5)}, {Char(), u"c"}});
-    Struct* mixed = tree.Fill(tree.NewStruct(u"Mixed"),
-                              {{Char(), u"a", Declarator().Bits(3)}, {Int(), u"b", Declarator().Bits(5)}});
-    Struct* full = tree.Fill(tree.NewStruct(u"Full"),
-                             {{Int(), u"a", Declarator().Bits(30)}, {Int(), u"b", Declarator().Bits(5)}});
+    Struct* shared = mTree.Fill(
+        mTree.NewStruct(u"Shared"),
+        {{Int(), u"a", Declarator().Bits(3)}, {Int(), u"b", Declarator().Bits(5)}, {Char(), u"c"}});
+    Struct* mixed = mTree.Fill(mTree.NewStruct(u"Mixed"),
+                               {{Char(), u"a", Declarator().Bits(3)}, {Int(), u"b", Declarator().Bits(5)}});
+    Struct* full = mTree.Fill(mTree.NewStruct(u"Full"),
+                              {{Int(), u"a", Declarator().Bits(30)}, {Int(), u"b", Declarator().Bits(5)}});
     Struct* sameSize =
-        tree.Fill(tree.NewStruct(u"SameSize"), {{Int(), u"a", Declarator().Bits(3)},
-                                                {tree.Standard(u"long"), u"b", Declarator().Bits(5)}});
+        mTree.Fill(mTree.NewStruct(u"SameSize"), {{Int(), u"a", Declarator().Bits(3)},
+                                                  {mTree.Standard(u"long"), u"b", Declarator().Bits(5)}});
 
     EXPECT_EQ(ShapeOf(*shared), (Shape{8, 4}));
     EXPECT_EQ(Offsets(*shared), (Strings{"0:0+3", "0:3+5", "4"}));
@@ -114,13 +114,13 @@ TEST_F(RecordTest, BitFieldsShareAUnitOfOneTypeSizeWhileItHasRoom)
 
 TEST_F(RecordTest, AZeroWidthBitFieldEndsAUnitAndOtherwiseDoesNothing)
 {
-    Struct* closing = tree.Fill(tree.NewStruct(u"Closing"),
-                                {{Int(), u"a", Declarator().Bits(3)}, {Int(), u"", Declarator().Bits(0)}});
-    Struct* realigning =
-        tree.Fill(tree.NewStruct(u"Realigning"),
-                  {{Char(), u"a", Declarator().Bits(3)}, {Int(), u"", Declarator().Bits(0)}, {Char(), u"b"}});
-    Struct* ignored = tree.Fill(tree.NewStruct(u"Ignored"),
-                                {{Char(), u"a"}, {Int(), u"", Declarator().Bits(0)}, {Char(), u"b"}});
+    Struct* closing = mTree.Fill(mTree.NewStruct(u"Closing"),
+                                 {{Int(), u"a", Declarator().Bits(3)}, {Int(), u"", Declarator().Bits(0)}});
+    Struct* realigning = mTree.Fill(
+        mTree.NewStruct(u"Realigning"),
+        {{Char(), u"a", Declarator().Bits(3)}, {Int(), u"", Declarator().Bits(0)}, {Char(), u"b"}});
+    Struct* ignored = mTree.Fill(mTree.NewStruct(u"Ignored"),
+                                 {{Char(), u"a"}, {Int(), u"", Declarator().Bits(0)}, {Char(), u"b"}});
 
     EXPECT_EQ(ShapeOf(*closing), (Shape{4, 4}));
     EXPECT_EQ(ShapeOf(*realigning), (Shape{8, 4}));
@@ -131,7 +131,7 @@ TEST_F(RecordTest, AZeroWidthBitFieldEndsAUnitAndOtherwiseDoesNothing)
 
 TEST_F(RecordTest, BitFieldsOfAUnionAllStartAtZeroAndAlignNothing)
 {
-    Union* bits = tree.Fill(tree.NewUnion(u"Bits"), {{Int(), u"a", Declarator().Bits(3)}, {Char(), u"c"}});
+    Union* bits = mTree.Fill(mTree.NewUnion(u"Bits"), {{Int(), u"a", Declarator().Bits(3)}, {Char(), u"c"}});
     EXPECT_EQ(ShapeOf(*bits), (Shape{4, 1}));
     EXPECT_EQ(Offsets(*bits), (Strings{"0:0+3", "0"}));
 }
@@ -139,12 +139,12 @@ TEST_F(RecordTest, BitFieldsOfAUnionAllStartAtZeroAndAlignNothing)
 TEST_F(RecordTest, DeclaredAlignmentIsNotCappedByThePackAndRoundsTheSize)
 {
     // typedef struct DECLSPEC_ALIGN(16) _M128A { ULONGLONG Low; LONGLONG High; } M128A;
-    Struct* m128a = tree.Fill(tree.NewStruct(u"_M128A", 8, 16), {{tree.Standard(u"__int64", true), u"Low"},
-                                                                 {tree.Standard(u"__int64"), u"High"}});
-    Struct* xsave = tree.NewStruct(u"_XSAVE_FORMAT", 8, 16);
-    StandardType* word = tree.Standard(u"short", true);
-    StandardType* byte = tree.Standard(u"char", true);
-    StandardType* dword = tree.Standard(u"long", true);
+    Struct* m128a = mTree.Fill(mTree.NewStruct(u"_M128A", 8, 16), {{mTree.Standard(u"__int64", true), u"Low"},
+                                                                   {mTree.Standard(u"__int64"), u"High"}});
+    Struct* xsave = mTree.NewStruct(u"_XSAVE_FORMAT", 8, 16);
+    StandardType* word = mTree.Standard(u"short", true);
+    StandardType* byte = mTree.Standard(u"char", true);
+    StandardType* dword = mTree.Standard(u"long", true);
     const std::pair<const char16_t*, StandardType*> header[] = {
         {u"ControlWord", word}, {u"StatusWord", word},   {u"TagWord", byte},       {u"Reserved1", byte},
         {u"ErrorOpcode", word}, {u"ErrorOffset", dword}, {u"ErrorSelector", word}, {u"Reserved2", word},
@@ -152,16 +152,16 @@ TEST_F(RecordTest, DeclaredAlignmentIsNotCappedByThePackAndRoundsTheSize)
         {u"MxCsr_Mask", dword}};
     for (const auto& [name, type] : header)
     {
-        tree.Member(xsave, type, name);
+        mTree.Member(xsave, type, name);
     }
-    tree.Member(xsave, m128a, u"FloatRegisters", Declarator().Array({8}));
-    tree.Member(xsave, m128a, u"XmmRegisters", Declarator().Array({8}));
-    tree.Member(xsave, byte, u"Reserved4", Declarator().Array({224}));
-    Struct* packed = tree.Fill(tree.NewStruct(u"Packed", 4), {{Char(), u"c"}, {m128a, u"m"}});
-    Struct* small = tree.NewStruct(u"Small", 4, 2);
-    tree.Member(small, Char(), u"c");
-    Struct* member = tree.Fill(tree.NewStruct(u"Member", 1),
-                               {{Char(), u"c"}, {Int(), u"a", Declarator().Align(8)}, {Char(), u"d"}});
+    mTree.Member(xsave, m128a, u"FloatRegisters", Declarator().Array({8}));
+    mTree.Member(xsave, m128a, u"XmmRegisters", Declarator().Array({8}));
+    mTree.Member(xsave, byte, u"Reserved4", Declarator().Array({224}));
+    Struct* packed = mTree.Fill(mTree.NewStruct(u"Packed", 4), {{Char(), u"c"}, {m128a, u"m"}});
+    Struct* small = mTree.NewStruct(u"Small", 4, 2);
+    mTree.Member(small, Char(), u"c");
+    Struct* member = mTree.Fill(mTree.NewStruct(u"Member", 1),
+                                {{Char(), u"c"}, {Int(), u"a", Declarator().Align(8)}, {Char(), u"d"}});
 
     EXPECT_EQ(ShapeOf(*m128a), (Shape{16, 16}));
     EXPECT_EQ(ShapeOf(*xsave), (Shape{512, 16}));
@@ -170,10 +170,10 @@ TEST_F(RecordTest, DeclaredAlignmentIsNotCappedByThePackAndRoundsTheSize)
     EXPECT_EQ(ShapeOf(*small), (Shape{2, 2}));
     // Under a pack, a member of a record that declares an alignment asks for the record's whole
     // alignment, not only the declared one.
-    Struct* wider = tree.Fill(tree.NewStruct(u"Wider", 8, 4), {{Double(), u"d"}});
+    Struct* wider = mTree.Fill(mTree.NewStruct(u"Wider", 8, 4), {{Double(), u"d"}});
     EXPECT_EQ(StructByteAligner::GetAlignment(*wider, 2), 8);
     EXPECT_EQ(StructByteAligner::GetAlignment(*m128a, 4), 16);
-    EXPECT_EQ(StructByteAligner::GetAlignment(*tree.NewStruct(u"Plain"), 4), 1);
+    EXPECT_EQ(StructByteAligner::GetAlignment(*mTree.NewStruct(u"Plain"), 4), 1);
     EXPECT_EQ(ShapeOf(*member), (Shape{16, 8}));
     EXPECT_EQ(Offsets(*member), (Strings{"0", "8", "12"}));
 }
@@ -181,9 +181,9 @@ TEST_F(RecordTest, DeclaredAlignmentIsNotCappedByThePackAndRoundsTheSize)
 TEST_F(RecordTest, FlexibleAndZeroLengthLastArraysTakeNoRoom)
 {
     Struct* flexible =
-        tree.Fill(tree.NewStruct(u"Flexible"), {{Char(), u"c"}, {Int(), u"a", Declarator().Flexible()}});
+        mTree.Fill(mTree.NewStruct(u"Flexible"), {{Char(), u"c"}, {Int(), u"a", Declarator().Flexible()}});
     Struct* zero =
-        tree.Fill(tree.NewStruct(u"Zero"), {{Char(), u"c"}, {Double(), u"a", Declarator().Array({0})}});
+        mTree.Fill(mTree.NewStruct(u"Zero"), {{Char(), u"c"}, {Double(), u"a", Declarator().Array({0})}});
 
     EXPECT_EQ(ShapeOf(*flexible), (Shape{4, 4}));
     EXPECT_EQ(Offsets(*flexible), (Strings{"0", "4"}));
@@ -193,12 +193,12 @@ TEST_F(RecordTest, FlexibleAndZeroLengthLastArraysTakeNoRoom)
 
 TEST_F(RecordTest, PointerWidthsAndPointersToArrays)
 {
-    Struct* wide = tree.Fill(tree.NewStruct(u"Wide"),
-                             {{Int(), u"p", Declarator().Pointer(u"*").Width(8)}, {Char(), u"c"}});
-    Struct* narrow = tree.Fill(tree.NewStruct(u"Narrow"),
-                               {{Int(), u"p", Declarator().Pointer(u"*").Width(4)}, {Char(), u"c"}});
-    Struct* rows =
-        tree.Fill(tree.NewStruct(u"Rows"), {{Int(), u"p", Declarator().PointerToArray({4})}, {Char(), u"c"}});
+    Struct* wide = mTree.Fill(mTree.NewStruct(u"Wide"),
+                              {{Int(), u"p", Declarator().Pointer(u"*").Width(8)}, {Char(), u"c"}});
+    Struct* narrow = mTree.Fill(mTree.NewStruct(u"Narrow"),
+                                {{Int(), u"p", Declarator().Pointer(u"*").Width(4)}, {Char(), u"c"}});
+    Struct* rows = mTree.Fill(mTree.NewStruct(u"Rows"),
+                              {{Int(), u"p", Declarator().PointerToArray({4})}, {Char(), u"c"}});
 
     EXPECT_EQ(ShapeOf(*wide), (Shape{16, 8}));
     EXPECT_EQ(ShapeOf(*narrow, LayoutTarget::Win64), (Shape{8, 4}));
@@ -208,8 +208,8 @@ TEST_F(RecordTest, PointerWidthsAndPointersToArrays)
 
 TEST_F(RecordTest, StaticMembersTakeNoRoomAndReferencesArePointers)
 {
-    Struct* s = tree.Fill(
-        tree.NewStruct(u"S"),
+    Struct* s = mTree.Fill(
+        mTree.NewStruct(u"S"),
         {{Int(), u"s", Declarator().Static()}, {Int(), u"r", Declarator().Pointer(u"&")}, {Char(), u"c"}});
 
     EXPECT_EQ(ShapeOf(*s), (Shape{8, 4}));
@@ -220,12 +220,12 @@ TEST_F(RecordTest, StaticMembersTakeNoRoomAndReferencesArePointers)
 
 TEST_F(RecordTest, AClassThatDeclaresAVirtualFunctionGetsAVtablePointerAtZero)
 {
-    Class* shape = tree.NewClass(u"Shape");
-    tree.Method(shape, u"Area", true);
-    tree.Member(shape, Double(), u"d");
-    Class* plain = tree.NewClass(u"Plain");
-    tree.Method(plain, u"Area", false);
-    tree.Member(plain, Char(), u"c");
+    Class* shape = mTree.NewClass(u"Shape");
+    mTree.Method(shape, u"Area", true);
+    mTree.Member(shape, Double(), u"d");
+    Class* plain = mTree.NewClass(u"Plain");
+    mTree.Method(plain, u"Area", false);
+    mTree.Member(plain, Char(), u"c");
 
     const RecordLayout layout = RecordLayouts::GetRecordLayout(*shape);
     EXPECT_EQ(layout.vtablePointerOffset, 0);
@@ -237,15 +237,15 @@ TEST_F(RecordTest, AClassThatDeclaresAVirtualFunctionGetsAVtablePointerAtZero)
 
 TEST_F(RecordTest, BasesComeFirstThePolymorphicOneAtZero)
 {
-    Struct* data = tree.NewStruct(u"B");
-    tree.Member(data, Int(), u"b");
-    Struct* polymorphic = tree.NewStruct(u"V");
-    tree.Method(polymorphic, u"f", true);
-    Struct* derived = tree.NewStruct(u"D");
-    tree.Inherit(derived, data);
-    tree.Inherit(derived, polymorphic);
-    tree.Method(derived, u"g", true);
-    tree.Member(derived, Char(), u"c");
+    Struct* data = mTree.NewStruct(u"B");
+    mTree.Member(data, Int(), u"b");
+    Struct* polymorphic = mTree.NewStruct(u"V");
+    mTree.Method(polymorphic, u"f", true);
+    Struct* derived = mTree.NewStruct(u"D");
+    mTree.Inherit(derived, data);
+    mTree.Inherit(derived, polymorphic);
+    mTree.Method(derived, u"g", true);
+    mTree.Member(derived, Char(), u"c");
 
     for (const auto& [target, size, base, member] :
          {std::tuple{LayoutTarget::Win32, 12, 4, "8"}, std::tuple{LayoutTarget::Win64, 16, 8, "12"}})
@@ -264,12 +264,12 @@ TEST_F(RecordTest, BasesComeFirstThePolymorphicOneAtZero)
 
 TEST_F(RecordTest, AnOwnVtablePointerGoesBeforeTheBases)
 {
-    Struct* data = tree.NewStruct(u"B");
-    tree.Member(data, Int(), u"b");
-    Struct* derived = tree.NewStruct(u"D");
-    tree.Inherit(derived, data);
-    tree.Method(derived, u"g", true);
-    tree.Member(derived, Char(), u"q");
+    Struct* data = mTree.NewStruct(u"B");
+    mTree.Member(data, Int(), u"b");
+    Struct* derived = mTree.NewStruct(u"D");
+    mTree.Inherit(derived, data);
+    mTree.Method(derived, u"g", true);
+    mTree.Member(derived, Char(), u"q");
 
     const RecordLayout layout = RecordLayouts::GetRecordLayout(*derived);
     EXPECT_EQ(layout.vtablePointerOffset, 0);
@@ -280,15 +280,15 @@ TEST_F(RecordTest, AnOwnVtablePointerGoesBeforeTheBases)
 
 TEST_F(RecordTest, EmptyBasesTakeNoRoomButAreKeptApart)
 {
-    Struct* first = tree.NewStruct(u"E1");
-    Struct* second = tree.NewStruct(u"E2");
-    Struct* both = tree.NewStruct(u"Both");
-    tree.Inherit(both, first);
-    tree.Inherit(both, second);
-    tree.Member(both, Int(), u"x");
-    Struct* one = tree.NewStruct(u"One");
-    tree.Inherit(one, first);
-    tree.Member(one, Char(), u"c");
+    Struct* first = mTree.NewStruct(u"E1");
+    Struct* second = mTree.NewStruct(u"E2");
+    Struct* both = mTree.NewStruct(u"Both");
+    mTree.Inherit(both, first);
+    mTree.Inherit(both, second);
+    mTree.Member(both, Int(), u"x");
+    Struct* one = mTree.NewStruct(u"One");
+    mTree.Inherit(one, first);
+    mTree.Member(one, Char(), u"c");
 
     EXPECT_EQ(ShapeOf(*first), (Shape{1, 1}));
     const RecordLayout layout = RecordLayouts::GetRecordLayout(*both);
@@ -304,12 +304,12 @@ TEST_F(RecordTest, InterfacesAreLaidOutLikeClasses)
 {
     // struct IUnknown { virtual HRESULT QueryInterface(...) = 0; ... }, and the same as __interface,
     // whose methods are virtual without the keyword.
-    Struct* unknown = tree.NewStruct(u"IUnknown");
-    tree.Method(unknown, u"QueryInterface", true);
-    tree.Method(unknown, u"AddRef", true);
-    Interface* unknownInterface = tree.NewInterface(u"IUnknownInterface");
-    tree.Method(unknownInterface, u"QueryInterface", false);
-    Interface* empty = tree.NewInterface(u"IEmpty");
+    Struct* unknown = mTree.NewStruct(u"IUnknown");
+    mTree.Method(unknown, u"QueryInterface", true);
+    mTree.Method(unknown, u"AddRef", true);
+    Interface* unknownInterface = mTree.NewInterface(u"IUnknownInterface");
+    mTree.Method(unknownInterface, u"QueryInterface", false);
+    Interface* empty = mTree.NewInterface(u"IEmpty");
 
     for (const Definition* record :
          {static_cast<Definition*>(unknown), static_cast<Definition*>(unknownInterface)})
@@ -323,11 +323,11 @@ TEST_F(RecordTest, InterfacesAreLaidOutLikeClasses)
 
 TEST_F(RecordTest, MembersAreListedWithHandlesInDeclarationOrder)
 {
-    Struct* s = tree.NewStruct(u"S");
-    Variable* a = tree.Member(s, Char(), u"a");
-    tree.Member(s, Int(), u"skipped", Declarator().Static());
-    Variable* b = tree.Member(s, Int(), u"b");
-    tree.Method(s, u"f", false);
+    Struct* s = mTree.NewStruct(u"S");
+    Variable* a = mTree.Member(s, Char(), u"a");
+    mTree.Member(s, Int(), u"skipped", Declarator().Static());
+    Variable* b = mTree.Member(s, Int(), u"b");
+    mTree.Method(s, u"f", false);
 
     const RecordLayout layout = RecordLayouts::GetRecordLayout(*s);
     ASSERT_EQ(layout.members.size(), 2u);
@@ -343,27 +343,27 @@ TEST_F(RecordTest, AnythingButARecordHasAnEmptyLayout)
     const RecordLayout layout = RecordLayouts::GetRecordLayout(*Int());
     EXPECT_EQ(layout.size, 0);
     EXPECT_TRUE(layout.members.empty());
-    EXPECT_TRUE(RecordLayouts::GetRecordLayout(*tree.root).members.empty());
+    EXPECT_TRUE(RecordLayouts::GetRecordLayout(*mTree.root).members.empty());
 }
 
 TEST_F(RecordTest, AForwardDeclaredRecordNeverCompletedIsEmpty)
 {
-    Struct* forward = tree.AddStruct(tree.root->InnerScope(), u"Opaque", true);
-    Struct* s = tree.Fill(tree.NewStruct(u"S"), {{forward, u"o"}, {Int(), u"i"}});
+    Struct* forward = mTree.AddStruct(mTree.root->InnerScope(), u"Opaque", true);
+    Struct* s = mTree.Fill(mTree.NewStruct(u"S"), {{forward, u"o"}, {Int(), u"i"}});
     EXPECT_EQ(ShapeOf(*forward), (Shape{1, 1}));
     EXPECT_EQ(ShapeOf(*s), (Shape{8, 4}));
 }
 
 TEST_F(RecordTest, ARecordThatContainsItselfEndsTheWalk)
 {
-    // struct S { int i; struct S self; } is no valid C, but a tree may hold it.
-    Struct* s = tree.NewStruct(u"S");
-    tree.Fill(s, {{Int(), u"i"}, {s, u"self"}});
-    Struct* a = tree.NewStruct(u"A");
-    Struct* b = tree.NewStruct(u"B");
-    tree.Member(a, b, u"b");
-    tree.Member(b, a, u"a");
-    tree.Inherit(a, a);
+    // struct S { int i; struct S self; } is no valid C, but a mTree may hold it.
+    Struct* s = mTree.NewStruct(u"S");
+    mTree.Fill(s, {{Int(), u"i"}, {s, u"self"}});
+    Struct* a = mTree.NewStruct(u"A");
+    Struct* b = mTree.NewStruct(u"B");
+    mTree.Member(a, b, u"b");
+    mTree.Member(b, a, u"a");
+    mTree.Inherit(a, a);
 
     EXPECT_EQ(DefinitionTypeSizer::GetDefinitionSize(*s), 4);
     EXPECT_EQ(RecordLayouts::GetRecordLayout(*s).members.size(), 2u);
@@ -376,14 +376,14 @@ TEST_F(RecordTest, DeepNestingAndLongTypedefChainsEnd)
     Definition* inner = Int();
     for (int i = 0; i < 2000; ++i)
     {
-        Struct* s = tree.NewStruct(u"S" + Number(i));
-        tree.Member(s, inner, u"m");
+        Struct* s = mTree.NewStruct(u"S" + Number(i));
+        mTree.Member(s, inner, u"m");
         inner = s;
     }
     Definition* alias = Int();
     for (int i = 0; i < 5000; ++i)
     {
-        alias = tree.Alias(alias, u"T" + Number(i));
+        alias = mTree.Alias(alias, u"T" + Number(i));
     }
     // Past the nesting limit the innermost records count as empty; what matters is the end.
     EXPECT_GE(DefinitionTypeSizer::GetDefinitionSize(*inner), 1);
