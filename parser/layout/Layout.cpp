@@ -71,12 +71,8 @@ std::int32_t StructByteAligner::GetAlignment(const IDefinition& definition, Layo
 
 std::int32_t StructByteAligner::GetAlignedSize(std::int32_t size, std::int32_t alignment)
 {
-    if (alignment <= 0)
-    {
-        return size;
-    }
-    const std::int32_t remainder = size % alignment;
-    return remainder == 0 ? size : size - remainder + alignment;
+    // Near the largest 32-bit value the result saturates instead of overflowing.
+    return size < 0 ? size : AlignedSize(size, alignment);
 }
 
 std::optional<AlignerVariableType> StructByteAligner::GetAlignerVariableType(std::int32_t alignment)

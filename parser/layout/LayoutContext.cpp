@@ -185,13 +185,12 @@ ElementInfo LayoutContext::VariableInfo(const Variable& variable, bool asMember,
             for (std::size_t d = dimensions->size(); d-- > 0;)
             {
                 unsized = unsized || (*dimensions)[d] <= 0;
-                size = std::min<std::int64_t>(size * std::max((*dimensions)[d], 0),
-                                              std::numeric_limits<std::int32_t>::max());
+                size = SaturatedSize(size * std::max((*dimensions)[d], 0));
                 // Win64 rounds every array up to its element's alignment, Win32 does not: a typedef
                 // of double aligned to 64 makes `T a[2]` 64 bytes there and 16 here.
                 if (mTarget == LayoutTarget::Win64)
                 {
-                    size = StructByteAligner::GetAlignedSize(static_cast<std::int32_t>(size), typeAlignment);
+                    size = AlignedSize(size, typeAlignment);
                 }
             }
             natural = typeAlignment;
@@ -241,6 +240,22 @@ const RecordFacts& LayoutContext::Record(const Definition& record, int depth)
     entry.inProgress = false;
     entry.done = true;
     return entry.facts;
+}
+
+std::int32_t SaturatedSize(std::int64_t size)
+{
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(size, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
+std::int32_t AlignedSize(std::int64_t size, std::int32_t alignment)
+{
+    if (alignment <= 0)
+    {
+        return SaturatedSize(size);
+    }
+    const std::int64_t remainder = size % alignment;
+    return SaturatedSize(remainder == 0 ? size : size - remainder + alignment);
 }
 
 const Scope* RecordScope(const Definition& definition)

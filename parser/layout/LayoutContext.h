@@ -93,6 +93,11 @@ private:
     RecordFacts mEmpty;
 };
 
+// Sizes saturate at the largest 32-bit value instead of overflowing; no real record comes near it.
+std::int32_t SaturatedSize(std::int64_t size);
+// `size` raised to a multiple of `alignment` (unchanged for an alignment of 0 or less), saturated.
+std::int32_t AlignedSize(std::int64_t size, std::int32_t alignment);
+
 // The member scope of a class, struct, interface or union; null for any other definition.
 const Scope* RecordScope(const Definition& definition);
 // The pack that governs the members of the record that owns `scope`: the pack recorded where it

@@ -16,7 +16,13 @@ namespace
 // `size` raised to a multiple of `alignment`; unchanged for an alignment of 0 (a kind without one).
 std::int32_t AlignTo(std::int32_t size, std::int32_t alignment)
 {
-    return StructByteAligner::GetAlignedSize(size, alignment);
+    return AlignedSize(size, alignment);
+}
+
+// `size` grown by `more`, saturated.
+std::int32_t Grown(std::int32_t size, std::int64_t more)
+{
+    return SaturatedSize(size + more);
 }
 
 std::optional<std::int32_t> DeclaredAlignmentOf(const Definition& record)
@@ -171,7 +177,7 @@ void RecordLayoutBuilder::LayOutBase(const ClassStructBase& base, const RecordFa
     // different addresses with a byte between them.
     if (mPreviousBase != nullptr && mPreviousBase->endsWithZeroSizedObject && facts.leadsWithZeroSizedBase)
     {
-        ++mSize;
+        mSize = Grown(mSize, 1);
     }
     // Like a record member, a base hands on whether it ends with a zero-sized part; members of
     // other types that follow do not clear it again, as the compiler does not.
@@ -183,7 +189,7 @@ void RecordLayoutBuilder::LayOutBase(const ClassStructBase& base, const RecordFa
     mSize = AlignTo(mSize, alignment);
     mBases.push_back(PlacedBase{&base, mSize});
     // A base takes its size without the tail padding of its own __declspec(align(N)).
-    mSize += facts.nonVirtualSize;
+    mSize = Grown(mSize, facts.nonVirtualSize);
     mPreviousBase = &facts;
 }
 
@@ -223,7 +229,7 @@ void RecordLayoutBuilder::LayOutField(const Variable& variable, MemberLayout& pl
     mRequiredAlignment = std::max(mRequiredAlignment, info.requiredAlignment);
     mAlignment = std::max(mAlignment, alignment);
     placed.offset = mIsUnion ? 0 : AlignTo(mSize, alignment);
-    mSize = std::max(mSize, placed.offset + info.size);
+    mSize = std::max(mSize, Grown(placed.offset, info.size));
 }
 
 void RecordLayoutBuilder::LayOutBitField(const Variable& variable, const ElementInfo& info,
@@ -256,19 +262,21 @@ void RecordLayoutBuilder::LayOutBitField(const Variable& variable, const Element
         }
         return;
     }
-    width = std::min(width, info.size * 8);
+    // The unit has info.size * 8 bits, counted wide: the type of a bit-field may be any size.
+    const std::int64_t unitBits = static_cast<std::int64_t>(info.size) * 8;
+    width = static_cast<std::int32_t>(std::min<std::int64_t>(width, unitBits));
     placed.bitWidth = width;
     // A unit is shared only by bit-fields whose types have the same size, and only while it has room.
     if (!mIsUnion && mInBitFieldUnit && mUnitSize == info.size && width <= mRemainingBits)
     {
         placed.offset = mUnitOffset;
-        placed.bitOffset = mUnitSize * 8 - mRemainingBits;
+        placed.bitOffset = SaturatedSize(unitBits - mRemainingBits);
         mRemainingBits -= width;
         return;
     }
     mInBitFieldUnit = true;
     mUnitSize = info.size;
-    mRemainingBits = info.size * 8 - width;
+    mRemainingBits = unitBits - width;
     if (mIsUnion)
     {
         // Inside a union the compiler gives bit-fields no alignment.
@@ -278,7 +286,7 @@ void RecordLayoutBuilder::LayOutBitField(const Variable& variable, const Element
     }
     mUnitOffset = AlignTo(mSize, alignment);
     placed.offset = mUnitOffset;
-    mSize = mUnitOffset + info.size;
+    mSize = Grown(mUnitOffset, info.size);
     mAlignment = std::max(mAlignment, alignment);
 }
 
@@ -287,20 +295,20 @@ void RecordLayoutBuilder::InjectVtablePointer(RecordLayout* listing)
     // The shift keeps everything behind the pointer at its alignment: { virtual f(); double d; }
     // puts d at 8 on Win32.
     const std::int32_t shift = AlignTo(mContext.PointerSize(), std::max(mRequiredAlignment, mAlignment));
-    mSize += shift;
+    mSize = Grown(mSize, shift);
     if (listing != nullptr)
     {
         listing->vtablePointerOffset = 0;
     }
     for (PlacedBase& base : mBases)
     {
-        base.offset += shift;
+        base.offset = Grown(base.offset, shift);
     }
     if (listing != nullptr)
     {
         for (MemberLayout& member : listing->members)
         {
-            member.offset += shift;
+            member.offset = Grown(member.offset, shift);
         }
     }
     mAlignment = std::max(mAlignment, CappedByPack(mContext.PointerSize()));

@@ -71,7 +71,7 @@ private:
     bool mInBitFieldUnit = false;
     std::int32_t mUnitSize = 0;
     std::int32_t mUnitOffset = 0;
-    std::int32_t mRemainingBits = 0;
+    std::int64_t mRemainingBits = 0;
 };
 
 } // namespace Vantrel::Parser

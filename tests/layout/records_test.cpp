@@ -5,6 +5,7 @@
 #include "LayoutFixture.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <ostream>
 #include <tuple>
 
@@ -369,6 +370,38 @@ TEST_F(RecordTest, ARecordThatContainsItselfEndsTheWalk)
     EXPECT_EQ(RecordLayouts::GetRecordLayout(*s).members.size(), 2u);
     EXPECT_GT(DefinitionTypeSizer::GetDefinitionSize(*a), 0);
     EXPECT_GT(StructByteAligner::GetAlignment(*b), 0);
+}
+
+TEST_F(RecordTest, HugeSizesSaturateInsteadOfOverflowing)
+{
+    const std::int32_t largest = std::numeric_limits<std::int32_t>::max();
+    Struct* huge = mTree.Fill(mTree.NewStruct(u"Huge"), {{Char(), u"a", Declarator().Array({2000000000})},
+                                                         {Char(), u"b", Declarator().Array({2000000000})},
+                                                         {Int(), u"c", Declarator().Array({65536, 65536})}});
+    Struct* holder =
+        mTree.Fill(mTree.NewStruct(u"Holder", 8, 1 << 30), {{huge, u"h"},
+                                                            {huge, u"bits", Declarator().Bits(7)},
+                                                            {Int(), u"aligned", Declarator().Align(1 << 30)},
+                                                            {huge, u"many", Declarator().Array({3})}});
+    mTree.Method(holder, u"v", true);
+    Struct* derived = mTree.NewStruct(u"Derived");
+    mTree.Inherit(derived, huge);
+    mTree.Inherit(derived, holder);
+
+    EXPECT_EQ(DefinitionTypeSizer::GetDefinitionSize(*huge), largest);
+    for (const Definition* record : {static_cast<Definition*>(holder), static_cast<Definition*>(derived)})
+    {
+        for (const LayoutTarget target : {LayoutTarget::Win32, LayoutTarget::Win64})
+        {
+            const RecordLayout layout = RecordLayouts::GetRecordLayout(*record, target);
+            EXPECT_GT(layout.size, 0);
+            for (const MemberLayout& member : layout.members)
+            {
+                EXPECT_GE(member.offset, 0);
+            }
+        }
+    }
+    EXPECT_EQ(StructByteAligner::GetAlignedSize(largest - 1, 16), largest);
 }
 
 TEST_F(RecordTest, DeepNestingAndLongTypedefChainsEnd)
