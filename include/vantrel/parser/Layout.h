@@ -57,9 +57,10 @@ class VANTREL_PARSER_API DefinitionTypeSizer
 {
 public:
     // The size in bytes that `definition` occupies: built-in types, pointers, arrays, enums,
-    // function pointers, typedefs, and classes, structs and unions laid out with the packing in
-    // force where they were declared. Functions (other than function pointers), interfaces without
-    // members, namespaces, enum values and parameters have size 0.
+    // function pointers, typedefs, and classes, structs, interfaces and unions laid out with the
+    // pack in force where they were defined. A member variable of a record gives the room it takes
+    // there: a flexible or zero-length array none, a reference a pointer's. Functions (other than
+    // function pointers), namespaces, enum values and parameters have size 0.
     static std::int32_t GetDefinitionSize(const IDefinition& definition);
     static std::int32_t GetDefinitionSize(const IDefinition& definition, LayoutTarget target);
 };
@@ -76,11 +77,15 @@ enum class AlignerVariableType : std::int32_t
 class VANTREL_PARSER_API StructByteAligner
 {
 public:
-    // The alignment of `definition` in bytes, capped by `packingSize` where the compiler caps it.
+    // The alignment `definition` gets as a member of a record under `packingSize`: its own
+    // alignment (a record's as laid out under its own pack) capped by the packing, but never below
+    // what `__declspec(align(N))` demands. Kinds that are no type give 0.
     static std::int32_t GetAlignment(const IDefinition& definition, std::int32_t packingSize);
     static std::int32_t GetAlignment(const IDefinition& definition, std::int32_t packingSize,
                                      LayoutTarget target);
-    // The same under the packing that governs the definition (DefinitionPackingHelper).
+    // The alignment of `definition` where it stands: a class, struct, interface or union its own
+    // (what alignof gives); anything else under the packing that governs it
+    // (DefinitionPackingHelper), a member variable thus its alignment inside its record.
     static std::int32_t GetAlignment(const IDefinition& definition);
     static std::int32_t GetAlignment(const IDefinition& definition, LayoutTarget target);
     // `size` raised to the next multiple of `alignment`; unchanged for an alignment of 0 or less.
@@ -93,8 +98,8 @@ class VANTREL_PARSER_API DefinitionPackingHelper
 {
 public:
     // The pack recorded on the nearest class, struct or union of `definition`'s parent chain
-    // (typedefs resolved on the way), or `defaultPackingSize` when there is none; `definition` may
-    // be null.
+    // (typedefs resolved on the way; for a completed forward declaration, the pack where it was
+    // completed), or `defaultPackingSize` when there is none; `definition` may be null.
     static std::int32_t GetPackingSize(const IDefinition* definition, std::int32_t defaultPackingSize);
 };
 
@@ -104,16 +109,29 @@ struct MemberLayout
     std::shared_ptr<const IVariable> member;
     // Byte offset from the start of the record (of the bit-field's storage unit for a bit-field).
     std::int32_t offset = 0;
-    // For a bit-field: the first bit inside its unit and the width.
+    // For a bit-field: the first bit inside its unit and the width (0 for a zero-width one).
     std::optional<std::int32_t> bitOffset;
     std::optional<std::int32_t> bitWidth;
 };
 
-// The layout of a class, struct or union, computed by the same walk as its size.
+// Where one base class of a class or struct lies.
+struct BaseLayout
+{
+    std::shared_ptr<const IClassStructBase> base;
+    // Byte offset of the base inside the record.
+    std::int32_t offset = 0;
+};
+
+// The layout of a class, struct, interface or union, computed by the same walk as its size.
 struct RecordLayout
 {
     std::int32_t size = 0;
     std::int32_t alignment = 0;
+    // 0 when the record has a vtable pointer of its own (it declares a virtual function and no
+    // base brings one); none otherwise, also when it shares the one of its first polymorphic base.
+    std::optional<std::int32_t> vtablePointerOffset;
+    // The base classes in declaration order.
+    std::vector<BaseLayout> bases;
     // Every member variable in declaration order; static members are not laid out and not listed.
     std::vector<MemberLayout> members;
 };
@@ -121,15 +139,16 @@ struct RecordLayout
 class VANTREL_PARSER_API RecordLayouts
 {
 public:
-    // The layout of `record` (a class, struct or union; any other definition gives an empty layout
-    // of size 0).
+    // The layout of `record` (a class, struct, interface or union; any other definition gives an
+    // empty layout of size 0).
     static RecordLayout GetRecordLayout(const IDefinition& record, LayoutTarget target = LayoutTarget::Win32);
 };
 
 class VANTREL_PARSER_API VariableTypeComparer
 {
 public:
-    // Same fully qualified name.
+    // Same fully qualified name; two built-in types are the same when their type, signedness and
+    // long flag agree.
     static bool AreTypesEqual(const IDefinition& definition1, const IDefinition& definition2);
     // Same constness and same definition.
     static bool AreTypesEqual(const IType& type1, const IType& type2);

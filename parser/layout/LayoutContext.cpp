@@ -1,0 +1,302 @@
+// Sizes and alignments of built-in types, pointers, arrays, enums, typedefs and records for one
+// Windows target, and the per-context cache of laid-out records.
+#include "parser/layout/LayoutContext.h"
+
+#include "parser/layout/RecordLayoutBuilder.h"
+#include "parser/model/Compounds.h"
+#include "parser/model/Members.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <vector>
+
+namespace Vantrel::Parser
+{
+
+namespace
+{
+
+// Typedefs are followed at most this far; only a typedef that names itself goes further.
+constexpr int MaxTypedefChain = 4096;
+
+std::int32_t StandardTypeSize(const StandardType& type, std::int32_t pointerSize)
+{
+    switch (type.Type())
+    {
+    case StandardTypes::BoolType:
+    case StandardTypes::CharType:
+    case StandardTypes::Int8Type:
+        return 1;
+    case StandardTypes::ShortType:
+    case StandardTypes::WCharType:
+    case StandardTypes::ShortIntType:
+    case StandardTypes::Int16Type:
+        return 2;
+    case StandardTypes::Int64Type:
+    case StandardTypes::DoubleType:
+    case StandardTypes::Ptr64Type:
+        // `long double` is a double on this ABI: the long flag changes nothing here.
+        return 8;
+    case StandardTypes::SizeType:
+        return pointerSize;
+    case StandardTypes::LongType:
+        // `long long`; a plain `long` stays 4 on both targets.
+        return type.IsLong() ? 8 : 4;
+    default:
+        return 4;
+    }
+}
+
+bool HasMark(const std::u16string& marks, char16_t mark)
+{
+    return marks.find(mark) != std::u16string::npos;
+}
+
+// A level that stores a pointer: pointer marks, a pointer to an array, or, in a record, a reference.
+bool IsPointerLevel(const Variable& level, bool asMember)
+{
+    const std::u16string& marks = level.PointersAndReferences();
+    return HasMark(marks, u'*') || level.IsPointerToArray() || (asMember && HasMark(marks, u'&'));
+}
+
+// The variable and the typedefs a declaration goes through, kept without allocating for the
+// chains that real headers have.
+class DeclarationLevels
+{
+public:
+    void Add(const Variable* level)
+    {
+        if (mCount < mInline.size())
+        {
+            mInline[mCount] = level;
+        }
+        else
+        {
+            mMore.push_back(level);
+        }
+        ++mCount;
+    }
+    std::size_t Count() const { return mCount; }
+    const Variable* operator[](std::size_t index) const
+    {
+        return index < mInline.size() ? mInline[index] : mMore[index - mInline.size()];
+    }
+
+private:
+    std::array<const Variable*, 16> mInline;
+    std::vector<const Variable*> mMore;
+    std::size_t mCount = 0;
+};
+
+} // namespace
+
+std::int32_t LayoutContext::PointerSize() const
+{
+    return mTarget == LayoutTarget::Win64 ? 8 : 4;
+}
+
+ElementInfo LayoutContext::TypeInfo(const Definition& definition, bool asMember, int depth)
+{
+    switch (definition.Kind())
+    {
+    case DefinitionKind::StandardType:
+    {
+        // The natural alignment of every built-in type is its size.
+        const std::int32_t size =
+            StandardTypeSize(static_cast<const StandardType&>(definition), PointerSize());
+        return ElementInfo{size, size, 0, nullptr};
+    }
+    case DefinitionKind::Enum:
+        return ElementInfo{4, 4, 0, nullptr};
+    case DefinitionKind::FunctionPointer:
+        return PointerInfo(PointerSize());
+    case DefinitionKind::Variable:
+    case DefinitionKind::Typedef:
+        return VariableInfo(static_cast<const Variable&>(definition), asMember, depth);
+    case DefinitionKind::Class:
+    case DefinitionKind::Struct:
+    case DefinitionKind::Interface:
+    case DefinitionKind::Union:
+    {
+        const RecordFacts& facts = Record(definition, depth);
+        return ElementInfo{facts.size, facts.alignment, facts.requiredAlignment, &facts};
+    }
+    default:
+        return ElementInfo{0, 0, 0, nullptr};
+    }
+}
+
+ElementInfo LayoutContext::VariableInfo(const Variable& variable, bool asMember, int depth)
+{
+    // The levels of the declaration: the variable and the typedefs it names, from the top down to
+    // the first pointer or to the typedef whose type is no typedef.
+    DeclarationLevels levels;
+    const Variable* at = &variable;
+    for (int step = 0;; ++step)
+    {
+        levels.Add(at);
+        if (IsPointerLevel(*at, asMember))
+        {
+            break;
+        }
+        const Definition* type = at->VariableType()->TypeDefinition();
+        if (type->Kind() != DefinitionKind::Typedef)
+        {
+            break;
+        }
+        if (step == MaxTypedefChain)
+        {
+            return ElementInfo{0, 1, 0, nullptr};
+        }
+        at = static_cast<const Typedef*>(type);
+    }
+
+    // Bottom up, as the compiler builds the type. At each level: the size (arrays of the type
+    // below), the alignment of the type (a typedef's __declspec(align(N)) replaces, lower or
+    // higher, whatever lies below it), whether that alignment is demanded whatever the pack (it
+    // came from such an attribute, on a typedef or on the record at the bottom), and the natural
+    // alignment, for which the typedefs above the first array are stripped.
+    const Variable& bottom = *levels[levels.Count() - 1];
+    ElementInfo info;
+    const bool pointer = IsPointerLevel(bottom, asMember);
+    if (pointer)
+    {
+        info = PointerInfo(bottom.PointerWidth().value_or(PointerSize()));
+    }
+    else
+    {
+        info = TypeInfo(*bottom.VariableType()->TypeDefinition(), asMember, depth + 1);
+    }
+    std::int32_t typeAlignment = info.alignment;
+    bool typeAlignmentRequired = !pointer && info.record != nullptr && info.record->hasDeclaredAlignment;
+    std::int32_t natural = info.alignment;
+    bool unsized = false;
+    std::int64_t size = info.size;
+    for (std::size_t index = levels.Count(); index-- > 0;)
+    {
+        const Variable& level = *levels[index];
+        // `int* a[3]` is an array of pointers; `int (*p)[4]` one pointer, the dimensions its array's.
+        const std::optional<std::span<const std::int32_t>> dimensions =
+            level.IsPointerToArray() ? std::nullopt : level.ArrayDimensions();
+        if (dimensions)
+        {
+            unsized = unsized || dimensions->empty();
+            for (std::size_t d = dimensions->size(); d-- > 0;)
+            {
+                unsized = unsized || (*dimensions)[d] <= 0;
+                size = SaturatedSize(size * std::max((*dimensions)[d], 0));
+                // Win64 rounds every array up to its element's alignment, Win32 does not: a typedef
+                // of double aligned to 64 makes `T a[2]` 64 bytes there and 16 here.
+                if (mTarget == LayoutTarget::Win64)
+                {
+                    size = AlignedSize(size, typeAlignment);
+                }
+            }
+            natural = typeAlignment;
+        }
+        const std::optional<std::int32_t> declared = level.DeclaredAlignment();
+        const bool typeLevel = index > 0 || level.Kind() == DefinitionKind::Typedef;
+        if (typeLevel && declared)
+        {
+            typeAlignment = *declared;
+            typeAlignmentRequired = true;
+        }
+    }
+    if (unsized && !asMember)
+    {
+        // `int a[]` outside a record is a parameter or an extern declaration: a pointer.
+        return PointerInfo(PointerSize());
+    }
+    const std::int32_t memberAlignment =
+        variable.Kind() == DefinitionKind::Typedef ? 0 : variable.DeclaredAlignment().value_or(0);
+    info.size = unsized ? 0 : static_cast<std::int32_t>(size);
+    info.alignment = natural;
+    info.requiredAlignment =
+        std::max({info.requiredAlignment, memberAlignment, typeAlignmentRequired ? typeAlignment : 0});
+    return info;
+}
+
+const RecordFacts& LayoutContext::Record(const Definition& record, int depth)
+{
+    const Scope* scope = RecordScope(record);
+    if (scope == nullptr || depth > MaxNesting)
+    {
+        return mEmpty;
+    }
+    Entry& entry = mRecords[scope];
+    if (entry.done)
+    {
+        return entry.facts;
+    }
+    if (entry.inProgress)
+    {
+        // struct S { struct S inner; }: the record is being laid out further up.
+        return mEmpty;
+    }
+    entry.inProgress = true;
+    // The map's entries stay where they are while the builder adds more.
+    entry.facts = RecordLayoutBuilder(*this, *scope, depth).LayOut(nullptr);
+    entry.inProgress = false;
+    entry.done = true;
+    return entry.facts;
+}
+
+std::int32_t SaturatedSize(std::int64_t size)
+{
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(size, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
+std::int32_t AlignedSize(std::int64_t size, std::int32_t alignment)
+{
+    if (alignment <= 0)
+    {
+        return SaturatedSize(size);
+    }
+    const std::int64_t remainder = size % alignment;
+    return SaturatedSize(remainder == 0 ? size : size - remainder + alignment);
+}
+
+const Scope* RecordScope(const Definition& definition)
+{
+    switch (definition.Kind())
+    {
+    case DefinitionKind::Class:
+    case DefinitionKind::Struct:
+    case DefinitionKind::Interface:
+        return &static_cast<const ClassStructBase&>(definition).GetScope();
+    case DefinitionKind::Union:
+        return &static_cast<const Union&>(definition).GetScope();
+    default:
+        return nullptr;
+    }
+}
+
+std::int32_t RecordPack(const Scope& scope)
+{
+    const Definition& owner = *scope.Owner();
+    switch (owner.Kind())
+    {
+    case DefinitionKind::Class:
+        return static_cast<const Class&>(owner).Pack();
+    case DefinitionKind::Struct:
+        return static_cast<const Struct&>(owner).Pack();
+    case DefinitionKind::Union:
+        return static_cast<const Union&>(owner).Pack();
+    default:
+        return DefinitionPackingHelper::GetPackingSize(&owner, ParserConstants::DefaultPackingSize);
+    }
+}
+
+bool IsLaidOutMember(const Definition& definition)
+{
+    if (definition.Kind() != DefinitionKind::Variable || static_cast<const Variable&>(definition).IsStatic())
+    {
+        return false;
+    }
+    const Definition* parent = definition.ParentDefinition();
+    return parent != nullptr && RecordScope(*parent) != nullptr;
+}
+
+} // namespace Vantrel::Parser

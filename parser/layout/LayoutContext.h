@@ -1,0 +1,111 @@
+// The sizes and alignments of types as the MSVC ABI lays them out for one Windows target, with the
+// records met on the way laid out once per context. Every public layout operation makes one
+// LayoutContext and asks it; the record walk itself is RecordLayoutBuilder.
+//
+// Three alignments are kept apart, as the compiler keeps them: the natural alignment a type asks
+// for, the cap `#pragma pack` puts on it inside a record, and the alignment `__declspec(align(N))`
+// demands, which no pack lowers.
+#pragma once
+
+#include "parser/model/Definition.h"
+#include "vantrel/parser/Layout.h"
+
+#include <cstdint>
+#include <unordered_map>
+
+namespace Vantrel::Parser
+{
+
+class Scope;
+class Variable;
+
+// What a record passes on to the records that hold it, as a member or as a base.
+struct RecordFacts
+{
+    std::int32_t size = 0;
+    std::int32_t alignment = 1;
+    // The largest `__declspec(align(N))` of the record, its members and bases; 0 for none.
+    std::int32_t requiredAlignment = 0;
+    // The record itself carries `__declspec(align(N))`: as a member it then asks for its whole
+    // alignment whatever the pack.
+    bool hasDeclaredAlignment = false;
+    // The size before the tail padding that a required alignment adds: what a base takes up.
+    std::int32_t nonVirtualSize = 0;
+    // A vtable pointer at offset 0, its own or its primary base's.
+    bool hasVtablePointer = false;
+    // Zero-sized parts at either end: two such neighbouring bases get a byte between them.
+    bool endsWithZeroSizedObject = false;
+    bool leadsWithZeroSizedBase = false;
+};
+
+// The size and alignments of one type, or of one member with its declarator.
+struct ElementInfo
+{
+    std::int32_t size = 0;
+    // The alignment the type asks for before a pack caps it.
+    std::int32_t alignment = 1;
+    // The alignment that `__declspec(align(N))` demands, on the member itself, on the first
+    // typedef on the way that has one, or anywhere inside the record at the base of the type; no
+    // pack lowers it. 0 for none.
+    std::int32_t requiredAlignment = 0;
+    // The record at the base of the type (the element record of an array), else null.
+    const RecordFacts* record = nullptr;
+};
+
+class LayoutContext
+{
+public:
+    explicit LayoutContext(LayoutTarget target) : mTarget(target) {}
+    LayoutContext(const LayoutContext&) = delete;
+    LayoutContext& operator=(const LayoutContext&) = delete;
+
+    LayoutTarget Target() const { return mTarget; }
+    // 4 on Win32, 8 on Win64.
+    std::int32_t PointerSize() const;
+
+    // `definition` used as a type. `asMember` says that it is the type of a record member, where an
+    // array without a size takes no room and a reference is stored as a pointer; elsewhere the
+    // first decays to a pointer and the second is its referent. Kinds that are no type (functions,
+    // namespaces, enum values, parameters) give size 0 and alignment 0.
+    ElementInfo TypeInfo(const Definition& definition, bool asMember, int depth);
+    // A variable or typedef with its pointer marks, array dimensions and declared alignment.
+    ElementInfo VariableInfo(const Variable& variable, bool asMember, int depth);
+    // The facts of a class, struct, interface or union, laid out once per context. A record met
+    // again while it is being laid out (one that contains itself) counts as empty there, and
+    // records nested deeper than MaxNesting count as empty, so no input recurses without bound.
+    const RecordFacts& Record(const Definition& record, int depth);
+
+    static constexpr int MaxNesting = 256;
+
+private:
+    struct Entry
+    {
+        RecordFacts facts;
+        bool inProgress = false;
+        bool done = false;
+    };
+
+    ElementInfo PointerInfo(std::int32_t width) const { return ElementInfo{width, width, 0, nullptr}; }
+
+    LayoutTarget mTarget;
+    // Keyed by the member scope, which a forward declaration shares with its completion.
+    std::unordered_map<const Scope*, Entry> mRecords;
+    RecordFacts mEmpty;
+};
+
+// Sizes saturate at the largest 32-bit value instead of overflowing; no real record comes near it.
+std::int32_t SaturatedSize(std::int64_t size);
+// `size` raised to a multiple of `alignment` (unchanged for an alignment of 0 or less), saturated.
+std::int32_t AlignedSize(std::int64_t size, std::int32_t alignment);
+
+// The member scope of a class, struct, interface or union; null for any other definition.
+const Scope* RecordScope(const Definition& definition);
+// The pack that governs the members of the record that owns `scope`: the pack recorded where it
+// was defined (the completing definition, for a forward declaration); for an interface, which
+// records none, the pack of its surroundings.
+std::int32_t RecordPack(const Scope& scope);
+// True for a member variable that a record lays out: a non-static variable of a class, struct,
+// interface or union.
+bool IsLaidOutMember(const Definition& definition);
+
+} // namespace Vantrel::Parser
