@@ -23,8 +23,6 @@
 namespace
 {
 
-using VantrelTest::TempDirectory;
-
 void RunOrThrow(const std::string& command)
 {
     int status = 0;
@@ -154,12 +152,12 @@ struct Image
 // The generated images, built once.
 const std::map<std::string, Image>& Images()
 {
-    static TempDirectory directory;
+    static const VantrelTest::TemporaryDirectory directory("vantrel-bench-exports");
     static const std::map<std::string, Image> images = []
     {
         std::map<std::string, Image> built;
-        built["exports65535"] = {BuildLibrary(directory.Path(), "exports65535", 65535, 0), 65535, 65535};
-        const std::string twoNames = BuildLibrary(directory.Path(), "names100000", 50000, 64);
+        built["exports65535"] = {BuildLibrary(directory.Root(), "exports65535", 65535, 0), 65535, 65535};
+        const std::string twoNames = BuildLibrary(directory.Root(), "names100000", 50000, 64);
         GiveEveryFunctionTwoNames(twoNames);
         built["names100000"] = {twoNames, 50000, 100000};
         return built;

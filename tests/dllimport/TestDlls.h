@@ -3,6 +3,8 @@
 // gives for them.
 #pragma once
 
+#include "tests/support/TemporaryDirectory.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,33 +20,6 @@
 
 namespace VantrelTest
 {
-
-// A directory of its own under the system's temporary directory, removed with its contents.
-class TempDirectory
-{
-public:
-    TempDirectory()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-dll-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-        {
-            throw std::runtime_error("cannot create a temporary directory");
-        }
-        mPath = pattern;
-    }
-    TempDirectory(const TempDirectory&) = delete;
-    TempDirectory& operator=(const TempDirectory&) = delete;
-    ~TempDirectory()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(mPath, ignored);
-    }
-
-    const std::filesystem::path& Path() const { return mPath; }
-
-private:
-    std::filesystem::path mPath;
-};
 
 // Runs a shell command and returns what it wrote to stdout; `status` receives its exit code.
 inline std::string RunCommand(const std::string& command, int& status)
@@ -100,7 +75,7 @@ public:
     // The path of the built image; throws when the compiler or the linker fails.
     std::string Build(const LibrarySource& source)
     {
-        const std::filesystem::path stem = mDirectory.Path() / source.name;
+        const std::filesystem::path stem = mDirectory.HostPath(source.name);
         const std::string sourcePath = stem.string() + "." + source.extension;
         const std::string objectPath = stem.string() + ".obj";
         const std::string imagePath = stem.string() + (source.isExecutable ? ".exe" : ".dll");
@@ -120,7 +95,7 @@ public:
         return imagePath;
     }
 
-    const std::filesystem::path& Directory() const { return mDirectory.Path(); }
+    const std::filesystem::path& Directory() const { return mDirectory.Root(); }
 
 private:
     static void Run(const std::string& command)
@@ -133,7 +108,7 @@ private:
         }
     }
 
-    TempDirectory mDirectory;
+    TemporaryDirectory mDirectory{"vantrel-dll"};
 };
 
 // The named exports that llvm-readobj lists for an image, in its (ordinal) order.

@@ -4,13 +4,12 @@
 #include "parser/platform/Files.h"
 #include "parser/platform/Text.h"
 #include "parser/platform/Timer.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <climits>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -124,32 +123,23 @@ TEST(HostPaths, MapSeparatorsAndDropTheDrive)
     EXPECT_EQ(Platform::FromHostPath("/tmp/\xC3\xA9.h"), u"\\tmp\\\u00E9.h");
 }
 
+// Headers of a Windows tree, with names that differ only in case.
 class TemporaryTree : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    TemporaryTree()
     {
-        mRoot = fs::temp_directory_path() / ("vantrel-platform-" + std::to_string(::getpid()));
-        fs::remove_all(mRoot);
-        fs::create_directories(mRoot / "Include" / "Shared");
-        Write("Include/WinDef.h", "typedef unsigned long DWORD;\n");
-        Write("Include/Shared/Guid.H", "guid");
-        Write("Include/same.h", "lower");
-        Write("Include/SAME.h", "upper");
-        Write("Include/empty.h", "");
-    }
-    void TearDown() override { fs::remove_all(mRoot); }
-
-    void Write(const std::string& relative, const std::string& text)
-    {
-        std::ofstream(mRoot / relative, std::ios::binary) << text;
-    }
-    std::u16string Windows(const std::string& relative) const
-    {
-        return Platform::FromHostPath((mRoot / relative).string());
+        mDirectory.Write("Include/WinDef.h", "typedef unsigned long DWORD;\n");
+        mDirectory.Write("Include/Shared/Guid.H", "guid");
+        mDirectory.Write("Include/same.h", "lower");
+        mDirectory.Write("Include/SAME.h", "upper");
+        mDirectory.Write("Include/empty.h", "");
     }
 
-    fs::path mRoot;
+    std::u16string Windows(const std::string& relative) const { return mDirectory.Path(relative); }
+    std::string Host(const std::string& relative) const { return mDirectory.HostPath(relative).string(); }
+
+    const VantrelTest::TemporaryDirectory mDirectory{"vantrel-platform"};
 };
 
 TEST_F(TemporaryTree, LowercasedPathsOpenTheRealFile)
@@ -157,7 +147,7 @@ TEST_F(TemporaryTree, LowercasedPathsOpenTheRealFile)
     Platform::PathResolver resolver;
     const std::u16string lowered = Platform::AsciiLower(Windows("Include/WinDef.h"));
     ASSERT_TRUE(resolver.Exists(lowered));
-    EXPECT_EQ(*resolver.Resolve(lowered), (mRoot / "Include" / "WinDef.h").string());
+    EXPECT_EQ(*resolver.Resolve(lowered), Host("Include/WinDef.h"));
     EXPECT_EQ(*resolver.ReadFile(lowered), "typedef unsigned long DWORD;\n");
     EXPECT_EQ(*resolver.ReadFile(Platform::AsciiLower(Windows("Include/Shared/Guid.H"))), "guid");
 }
@@ -185,7 +175,7 @@ TEST_F(TemporaryTree, FilesReadInChunksArriveWhole)
 {
     std::string big(Platform::ReadChunkSize * 2 + 17, 'x');
     big[Platform::ReadChunkSize] = 'y';
-    Write("big.h", big);
+    mDirectory.Write("big.h", big);
     EXPECT_EQ(*Platform::ReadFileBytes(Windows("BIG.H")), big);
 }
 
@@ -193,9 +183,9 @@ TEST_F(TemporaryTree, PathsForWritingReuseExistingComponents)
 {
     Platform::PathResolver resolver;
     EXPECT_EQ(resolver.PathForWriting(Platform::AsciiLower(Windows("Include/new.txt"))),
-              (mRoot / "Include" / "new.txt").string());
+              Host("Include/new.txt"));
     EXPECT_EQ(resolver.PathForWriting(Platform::AsciiLower(Windows("Include/WinDef.h"))),
-              (mRoot / "Include" / "WinDef.h").string());
+              Host("Include/WinDef.h"));
 }
 
 TEST_F(TemporaryTree, MappedViewsOfFiles)

@@ -104,14 +104,14 @@ TEST(ExportsCli, SeveralLibrariesAreListedOneAfterAnother)
 
 TEST(ExportsCli, UnreadableLibrariesAreInputErrors)
 {
-    VantrelTest::TempDirectory directory;
-    const std::string empty = (directory.Path() / "empty.dll").string();
+    const VantrelTest::TemporaryDirectory directory;
+    const std::string empty = directory.HostPath("empty.dll").string();
     VantrelTest::WriteFile(empty, "");
-    const std::string missing = (directory.Path() / "missing.dll").string();
+    const std::string missing = directory.HostPath("missing.dll").string();
     const std::string executable = VantrelTest::BuiltImage(VantrelTest::ExecutableWithoutExports());
     const std::pair<std::string, std::string> cases[] = {
         {missing, missing + ": error: No such file\n"},
-        {directory.Path().string(), directory.Path().string() + ": error: Unable to load file\n"},
+        {directory.Root().string(), directory.Root().string() + ": error: Unable to load file\n"},
         {empty, empty + ": error: Unable to map file\n"},
         {executable, executable + ": error: Couldn't find function section header\n"},
     };

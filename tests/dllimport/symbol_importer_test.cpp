@@ -109,14 +109,14 @@ std::string ImportError(const std::string& path)
 
 TEST(DllSymbolImporter, ReaderFailuresBecomeDllImportException)
 {
-    VantrelTest::TempDirectory directory;
-    const std::string empty = (directory.Path() / "empty.dll").string();
-    VantrelTest::WriteFile(empty, "");
-    const std::string truncated = (directory.Path() / "truncated.dll").string();
-    VantrelTest::WriteFile(
-        truncated, VantrelTest::ReadFile(VantrelTest::BuiltImage(VantrelTest::CLibrary())).substr(0, 0x30));
+    const VantrelTest::TemporaryDirectory directory;
+    directory.Write("empty.dll", "");
+    directory.Write("truncated.dll",
+                    VantrelTest::ReadFile(VantrelTest::BuiltImage(VantrelTest::CLibrary())).substr(0, 0x30));
+    const std::string empty = directory.HostPath("empty.dll").string();
+    const std::string truncated = directory.HostPath("truncated.dll").string();
 
-    EXPECT_EQ(ImportError(directory.Path().string()), "Unable to load file");
+    EXPECT_EQ(ImportError(directory.Root().string()), "Unable to load file");
     EXPECT_EQ(ImportError(empty), "Unable to map file");
     EXPECT_EQ(ImportError(VantrelTest::BuiltImage(VantrelTest::ExecutableWithoutExports())),
               "Couldn't find function section header");
