@@ -1,8 +1,10 @@
 // Undecoration: the platform stand-in's contract, the cut of function names, the uncut
-// declarations and the ANSI round trip of the names.
+// declarations, the ANSI round trip of the names, and that the demangler's pre-check changes none
+// of them.
 #include "dllimport/Undecoration.h"
 #include "dllimport/platform/Undecorate.h"
 #include "parser/platform/Text.h"
+#include "tests/dllimport/DemanglerAlone.h"
 #include "vantrel/dllimport/FunctionNameUndecorator.h"
 
 #include <cstring>
@@ -81,6 +83,16 @@ TEST_P(Undecoration, GivesNameAndDeclaration)
               Platform::Utf16ToUtf8(GetParam().name));
     EXPECT_EQ(Platform::Utf16ToUtf8(FunctionNameUndecorator::UndecorateToDeclaration(GetParam().decorated)),
               Platform::Utf16ToUtf8(GetParam().declaration));
+}
+
+// The pre-check before the demangler refuses none of these names.
+TEST_P(Undecoration, IsTheDemanglersAlone)
+{
+    const std::string name = Platform::WideToAnsi(GetParam().decorated);
+    for (const std::uint32_t flags : {Platform::UNDNAME_NAME_ONLY, Platform::UNDNAME_COMPLETE})
+    {
+        EXPECT_EQ(VantrelTest::Undecorate(name, flags), VantrelTest::UndecorateWithoutPreCheck(name, flags));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, Undecoration, testing::ValuesIn(UndecorationCases));
