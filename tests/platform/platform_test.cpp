@@ -1,4 +1,5 @@
-// The platform layer: encodings, character classes, number conversion, paths and files.
+// The platform layer: encodings, character classes, number conversion, paths and files, and
+// named pipes and devices, which are no files to read.
 #include "parser/platform/CharClass.h"
 #include "parser/platform/FileMapping.h"
 #include "parser/platform/Files.h"
@@ -6,10 +7,16 @@
 #include "parser/platform/Timer.h"
 #include "tests/support/TemporaryDirectory.h"
 
+#include <atomic>
+#include <chrono>
 #include <climits>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -203,6 +210,62 @@ TEST_F(TemporaryTree, MappedViewsOfFiles)
     const auto empty = Platform::ReadOnlyFile::Open(Windows("Include/empty.h"));
     ASSERT_TRUE(empty.has_value());
     EXPECT_FALSE(Platform::FileMapping::Create(*empty).has_value());
+}
+
+// Runs `open` on the named pipe `fifo`, which nothing writes to. Should it wait for a writer, a
+// watchdog opens the write end after a few seconds to let it go on, and the test fails.
+template <typename Open> void ExpectNoWait(const std::string& fifo, Open open)
+{
+    std::atomic<bool> returned = false;
+    std::atomic<bool> released = false;
+    std::thread watchdog(
+        [&]
+        {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!returned && std::chrono::steady_clock::now() < deadline)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            if (!returned)
+            {
+                released = true;
+                const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0)
+                {
+                    ::close(writer);
+                }
+            }
+        });
+    open();
+    returned = true;
+    watchdog.join();
+    EXPECT_FALSE(released) << "opening the named pipe waited for a writer";
+}
+
+// A named pipe exists, but is no file to read or map: opening it must not wait for a writer.
+TEST_F(TemporaryTree, NamedPipesAreNoFiles)
+{
+    const std::string fifo = Host("Include/fifo.h");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Platform::PathResolver resolver;
+    EXPECT_TRUE(resolver.Exists(Windows("Include/fifo.h")));
+    ExpectNoWait(fifo, [&] { EXPECT_FALSE(resolver.ReadFile(Windows("Include/FIFO.H")).has_value()); });
+    ExpectNoWait(fifo,
+                 [&] { EXPECT_FALSE(Platform::ReadOnlyFile::Open(Windows("Include/fifo.h")).has_value()); });
+    std::size_t size = 0;
+    ExpectNoWait(fifo, [&] { EXPECT_EQ(Platform::OpenRegularFile(fifo, size), -1); });
+}
+
+TEST_F(TemporaryTree, DevicesAreNoFiles)
+{
+    std::size_t size = 0;
+    EXPECT_EQ(Platform::OpenRegularFile("/dev/null", size), -1);
+    EXPECT_FALSE(Platform::ReadFileBytes(u"\\dev\\null").has_value());
+    EXPECT_FALSE(Platform::ReadOnlyFile::Open(u"\\dev\\zero").has_value());
+    const int fd = Platform::OpenRegularFile(Host("Include/WinDef.h"), size);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    EXPECT_EQ(size, 29u);
 }
 
 TEST(CurrentDirectory, IsTheProcessDirectoryAsABackslashPath)
