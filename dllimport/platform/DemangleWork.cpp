@@ -281,11 +281,7 @@ bool IsRebasedHexDigit(char c)
 class Walk
 {
 public:
-    Walk(std::string_view name, Length limit) : mRest(name), mLimit(limit)
-    {
-        mTables.reserve(16);
-        mTables.emplace_back();
-    }
+    Walk(std::string_view name, Length limit) : mRest(name), mLimit(limit) { mTables.emplace_back(); }
 
     DemangleWork Run()
     {
@@ -327,7 +323,22 @@ private:
     // Input.
     bool Empty() const { return mRest.empty(); }
     bool StartsWith(char c) const { return !mRest.empty() && mRest.front() == c; }
-    bool StartsWith(std::string_view prefix) const { return mRest.substr(0, prefix.size()) == prefix; }
+    // The prefixes are a few characters long: compared in place, not through memcmp.
+    bool StartsWith(std::string_view prefix) const
+    {
+        if (mRest.size() < prefix.size())
+        {
+            return false;
+        }
+        for (std::size_t i = 0; i < prefix.size(); ++i)
+        {
+            if (mRest[i] != prefix[i])
+            {
+                return false;
+            }
+        }
+        return true;
+    }
     bool StartsWithDigit() const { return !mRest.empty() && IsDigit(mRest.front()); }
     bool Consume(char c)
     {
@@ -400,6 +411,10 @@ private:
     // '?_7' and the other special names that follow the leading '?'.
     bool SpecialIntrinsic(Symbol& symbol)
     {
+        if (!StartsWith("?_"))
+        {
+            return false;
+        }
         if (Consume("?_7") || Consume("?_8"))
         {
             symbol = SpecialTable();
