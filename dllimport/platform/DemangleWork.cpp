@@ -1199,7 +1199,10 @@ private:
         mTables.pop_back();
         Name name;
         name.length = Plus(identifier.length, arguments);
-        name.kind = NameKind::Template;
+        // A structor renders its class and a conversion operator its return type, both from
+        // outside the decoration: such an instance is no function of its text.
+        const bool selfContained = !identifier.isStructor && !identifier.isConversion;
+        name.kind = selfContained ? NameKind::Template : NameKind::Other;
         name.text = start.substr(0, start.size() - mRest.size());
         if (identifier.kind == NameKind::Simple)
         {

@@ -115,6 +115,8 @@ TEST(DemangleWork, BoundsWhatTheDemanglerWrites)
     names.push_back("?f@@YAXV?$A@H@@V?$A@$$CAH@@V?$B@" + large.substr(5, large.size() - 6) +
                     "@@V2@V2@V2@V2@@Z");
     names.push_back("?f@@YAXV?$A@HH@@V?$A@$$CAH$$CAH@@V1@@Z");
+    // Constructor templates spelled alike render their own classes, A<int> and B<int>.
+    names.push_back("??$g@$1??$?0H@A@@QAE@H@Z$1??$?0H@B@@QAE@H@Z@@YAXXZ");
     names.push_back("?f@@YAXP6AXH@ZP6AX0000@ZP6AX1111@ZP6AX2222@Z@Z");
     for (const std::string& name : names)
     {
