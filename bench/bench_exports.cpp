@@ -311,12 +311,7 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
     }
-    for (const char* label : {"templates286", "templates320", "templates4096", "parameters", "longestReal"})
-    {
-        benchmark::RegisterBenchmark((std::string("BM_Undecorate/") + label).c_str(), BM_Undecorate,
-                                     std::string(label))
-            ->Unit(benchmark::kMicrosecond);
-    }
+    // Children first: a child's peak memory counts the benchmark process's own until it execs.
     for (const char* label : {"templates286", "templates320"})
     {
         benchmark::RegisterBenchmark((std::string("BM_VantrelUndecorate/") + label).c_str(),
@@ -329,6 +324,12 @@ int main(int argc, char** argv)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);
+    for (const char* label : {"templates286", "templates320", "templates4096", "parameters", "longestReal"})
+    {
+        benchmark::RegisterBenchmark((std::string("BM_Undecorate/") + label).c_str(), BM_Undecorate,
+                                     std::string(label))
+            ->Unit(benchmark::kMicrosecond);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
