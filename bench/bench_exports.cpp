@@ -3,7 +3,17 @@
 // lld-link: one with the 65,535 named exports the linker allows, and one whose export table is
 // rewritten to give its 50,000 functions two names each, 100,000 names in all (half of them
 // decorated C++ names). The medians of both tools and their ratio are printed at the end.
+//
+// Hostile input: decorated names built to blow up the demangler (286 and 320 bytes, the deepest
+// nesting 4,096 bytes allow, parameters referring back to parameters) and the largest real name
+// of the template-heavy test library, undecorated in process; then `vantrel undecorate` on them
+// and `vantrel exports` on the 1.5 KB library exporting the 286-byte one, as children, with their
+// peak memory. Each must finish within 50 ms and 64 MB.
+#include "bench/BenchSupport.h"
 #include "tests/dllimport/TestDlls.h"
+#include "vantrel/dllimport/DllSymbolImporter.h"
+#include "vantrel/dllimport/FunctionNameUndecorator.h"
+#include "vantrel/parser/Text.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -22,8 +32,6 @@
 
 namespace
 {
-
-using VantrelTest::TempDirectory;
 
 void RunOrThrow(const std::string& command)
 {
@@ -154,12 +162,12 @@ struct Image
 // The generated images, built once.
 const std::map<std::string, Image>& Images()
 {
-    static TempDirectory directory;
+    static const VantrelTest::TemporaryDirectory directory("vantrel-bench-exports");
     static const std::map<std::string, Image> images = []
     {
         std::map<std::string, Image> built;
-        built["exports65535"] = {BuildLibrary(directory.Path(), "exports65535", 65535, 0), 65535, 65535};
-        const std::string twoNames = BuildLibrary(directory.Path(), "names100000", 50000, 64);
+        built["exports65535"] = {BuildLibrary(directory.Root(), "exports65535", 65535, 0), 65535, 65535};
+        const std::string twoNames = BuildLibrary(directory.Root(), "names100000", 50000, 64);
         GiveEveryFunctionTwoNames(twoNames);
         built["names100000"] = {twoNames, 50000, 100000};
         return built;
@@ -220,6 +228,72 @@ double Median(std::vector<double> values)
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The hostile names by label, and the longest export of the template-heavy library (built on
+// first use).
+const std::string& HostileName(const std::string& label)
+{
+    static const std::map<std::string, std::string> names{
+        {"templates286", VantrelTest::NestedTemplateBackReferences(10, 8)},
+        {"templates320", VantrelTest::NestedTemplateBackReferences(10, 9)},
+        {"templates4096", VantrelTest::NestedTemplateBackReferences(10, 120)},
+        {"parameters", VantrelTest::NestedParameterBackReferences()},
+    };
+    if (label != "longestReal")
+    {
+        return names.at(label);
+    }
+    static const std::string longest = []
+    {
+        std::u16string name;
+        for (const auto& symbol : Vantrel::DllImport::DllSymbolImporter::ImportSymbols(
+                 Vantrel::Parser::FromUtf8(VantrelTest::BuiltImage(VantrelTest::TemplateLibrary(false)))))
+        {
+            if (symbol.SymbolName().size() > name.size())
+            {
+                name = symbol.SymbolName();
+            }
+        }
+        return Vantrel::Parser::ToUtf8(name);
+    }();
+    return longest;
+}
+
+// Both undecorations of one name, in process.
+void BM_Undecorate(benchmark::State& state, const std::string& label)
+{
+    const std::u16string name = Vantrel::Parser::FromUtf8(HostileName(label));
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(Vantrel::DllImport::FunctionNameUndecorator::UndecorateToName(name));
+        benchmark::DoNotOptimize(Vantrel::DllImport::FunctionNameUndecorator::UndecorateToDeclaration(name));
+    }
+    state.counters["bytes"] = static_cast<double>(name.size());
+}
+
+// `vantrel` run as a child on hostile input: wall time per run, the largest peak memory.
+void TimeVantrel(benchmark::State& state, const std::vector<std::string>& arguments)
+{
+    long peak = 0;
+    for (auto _ : state)
+    {
+        const BenchSupport::ChildRun run = BenchSupport::RunChild(arguments);
+        state.SetIterationTime(run.seconds);
+        peak = std::max(peak, run.peakKilobytes);
+    }
+    state.counters["peak_MiB"] = static_cast<double>(peak) / 1024.0;
+}
+
+void BM_VantrelUndecorate(benchmark::State& state, const std::string& label)
+{
+    TimeVantrel(state, {VANTREL_EXE, "undecorate", "--declaration", HostileName(label)});
+}
+
+void BM_VantrelExportsHostile(benchmark::State& state)
+{
+    TimeVantrel(state, {VANTREL_EXE, "exports", "--declarations",
+                        VantrelTest::BuiltImage(VantrelTest::HostileLibrary())});
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -236,6 +310,25 @@ int main(int argc, char** argv)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
+    }
+    // Children first: a child's peak memory counts the benchmark process's own until it execs.
+    for (const char* label : {"templates286", "templates320"})
+    {
+        benchmark::RegisterBenchmark((std::string("BM_VantrelUndecorate/") + label).c_str(),
+                                     BM_VantrelUndecorate, std::string(label))
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
+    }
+    benchmark::RegisterBenchmark("BM_VantrelExports/hostile1536", BM_VantrelExportsHostile)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+    for (const char* label : {"templates286", "templates320", "templates4096", "parameters", "longestReal"})
+    {
+        benchmark::RegisterBenchmark((std::string("BM_Undecorate/") + label).c_str(), BM_Undecorate,
+                                     std::string(label))
+            ->Unit(benchmark::kMicrosecond);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

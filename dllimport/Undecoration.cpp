@@ -1,6 +1,7 @@
 // Undecoration through the platform's UnDecorateSymbolName: the name goes in as ANSI bytes, the
 // result comes back from a buffer of 2048 characters, and the name-only form is cut where a
-// decorated remainder would begin.
+// decorated remainder would begin, unless the cut would leave nothing of a name that was
+// undecorated.
 #include "dllimport/Undecoration.h"
 
 #include "dllimport/platform/Undecorate.h"
@@ -19,14 +20,25 @@ constexpr std::uint32_t UndecorateBufferSize = 2048;
 
 constexpr std::u16string_view CutCharacters = u"*@'\"`$&;#?|%";
 
+struct PlatformUndecoration
+{
+    std::u16string text;
+    // False when the platform wrote the name back unchanged: it is not decorated or not readable.
+    bool undecorated = false;
+};
+
 // The platform's undecoration of `decoratedName` under `flags`, as wide text.
-std::u16string Undecorate(std::u16string_view decoratedName, std::uint32_t flags)
+PlatformUndecoration Undecorate(std::u16string_view decoratedName, std::uint32_t flags)
 {
     const ASCIIConvertedString name(decoratedName);
     std::array<char, UndecorateBufferSize> buffer;
     const std::uint32_t length =
         Platform::UnDecorateSymbolName(name.Get().c_str(), buffer.data(), UndecorateBufferSize, flags);
-    return Platform::AnsiToWide(std::string_view(buffer.data(), length));
+    const std::string_view written(buffer.data(), length);
+    PlatformUndecoration result;
+    result.text = Platform::AnsiToWide(written);
+    result.undecorated = written != std::string_view(name.Get()).substr(0, length);
+    return result;
 }
 
 // True for a fastcall C name: '@', a name without '@', '@' and decimal digits to the end.
@@ -49,21 +61,25 @@ bool IsFastcallName(std::u16string_view name)
 ASCIIConvertedString::ASCIIConvertedString(std::u16string_view wide) : mText(Platform::WideToAnsi(wide)) {}
 
 UndecoratedFunctionName::UndecoratedFunctionName(std::u16string_view decoratedName)
-    : mName(Undecorate(decoratedName, Platform::UNDNAME_NAME_ONLY))
 {
+    PlatformUndecoration name = Undecorate(decoratedName, Platform::UNDNAME_NAME_ONLY);
+    mName = std::move(name.text);
     if (IsFastcallName(mName))
     {
         mName.erase(0, 1);
     }
+    // The qualified name of a local static starts with its function in backquotes
+    // (`?x@?1??f@@YAXXZ@4HA` is "`void __cdecl f(void)'::`2'::x"), as does a name in an anonymous
+    // namespace: cut there, nothing would be left of a name that was undecorated.
     const std::size_t cut = mName.find_first_of(CutCharacters);
-    if (cut != std::u16string::npos)
+    if (cut != std::u16string::npos && (cut != 0 || !name.undecorated))
     {
         mName.resize(cut);
     }
 }
 
 UndecoratedFunctionDeclaration::UndecoratedFunctionDeclaration(std::u16string_view decoratedName)
-    : mDeclaration(Undecorate(decoratedName, Platform::UNDNAME_COMPLETE))
+    : mDeclaration(Undecorate(decoratedName, Platform::UNDNAME_COMPLETE).text)
 {
 }
 

@@ -23,7 +23,9 @@ private:
 
 // The name-only undecoration of a decorated name, cut before the first character that cannot be
 // part of a function name: one of `*@'"`$&;#?|%`. A fastcall C name (`@name@N`) loses its leading
-// at sign first, so that the cut keeps `name`.
+// at sign first, so that the cut keeps `name`. An undecorated name that starts with such a
+// character (a local static, "`void __cdecl f(void)'::`2'::x") is kept whole instead of cut to
+// nothing.
 class UndecoratedFunctionName
 {
 public:

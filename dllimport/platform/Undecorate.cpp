@@ -1,6 +1,9 @@
 // UnDecorateSymbolName over LLVM's Microsoft demangler. The demangler gives the complete
-// declaration; the name alone is the qualified name node of the parsed symbol.
+// declaration; the name alone is the qualified name node of the parsed symbol. A linear pre-check
+// bounds what the demangler would render before it is called.
 #include "dllimport/platform/Undecorate.h"
+
+#include "dllimport/platform/DemangleWork.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,6 +22,13 @@ std::optional<std::string> Demangle(const char* name, std::size_t length, std::u
     // Decorated names begin with '?' (type names with '.'): plain C names, most of a library's
     // exports, skip the demangler and its allocations.
     if (length == 0 || (name[0] != '?' && name[0] != '.') || length > MaxDecoratedNameLength)
+    {
+        return std::nullopt;
+    }
+    // The demangler renders every back-referenceable template name as it parses and aborts the
+    // process when memory runs out: names it would blow up to gigabytes are refused first.
+    const DemangleWork work = EstimateDemangleWork(std::string_view(name, length), MaxDemangleWork);
+    if (!work.followed || work.characters > MaxDemangleWork)
     {
         return std::nullopt;
     }

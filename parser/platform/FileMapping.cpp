@@ -3,9 +3,7 @@
 
 #include "parser/platform/Files.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -19,18 +17,13 @@ std::optional<ReadOnlyFile> ReadOnlyFile::Open(std::u16string_view path)
     {
         return std::nullopt;
     }
-    const int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
+    std::size_t size = 0;
+    const int fd = OpenRegularFile(*host, size);
     if (fd < 0)
     {
         return std::nullopt;
     }
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-    {
-        ::close(fd);
-        return std::nullopt;
-    }
-    return ReadOnlyFile(fd, static_cast<std::size_t>(info.st_size));
+    return ReadOnlyFile(fd, size);
 }
 
 ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept

@@ -13,7 +13,8 @@ namespace Platform
 class ReadOnlyFile
 {
 public:
-    // Opens an existing regular file for reading; empty for a missing path or a directory.
+    // Opens an existing regular file for reading; empty for a missing path, a directory, a named
+    // pipe or a device.
     static std::optional<ReadOnlyFile> Open(std::u16string_view path);
 
     ReadOnlyFile(ReadOnlyFile&& other) noexcept;

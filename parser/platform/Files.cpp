@@ -176,15 +176,15 @@ std::optional<std::string> PathResolver::ReadFile(std::u16string_view path)
     {
         return std::nullopt;
     }
-    const Descriptor file{::open(host->c_str(), O_RDONLY | O_CLOEXEC)};
-    struct stat info;
-    if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
+    std::size_t size = 0;
+    const Descriptor file{OpenRegularFile(*host, size)};
+    if (file.fd < 0)
     {
         return std::nullopt;
     }
     // Read straight into the result, at most one chunk per call. The size is the one fstat gave;
     // a file that grew meanwhile is taken whole through a small staging buffer.
-    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+    std::string bytes(size, '\0');
     std::size_t filled = 0;
     char extra[4096];
     for (;;)
@@ -238,6 +238,26 @@ std::string PathResolver::PathForWriting(std::u16string_view path)
 bool FileExists(std::u16string_view path)
 {
     return PathResolver().Exists(path);
+}
+
+int OpenRegularFile(const std::string& hostPath, std::size_t& size)
+{
+    // Opening a named pipe for reading blocks until something writes to it; without waiting, the
+    // open succeeds and the descriptor shows what it is. On a regular file the flag changes
+    // nothing. A terminal never becomes the controlling one.
+    const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+    {
+        return -1;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        ::close(fd);
+        return -1;
+    }
+    size = static_cast<std::size_t>(info.st_size);
+    return fd;
 }
 
 std::optional<std::string> ReadFileBytes(std::u16string_view path)

@@ -34,7 +34,7 @@ public:
     bool Exists(std::u16string_view path);
 
     // Reads a regular file whole, in chunks of at most 1 MiB. Empty when it cannot be opened,
-    // sized or read, or is not a regular file.
+    // sized or read, or is not a regular file (a named pipe is never waited on).
     std::optional<std::string> ReadFile(std::u16string_view path);
 
     // The host path to create a file at: existing directory components resolved as above, the
@@ -52,6 +52,11 @@ private:
 // One-shot forms over a fresh resolver.
 bool FileExists(std::u16string_view path);
 std::optional<std::string> ReadFileBytes(std::u16string_view path);
+
+// Opens the host file `hostPath` for reading when it is a regular file, without waiting: a named
+// pipe, a device or a directory gives -1, like a path that cannot be opened. The caller owns the
+// descriptor; `size` receives the file's size.
+int OpenRegularFile(const std::string& hostPath, std::size_t& size);
 
 // Largest piece read at once.
 inline constexpr std::size_t ReadChunkSize = 1024 * 1024;

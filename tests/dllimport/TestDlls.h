@@ -1,7 +1,9 @@
-// Real Windows libraries for the tests, built from small C and C++ sources with clang and
-// lld-link for the 32-bit (and 64-bit) Windows targets, and the export lists that llvm-readobj
-// gives for them.
+// Real Windows libraries for the tests, built from C and C++ sources with clang and lld-link for
+// the 32-bit (and 64-bit) Windows targets, the export lists that llvm-readobj gives for them, and
+// decorated names built to blow up the demangler.
 #pragma once
+
+#include "tests/support/TemporaryDirectory.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,33 +20,6 @@
 
 namespace VantrelTest
 {
-
-// A directory of its own under the system's temporary directory, removed with its contents.
-class TempDirectory
-{
-public:
-    TempDirectory()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-dll-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-        {
-            throw std::runtime_error("cannot create a temporary directory");
-        }
-        mPath = pattern;
-    }
-    TempDirectory(const TempDirectory&) = delete;
-    TempDirectory& operator=(const TempDirectory&) = delete;
-    ~TempDirectory()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(mPath, ignored);
-    }
-
-    const std::filesystem::path& Path() const { return mPath; }
-
-private:
-    std::filesystem::path mPath;
-};
 
 // Runs a shell command and returns what it wrote to stdout; `status` receives its exit code.
 inline std::string RunCommand(const std::string& command, int& status)
@@ -90,7 +65,11 @@ struct LibrarySource
     std::string code;
     std::string definitions; // contents of a .def file; empty for none
     bool is64Bit = false;
-    bool isExecutable = false; // an executable with an entry point `main` and no exports
+    bool isExecutable = false;     // an executable with an entry point `main` and no exports
+    std::string compileFlags = {}; // added to the compiler's command line
+    // Export every external symbol the object defines, through a .def file made from llvm-nm's
+    // list; what the code calls outside the library stays unresolved.
+    bool exportsEverything = false;
 };
 
 // Builds libraries into a temporary directory of its own.
@@ -100,7 +79,7 @@ public:
     // The path of the built image; throws when the compiler or the linker fails.
     std::string Build(const LibrarySource& source)
     {
-        const std::filesystem::path stem = mDirectory.Path() / source.name;
+        const std::filesystem::path stem = mDirectory.HostPath(source.name);
         const std::string sourcePath = stem.string() + "." + source.extension;
         const std::string objectPath = stem.string() + ".obj";
         const std::string imagePath = stem.string() + (source.isExecutable ? ".exe" : ".dll");
@@ -109,31 +88,46 @@ public:
         std::string link = "lld-link-14 /nodefaultlib /out:'" + imagePath + "' '" + objectPath + "'";
         link += source.is64Bit ? " /machine:x64" : " /machine:x86";
         link += source.isExecutable ? " /entry:main /subsystem:console" : " /dll /noentry";
-        if (!source.definitions.empty())
+        Run("clang-14 --target=" + triple + " " + source.compileFlags + " -c -o '" + objectPath + "' '" +
+            sourcePath + "' 2>&1");
+        std::string definitions = source.definitions;
+        if (source.exportsEverything)
+        {
+            definitions = "EXPORTS\n";
+            std::istringstream symbols(
+                Run("llvm-nm-14 --defined-only --extern-only --format=just-symbols '" + objectPath + "'"));
+            std::string symbol;
+            while (std::getline(symbols, symbol))
+            {
+                definitions += "  " + symbol + "\n";
+            }
+            link += " /force:unresolved";
+        }
+        if (!definitions.empty())
         {
             const std::string defPath = stem.string() + ".def";
-            WriteFile(defPath, source.definitions);
+            WriteFile(defPath, definitions);
             link += " /def:'" + defPath + "'";
         }
-        Run("clang-14 --target=" + triple + " -c -o '" + objectPath + "' '" + sourcePath + "' 2>&1");
         Run(link + " 2>&1");
         return imagePath;
     }
 
-    const std::filesystem::path& Directory() const { return mDirectory.Path(); }
+    const std::filesystem::path& Directory() const { return mDirectory.Root(); }
 
 private:
-    static void Run(const std::string& command)
+    static std::string Run(const std::string& command)
     {
         int status = 0;
-        const std::string output = RunCommand(command, status);
+        std::string output = RunCommand(command, status);
         if (status != 0)
         {
             throw std::runtime_error("failed: " + command + "\n" + output);
         }
+        return output;
     }
 
-    TempDirectory mDirectory;
+    TemporaryDirectory mDirectory{"vantrel-dll"};
 };
 
 // The named exports that llvm-readobj lists for an image, in its (ordinal) order.
@@ -226,6 +220,80 @@ inline const LibrarySource& SortLibrary()
                                        "int Zeta(void){return 1;}\nint alpha(void){return 2;}\n"
                                        "int _beta(void){return 3;}\nint Alpha(void){return 4;}\n",
                                        "EXPORTS\n  Zeta\n  alpha\n  _beta\n  Alpha\n", false};
+    return library;
+}
+
+// The template-heavy library of tests/dllimport/data with every symbol exported: thousands of real
+// decorated names, the standard containers among them. It is compiled against the C++ library
+// headers of the host's g++, for the Microsoft target. Those headers read two things the target
+// lacks: the compiler's value for a set atomic flag, and (32-bit) a glibc header only multilib
+// systems carry, given an empty stand-in. Thread-safe statics would need the TLS runtime, and
+// __vectorcall needs SSE on x86.
+inline const LibrarySource& TemplateLibrary(bool is64Bit)
+{
+    static const TemporaryDirectory stubs("vantrel-stubs");
+    static const std::string flags = []
+    {
+        stubs.Write("gnu/stubs-32.h", "");
+        int status = 0;
+        std::string version = RunCommand("g++ -dumpversion", status);
+        std::string machine = RunCommand("g++ -dumpmachine", status);
+        version.erase(version.find_last_not_of("\n") + 1);
+        machine.erase(machine.find_last_not_of("\n") + 1);
+        return "-xc++ -std=c++17 -fno-exceptions -fno-threadsafe-statics -Wno-everything "
+               "-D__GCC_ATOMIC_TEST_AND_SET_TRUEVAL=1 -isystem '" +
+               stubs.Root().string() + "' -isystem /usr/include/c++/" + version + " -isystem /usr/include/" +
+               machine + "/c++/" + version + " -isystem /usr/include -isystem /usr/include/" + machine;
+    }();
+    static const std::string code =
+        ReadFile(std::string(VANTREL_SOURCE_DIR) + "/tests/dllimport/data/template_library.cxx");
+    static const LibrarySource library32{"templates32",     "cpp", code, "", false, false,
+                                         flags + " -msse2", true};
+    static const LibrarySource library64{"templates64", "cpp", code, "", true, false, flags, true};
+    return is64Bit ? library64 : library32;
+}
+
+// A variable whose type nests `levels` instances of a template A, each with the previous one as
+// its first argument and `references` - 1 back-references to it: the text grows `references`-fold
+// at every level (`?x@@3V?$A@V?$A@H@@V1@...@@A`). Ten references, eight levels: 286 bytes, 10^8
+// copies of the innermost name; nine levels: 320 bytes.
+inline std::string NestedTemplateBackReferences(int references, int levels)
+{
+    std::string type = "V?$A@H@@";
+    for (int level = 0; level < levels; ++level)
+    {
+        std::string next = "V?$A@" + type;
+        for (int i = 1; i < references; ++i)
+        {
+            next += "V1@";
+        }
+        type = next + "@@";
+    }
+    return "?x@@3" + type + "A";
+}
+
+// A function whose parameters are function pointers, each taking the one before ten times
+// (`P6AX0000000000@Z`): the table of parameters makes the text grow tenfold nine times.
+inline std::string NestedParameterBackReferences()
+{
+    std::string name = "?f@@YAXP6AXH@Z";
+    for (char index = '0'; index <= '8'; ++index)
+    {
+        name += "P6AX" + std::string(10, index) + "@Z";
+    }
+    return name + "@Z";
+}
+
+// A 1.5 KB library that exports one constant under `exportName`.
+inline LibrarySource ExportingLibrary(const std::string& stem, const std::string& exportName)
+{
+    return {stem, "c", "const int Exported = 1;\n", "EXPORTS\n  " + exportName + "=Exported DATA\n"};
+}
+
+// The 1.5 KB library exporting the 286-byte name of NestedTemplateBackReferences.
+inline const LibrarySource& HostileLibrary()
+{
+    static const LibrarySource library = ExportingLibrary("hostile", NestedTemplateBackReferences(10, 8));
     return library;
 }
 

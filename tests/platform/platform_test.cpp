@@ -1,15 +1,21 @@
-// The platform layer: encodings, character classes, number conversion, paths and files.
+// The platform layer: encodings, character classes, number conversion, paths and files, and
+// named pipes and devices, which are no files to read.
 #include "parser/platform/CharClass.h"
 #include "parser/platform/FileMapping.h"
 #include "parser/platform/Files.h"
 #include "parser/platform/Text.h"
 #include "parser/platform/Timer.h"
+#include "tests/support/TemporaryDirectory.h"
 
+#include <atomic>
+#include <chrono>
 #include <climits>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -124,32 +130,23 @@ TEST(HostPaths, MapSeparatorsAndDropTheDrive)
     EXPECT_EQ(Platform::FromHostPath("/tmp/\xC3\xA9.h"), u"\\tmp\\\u00E9.h");
 }
 
+// Headers of a Windows tree, with names that differ only in case.
 class TemporaryTree : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    TemporaryTree()
     {
-        mRoot = fs::temp_directory_path() / ("vantrel-platform-" + std::to_string(::getpid()));
-        fs::remove_all(mRoot);
-        fs::create_directories(mRoot / "Include" / "Shared");
-        Write("Include/WinDef.h", "typedef unsigned long DWORD;\n");
-        Write("Include/Shared/Guid.H", "guid");
-        Write("Include/same.h", "lower");
-        Write("Include/SAME.h", "upper");
-        Write("Include/empty.h", "");
-    }
-    void TearDown() override { fs::remove_all(mRoot); }
-
-    void Write(const std::string& relative, const std::string& text)
-    {
-        std::ofstream(mRoot / relative, std::ios::binary) << text;
-    }
-    std::u16string Windows(const std::string& relative) const
-    {
-        return Platform::FromHostPath((mRoot / relative).string());
+        mDirectory.Write("Include/WinDef.h", "typedef unsigned long DWORD;\n");
+        mDirectory.Write("Include/Shared/Guid.H", "guid");
+        mDirectory.Write("Include/same.h", "lower");
+        mDirectory.Write("Include/SAME.h", "upper");
+        mDirectory.Write("Include/empty.h", "");
     }
 
-    fs::path mRoot;
+    std::u16string Windows(const std::string& relative) const { return mDirectory.Path(relative); }
+    std::string Host(const std::string& relative) const { return mDirectory.HostPath(relative).string(); }
+
+    const VantrelTest::TemporaryDirectory mDirectory{"vantrel-platform"};
 };
 
 TEST_F(TemporaryTree, LowercasedPathsOpenTheRealFile)
@@ -157,7 +154,7 @@ TEST_F(TemporaryTree, LowercasedPathsOpenTheRealFile)
     Platform::PathResolver resolver;
     const std::u16string lowered = Platform::AsciiLower(Windows("Include/WinDef.h"));
     ASSERT_TRUE(resolver.Exists(lowered));
-    EXPECT_EQ(*resolver.Resolve(lowered), (mRoot / "Include" / "WinDef.h").string());
+    EXPECT_EQ(*resolver.Resolve(lowered), Host("Include/WinDef.h"));
     EXPECT_EQ(*resolver.ReadFile(lowered), "typedef unsigned long DWORD;\n");
     EXPECT_EQ(*resolver.ReadFile(Platform::AsciiLower(Windows("Include/Shared/Guid.H"))), "guid");
 }
@@ -185,7 +182,7 @@ TEST_F(TemporaryTree, FilesReadInChunksArriveWhole)
 {
     std::string big(Platform::ReadChunkSize * 2 + 17, 'x');
     big[Platform::ReadChunkSize] = 'y';
-    Write("big.h", big);
+    mDirectory.Write("big.h", big);
     EXPECT_EQ(*Platform::ReadFileBytes(Windows("BIG.H")), big);
 }
 
@@ -193,9 +190,9 @@ TEST_F(TemporaryTree, PathsForWritingReuseExistingComponents)
 {
     Platform::PathResolver resolver;
     EXPECT_EQ(resolver.PathForWriting(Platform::AsciiLower(Windows("Include/new.txt"))),
-              (mRoot / "Include" / "new.txt").string());
+              Host("Include/new.txt"));
     EXPECT_EQ(resolver.PathForWriting(Platform::AsciiLower(Windows("Include/WinDef.h"))),
-              (mRoot / "Include" / "WinDef.h").string());
+              Host("Include/WinDef.h"));
 }
 
 TEST_F(TemporaryTree, MappedViewsOfFiles)
@@ -213,6 +210,62 @@ TEST_F(TemporaryTree, MappedViewsOfFiles)
     const auto empty = Platform::ReadOnlyFile::Open(Windows("Include/empty.h"));
     ASSERT_TRUE(empty.has_value());
     EXPECT_FALSE(Platform::FileMapping::Create(*empty).has_value());
+}
+
+// Runs `open` on the named pipe `fifo`, which nothing writes to. Should it wait for a writer, a
+// watchdog opens the write end after a few seconds to let it go on, and the test fails.
+template <typename Open> void ExpectNoWait(const std::string& fifo, Open open)
+{
+    std::atomic<bool> returned = false;
+    std::atomic<bool> released = false;
+    std::thread watchdog(
+        [&]
+        {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!returned && std::chrono::steady_clock::now() < deadline)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            if (!returned)
+            {
+                released = true;
+                const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0)
+                {
+                    ::close(writer);
+                }
+            }
+        });
+    open();
+    returned = true;
+    watchdog.join();
+    EXPECT_FALSE(released) << "opening the named pipe waited for a writer";
+}
+
+// A named pipe exists, but is no file to read or map: opening it must not wait for a writer.
+TEST_F(TemporaryTree, NamedPipesAreNoFiles)
+{
+    const std::string fifo = Host("Include/fifo.h");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Platform::PathResolver resolver;
+    EXPECT_TRUE(resolver.Exists(Windows("Include/fifo.h")));
+    ExpectNoWait(fifo, [&] { EXPECT_FALSE(resolver.ReadFile(Windows("Include/FIFO.H")).has_value()); });
+    ExpectNoWait(fifo,
+                 [&] { EXPECT_FALSE(Platform::ReadOnlyFile::Open(Windows("Include/fifo.h")).has_value()); });
+    std::size_t size = 0;
+    ExpectNoWait(fifo, [&] { EXPECT_EQ(Platform::OpenRegularFile(fifo, size), -1); });
+}
+
+TEST_F(TemporaryTree, DevicesAreNoFiles)
+{
+    std::size_t size = 0;
+    EXPECT_EQ(Platform::OpenRegularFile("/dev/null", size), -1);
+    EXPECT_FALSE(Platform::ReadFileBytes(u"\\dev\\null").has_value());
+    EXPECT_FALSE(Platform::ReadOnlyFile::Open(u"\\dev\\zero").has_value());
+    const int fd = Platform::OpenRegularFile(Host("Include/WinDef.h"), size);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    EXPECT_EQ(size, 29u);
 }
 
 TEST(CurrentDirectory, IsTheProcessDirectoryAsABackslashPath)

@@ -31,12 +31,17 @@ inline std::string Quote(const std::string& argument)
     return quoted + "'";
 }
 
-// Runs `vantrel ARGUMENTS` in `directory` (the current one when empty).
-inline Result Run(const std::string& arguments, const std::string& directory = {})
+// Runs `vantrel ARGUMENTS` in `directory` (the current one when empty). With `timeoutSeconds`, a
+// run that takes longer is stopped and exits with 124, so that a hang fails a test.
+inline Result Run(const std::string& arguments, const std::string& directory = {}, int timeoutSeconds = 0)
 {
     const std::filesystem::path errFile =
         std::filesystem::temp_directory_path() / ("vantrel-cli-err-" + std::to_string(::getpid()));
     std::string command = directory.empty() ? std::string() : "cd " + Quote(directory) + " && ";
+    if (timeoutSeconds > 0)
+    {
+        command += "timeout -k 2 " + std::to_string(timeoutSeconds) + " ";
+    }
     command += Quote(VANTREL_EXE) + " " + arguments + " 2>" + Quote(errFile.string());
     Result result;
     FILE* pipe = ::popen(command.c_str(), "r");

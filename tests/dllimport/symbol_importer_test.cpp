@@ -1,5 +1,6 @@
 // The public entry of the library: symbols of a real library in the reader's order with their
-// function names, and the reader's failures as DllImportException.
+// function names, a function name for every export that undecorates, and the reader's failures
+// as DllImportException.
 #include "dllimport/pe/PEExplorer.h"
 #include "parser/platform/Text.h"
 #include "tests/dllimport/TestDlls.h"
@@ -107,16 +108,44 @@ std::string ImportError(const std::string& path)
     return "(no exception)";
 }
 
+// Local statics, their guards and string literals among the exports of the template-heavy
+// library: every export that undecorates has a function name. Hashed names (`??@...@`, for
+// names too long to keep) undecorate to themselves and have none.
+TEST(DllSymbolImporter, EveryExportThatUndecoratesHasAFunctionName)
+{
+    std::size_t undecorated = 0;
+    std::size_t localStatics = 0;
+    for (const bool is64Bit : {false, true})
+    {
+        for (const DllExportedSymbol& symbol : DllSymbolImporter::ImportSymbols(
+                 Wide(VantrelTest::BuiltImage(VantrelTest::TemplateLibrary(is64Bit)))))
+        {
+            const std::u16string& name = symbol.SymbolName();
+            const std::u16string declaration =
+                Vantrel::DllImport::FunctionNameUndecorator::UndecorateToDeclaration(name);
+            if (name.rfind(declaration, 0) == 0)
+            {
+                continue;
+            }
+            ++undecorated;
+            localStatics += symbol.FunctionName().rfind(u"`", 0) == 0 ? 1 : 0;
+            EXPECT_FALSE(symbol.FunctionName().empty()) << Platform::Utf16ToUtf8(name);
+        }
+    }
+    EXPECT_GT(undecorated, 3000u);
+    EXPECT_GT(localStatics, 20u);
+}
+
 TEST(DllSymbolImporter, ReaderFailuresBecomeDllImportException)
 {
-    VantrelTest::TempDirectory directory;
-    const std::string empty = (directory.Path() / "empty.dll").string();
-    VantrelTest::WriteFile(empty, "");
-    const std::string truncated = (directory.Path() / "truncated.dll").string();
-    VantrelTest::WriteFile(
-        truncated, VantrelTest::ReadFile(VantrelTest::BuiltImage(VantrelTest::CLibrary())).substr(0, 0x30));
+    const VantrelTest::TemporaryDirectory directory;
+    directory.Write("empty.dll", "");
+    directory.Write("truncated.dll",
+                    VantrelTest::ReadFile(VantrelTest::BuiltImage(VantrelTest::CLibrary())).substr(0, 0x30));
+    const std::string empty = directory.HostPath("empty.dll").string();
+    const std::string truncated = directory.HostPath("truncated.dll").string();
 
-    EXPECT_EQ(ImportError(directory.Path().string()), "Unable to load file");
+    EXPECT_EQ(ImportError(directory.Root().string()), "Unable to load file");
     EXPECT_EQ(ImportError(empty), "Unable to map file");
     EXPECT_EQ(ImportError(VantrelTest::BuiltImage(VantrelTest::ExecutableWithoutExports())),
               "Couldn't find function section header");

@@ -1,8 +1,10 @@
 // Undecoration: the platform stand-in's contract, the cut of function names, the uncut
-// declarations and the ANSI round trip of the names.
+// declarations, the ANSI round trip of the names, and that the demangler's pre-check changes none
+// of them.
 #include "dllimport/Undecoration.h"
 #include "dllimport/platform/Undecorate.h"
 #include "parser/platform/Text.h"
+#include "tests/dllimport/DemanglerAlone.h"
 #include "vantrel/dllimport/FunctionNameUndecorator.h"
 
 #include <cstring>
@@ -38,7 +40,37 @@ const UndecorationCase UndecorationCases[] = {
     // The cut keeps what comes before the first character of the set, whatever it belongs to.
     {u"??D@YAHUa@@0@Z", u"operator", u"int __cdecl operator*(struct a, struct a)"},
     {u"??_7Circle@@6B@", u"Circle::", u"const Circle::`vftable'"},
-    {u"?f@?A0x1234@@YAXXZ", u"", u"void __cdecl `anonymous namespace'::f(void)"},
+    // A name that undecorates never gives an empty name: where the cut would leave nothing, the
+    // qualified name is kept as the declaration spells it.
+    {u"?f@?A0x1234@@YAXXZ", u"`anonymous namespace'::f", u"void __cdecl `anonymous namespace'::f(void)"},
+    {u"?x@?1??f@@YAXXZ@4HA", u"`void __cdecl f(void)'::`2'::x", u"int `void __cdecl f(void)'::`2'::x"},
+    {u"??_B?1??f@@YAXXZ@51", u"`void __cdecl f(void)'::`2'::`local static guard'{2}",
+     u"`void __cdecl f(void)'::`2'::`local static guard'{2}"},
+    {u"?_Src@?1??_Getifld@?$num_get@DV?$istreambuf_iterator@DU?$char_traits@D@std@@@std@@@std@@AEBAHPEADAEAV?"
+     u"$"
+     u"istreambuf_iterator@DU?$char_traits@D@std@@@3@1HAEBVlocale@3@@Z@4QBDB",
+     u"`private: int __cdecl std::num_get<char, class std::istreambuf_iterator<char, struct "
+     u"std::char_traits<char>>>::_Getifld(char *, class std::istreambuf_iterator<char, struct "
+     u"std::char_traits<char>> &, class std::istreambuf_iterator<char, struct std::char_traits<char>> &, "
+     u"int, "
+     u"class std::locale const &) const'::`2'::_Src",
+     u"char const *const `private: int __cdecl std::num_get<char, class std::istreambuf_iterator<char, "
+     u"struct "
+     u"std::char_traits<char>>>::_Getifld(char *, class std::istreambuf_iterator<char, struct "
+     u"std::char_traits<char>> &, class std::istreambuf_iterator<char, struct std::char_traits<char>> &, "
+     u"int, "
+     u"class std::locale const &) const'::`2'::_Src"},
+    {u"?_Stinit@?1??_Init@?$basic_filebuf@DU?$char_traits@D@std@@@std@@IEAAXPEAU_iobuf@@W4_Initfl@12@@Z@4U_"
+     u"Mbstatet@@A",
+     u"`protected: void __cdecl std::basic_filebuf<char, struct std::char_traits<char>>::_Init(struct _iobuf "
+     u"*, "
+     u"enum basic_filebuf<char, struct std::char_traits<char>>::_Init::_Initfl)'::`2'::_Stinit",
+     u"struct _Mbstatet `protected: void __cdecl std::basic_filebuf<char, struct "
+     u"std::char_traits<char>>::_Init(struct _iobuf *, enum basic_filebuf<char, struct "
+     u"std::char_traits<char>>::_Init::_Initfl)'::`2'::_Stinit"},
+    {u"??_C@_05CJBACGMB@hello?$AA@", u"\"hello\"", u"\"hello\""},
+    // A hashed name undecorates to itself: there is no name to give.
+    {u"??@aa758de8dad5de5a7259ee1f96048ce9@", u"", u"??@aa758de8dad5de5a7259ee1f96048ce9@"},
     // Names outside the scheme come back unchanged and are cut.
     {u"_StdAdd@8", u"_StdAdd", u"_StdAdd@8"},
     {u"PlainName", u"PlainName", u"PlainName"},
@@ -81,6 +113,16 @@ TEST_P(Undecoration, GivesNameAndDeclaration)
               Platform::Utf16ToUtf8(GetParam().name));
     EXPECT_EQ(Platform::Utf16ToUtf8(FunctionNameUndecorator::UndecorateToDeclaration(GetParam().decorated)),
               Platform::Utf16ToUtf8(GetParam().declaration));
+}
+
+// The pre-check before the demangler refuses none of these names.
+TEST_P(Undecoration, IsTheDemanglersAlone)
+{
+    const std::string name = Platform::WideToAnsi(GetParam().decorated);
+    for (const std::uint32_t flags : {Platform::UNDNAME_NAME_ONLY, Platform::UNDNAME_COMPLETE})
+    {
+        EXPECT_EQ(VantrelTest::Undecorate(name, flags), VantrelTest::UndecorateWithoutPreCheck(name, flags));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, Undecoration, testing::ValuesIn(UndecorationCases));

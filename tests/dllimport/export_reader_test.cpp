@@ -288,17 +288,15 @@ std::string PathError(const std::u16string& path)
 
 TEST(ExportReader, DirectoryExistsButCannotBeLoaded)
 {
-    VantrelTest::TempDirectory directory;
-    EXPECT_TRUE(PEExplorer::FileHelpers::FileExists(Wide(directory.Path().string())));
-    EXPECT_EQ(PathError(Wide(directory.Path().string())), "Unable to load file");
+    const VantrelTest::TemporaryDirectory directory;
+    EXPECT_TRUE(PEExplorer::FileHelpers::FileExists(directory.Path()));
+    EXPECT_EQ(PathError(directory.Path()), "Unable to load file");
 }
 
 TEST(ExportReader, EmptyFileCannotBeMapped)
 {
-    VantrelTest::TempDirectory directory;
-    const std::string path = (directory.Path() / "empty.dll").string();
-    VantrelTest::WriteFile(path, "");
-    EXPECT_EQ(PathError(Wide(path)), "Unable to map file");
+    const VantrelTest::TemporaryDirectory directory;
+    EXPECT_EQ(PathError(directory.Write("empty.dll", "")), "Unable to map file");
 }
 
 TEST(ExportReader, ExecutableWithoutExportsHasNoExportSection)
@@ -418,10 +416,9 @@ TEST(ExportReader, EveryTruncationIsReadOrRejected)
 TEST(ExportReader, TruncatedFileOnDiskIsRejected)
 {
     const std::string original = VantrelTest::ReadFile(VantrelTest::BuiltImage(VantrelTest::CLibrary()));
-    VantrelTest::TempDirectory directory;
-    const std::string path = (directory.Path() / "cut.dll").string();
-    VantrelTest::WriteFile(path, original.substr(0, 0x100));
-    EXPECT_EQ(PathError(Wide(path)), "Section table lies outside the file");
+    const VantrelTest::TemporaryDirectory directory;
+    EXPECT_EQ(PathError(directory.Write("cut.dll", original.substr(0, 0x100))),
+              "Section table lies outside the file");
 }
 
 struct OrderCase
