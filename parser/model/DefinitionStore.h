@@ -61,6 +61,9 @@ public:
 
     // The shared copy of `text`.
     const InternedText* Intern(std::u16string_view text);
+    // A copy of `text` in the arena, for keys that need no UTF-8 form and no sharing; it lives as
+    // long as the store.
+    std::u16string_view Keep(std::u16string_view text);
     // The shared empty text.
     const InternedText* Empty() const { return &mEmpty; }
 
@@ -86,7 +89,9 @@ private:
     std::pmr::monotonic_buffer_resource mArena{std::size_t(64) << 10};
     std::vector<Destructor> mDestructors;
     InternedText mEmpty;
-    std::unordered_map<std::u16string_view, std::unique_ptr<InternedText>> mTexts;
+    // The texts and the table's nodes live in the arena: interning allocates only the texts' own
+    // characters.
+    std::pmr::unordered_map<std::u16string_view, InternedText*> mTexts{&mArena};
 };
 
 } // namespace Vantrel::Parser

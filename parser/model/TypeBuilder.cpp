@@ -75,8 +75,10 @@ auto WalkOutwards(const TypeName& typeName, const Probe& probe) -> decltype(prob
 } // namespace
 
 TypeBuilder::TypeBuilder(DefinitionStore& store, const TypeBuilder* base)
-    : mStore(store), mBase(base), mPackHandler(ParserConstants::DefaultPackingSize), mAdditionalNamespaces(1),
-      mAdditionalTypes(1)
+    : mStore(store), mBase(base), mMapNameToDefinition(store.Resource()),
+      mMapNameToNamespace(store.Resource()), mMapSymbolToValue(store.Resource()),
+      mMapNameToFunction(store.Resource()), mPackHandler(ParserConstants::DefaultPackingSize),
+      mAdditionalNamespaces(1), mAdditionalTypes(1)
 {
     if (base != nullptr)
     {
@@ -111,7 +113,7 @@ bool TypeBuilder::Register(NameMap TypeBuilder::*map, const TypeName& typeName, 
     Definition* registered = Lookup(map, key);
     if (registered == nullptr)
     {
-        (this->*map).emplace(mStore.Intern(key)->text, &definition);
+        (this->*map).emplace(mStore.Keep(key), &definition);
         return true;
     }
     const bool ownEntry = (this->*map).contains(key);
@@ -243,6 +245,11 @@ Definition* TypeBuilder::FindType(std::u16string_view name) const
     return nullptr;
 }
 
+Definition* TypeBuilder::FindExact(std::u16string_view fullName) const
+{
+    return Lookup(&TypeBuilder::mMapNameToDefinition, fullName);
+}
+
 void TypeBuilder::AddFunction(const TypeName& typeName, Function& function)
 {
     Register(&TypeBuilder::mMapNameToFunction, typeName, function, false);
@@ -284,7 +291,7 @@ Function* TypeBuilder::FindFunction(std::u16string_view name) const
 
 void TypeBuilder::AddNamespace(const TypeName& typeName, Namespace& definition)
 {
-    mMapNameToNamespace.emplace(mStore.Intern(typeName.FullName())->text, &definition);
+    mMapNameToNamespace.emplace(mStore.Keep(typeName.FullName()), &definition);
 }
 
 Namespace* TypeBuilder::FindNamespace(const TypeName& typeName) const
@@ -317,7 +324,7 @@ void TypeBuilder::AddSymbolValue(const TypeName& typeName, std::int32_t value, c
                                             definition.DefinitionStartPointer());
         }
     }
-    mMapSymbolToValue.emplace(mStore.Intern(key)->text, value);
+    mMapSymbolToValue.emplace(mStore.Keep(key), value);
 }
 
 std::optional<std::int32_t> TypeBuilder::FindSymbolValue(const TypeName& typeName) const

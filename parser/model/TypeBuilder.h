@@ -4,10 +4,10 @@
 // values of constants and enumerators for constant expressions; invented names for unnamed types and
 // delegate types; and the `#pragma pack` state.
 //
-// Keys are views of interned full names, so a lookup allocates nothing once its name is built. A
-// registry may sit on a base registry (a function parsed after a parse is loaded against that
-// parse's types): lookups fall through to the base, additions stay in the new one, so the base —
-// and the tree a host may be reading — never changes.
+// Keys are views of full names copied into the store's arena, so a lookup allocates nothing once
+// its name is built. A registry may sit on a base registry (a function parsed after a parse is
+// loaded against that parse's types): lookups fall through to the base, additions stay in the new
+// one, so the base — and the tree a host may be reading — never changes.
 #pragma once
 
 #include "parser/model/Definition.h"
@@ -15,6 +15,7 @@
 #include "parser/model/TypeName.h"
 
 #include <cstdint>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,8 @@ public:
     Definition* FindType(const TypeName& typeName, bool replaceTypedefsInScope = false) const;
     // The host's lookup: the definition registered under exactly the (rooted) full name.
     Definition* FindType(std::u16string_view name) const;
+    // The definition registered under exactly `fullName` (rooted); null if none. Allocates nothing.
+    Definition* FindExact(std::u16string_view fullName) const;
 
     // Registers a function as AddType does outside quiet mode.
     void AddFunction(const TypeName& typeName, Function& function);
@@ -98,11 +101,16 @@ public:
     // holds already keeps its first entry.
     void AddUsingTypeName(Definition& definition);
 
+    // The store that holds this registry's texts, where the loader makes the definitions it
+    // registers here.
+    DefinitionStore& Store() const { return mStore; }
+
     PackHandler& Packing() { return mPackHandler; }
     const PackHandler& Packing() const { return mPackHandler; }
 
 private:
-    using NameMap = std::unordered_map<std::u16string_view, Definition*>;
+    // The tables' nodes live in the store's arena, like their keys.
+    using NameMap = std::pmr::unordered_map<std::u16string_view, Definition*>;
 
     // The definition registered under `fullName` in this registry or its base; null if none.
     Definition* Lookup(const NameMap TypeBuilder::*map, std::u16string_view fullName) const;
@@ -119,8 +127,8 @@ private:
     DefinitionStore& mStore;
     const TypeBuilder* mBase;
     NameMap mMapNameToDefinition;
-    std::unordered_map<std::u16string_view, Namespace*> mMapNameToNamespace;
-    std::unordered_map<std::u16string_view, std::int32_t> mMapSymbolToValue;
+    std::pmr::unordered_map<std::u16string_view, Namespace*> mMapNameToNamespace;
+    std::pmr::unordered_map<std::u16string_view, std::int32_t> mMapSymbolToValue;
     NameMap mMapNameToFunction;
     std::uint32_t mTypeNameCount = 0;
     std::uint32_t mDelegateCount = 0;
