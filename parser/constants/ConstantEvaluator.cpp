@@ -326,23 +326,39 @@ bool ConstantSymbolEvaluator::Evaluate(const General::ConstStringRange& symbol, 
     return false;
 }
 
+namespace
+{
+
+// The value of `value` without its casts; `message` shows the evaluator's message, empty on success.
+// Both buffers are kept per thread: a constant is evaluated for nearly every declaration.
+int Evaluate(const TypeBuilder& typeBuilder, std::u16string_view startNamespace, std::u16string_view value,
+             const std::u16string*& message)
+{
+    thread_local std::u16string withoutCasts;
+    thread_local std::u16string evaluatorMessage;
+    const std::u16string_view text = CastRemover::RemoveCasts(value, withoutCasts);
+    const ConstantSymbolEvaluator symbols(typeBuilder, startNamespace);
+    const int result =
+        ExpressionEvaluation::ExpressionEvaluator::Evaluate(RangeOf(text), evaluatorMessage, &symbols);
+    message = &evaluatorMessage;
+    return result;
+}
+
+} // namespace
+
 std::int32_t ConstantEvaluator::GetIntValue(const TypeBuilder& typeBuilder,
                                             std::u16string_view startNamespace, std::u16string_view value,
                                             std::uintptr_t itemStart,
                                             std::optional<PositionedParserException>& exception)
 {
     exception.reset();
-    // Both buffers are kept per thread: a constant is evaluated for nearly every declaration.
-    thread_local std::u16string withoutCasts;
-    thread_local std::u16string message;
-    const std::u16string_view text = CastRemover::RemoveCasts(value, withoutCasts);
-    const ConstantSymbolEvaluator symbols(typeBuilder, startNamespace);
-    const int result = ExpressionEvaluation::ExpressionEvaluator::Evaluate(RangeOf(text), message, &symbols);
-    if (message.empty())
+    const std::u16string* message = nullptr;
+    const int result = Evaluate(typeBuilder, startNamespace, value, message);
+    if (message->empty())
     {
         return result;
     }
-    exception.emplace(u"Unable to evaluate value '" + std::u16string(value) + u"' : " + message, itemStart);
+    exception.emplace(u"Unable to evaluate value '" + std::u16string(value) + u"' : " + *message, itemStart);
     return 0;
 }
 
@@ -389,9 +405,10 @@ VariableValue ConstantEvaluator::GetValue(const TypeBuilder& typeBuilder, std::u
     case StandardTypes::LongType:
     case StandardTypes::ErrNoType:
     {
-        std::optional<PositionedParserException> exception;
-        const std::int32_t result = GetIntValue(typeBuilder, startNamespace, value, 0, exception);
-        if (exception)
+        // Text that does not evaluate gives no value; no error is made for it.
+        const std::u16string* message = nullptr;
+        const std::int32_t result = Evaluate(typeBuilder, startNamespace, value, message);
+        if (!message->empty())
         {
             return {};
         }
