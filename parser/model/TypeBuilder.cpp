@@ -116,7 +116,16 @@ bool TypeBuilder::Register(NameMap TypeBuilder::*map, const TypeName& typeName, 
         (this->*map).emplace(mStore.Keep(key), &definition);
         return true;
     }
-    const bool ownEntry = (this->*map).contains(key);
+    const auto own = (this->*map).find(key);
+    const bool ownEntry = own != (this->*map).end();
+    // `extern long timezone;` and then `struct timezone { ... };` (mingw-w64's time.h): in C a tag
+    // and a variable may share a name, and the type table keeps the tag.
+    const bool isTag = definition.IsForwardDeclarable() || definition.Kind() == DefinitionKind::Enum;
+    if (ownEntry && registered->Kind() == DefinitionKind::Variable && isTag)
+    {
+        own->second = &definition;
+        return true;
+    }
     if (ownEntry && registered->IsForwardDeclarable() && definition.IsForwardDeclarable())
     {
         if (registered->IsClassStructBase() &&

@@ -38,9 +38,10 @@ public:
 
     // Registers `definition` under the full name. A free name: true. A name that holds a forward
     // declaration still incomplete, and a new class, struct, interface or union: the registered one
-    // is completed with the new one (ReplaceDefinition) and false. Any other taken name: false in
-    // quiet mode (`noCheckDuplicates`), else PositionedParserException "Type is multiply defined :
-    // {0}" at the new definition's position.
+    // is completed with the new one (ReplaceDefinition) and false. A name that holds a variable and a
+    // new class, struct, interface, union or enum: the type takes the name, true. Any other taken
+    // name: false in quiet mode (`noCheckDuplicates`), else PositionedParserException "Type is
+    // multiply defined : {0}" at the new definition's position.
     bool AddType(const TypeName& typeName, Definition& definition, bool noCheckDuplicates);
     // Scoped lookup: the full name, then outwards namespace by namespace; with
     // `replaceTypedefsInScope`, again with every typedef prefix of the name replaced by what it

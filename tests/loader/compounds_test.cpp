@@ -114,6 +114,19 @@ TEST(Unions, ForwardDeclarationsAndTemplates)
     EXPECT_TRUE(loaded.As<Union>("::W").GetScope().Members().empty());
 }
 
+// Before the mend mingw-w64's time.h (reached from iphlpapi.h) failed with "Type is multiply
+// defined : ::timezone".
+TEST(Records, ATagMayShareItsNameWithAVariable)
+{
+    const LoadedText loaded("extern long timezone; struct timezone { int minutes; }; struct timezone *zone;"
+                            "int clash; enum clash { One };");
+    ASSERT_EQ(loaded.error, "");
+    EXPECT_EQ(loaded.Type("::timezone").Kind(), DefinitionKind::Struct);
+    EXPECT_EQ(Describe(loaded.As<Variable>("::zone")), "zone : ::timezone '*'");
+    EXPECT_EQ(MembersOf<Variable>(loaded.root->InnerScope()).size(), 3u);
+    EXPECT_EQ(loaded.Type("::clash").Kind(), DefinitionKind::Enum);
+}
+
 TEST(Records, BasesWithTheirAccess)
 {
     const LoadedText loaded(
