@@ -251,6 +251,10 @@ Definition* ElementLoader::AddClassStructBase(const Part& part, const char16_t* 
 void ElementLoader::LoadClassOrStructInheritance(const CppParser::ClassAndStructSectionParser& part,
                                                  ClassStructBase& definition)
 {
+    if (part.GetInheritance().empty())
+    {
+        return;
+    }
     const std::u16string parentName = definition.ParentDefinition() == nullptr
                                           ? std::u16string()
                                           : FullNameOf(*definition.ParentDefinition());

@@ -7,6 +7,9 @@
 #include "parser/model/PositionedParserException.h"
 #include "vantrel/parser/NamespaceNavigator.h"
 
+#include <array>
+#include <charconv>
+
 namespace Vantrel::Parser
 {
 
@@ -270,10 +273,17 @@ void ElementLoader::AddFunctionParameter(const CppParser::FunctionParameterParse
         traits.isPointerToArray =
             !parameter.GetArrays().empty() && PointersAndReferencesHelper::HasPointer(marks);
     }
-    std::u16string parameterName(name);
+    // "parameter{0}" for an unnamed one, made without a heap allocation.
+    std::array<char16_t, 32> unnamed{};
+    std::u16string_view parameterName = name;
     if (parameterName.empty())
     {
-        parameterName = u"parameter" + NumberText(index);
+        constexpr std::u16string_view prefix = u"parameter";
+        std::copy(prefix.begin(), prefix.end(), unnamed.begin());
+        std::array<char, 12> digits{};
+        const auto written = std::to_chars(digits.begin(), digits.end(), index);
+        std::copy(digits.begin(), written.ptr, unnamed.begin() + prefix.size());
+        parameterName = std::u16string_view(unnamed.data(), prefix.size() + (written.ptr - digits.begin()));
     }
     traits.isConst = PointersAndReferencesHelper::CarriesConst(marks);
     traits.pointersAndReferences = pointers;
