@@ -7,6 +7,7 @@
 #include "parser/platform/CharClass.h"
 #include "vantrel/parser/Layout.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -104,6 +105,32 @@ void SkipSizeOfModifiers(General::ConstStringRange& range, int& longCount, bool&
     }
 }
 
+// The words of the built-in integer types; a cast to a type of several of them is a cast too.
+constexpr std::array<std::u16string_view, 11> BuiltInTypeWords{
+    u"unsigned", u"signed",  u"long",    u"short",   u"int",   u"char",
+    u"__int8",   u"__int16", u"__int32", u"__int64", u"const",
+};
+
+// True when `contents` are two or more words of built-in types and nothing else: `unsigned long`,
+// as `MAKE_HRESULT` of d3dx9.h writes `((unsigned long)(1)<<31)`.
+bool IsBuiltInTypeName(General::ConstStringRange contents)
+{
+    int words = 0;
+    while (!contents.empty())
+    {
+        const General::WordString word(contents);
+        if (std::find(BuiltInTypeWords.begin(), BuiltInTypeWords.end(), word.view()) ==
+            BuiltInTypeWords.end())
+        {
+            return false;
+        }
+        ++words;
+        contents = From(contents, word.end());
+        General::StringParser::SkipWhitespace(contents);
+    }
+    return words > 1;
+}
+
 // The number `text` (ASCII, the whole of it) as a double; none when it does not read.
 std::optional<double> ReadDouble(std::u16string_view text)
 {
@@ -177,7 +204,9 @@ const char16_t* CastRemover::GetCastRangeEnd(const General::ConstStringRange& ra
     }
     const General::ConstStringRange contents = group.GetContents();
     const General::WordString word(contents);
-    if (word.empty() || word.size() != contents.size() || Platform::IsWideDigit(*word.begin()))
+    const bool oneWord =
+        !word.empty() && word.size() == contents.size() && !Platform::IsWideDigit(*word.begin());
+    if (!oneWord && !IsBuiltInTypeName(contents))
     {
         return range.end();
     }

@@ -28,9 +28,10 @@ public:
     static std::int32_t GetSize(std::u16string_view word);
 };
 
-// '(' word ')' rest  ->  rest
-// Drops C casts whose type is a single word (`(DWORD)-1` is `-1`); `(unsigned int)x`, `(char*)p`,
-// `(1)+2`, a cast at the end of the text and a bracket right after a name are left as written.
+// '(' word ')' rest  ->  rest        '(' built-in-word built-in-word { built-in-word } ')' rest  ->  rest
+// Drops C casts whose type is a single word (`(DWORD)-1` is `-1`) or a built-in type of several
+// words (`(unsigned long)(1)`); `(char*)p`, `(1)+2`, a cast at the end of the text and a bracket
+// right after a name are left as written.
 class CastRemover
 {
 public:

@@ -105,6 +105,8 @@ TEST_F(ConstantsTest, IntegerValuesOfDeclarationExpressions)
         {"0xFFFFFFFF", -1},
         {"_WIN32_IE_IE60", 0x600},
         {"(((56)) >> 1) + 1", 29},
+        {"((HRESULT) (((unsigned long)(1)<<31) | ((unsigned long)(0x876)<<16) | ((unsigned long)(2900))))",
+         static_cast<std::int32_t>(0x88760B54u)},
         {"(256)", 256},
     };
     for (const Case& c : cases)
@@ -214,7 +216,14 @@ TEST(CastRemover, DropsOnlyOneWordCastsThatSomethingFollows)
         {u"(A)(B)1", u"1"},
         {u"(X) + 1", u"+ 1"},
         {u"( DWORD )5", u"5"},
-        {u"(unsigned int)x", u"(unsigned int)x"},
+        // Before the mend these stayed, and the enumerators of d3dx9.h and adoint.h did not evaluate.
+        {u"(unsigned int)x", u"x"},
+        {u"((unsigned long)(1)<<31)", u"((1)<<31)"},
+        {u"(unsigned __int64) 5", u"5"},
+        {u"(const unsigned char)-1", u"-1"},
+        {u"(int)x", u"x"},
+        {u"(unsigned DWORD)x", u"(unsigned DWORD)x"},
+        {u"(long *)p", u"(long *)p"},
         {u"(char*)p", u"(char*)p"},
         {u"(1)+2", u"(1)+2"},
         {u"(X)", u"(X)"},
