@@ -134,11 +134,13 @@ void ElementLoader::AddFunction(const CppParser::ParserElement& element, Scope& 
     {
         return;
     }
-    Function* function = LoadFunction(parser, scope, element.IsConst());
+    // Dropped before its parameters are loaded: `static __inline int vfscanf(FILE*, const char*,
+    // __builtin_va_list)` of mingw-w64's stdio.h names a type no header declares.
     if (parser.IsInline() && !scope.Owner()->IsClassStructBase())
     {
         return;
     }
+    Function* function = LoadFunction(parser, scope, element.IsConst());
     // An extern "C" function is listed and registered at the top, whatever namespace declares it;
     // its parent stays that namespace.
     Scope& target =

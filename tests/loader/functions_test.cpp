@@ -121,6 +121,15 @@ TEST(Functions, InlineTemplatedAndClrFunctionsOutsideClassesAreDropped)
     EXPECT_TRUE(members[1]->IsInline());
 }
 
+// Before the mend the parameters of the dropped function were loaded first, and failed the load.
+TEST(Functions, ADroppedInlineFunctionLoadsNoneOfItsParameters)
+{
+    const LoadedText loaded(
+        "static __inline int vf(int n, __builtin_va_list list, void (*cb)(int)) { return 0; }");
+    EXPECT_EQ(loaded.error, "");
+    EXPECT_FALSE(loaded.Has("::vf_cb_Delegate"));
+}
+
 TEST(Functions, ConstructorsDestructorsAndConversionOperators)
 {
     const LoadedText loaded("class C { public: C(); C(int v); ~C(); virtual int g(void) const = 0;"
