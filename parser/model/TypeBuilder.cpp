@@ -191,6 +191,23 @@ std::u16string TypeBuilder::GetNameReplacingTypedefs(const NameMap TypeBuilder::
     return result;
 }
 
+Definition* TypeBuilder::FindUsingType(std::u16string_view name) const
+{
+    for (const std::unordered_map<std::u16string, Definition*>& level : mAdditionalTypes)
+    {
+        // Most levels are empty; a lookup in an empty table would still hash the name.
+        if (level.empty())
+        {
+            continue;
+        }
+        if (const auto it = level.find(std::u16string(name)); it != level.end())
+        {
+            return it->second;
+        }
+    }
+    return nullptr;
+}
+
 Definition* TypeBuilder::FindScoped(const NameMap TypeBuilder::*map, const TypeName& typeName,
                                     bool replaceTypedefs) const
 {
@@ -222,14 +239,7 @@ Definition* TypeBuilder::FindScoped(const NameMap TypeBuilder::*map, const TypeN
             }
         }
     }
-    for (const std::unordered_map<std::u16string, Definition*>& level : mAdditionalTypes)
-    {
-        if (const auto it = level.find(typeName.Name()); it != level.end())
-        {
-            return it->second;
-        }
-    }
-    return nullptr;
+    return FindUsingType(typeName.Name());
 }
 
 Definition* TypeBuilder::FindType(const TypeName& typeName, bool replaceTypedefsInScope) const
@@ -244,14 +254,7 @@ Definition* TypeBuilder::FindType(std::u16string_view name) const
     {
         return found;
     }
-    for (const std::unordered_map<std::u16string, Definition*>& level : mAdditionalTypes)
-    {
-        if (const auto it = level.find(rooted); it != level.end())
-        {
-            return it->second;
-        }
-    }
-    return nullptr;
+    return FindUsingType(rooted);
 }
 
 Definition* TypeBuilder::FindExact(std::u16string_view fullName) const
@@ -288,14 +291,7 @@ Function* TypeBuilder::FindFunction(std::u16string_view name) const
     {
         return AsFunction(found);
     }
-    for (const std::unordered_map<std::u16string, Definition*>& level : mAdditionalTypes)
-    {
-        if (const auto it = level.find(rooted); it != level.end())
-        {
-            return AsFunction(it->second);
-        }
-    }
-    return nullptr;
+    return AsFunction(FindUsingType(rooted));
 }
 
 void TypeBuilder::AddNamespace(const TypeName& typeName, Namespace& definition)

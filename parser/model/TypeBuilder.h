@@ -120,6 +120,8 @@ private:
     // The scoped lookup on `map`, steps in order.
     Definition* FindScoped(const NameMap TypeBuilder::*map, const TypeName& typeName,
                            bool replaceTypedefs) const;
+    // The definition that a using declaration of an open level entered under `name`; null if none.
+    Definition* FindUsingType(std::u16string_view name) const;
     // The name with every typedef prefix replaced by what the typedef names.
     std::u16string GetNameReplacingTypedefs(const NameMap TypeBuilder::*map, const TypeName& typeName) const;
     bool Register(NameMap TypeBuilder::*map, const TypeName& typeName, Definition& definition,
