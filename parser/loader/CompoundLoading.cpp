@@ -6,10 +6,10 @@
 #include "parser/loader/Declarators.h"
 #include "parser/loader/ElementLoader.h"
 #include "parser/model/PositionedParserException.h"
+#include "parser/platform/CharClass.h"
 #include "vantrel/parser/NamespaceNavigator.h"
 
-#include <array>
-#include <charconv>
+#include <algorithm>
 
 namespace Vantrel::Parser
 {
@@ -57,39 +57,20 @@ void AddToScope(Scope& scope, Interface* definition)
 // such integer.
 std::optional<std::int32_t> ReadPackingValue(std::u16string_view text)
 {
-    while (!text.empty() && CppParser::IsWhiteSpace(text.front()))
-    {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && CppParser::IsWhiteSpace(text.back()))
-    {
-        text.remove_suffix(1);
-    }
-    if (!text.empty() && text.front() == u'+')
-    {
-        text.remove_prefix(1);
-    }
-    constexpr std::size_t MaxLength = 16;
-    if (text.empty() || text.size() > MaxLength)
+    const char16_t* const end = text.data() + text.size();
+    const char16_t* stop = nullptr;
+    const std::int32_t value = Platform::WideStrToL(text.data(), end, &stop, 10);
+    const char16_t* const digits =
+        std::find_if(text.data(), end, [](char16_t c) { return c >= u'0' && c <= u'9'; });
+    if (digits == end || stop < digits)
     {
         return std::nullopt;
     }
-    std::array<char, MaxLength> narrow{};
-    for (std::size_t i = 0; i < text.size(); ++i)
+    while (stop != end && CppParser::IsWhiteSpace(*stop))
     {
-        if (text[i] > 0x7F)
-        {
-            return std::nullopt;
-        }
-        narrow[i] = static_cast<char>(text[i]);
+        ++stop;
     }
-    std::int32_t value = 0;
-    const std::from_chars_result read = std::from_chars(narrow.data(), narrow.data() + text.size(), value);
-    if (read.ec != std::errc() || read.ptr != narrow.data() + text.size())
-    {
-        return std::nullopt;
-    }
-    return value;
+    return stop == end ? std::optional<std::int32_t>(value) : std::nullopt;
 }
 
 // A base without an access keyword is public, in a class as well.
@@ -195,16 +176,8 @@ TypeName ElementLoader::CompoundTypeName(const CppParser::NamespaceResolutionPar
     {
         return TypeName(NamespaceName(scope), name);
     }
-    std::u16string joined;
-    for (const CppParser::NamespaceResolutionParser* qualifier : qualifiers)
-    {
-        if (!joined.empty())
-        {
-            joined += u"::";
-        }
-        joined += qualifier->GetName().view();
-    }
-    return TypeName(NamespaceName(scope), NamespaceNavigator::Combine(joined, name));
+    return TypeName(NamespaceName(scope),
+                    NamespaceNavigator::Combine(TypeSpecifierHelper::GetQualifiers(qualifiers), name));
 }
 
 template <class Made, class Part>
@@ -261,22 +234,8 @@ void ElementLoader::LoadClassOrStructInheritance(const CppParser::ClassAndStruct
     for (const CppParser::ClassAndStructInheritanceParser* base : part.GetInheritance())
     {
         const CppParser::VariableTypeParser& type = base->GetType();
-        std::u16string qualifiers;
-        for (const CppParser::NamespaceResolutionParser* qualifier : type.GetNamespace())
-        {
-            if (!qualifiers.empty())
-            {
-                qualifiers += u"::";
-            }
-            qualifiers += qualifier->GetName().view();
-        }
-        TypeSpecifier specifier;
-        specifier.isUserDefined = type.IsUserDefined();
-        specifier.isUnsigned = type.IsUnsigned();
-        specifier.isLong = type.IsLong();
-        specifier.typeText = type.GetVariableType().view();
-        specifier.qualifiers = qualifiers;
-        const TypeName name = GetTypeName(parentName, specifier);
+        const std::u16string qualifiers = TypeSpecifierHelper::GetQualifiers(type.GetNamespace());
+        const TypeName name = GetTypeName(parentName, TypeSpecifierHelper::GetSpecifier(type, qualifiers));
         const std::uintptr_t position = PositionOf(*base);
         Definition* found = mTypeBuilder.FindType(name, true);
         // A base named through a typedef is what the typedef names.

@@ -221,6 +221,32 @@ PointersAndReferencesHelper::GetString(const CppParser::VariablePointerOrReferen
     return element + own;
 }
 
+std::u16string TypeSpecifierHelper::GetQualifiers(const CppParser::NamespaceResolutionParserList& qualifiers)
+{
+    std::u16string joined;
+    for (const CppParser::NamespaceResolutionParser* qualifier : qualifiers)
+    {
+        if (!joined.empty())
+        {
+            joined += u"::";
+        }
+        joined += qualifier->GetName().view();
+    }
+    return joined;
+}
+
+TypeSpecifier TypeSpecifierHelper::GetSpecifier(const CppParser::VariableTypeParser& type,
+                                                std::u16string_view qualifiers)
+{
+    TypeSpecifier specifier;
+    specifier.isUserDefined = type.IsUserDefined();
+    specifier.isUnsigned = type.IsUnsigned();
+    specifier.isLong = type.IsLong();
+    specifier.typeText = type.GetVariableType().view();
+    specifier.qualifiers = qualifiers;
+    return specifier;
+}
+
 void DimensionBuffer::Append(std::int32_t dimension)
 {
     if (mCount < FixedCount)

@@ -7,8 +7,10 @@
 
 #include "parser/declarations/core/DeclaratorParsers.h"
 #include "parser/declarations/core/FunctionParsers.h"
+#include "parser/declarations/core/TypeParsers.h"
 #include "parser/model/Definition.h"
 #include "parser/model/PositionedParserException.h"
+#include "parser/model/TypeName.h"
 
 #include <array>
 #include <cstdint>
@@ -40,6 +42,17 @@ public:
                                     const CppParser::VariablePointerOrReferenceParserList& elementMarks,
                                     const CppParser::SquareBracketParserList& brackets,
                                     const Definition& type);
+};
+
+// A type specifier as the registry forms its lookup name from it.
+class TypeSpecifierHelper
+{
+public:
+    // The names of `qualifiers` joined by "::", without a leading "::"; empty for none.
+    static std::u16string GetQualifiers(const CppParser::NamespaceResolutionParserList& qualifiers);
+    // The specifier of `type`; `qualifiers` (GetQualifiers of its namespace) must outlive it.
+    static TypeSpecifier GetSpecifier(const CppParser::VariableTypeParser& type,
+                                      std::u16string_view qualifiers);
 };
 
 // The dimensions of one declarator, kept without a heap allocation for up to eight of them.

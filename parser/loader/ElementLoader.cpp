@@ -211,42 +211,20 @@ void ElementLoader::Load(const CppParser::ParserElement& element, Scope& scope)
 
 void ElementLoader::AddCompoundDeclaration(const CppParser::ParserElement& element, Scope& scope)
 {
-    const auto nameOr = [&](const CppParser::StringRange& name)
-    { return name.IsEmpty() ? GetDefaultTypedefName(element, scope) : std::u16string(name.view()); };
-    const char16_t* const start = element.GetMatch().begin();
-    Definition* compound = nullptr;
-    if (element.GetEnum().IsMatch())
+    if (!IsCompound(element))
     {
-        compound = AddEnum(element, scope, nameOr(element.GetEnum().GetEnumName()));
+        return;
     }
-    else if (element.GetClass().IsMatch())
+    if ((element.GetStruct().IsMatch() && ProcessAnonymousStruct(element, scope)) ||
+        (element.GetUnion().IsMatch() && ProcessAnonymousUnion(element, scope)))
     {
-        compound = AddClass(element, start, scope, nameOr(element.GetClass().GetName()));
+        return;
     }
-    else if (element.GetStruct().IsMatch())
-    {
-        if (ProcessAnonymousStruct(element, scope))
-        {
-            return;
-        }
-        compound = AddStruct(element, start, scope, nameOr(element.GetStruct().GetName()));
-    }
-    else if (element.GetInterface().IsMatch())
-    {
-        compound = AddInterface(element, start, scope, nameOr(element.GetInterface().GetName()));
-    }
-    else if (element.GetUnion().IsMatch())
-    {
-        if (ProcessAnonymousUnion(element, scope))
-        {
-            return;
-        }
-        compound = AddUnion(element, start, scope, nameOr(element.GetUnion().GetName()));
-    }
-    if (compound != nullptr)
-    {
-        LoadDeclarators(element, MakeType(compound, element.IsConst()), scope, true);
-    }
+    const std::u16string_view written = CompoundName(element);
+    const std::u16string name =
+        written.empty() ? GetDefaultTypedefName(element, scope) : std::u16string(written);
+    Definition* compound = AddCompound(element, element.GetMatch().begin(), scope, name);
+    LoadDeclarators(element, MakeType(compound, element.IsConst()), scope, true);
 }
 
 void ElementLoader::AddVariablesOrTypedefs(const CppParser::ParserElement& element, Scope& scope)
@@ -288,37 +266,21 @@ void ElementLoader::LoadDeclarators(const CppParser::ParserElement& element, Van
     }
 }
 
-void ElementLoader::LoadVariable(const CppParser::VariableNameParser& declarator, Vantrel::Parser::Type* type,
-                                 const CppParser::ParserElement& element, bool declaresCompound, Scope& scope)
+VariableTraits ElementLoader::GetDeclaratorTraits(const CppParser::VariableNameParser& declarator,
+                                                  const Definition& type,
+                                                  const CppParser::ParserElement& element,
+                                                  bool declaresCompound, Scope& scope,
+                                                  std::u16string& pointers)
 {
     const CppParser::VariablePointerOrReferenceParserList& marks = declarator.GetPointersAndReferences();
     const CppParser::VariablePointerOrReferenceParserList& elementMarks =
         declarator.GetArrayElementPointersAndReferences();
     const CppParser::SquareBracketParserList& brackets = declarator.GetArrays();
-    const std::u16string pointers =
-        PointersAndReferencesHelper::GetString(marks, elementMarks, brackets, *type->TypeDefinition());
-    const auto position = reinterpret_cast<std::uintptr_t>(declarator.GetMatch().begin());
-    const std::u16string& namespaceName = NamespaceName(scope);
-
+    pointers = PointersAndReferencesHelper::GetString(marks, elementMarks, brackets, type);
     VariableTraits traits;
     traits.isConst = PointersAndReferencesHelper::CarriesConst(marks);
     traits.pointersAndReferences = pointers;
-    traits.valueString = declarator.GetValue().view();
-    DimensionBuffer dimensions;
-    traits.arrayDimensions =
-        ArrayDimensionHelper::GetDimensions(mTypeBuilder, namespaceName, brackets, dimensions);
-    if (const std::u16string_view width = declarator.GetStructAlignment().view(); !width.empty())
-    {
-        traits.bitfield = ConstantEvaluator::GetIntValue(mTypeBuilder, namespaceName, width, position);
-    }
-    const Definition& typeDefinition = *type->TypeDefinition();
-    if ((traits.isConst || type->IsConst()) && pointers.empty() &&
-        typeDefinition.Kind() == DefinitionKind::StandardType)
-    {
-        traits.value = ConstantEvaluator::GetValue(mTypeBuilder, namespaceName, traits.valueString,
-                                                   static_cast<const StandardType&>(typeDefinition).Type());
-    }
-    traits.isStatic = DeclarationText::HasStaticSpecifier(element.GetMatch().begin(), KindStart(element));
+    // `__declspec(align(N))` before a compound's body belongs to the compound.
     if (!declaresCompound)
     {
         traits.declaredAlignment =
@@ -326,6 +288,33 @@ void ElementLoader::LoadVariable(const CppParser::VariableNameParser& declarator
     }
     traits.pointerWidth = DeclarationText::LastPointerWidth(marks, elementMarks);
     traits.isPointerToArray = !brackets.empty() && PointersAndReferencesHelper::HasPointer(marks);
+    return traits;
+}
+
+void ElementLoader::LoadVariable(const CppParser::VariableNameParser& declarator, Vantrel::Parser::Type* type,
+                                 const CppParser::ParserElement& element, bool declaresCompound, Scope& scope)
+{
+    const Definition& typeDefinition = *type->TypeDefinition();
+    std::u16string pointers;
+    VariableTraits traits =
+        GetDeclaratorTraits(declarator, typeDefinition, element, declaresCompound, scope, pointers);
+    const auto position = reinterpret_cast<std::uintptr_t>(declarator.GetMatch().begin());
+    const std::u16string& namespaceName = NamespaceName(scope);
+    traits.valueString = declarator.GetValue().view();
+    DimensionBuffer dimensions;
+    traits.arrayDimensions =
+        ArrayDimensionHelper::GetDimensions(mTypeBuilder, namespaceName, declarator.GetArrays(), dimensions);
+    if (const std::u16string_view width = declarator.GetStructAlignment().view(); !width.empty())
+    {
+        traits.bitfield = ConstantEvaluator::GetIntValue(mTypeBuilder, namespaceName, width, position);
+    }
+    if ((traits.isConst || type->IsConst()) && pointers.empty() &&
+        typeDefinition.Kind() == DefinitionKind::StandardType)
+    {
+        traits.value = ConstantEvaluator::GetValue(mTypeBuilder, namespaceName, traits.valueString,
+                                                   static_cast<const StandardType&>(typeDefinition).Type());
+    }
+    traits.isStatic = DeclarationText::HasStaticSpecifier(element.GetMatch().begin(), KindStart(element));
     AddVariable(scope, type, declarator.GetName().view(), traits, position);
 }
 
@@ -357,28 +346,14 @@ Variable* ElementLoader::AddVariable(Scope& scope, Vantrel::Parser::Type* type, 
 void ElementLoader::LoadTypedef(const CppParser::VariableNameParser& declarator, Vantrel::Parser::Type* type,
                                 const CppParser::ParserElement& element, bool declaresCompound, Scope& scope)
 {
-    const CppParser::VariablePointerOrReferenceParserList& marks = declarator.GetPointersAndReferences();
-    const CppParser::VariablePointerOrReferenceParserList& elementMarks =
-        declarator.GetArrayElementPointersAndReferences();
-    const CppParser::SquareBracketParserList& brackets = declarator.GetArrays();
-    const std::u16string pointers =
-        PointersAndReferencesHelper::GetString(marks, elementMarks, brackets, *type->TypeDefinition());
-
-    VariableTraits traits;
-    traits.isConst = PointersAndReferencesHelper::CarriesConst(marks);
-    traits.pointersAndReferences = pointers;
+    std::u16string pointers;
+    VariableTraits traits =
+        GetDeclaratorTraits(declarator, *type->TypeDefinition(), element, declaresCompound, scope, pointers);
     // A typedef whose dimensions do not evaluate is kept without them.
     DimensionBuffer dimensions;
     std::optional<PositionedParserException> dimensionError;
-    traits.arrayDimensions = ArrayDimensionHelper::GetDimensions(mTypeBuilder, NamespaceName(scope), brackets,
-                                                                 dimensions, dimensionError);
-    if (!declaresCompound)
-    {
-        traits.declaredAlignment =
-            GetDeclaredAlignment(element.GetMatch().begin(), DeclaratorsStart(element), scope);
-    }
-    traits.pointerWidth = DeclarationText::LastPointerWidth(marks, elementMarks);
-    traits.isPointerToArray = !brackets.empty() && PointersAndReferencesHelper::HasPointer(marks);
+    traits.arrayDimensions = ArrayDimensionHelper::GetDimensions(
+        mTypeBuilder, NamespaceName(scope), declarator.GetArrays(), dimensions, dimensionError);
     AddTypedef(scope, declarator.GetName().view(), type, traits,
                reinterpret_cast<std::uintptr_t>(declarator.GetMatch().begin()));
 }
@@ -419,21 +394,8 @@ Vantrel::Parser::Type* ElementLoader::GetType(bool isConst, const CppParser::Var
             return MakeType(known->second, isConstType);
         }
     }
-    std::u16string qualifiers;
-    for (const CppParser::NamespaceResolutionParser* qualifier : variableType.GetNamespace())
-    {
-        if (!qualifiers.empty())
-        {
-            qualifiers += u"::";
-        }
-        qualifiers += qualifier->GetName().view();
-    }
-    TypeSpecifier specifier;
-    specifier.isUserDefined = variableType.IsUserDefined();
-    specifier.isUnsigned = variableType.IsUnsigned();
-    specifier.isLong = variableType.IsLong();
-    specifier.typeText = variableType.GetVariableType().view();
-    specifier.qualifiers = qualifiers;
+    const std::u16string qualifiers = TypeSpecifierHelper::GetQualifiers(variableType.GetNamespace());
+    const TypeSpecifier specifier = TypeSpecifierHelper::GetSpecifier(variableType, qualifiers);
     const TypeName name =
         GetTypeName(specifier.isUserDefined ? std::u16string_view(NamespaceName(scope)) : u"", specifier);
     Definition* found = nullptr;
@@ -495,15 +457,7 @@ void ElementLoader::AddNamespace(const CppParser::NamespaceParser& parser, Scope
 
 void ElementLoader::AddUsing(const CppParser::UsingParser& parser, Scope& scope)
 {
-    std::u16string qualifiers;
-    for (const CppParser::NamespaceResolutionParser* qualifier : parser.GetNamespace())
-    {
-        if (!qualifiers.empty())
-        {
-            qualifiers += u"::";
-        }
-        qualifiers += qualifier->GetName().view();
-    }
+    const std::u16string qualifiers = TypeSpecifierHelper::GetQualifiers(parser.GetNamespace());
     const std::u16string name = NamespaceNavigator::Combine(qualifiers, parser.GetName().view());
     if (parser.IsUsingNamespace())
     {

@@ -74,6 +74,12 @@ private:
     // Variables or typedefs (as the element is) for the declarators of `element`, of type `type`.
     void LoadDeclarators(const CppParser::ParserElement& element, Vantrel::Parser::Type* type, Scope& scope,
                          bool declaresCompound);
+    // What a variable and a typedef take alike from a declarator of a declaration of type `type`:
+    // const, the pointer text (held in `pointers`), declared alignment, pointer width, pointer to
+    // array.
+    VariableTraits GetDeclaratorTraits(const CppParser::VariableNameParser& declarator,
+                                       const Definition& type, const CppParser::ParserElement& element,
+                                       bool declaresCompound, Scope& scope, std::u16string& pointers);
     void LoadVariable(const CppParser::VariableNameParser& declarator, Vantrel::Parser::Type* type,
                       const CppParser::ParserElement& element, bool declaresCompound, Scope& scope);
     // Makes the variable, adds it to the scope, registers it in a namespace and records it as a

@@ -67,27 +67,13 @@ Namespace& RootNamespaceOf(Definition& definition)
     return static_cast<Namespace&>(*top);
 }
 
-std::u16string JoinedQualifiers(const CppParser::NamespaceResolutionParserList& qualifiers)
-{
-    std::u16string joined;
-    for (const CppParser::NamespaceResolutionParser* qualifier : qualifiers)
-    {
-        if (!joined.empty())
-        {
-            joined += u"::";
-        }
-        joined += qualifier->GetName().view();
-    }
-    return joined;
-}
-
 } // namespace
 
 Function* ElementLoader::LoadFunction(const CppParser::FunctionDeclarationParser& parser,
                                       TypeBuilder& typeBuilder, AccessTypes)
 {
     ElementLoader loader(typeBuilder);
-    const std::u16string qualifiers = JoinedQualifiers(parser.GetNamespace());
+    const std::u16string qualifiers = TypeSpecifierHelper::GetQualifiers(parser.GetNamespace());
     const std::u16string rooted =
         qualifiers.empty() ? std::u16string(u"::") : NamespaceNavigator::RootName(qualifiers);
     Definition* place = typeBuilder.FindNamespace(TypeName(u"", rooted));

@@ -131,6 +131,10 @@ public:
         ADD_FAILURE() << "no member " << name << " in " << owner;
         throw std::runtime_error("no member " + name);
     }
+    Variable& MemberVariable(const std::string& owner, const std::string& name) const
+    {
+        return dynamic_cast<Variable&>(Member(owner, name));
+    }
     // The text index of a position of this text.
     std::ptrdiff_t IndexOf(std::uintptr_t position) const
     {

@@ -99,7 +99,7 @@ TEST(Unions, AMemberThatPointsToItsUnionRefersToIt)
     const auto& u = loaded.As<Union>("::U");
     EXPECT_FALSE(u.IsForwardDeclaration());
     EXPECT_EQ(MemberNames(u.GetScope()), (std::vector<std::string>{"next", "value"}));
-    EXPECT_EQ(dynamic_cast<Variable&>(loaded.Member("::U", "next")).VariableType()->TypeDefinition(), &u);
+    EXPECT_EQ(loaded.MemberVariable("::U", "next").VariableType()->TypeDefinition(), &u);
     EXPECT_FALSE(loaded.Has("::U::U"));
 }
 

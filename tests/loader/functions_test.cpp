@@ -197,11 +197,10 @@ TEST(FunctionPointers, MembersAndVariablesGetADelegateTypeInTheNamespace)
     const LoadedText loaded("struct S { void (*cb)(int); struct In { int (*get)(void); } in; };"
                             "void (*g)(char); namespace N { struct T { void (*h)(void); }; }");
     ASSERT_EQ(loaded.error, "");
-    EXPECT_EQ(Describe(dynamic_cast<Variable&>(loaded.Member("::S", "cb"))), "cb : ::S_cb_Delegate");
+    EXPECT_EQ(Describe(loaded.MemberVariable("::S", "cb")), "cb : ::S_cb_Delegate");
     EXPECT_EQ(Describe(loaded.As<Typedef>("::S_cb_Delegate")), "S_cb_Delegate : ::S_cb_Delegate '*'");
     EXPECT_EQ(loaded.As<Typedef>("::S_cb_Delegate").ParentDefinition(), loaded.root);
-    EXPECT_EQ(Describe(dynamic_cast<Variable&>(loaded.Member("::S::In", "get"))),
-              "get : ::S_In_get_Delegate");
+    EXPECT_EQ(Describe(loaded.MemberVariable("::S::In", "get")), "get : ::S_In_get_Delegate");
     EXPECT_EQ(Describe(loaded.As<Variable>("::g")), "g : ::_g_Delegate");
     EXPECT_TRUE(loaded.Has("::N::T_h_Delegate"));
 }
@@ -213,11 +212,11 @@ TEST(FunctionPointers, TheDelegateTypeOfADeclaratorIsOnePointer)
     const LoadedText loaded("struct S { void (*cbs[3])(int); void (**pp)(int); void (*&ref)(int); };"
                             "void f(void (**pf)(int), void (*const cf)(int));");
     ASSERT_EQ(loaded.error, "");
-    EXPECT_EQ(Describe(dynamic_cast<Variable&>(loaded.Member("::S", "cbs"))), "cbs : ::S_cbs_Delegate [3]");
+    EXPECT_EQ(Describe(loaded.MemberVariable("::S", "cbs")), "cbs : ::S_cbs_Delegate [3]");
     EXPECT_EQ(Describe(loaded.As<Typedef>("::S_cbs_Delegate")), "S_cbs_Delegate : ::S_cbs_Delegate '*'");
-    EXPECT_EQ(Describe(dynamic_cast<Variable&>(loaded.Member("::S", "pp"))), "pp : ::S_pp_Delegate '*'");
+    EXPECT_EQ(Describe(loaded.MemberVariable("::S", "pp")), "pp : ::S_pp_Delegate '*'");
     EXPECT_EQ(Describe(loaded.As<Typedef>("::S_pp_Delegate")), "S_pp_Delegate : ::S_pp_Delegate '*'");
-    EXPECT_EQ(Describe(dynamic_cast<Variable&>(loaded.Member("::S", "ref"))), "ref : ::S_ref_Delegate '&'");
+    EXPECT_EQ(Describe(loaded.MemberVariable("::S", "ref")), "ref : ::S_ref_Delegate '&'");
     EXPECT_EQ(DescribeFunction(loaded, "::f"),
               "f(pf : ::f_pf_Delegate '*', cf : ::f_cf_Delegate) -> parameter0 : ::void");
     // The const of the pointer stays with the delegate type.

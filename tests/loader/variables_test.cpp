@@ -217,7 +217,7 @@ TEST(Typedefs, ATypedefInANestedScopeShadowsTheOuterOne)
     const auto& inner = loaded.As<Typedef>("::S::T");
     EXPECT_EQ(Describe(inner), "T : ::char");
     EXPECT_EQ(inner.ParentDefinition(), &loaded.Type("::S"));
-    EXPECT_EQ(Describe(dynamic_cast<Variable&>(loaded.Member("::S", "c"))), "c : ::S::T");
+    EXPECT_EQ(Describe(loaded.MemberVariable("::S", "c")), "c : ::S::T");
     EXPECT_EQ(Describe(loaded.As<Variable>("::top")), "top : ::T");
     EXPECT_EQ(MembersOf<Typedef>(loaded.As<Struct>("::S").GetScope()).size(), 1u);
 }
