@@ -21,10 +21,7 @@ DefinitionStore::~DefinitionStore()
     {
         it->destroy(it->object);
     }
-    for (const auto& [text, interned] : mTexts)
-    {
-        interned->~InternedText();
-    }
+    mTexts.ForEach([](std::u16string_view, InternedText* interned) { interned->~InternedText(); });
 }
 
 namespace
@@ -51,14 +48,14 @@ const InternedText* DefinitionStore::Intern(std::u16string_view text)
     {
         return &mEmpty;
     }
-    if (const auto it = mTexts.find(text); it != mTexts.end())
+    if (InternedText* const* found = mTexts.Find(text))
     {
-        return it->second;
+        return *found;
     }
     // Destroyed with the table, not counted among the store's objects.
     auto* interned = ::new (mArena.allocate(sizeof(InternedText), alignof(InternedText)))
         InternedText{std::u16string(text), Utf8Of(text)};
-    mTexts.emplace(interned->text, interned);
+    mTexts.Insert(interned->text, interned);
     return interned;
 }
 

@@ -9,13 +9,14 @@
 // once, in UTF-16 and UTF-8, and definitions refer to the shared copy.
 #pragma once
 
+#include "parser/model/FlatTextMap.h"
+
 #include <cstddef>
 #include <memory>
 #include <memory_resource>
 #include <new>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -89,9 +90,8 @@ private:
     std::pmr::monotonic_buffer_resource mArena{std::size_t(64) << 10};
     std::vector<Destructor> mDestructors;
     InternedText mEmpty;
-    // The texts and the table's nodes live in the arena: interning allocates only the texts' own
-    // characters.
-    std::pmr::unordered_map<std::u16string_view, InternedText*> mTexts{&mArena};
+    // The texts live in the arena: interning allocates only the texts' own characters.
+    FlatTextMap<InternedText*> mTexts;
 };
 
 } // namespace Vantrel::Parser

@@ -75,10 +75,8 @@ auto WalkOutwards(const TypeName& typeName, const Probe& probe) -> decltype(prob
 } // namespace
 
 TypeBuilder::TypeBuilder(DefinitionStore& store, const TypeBuilder* base)
-    : mStore(store), mBase(base), mMapNameToDefinition(store.Resource()),
-      mMapNameToNamespace(store.Resource()), mMapSymbolToValue(store.Resource()),
-      mMapNameToFunction(store.Resource()), mPackHandler(ParserConstants::DefaultPackingSize),
-      mAdditionalNamespaces(1), mAdditionalTypes(1)
+    : mStore(store), mBase(base), mPackHandler(ParserConstants::DefaultPackingSize), mAdditionalNamespaces(1),
+      mAdditionalTypes(1)
 {
     if (base != nullptr)
     {
@@ -92,10 +90,9 @@ Definition* TypeBuilder::Lookup(const NameMap TypeBuilder::*map, std::u16string_
 {
     for (const TypeBuilder* registry = this; registry != nullptr; registry = registry->mBase)
     {
-        const NameMap& names = registry->*map;
-        if (const auto it = names.find(fullName); it != names.end())
+        if (Definition* const* found = (registry->*map).Find(fullName))
         {
-            return it->second;
+            return *found;
         }
     }
     return nullptr;
@@ -113,17 +110,17 @@ bool TypeBuilder::Register(NameMap TypeBuilder::*map, const TypeName& typeName, 
     Definition* registered = Lookup(map, key);
     if (registered == nullptr)
     {
-        (this->*map).emplace(mStore.Keep(key), &definition);
+        (this->*map).Insert(mStore.Keep(key), &definition);
         return true;
     }
-    const auto own = (this->*map).find(key);
-    const bool ownEntry = own != (this->*map).end();
+    Definition** const own = (this->*map).Find(key);
+    const bool ownEntry = own != nullptr;
     // `extern long timezone;` and then `struct timezone { ... };` (mingw-w64's time.h): in C a tag
     // and a variable may share a name, and the type table keeps the tag.
     const bool isTag = definition.IsForwardDeclarable() || definition.Kind() == DefinitionKind::Enum;
     if (ownEntry && registered->Kind() == DefinitionKind::Variable && isTag)
     {
-        own->second = &definition;
+        *own = &definition;
         return true;
     }
     if (ownEntry && registered->IsForwardDeclarable() && definition.IsForwardDeclarable())
@@ -296,17 +293,19 @@ Function* TypeBuilder::FindFunction(std::u16string_view name) const
 
 void TypeBuilder::AddNamespace(const TypeName& typeName, Namespace& definition)
 {
-    mMapNameToNamespace.emplace(mStore.Keep(typeName.FullName()), &definition);
+    if (mMapNameToNamespace.Find(typeName.FullName()) == nullptr)
+    {
+        mMapNameToNamespace.Insert(mStore.Keep(typeName.FullName()), &definition);
+    }
 }
 
 Namespace* TypeBuilder::FindNamespace(const TypeName& typeName) const
 {
     for (const TypeBuilder* registry = this; registry != nullptr; registry = registry->mBase)
     {
-        if (const auto it = registry->mMapNameToNamespace.find(typeName.FullName());
-            it != registry->mMapNameToNamespace.end())
+        if (Namespace* const* found = registry->mMapNameToNamespace.Find(typeName.FullName()))
         {
-            return it->second;
+            return *found;
         }
     }
     return nullptr;
@@ -317,19 +316,19 @@ void TypeBuilder::AddSymbolValue(const TypeName& typeName, std::int32_t value, c
     const std::u16string& key = typeName.FullName();
     for (const TypeBuilder* registry = this; registry != nullptr; registry = registry->mBase)
     {
-        if (const auto it = registry->mMapSymbolToValue.find(key); it != registry->mMapSymbolToValue.end())
+        if (const std::int32_t* recorded = registry->mMapSymbolToValue.Find(key))
         {
-            if (it->second == value)
+            if (*recorded == value)
             {
                 return;
             }
             throw PositionedParserException(u"Duplicate constant variable with different value : " + key +
-                                                u" (" + NumberText(value) + u" != " + NumberText(it->second) +
+                                                u" (" + NumberText(value) + u" != " + NumberText(*recorded) +
                                                 u")",
                                             definition.DefinitionStartPointer());
         }
     }
-    mMapSymbolToValue.emplace(mStore.Keep(key), value);
+    mMapSymbolToValue.Insert(mStore.Keep(key), value);
 }
 
 std::optional<std::int32_t> TypeBuilder::FindSymbolValue(const TypeName& typeName) const
@@ -338,10 +337,9 @@ std::optional<std::int32_t> TypeBuilder::FindSymbolValue(const TypeName& typeNam
     {
         for (const TypeBuilder* registry = this; registry != nullptr; registry = registry->mBase)
         {
-            if (const auto it = registry->mMapSymbolToValue.find(fullName);
-                it != registry->mMapSymbolToValue.end())
+            if (const std::int32_t* recorded = registry->mMapSymbolToValue.Find(fullName))
             {
-                return it->second;
+                return *recorded;
             }
         }
         return std::nullopt;

@@ -11,11 +11,11 @@
 #pragma once
 
 #include "parser/model/Definition.h"
+#include "parser/model/FlatTextMap.h"
 #include "parser/model/PackHandler.h"
 #include "parser/model/TypeName.h"
 
 #include <cstdint>
-#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -110,8 +110,7 @@ public:
     const PackHandler& Packing() const { return mPackHandler; }
 
 private:
-    // The tables' nodes live in the store's arena, like their keys.
-    using NameMap = std::pmr::unordered_map<std::u16string_view, Definition*>;
+    using NameMap = FlatTextMap<Definition*>;
 
     // The definition registered under `fullName` in this registry or its base; null if none.
     Definition* Lookup(const NameMap TypeBuilder::*map, std::u16string_view fullName) const;
@@ -130,8 +129,8 @@ private:
     DefinitionStore& mStore;
     const TypeBuilder* mBase;
     NameMap mMapNameToDefinition;
-    std::pmr::unordered_map<std::u16string_view, Namespace*> mMapNameToNamespace;
-    std::pmr::unordered_map<std::u16string_view, std::int32_t> mMapSymbolToValue;
+    FlatTextMap<Namespace*> mMapNameToNamespace;
+    FlatTextMap<std::int32_t> mMapSymbolToValue;
     NameMap mMapNameToFunction;
     std::uint32_t mTypeNameCount = 0;
     std::uint32_t mDelegateCount = 0;
