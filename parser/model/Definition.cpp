@@ -139,6 +139,12 @@ Definition::Definition(DefinitionStore& store, Definition* parent, std::u16strin
 {
 }
 
+Definition::Definition(DefinitionStore& store, Definition* parent, const InternedText* name,
+                       std::uintptr_t definitionStart)
+    : mStore(&store), mParent(parent), mName(name), mDefinitionStart(definitionStart)
+{
+}
+
 Definition::~Definition() = default;
 
 std::shared_ptr<const IDefinition> Definition::Parent() const

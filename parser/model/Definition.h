@@ -54,6 +54,8 @@ public:
     Definition* ParentDefinition() const { return mParent; }
     void SetParent(Definition* parent) { mParent = parent; }
     DefinitionStore& Store() const { return *mStore; }
+    // The name as the store holds it.
+    const InternedText* InternedName() const { return mName; }
     // True for a class, struct or interface.
     bool IsClassStructBase() const;
     // True for a class, struct, interface or union: the kinds a forward declaration can have.
@@ -61,6 +63,9 @@ public:
 
 protected:
     Definition(DefinitionStore& store, Definition* parent, std::u16string_view name,
+               std::uintptr_t definitionStart);
+    // The same with a name the store holds already.
+    Definition(DefinitionStore& store, Definition* parent, const InternedText* name,
                std::uintptr_t definitionStart);
     ~Definition() override;
 

@@ -3,6 +3,8 @@
 
 #include "parser/platform/Text.h"
 
+#include <algorithm>
+
 namespace Vantrel::Parser
 {
 
@@ -19,7 +21,26 @@ DefinitionStore::~DefinitionStore()
     {
         it->destroy(it->object);
     }
+    mTexts.ForEach([](std::u16string_view, InternedText* interned) { interned->~InternedText(); });
 }
+
+namespace
+{
+
+// The UTF-8 form of `text`; names are nearly always ASCII, which needs no conversion.
+std::string Utf8Of(std::u16string_view text)
+{
+    for (const char16_t c : text)
+    {
+        if (c >= 0x80)
+        {
+            return Platform::Utf16ToUtf8(text);
+        }
+    }
+    return std::string(text.begin(), text.end());
+}
+
+} // namespace
 
 const InternedText* DefinitionStore::Intern(std::u16string_view text)
 {
@@ -27,15 +48,26 @@ const InternedText* DefinitionStore::Intern(std::u16string_view text)
     {
         return &mEmpty;
     }
-    if (const auto it = mTexts.find(text); it != mTexts.end())
+    if (InternedText* const* found = mTexts.Find(text))
     {
-        return it->second.get();
+        return *found;
     }
-    auto interned =
-        std::make_unique<InternedText>(InternedText{std::u16string(text), Platform::Utf16ToUtf8(text)});
-    const InternedText* result = interned.get();
-    mTexts.emplace(result->text, std::move(interned));
-    return result;
+    // Destroyed with the table, not counted among the store's objects.
+    auto* interned = ::new (mArena.allocate(sizeof(InternedText), alignof(InternedText)))
+        InternedText{std::u16string(text), Utf8Of(text)};
+    mTexts.Insert(interned->text, interned);
+    return interned;
+}
+
+std::u16string_view DefinitionStore::Keep(std::u16string_view text)
+{
+    if (text.empty())
+    {
+        return {};
+    }
+    auto* copy = static_cast<char16_t*>(mArena.allocate(text.size() * sizeof(char16_t), alignof(char16_t)));
+    std::copy(text.begin(), text.end(), copy);
+    return std::u16string_view(copy, text.size());
 }
 
 } // namespace Vantrel::Parser

@@ -9,13 +9,14 @@
 // once, in UTF-16 and UTF-8, and definitions refer to the shared copy.
 #pragma once
 
+#include "parser/model/FlatTextMap.h"
+
 #include <cstddef>
 #include <memory>
 #include <memory_resource>
 #include <new>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -61,6 +62,9 @@ public:
 
     // The shared copy of `text`.
     const InternedText* Intern(std::u16string_view text);
+    // A copy of `text` in the arena, for keys that need no UTF-8 form and no sharing; it lives as
+    // long as the store.
+    std::u16string_view Keep(std::u16string_view text);
     // The shared empty text.
     const InternedText* Empty() const { return &mEmpty; }
 
@@ -86,7 +90,8 @@ private:
     std::pmr::monotonic_buffer_resource mArena{std::size_t(64) << 10};
     std::vector<Destructor> mDestructors;
     InternedText mEmpty;
-    std::unordered_map<std::u16string_view, std::unique_ptr<InternedText>> mTexts;
+    // The texts live in the arena: interning allocates only the texts' own characters.
+    FlatTextMap<InternedText*> mTexts;
 };
 
 } // namespace Vantrel::Parser

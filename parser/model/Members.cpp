@@ -87,7 +87,7 @@ std::u16string_view Typedef::GetPointersAndReferences(const Vantrel::Parser::Typ
 
 FunctionParameter::FunctionParameter(DefinitionStore& store, Definition* parent, ParameterDirection direction,
                                      Variable* parameter, std::uintptr_t definitionStart)
-    : Definition(store, parent, parameter->Name(), definitionStart), mDirection(direction),
+    : Definition(store, parent, parameter->InternedName(), definitionStart), mDirection(direction),
       mParameter(parameter)
 {
 }

@@ -90,10 +90,9 @@ Definition* TypeBuilder::Lookup(const NameMap TypeBuilder::*map, std::u16string_
 {
     for (const TypeBuilder* registry = this; registry != nullptr; registry = registry->mBase)
     {
-        const NameMap& names = registry->*map;
-        if (const auto it = names.find(fullName); it != names.end())
+        if (Definition* const* found = (registry->*map).Find(fullName))
         {
-            return it->second;
+            return *found;
         }
     }
     return nullptr;
@@ -111,10 +110,19 @@ bool TypeBuilder::Register(NameMap TypeBuilder::*map, const TypeName& typeName, 
     Definition* registered = Lookup(map, key);
     if (registered == nullptr)
     {
-        (this->*map).emplace(mStore.Intern(key)->text, &definition);
+        (this->*map).Insert(mStore.Keep(key), &definition);
         return true;
     }
-    const bool ownEntry = (this->*map).contains(key);
+    Definition** const own = (this->*map).Find(key);
+    const bool ownEntry = own != nullptr;
+    // `extern long timezone;` and then `struct timezone { ... };` (mingw-w64's time.h): in C a tag
+    // and a variable may share a name, and the type table keeps the tag.
+    const bool isTag = definition.IsForwardDeclarable() || definition.Kind() == DefinitionKind::Enum;
+    if (ownEntry && registered->Kind() == DefinitionKind::Variable && isTag)
+    {
+        *own = &definition;
+        return true;
+    }
     if (ownEntry && registered->IsForwardDeclarable() && definition.IsForwardDeclarable())
     {
         if (registered->IsClassStructBase() &&
@@ -180,6 +188,23 @@ std::u16string TypeBuilder::GetNameReplacingTypedefs(const NameMap TypeBuilder::
     return result;
 }
 
+Definition* TypeBuilder::FindUsingType(std::u16string_view name) const
+{
+    for (const std::unordered_map<std::u16string, Definition*>& level : mAdditionalTypes)
+    {
+        // Most levels are empty; a lookup in an empty table would still hash the name.
+        if (level.empty())
+        {
+            continue;
+        }
+        if (const auto it = level.find(std::u16string(name)); it != level.end())
+        {
+            return it->second;
+        }
+    }
+    return nullptr;
+}
+
 Definition* TypeBuilder::FindScoped(const NameMap TypeBuilder::*map, const TypeName& typeName,
                                     bool replaceTypedefs) const
 {
@@ -211,14 +236,7 @@ Definition* TypeBuilder::FindScoped(const NameMap TypeBuilder::*map, const TypeN
             }
         }
     }
-    for (const std::unordered_map<std::u16string, Definition*>& level : mAdditionalTypes)
-    {
-        if (const auto it = level.find(typeName.Name()); it != level.end())
-        {
-            return it->second;
-        }
-    }
-    return nullptr;
+    return FindUsingType(typeName.Name());
 }
 
 Definition* TypeBuilder::FindType(const TypeName& typeName, bool replaceTypedefsInScope) const
@@ -233,14 +251,12 @@ Definition* TypeBuilder::FindType(std::u16string_view name) const
     {
         return found;
     }
-    for (const std::unordered_map<std::u16string, Definition*>& level : mAdditionalTypes)
-    {
-        if (const auto it = level.find(rooted); it != level.end())
-        {
-            return it->second;
-        }
-    }
-    return nullptr;
+    return FindUsingType(rooted);
+}
+
+Definition* TypeBuilder::FindExact(std::u16string_view fullName) const
+{
+    return Lookup(&TypeBuilder::mMapNameToDefinition, fullName);
 }
 
 void TypeBuilder::AddFunction(const TypeName& typeName, Function& function)
@@ -272,29 +288,24 @@ Function* TypeBuilder::FindFunction(std::u16string_view name) const
     {
         return AsFunction(found);
     }
-    for (const std::unordered_map<std::u16string, Definition*>& level : mAdditionalTypes)
-    {
-        if (const auto it = level.find(rooted); it != level.end())
-        {
-            return AsFunction(it->second);
-        }
-    }
-    return nullptr;
+    return AsFunction(FindUsingType(rooted));
 }
 
 void TypeBuilder::AddNamespace(const TypeName& typeName, Namespace& definition)
 {
-    mMapNameToNamespace.emplace(mStore.Intern(typeName.FullName())->text, &definition);
+    if (mMapNameToNamespace.Find(typeName.FullName()) == nullptr)
+    {
+        mMapNameToNamespace.Insert(mStore.Keep(typeName.FullName()), &definition);
+    }
 }
 
 Namespace* TypeBuilder::FindNamespace(const TypeName& typeName) const
 {
     for (const TypeBuilder* registry = this; registry != nullptr; registry = registry->mBase)
     {
-        if (const auto it = registry->mMapNameToNamespace.find(typeName.FullName());
-            it != registry->mMapNameToNamespace.end())
+        if (Namespace* const* found = registry->mMapNameToNamespace.Find(typeName.FullName()))
         {
-            return it->second;
+            return *found;
         }
     }
     return nullptr;
@@ -305,19 +316,19 @@ void TypeBuilder::AddSymbolValue(const TypeName& typeName, std::int32_t value, c
     const std::u16string& key = typeName.FullName();
     for (const TypeBuilder* registry = this; registry != nullptr; registry = registry->mBase)
     {
-        if (const auto it = registry->mMapSymbolToValue.find(key); it != registry->mMapSymbolToValue.end())
+        if (const std::int32_t* recorded = registry->mMapSymbolToValue.Find(key))
         {
-            if (it->second == value)
+            if (*recorded == value)
             {
                 return;
             }
             throw PositionedParserException(u"Duplicate constant variable with different value : " + key +
-                                                u" (" + NumberText(value) + u" != " + NumberText(it->second) +
+                                                u" (" + NumberText(value) + u" != " + NumberText(*recorded) +
                                                 u")",
                                             definition.DefinitionStartPointer());
         }
     }
-    mMapSymbolToValue.emplace(mStore.Intern(key)->text, value);
+    mMapSymbolToValue.Insert(mStore.Keep(key), value);
 }
 
 std::optional<std::int32_t> TypeBuilder::FindSymbolValue(const TypeName& typeName) const
@@ -326,10 +337,9 @@ std::optional<std::int32_t> TypeBuilder::FindSymbolValue(const TypeName& typeNam
     {
         for (const TypeBuilder* registry = this; registry != nullptr; registry = registry->mBase)
         {
-            if (const auto it = registry->mMapSymbolToValue.find(fullName);
-                it != registry->mMapSymbolToValue.end())
+            if (const std::int32_t* recorded = registry->mMapSymbolToValue.Find(fullName))
             {
-                return it->second;
+                return *recorded;
             }
         }
         return std::nullopt;

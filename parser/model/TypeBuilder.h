@@ -4,13 +4,14 @@
 // values of constants and enumerators for constant expressions; invented names for unnamed types and
 // delegate types; and the `#pragma pack` state.
 //
-// Keys are views of interned full names, so a lookup allocates nothing once its name is built. A
-// registry may sit on a base registry (a function parsed after a parse is loaded against that
-// parse's types): lookups fall through to the base, additions stay in the new one, so the base —
-// and the tree a host may be reading — never changes.
+// Keys are views of full names copied into the store's arena, so a lookup allocates nothing once
+// its name is built. A registry may sit on a base registry (a function parsed after a parse is
+// loaded against that parse's types): lookups fall through to the base, additions stay in the new
+// one, so the base — and the tree a host may be reading — never changes.
 #pragma once
 
 #include "parser/model/Definition.h"
+#include "parser/model/FlatTextMap.h"
 #include "parser/model/PackHandler.h"
 #include "parser/model/TypeName.h"
 
@@ -37,9 +38,10 @@ public:
 
     // Registers `definition` under the full name. A free name: true. A name that holds a forward
     // declaration still incomplete, and a new class, struct, interface or union: the registered one
-    // is completed with the new one (ReplaceDefinition) and false. Any other taken name: false in
-    // quiet mode (`noCheckDuplicates`), else PositionedParserException "Type is multiply defined :
-    // {0}" at the new definition's position.
+    // is completed with the new one (ReplaceDefinition) and false. A name that holds a variable and a
+    // new class, struct, interface, union or enum: the type takes the name, true. Any other taken
+    // name: false in quiet mode (`noCheckDuplicates`), else PositionedParserException "Type is
+    // multiply defined : {0}" at the new definition's position.
     bool AddType(const TypeName& typeName, Definition& definition, bool noCheckDuplicates);
     // Scoped lookup: the full name, then outwards namespace by namespace; with
     // `replaceTypedefsInScope`, again with every typedef prefix of the name replaced by what it
@@ -48,6 +50,8 @@ public:
     Definition* FindType(const TypeName& typeName, bool replaceTypedefsInScope = false) const;
     // The host's lookup: the definition registered under exactly the (rooted) full name.
     Definition* FindType(std::u16string_view name) const;
+    // The definition registered under exactly `fullName` (rooted); null if none. Allocates nothing.
+    Definition* FindExact(std::u16string_view fullName) const;
 
     // Registers a function as AddType does outside quiet mode.
     void AddFunction(const TypeName& typeName, Function& function);
@@ -98,11 +102,15 @@ public:
     // holds already keeps its first entry.
     void AddUsingTypeName(Definition& definition);
 
+    // The store that holds this registry's texts, where the loader makes the definitions it
+    // registers here.
+    DefinitionStore& Store() const { return mStore; }
+
     PackHandler& Packing() { return mPackHandler; }
     const PackHandler& Packing() const { return mPackHandler; }
 
 private:
-    using NameMap = std::unordered_map<std::u16string_view, Definition*>;
+    using NameMap = FlatTextMap<Definition*>;
 
     // The definition registered under `fullName` in this registry or its base; null if none.
     Definition* Lookup(const NameMap TypeBuilder::*map, std::u16string_view fullName) const;
@@ -111,6 +119,8 @@ private:
     // The scoped lookup on `map`, steps in order.
     Definition* FindScoped(const NameMap TypeBuilder::*map, const TypeName& typeName,
                            bool replaceTypedefs) const;
+    // The definition that a using declaration of an open level entered under `name`; null if none.
+    Definition* FindUsingType(std::u16string_view name) const;
     // The name with every typedef prefix replaced by what the typedef names.
     std::u16string GetNameReplacingTypedefs(const NameMap TypeBuilder::*map, const TypeName& typeName) const;
     bool Register(NameMap TypeBuilder::*map, const TypeName& typeName, Definition& definition,
@@ -119,8 +129,8 @@ private:
     DefinitionStore& mStore;
     const TypeBuilder* mBase;
     NameMap mMapNameToDefinition;
-    std::unordered_map<std::u16string_view, Namespace*> mMapNameToNamespace;
-    std::unordered_map<std::u16string_view, std::int32_t> mMapSymbolToValue;
+    FlatTextMap<Namespace*> mMapNameToNamespace;
+    FlatTextMap<std::int32_t> mMapSymbolToValue;
     NameMap mMapNameToFunction;
     std::uint32_t mTypeNameCount = 0;
     std::uint32_t mDelegateCount = 0;

@@ -182,9 +182,14 @@ std::u16string JoinQualifiers(std::span<const std::u16string_view> names)
 
 TypeName GetTypeName(const Definition& parent, const TypeSpecifier& specifier)
 {
+    return GetTypeName(specifier.isUserDefined ? FullNameOf(parent) : std::u16string(), specifier);
+}
+
+TypeName GetTypeName(std::u16string_view namespaceName, const TypeSpecifier& specifier)
+{
     if (specifier.isUserDefined)
     {
-        return TypeName(parent, NamespaceNavigator::Combine(specifier.qualifiers, specifier.typeText));
+        return TypeName(namespaceName, NamespaceNavigator::Combine(specifier.qualifiers, specifier.typeText));
     }
     std::u16string name;
     if (specifier.isUnsigned)

@@ -67,6 +67,9 @@ std::u16string JoinQualifiers(std::span<const std::u16string_view> names);
 // "::" and the type text, preceded by "long " when long and, before that, "unsigned " when
 // unsigned ("::unsigned long int").
 TypeName GetTypeName(const Definition& parent, const TypeSpecifier& specifier);
+// The same for a specifier written in the scope whose full name is `namespaceName`
+// (GetNamespaceOfDefinition of its owner).
+TypeName GetTypeName(std::u16string_view namespaceName, const TypeSpecifier& specifier);
 
 // The decimal text of `value`.
 std::u16string NumberText(std::int64_t value);

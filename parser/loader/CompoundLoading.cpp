@@ -1,0 +1,423 @@
+// Classes, structs and interfaces with their bases and member bodies, unions, enums with their
+// values, anonymous struct and union members, and `#pragma pack`.
+#include "parser/constants/ConstantEvaluator.h"
+#include "parser/declarations/core/TypeParsers.h"
+#include "parser/loader/Containment.h"
+#include "parser/loader/Declarators.h"
+#include "parser/loader/ElementLoader.h"
+#include "parser/model/PositionedParserException.h"
+#include "parser/platform/CharClass.h"
+#include "vantrel/parser/NamespaceNavigator.h"
+
+#include <algorithm>
+
+namespace Vantrel::Parser
+{
+
+namespace
+{
+
+std::uintptr_t PositionOf(const CppParser::ParserBase& parser)
+{
+    return reinterpret_cast<std::uintptr_t>(parser.GetMatch().begin());
+}
+
+// Where the declspecs of a compound part end: at its name, else at its body.
+const char16_t* HeadEnd(const CppParser::ParserBase& part, const CppParser::StringRange& name)
+{
+    if (!name.IsEmpty())
+    {
+        return name.begin();
+    }
+    const CppParser::StringRange& match = part.GetMatch();
+    const char16_t* p = match.begin();
+    while (p != match.end() && *p != u'{')
+    {
+        ++p;
+    }
+    return p;
+}
+
+void AddToScope(Scope& scope, Class* definition)
+{
+    scope.AddClass(definition);
+}
+
+void AddToScope(Scope& scope, Struct* definition)
+{
+    scope.AddStruct(definition);
+}
+
+void AddToScope(Scope& scope, Interface* definition)
+{
+    scope.AddInterface(definition);
+}
+
+// The decimal packing value `text` (white space around it and a sign allowed); none when it is no
+// such integer.
+std::optional<std::int32_t> ReadPackingValue(std::u16string_view text)
+{
+    const char16_t* const end = text.data() + text.size();
+    const char16_t* stop = nullptr;
+    const std::int32_t value = Platform::WideStrToL(text.data(), end, &stop, 10);
+    const char16_t* const digits =
+        std::find_if(text.data(), end, [](char16_t c) { return c >= u'0' && c <= u'9'; });
+    if (digits == end || stop < digits)
+    {
+        return std::nullopt;
+    }
+    while (stop != end && CppParser::IsWhiteSpace(*stop))
+    {
+        ++stop;
+    }
+    return stop == end ? std::optional<std::int32_t>(value) : std::nullopt;
+}
+
+// A base without an access keyword is public, in a class as well.
+AccessTypes AccessOf(const CppParser::ClassAndStructInheritanceParser& base)
+{
+    if (base.IsPublic())
+    {
+        return AccessTypes::Public;
+    }
+    if (base.IsProtected())
+    {
+        return AccessTypes::Protected;
+    }
+    if (base.IsPrivate())
+    {
+        return AccessTypes::Private;
+    }
+    return AccessTypes::Public;
+}
+
+} // namespace
+
+bool ElementLoader::IsCompound(const CppParser::DefinitionContainerBase& container)
+{
+    return container.GetClass().IsMatch() || container.GetStruct().IsMatch() ||
+           container.GetEnum().IsMatch() || container.GetUnion().IsMatch() ||
+           container.GetInterface().IsMatch();
+}
+
+std::u16string_view ElementLoader::CompoundName(const CppParser::DefinitionContainerBase& container)
+{
+    if (container.GetClass().IsMatch())
+    {
+        return container.GetClass().GetName().view();
+    }
+    if (container.GetStruct().IsMatch())
+    {
+        return container.GetStruct().GetName().view();
+    }
+    if (container.GetEnum().IsMatch())
+    {
+        return container.GetEnum().GetEnumName().view();
+    }
+    if (container.GetUnion().IsMatch())
+    {
+        return container.GetUnion().GetName().view();
+    }
+    return container.GetInterface().GetName().view();
+}
+
+Definition* ElementLoader::AddCompound(const CppParser::DefinitionContainerBase& container,
+                                       const char16_t* declarationStart, Scope& scope,
+                                       std::u16string_view name)
+{
+    if (container.GetClass().IsMatch())
+    {
+        return AddClass(container, declarationStart, scope, name);
+    }
+    if (container.GetStruct().IsMatch())
+    {
+        return AddStruct(container, declarationStart, scope, name);
+    }
+    if (container.GetEnum().IsMatch())
+    {
+        return AddEnum(container, scope, name);
+    }
+    if (container.GetUnion().IsMatch())
+    {
+        return AddUnion(container, declarationStart, scope, name);
+    }
+    if (container.GetInterface().IsMatch())
+    {
+        return AddInterface(container, declarationStart, scope, name);
+    }
+    return nullptr;
+}
+
+Definition* ElementLoader::AddClass(const CppParser::DefinitionContainerBase& parser,
+                                    const char16_t* declarationStart, Scope& scope,
+                                    std::u16string_view className)
+{
+    return AddClassStructBase<Class>(parser.GetClass(), declarationStart, scope, className);
+}
+
+Definition* ElementLoader::AddStruct(const CppParser::DefinitionContainerBase& parser,
+                                     const char16_t* declarationStart, Scope& scope,
+                                     std::u16string_view structName)
+{
+    return AddClassStructBase<Struct>(parser.GetStruct(), declarationStart, scope, structName);
+}
+
+Definition* ElementLoader::AddInterface(const CppParser::DefinitionContainerBase& parser,
+                                        const char16_t* declarationStart, Scope& scope,
+                                        std::u16string_view interfaceName)
+{
+    return AddClassStructBase<Interface>(parser.GetInterface(), declarationStart, scope, interfaceName);
+}
+
+TypeName ElementLoader::CompoundTypeName(const CppParser::NamespaceResolutionParserList& qualifiers,
+                                         std::u16string_view name, Scope& scope)
+{
+    if (qualifiers.empty())
+    {
+        return TypeName(NamespaceName(scope), name);
+    }
+    return TypeName(NamespaceName(scope),
+                    NamespaceNavigator::Combine(TypeSpecifierHelper::GetQualifiers(qualifiers), name));
+}
+
+template <class Made, class Part>
+Definition* ElementLoader::AddClassStructBase(const Part& part, const char16_t* declarationStart,
+                                              Scope& scope, std::u16string_view name)
+{
+    const TypeName typeName = CompoundTypeName(part.GetNamespace(), name, scope);
+    const bool isForward = part.IsForwardDeclaration();
+    if (isForward)
+    {
+        // `struct S;` and `struct S* p;` where S is known refer to it.
+        if (Definition* found = mTypeBuilder.FindType(typeName, false))
+        {
+            return found;
+        }
+    }
+    const bool isTemplated = part.IsTemplated();
+    const std::uintptr_t position = PositionOf(part);
+    Made* definition = nullptr;
+    if constexpr (std::is_same_v<Made, Interface>)
+    {
+        definition = Make<Made>(scope.Owner(), name, isForward, isTemplated, position);
+    }
+    else
+    {
+        definition = Make<Made>(scope.Owner(), name, isForward, isTemplated,
+                                mTypeBuilder.Packing().CurrentPackValue(), position);
+    }
+    // Set before registering: completing a forward declaration takes the alignment over.
+    definition->SetDeclaredAlignment(
+        GetDeclaredAlignment(declarationStart, HeadEnd(part, part.GetName()), scope));
+    if (mTypeBuilder.AddType(typeName, *definition, isTemplated))
+    {
+        AddToScope(scope, definition);
+    }
+    if (!isTemplated)
+    {
+        LoadClassOrStructInheritance(part, *definition);
+        Load(part.GetElements(), part.GetElementAccessList(), definition->GetScope());
+    }
+    return definition;
+}
+
+void ElementLoader::LoadClassOrStructInheritance(const CppParser::ClassAndStructSectionParser& part,
+                                                 ClassStructBase& definition)
+{
+    if (part.GetInheritance().empty())
+    {
+        return;
+    }
+    const std::u16string parentName = definition.ParentDefinition() == nullptr
+                                          ? std::u16string()
+                                          : FullNameOf(*definition.ParentDefinition());
+    for (const CppParser::ClassAndStructInheritanceParser* base : part.GetInheritance())
+    {
+        const CppParser::VariableTypeParser& type = base->GetType();
+        const std::u16string qualifiers = TypeSpecifierHelper::GetQualifiers(type.GetNamespace());
+        const TypeName name = GetTypeName(parentName, TypeSpecifierHelper::GetSpecifier(type, qualifiers));
+        const std::uintptr_t position = PositionOf(*base);
+        Definition* found = mTypeBuilder.FindType(name, true);
+        // A base named through a typedef is what the typedef names.
+        for (int step = 0; found != nullptr && found->Kind() == DefinitionKind::Typedef && step < 1024;
+             ++step)
+        {
+            found = static_cast<Typedef*>(found)->VariableType()->TypeDefinition();
+        }
+        if (found == nullptr)
+        {
+            throw PositionedParserException(u"Unknown type : " + name.Name(), position);
+        }
+        if (!found->IsClassStructBase())
+        {
+            throw PositionedParserException(u"Type cannot be inherited from : " + name.Name(), position);
+        }
+        auto& baseClass = static_cast<ClassStructBase&>(*found);
+        RecordContainment::CheckBase(baseClass, definition, position);
+        definition.AddBaseClass(&baseClass, AccessOf(*base));
+    }
+}
+
+Definition* ElementLoader::AddUnion(const CppParser::DefinitionContainerBase& parser,
+                                    const char16_t* declarationStart, Scope& scope, std::u16string_view name)
+{
+    const CppParser::UnionParser& part = parser.GetUnion();
+    const TypeName typeName = CompoundTypeName(part.GetNamespace(), name, scope);
+    const bool isForward = part.IsForwardDeclaration();
+    if (isForward)
+    {
+        if (Definition* found = mTypeBuilder.FindType(typeName, false))
+        {
+            return found;
+        }
+    }
+    const bool isTemplated = part.GetTemplateDefinition().IsTemplated();
+    auto* definition = Make<Union>(scope.Owner(), name, isForward, part.GetTemplateDefinition().IsMatch(),
+                                   mTypeBuilder.Packing().CurrentPackValue(), PositionOf(part));
+    definition->SetDeclaredAlignment(
+        GetDeclaredAlignment(declarationStart, HeadEnd(part, part.GetName()), scope));
+    // Registered before its body is loaded, as a class is: `union U { union U* next; };` refers to U.
+    if (mTypeBuilder.AddType(typeName, *definition, isTemplated))
+    {
+        scope.AddUnion(definition);
+    }
+    if (!isTemplated)
+    {
+        LoadUnionBody(part, *definition);
+    }
+    return definition;
+}
+
+void ElementLoader::LoadUnionBody(const CppParser::UnionParser& part, Union& definition)
+{
+    Load(part.GetElements(), definition.GetScope());
+}
+
+Definition* ElementLoader::AddEnum(const CppParser::DefinitionContainerBase& parser, Scope& scope,
+                                   std::u16string_view enumName)
+{
+    const CppParser::EnumParser& part = parser.GetEnum();
+    auto* definition = Make<Enum>(scope.Owner(), enumName, PositionOf(part));
+    const std::u16string& namespaceName = NamespaceName(scope);
+    std::int32_t counter = 0;
+    for (const CppParser::EnumValueParser* value : part.GetEnumValues())
+    {
+        const std::u16string_view text = value->GetEnumValue().view();
+        const std::u16string_view valueName = value->GetEnumValueName().view();
+        const std::uintptr_t position = PositionOf(*value);
+        if (!text.empty())
+        {
+            counter = ConstantEvaluator::GetIntValue(mTypeBuilder, namespaceName, text, position);
+        }
+        auto* enumValue = Make<EnumValue>(definition, valueName, text, counter, position);
+        definition->AddValue(enumValue);
+        // Both `Red` and `Color::Red` serve later constant expressions.
+        mTypeBuilder.AddSymbolValue(TypeName(namespaceName, valueName), counter, *enumValue);
+        mTypeBuilder.AddSymbolValue(TypeName(namespaceName, NamespaceNavigator::Combine(enumName, valueName)),
+                                    counter, *enumValue);
+        counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) + 1u);
+    }
+    mTypeBuilder.AddType(TypeName(namespaceName, enumName), *definition, false);
+    scope.AddEnum(definition);
+    return definition;
+}
+
+bool ElementLoader::ProcessAnonymousStruct(const CppParser::ParserElement& element, Scope& scope)
+{
+    const CppParser::StructParser& part = element.GetStruct();
+    if (!part.GetName().IsEmpty() || !element.GetVariableNames().empty())
+    {
+        return false;
+    }
+    auto* definition = Make<Struct>(scope.Owner(), u"", false, false,
+                                    mTypeBuilder.Packing().CurrentPackValue(), PositionOf(part));
+    definition->SetDeclaredAlignment(
+        GetDeclaredAlignment(element.GetMatch().begin(), HeadEnd(part, part.GetName()), scope));
+    LoadClassOrStructInheritance(part, *definition);
+    Load(part.GetElements(), part.GetElementAccessList(), definition->GetScope());
+    AddAnonymousMember(definition, element, scope);
+    return true;
+}
+
+bool ElementLoader::ProcessAnonymousUnion(const CppParser::ParserElement& element, Scope& scope)
+{
+    const CppParser::UnionParser& part = element.GetUnion();
+    if (!part.GetName().IsEmpty() || !element.GetVariableNames().empty())
+    {
+        return false;
+    }
+    auto* definition = Make<Union>(scope.Owner(), u"", false, part.GetTemplateDefinition().IsMatch(),
+                                   mTypeBuilder.Packing().CurrentPackValue(), PositionOf(part));
+    definition->SetDeclaredAlignment(
+        GetDeclaredAlignment(element.GetMatch().begin(), HeadEnd(part, part.GetName()), scope));
+    if (!part.GetTemplateDefinition().IsTemplated())
+    {
+        LoadUnionBody(part, *definition);
+    }
+    AddAnonymousMember(definition, element, scope);
+    return true;
+}
+
+void ElementLoader::AddAnonymousMember(Definition* compound, const CppParser::ParserElement& element,
+                                       Scope& scope)
+{
+    // The compound is neither registered nor listed: only its unnamed member reaches it.
+    VariableTraits traits;
+    traits.isStatic = DeclarationText::HasStaticSpecifier(
+        element.GetMatch().begin(), element.GetStruct().IsMatch() ? element.GetStruct().GetMatch().begin()
+                                                                  : element.GetUnion().GetMatch().begin());
+    auto* member = Make<Variable>(scope.Owner(), MakeType(compound, false), u"", traits, PositionOf(element));
+    scope.AddVariable(member);
+    RecordContainment::CheckMember(*member, *scope.Owner());
+}
+
+void ElementLoader::ProcessPacking(const CppParser::PragmaPackParser& parser)
+{
+    const std::u16string_view identifier = parser.GetPackingIdentifier().view();
+    const std::u16string_view text = parser.GetPacking().view();
+    const std::uintptr_t position = PositionOf(parser);
+    std::optional<std::int32_t> value;
+    if (!text.empty())
+    {
+        value = ReadPackingValue(text);
+        if (!value)
+        {
+            throw PositionedParserException(u"Invalid packing value - " + std::u16string(text), position);
+        }
+        switch (*value)
+        {
+        case 1:
+        case 2:
+        case 4:
+        case 8:
+        case 16:
+        case 32:
+        case 64:
+        case 128:
+            break;
+        default:
+            throw PositionedParserException(
+                u"Invalid packing value (must be 1,2,4,8 or 16) - " + NumberText(*value), position);
+        }
+    }
+    PackHandler& packing = mTypeBuilder.Packing();
+    if (parser.IsPush())
+    {
+        packing.Push(identifier, value);
+    }
+    else if (parser.IsPop())
+    {
+        packing.Pop(identifier, value);
+    }
+    else if (value)
+    {
+        packing.Set(*value);
+    }
+    else if (identifier != u"show")
+    {
+        // `#pragma pack()` restores the default; `#pragma pack(show)` only reports it.
+        packing.Set(ParserConstants::DefaultPackingSize);
+    }
+}
+
+} // namespace Vantrel::Parser

@@ -1,0 +1,615 @@
+// The element loader's walk over element lists and its dispatch of one element; namespaces,
+// `using`, variables, constants and typedefs; the types that declarations name; the names of unnamed
+// types; and the final pass over forward declarations.
+#include "parser/loader/ElementLoader.h"
+
+#include "parser/constants/ConstantEvaluator.h"
+#include "parser/declarations/core/DeclaratorParsers.h"
+#include "parser/declarations/core/TypeParsers.h"
+#include "parser/loader/Containment.h"
+#include "parser/loader/Declarators.h"
+#include "parser/model/PositionedParserException.h"
+#include "vantrel/parser/NamespaceNavigator.h"
+
+#include <unordered_set>
+
+namespace Vantrel::Parser
+{
+
+namespace
+{
+
+// Where the part of `element` that names its kind begins: its type, compound or function
+// pointer; the specifiers stand before it.
+const char16_t* KindStart(const CppParser::ParserElement& element)
+{
+    for (const CppParser::ParserBase* part : std::initializer_list<const CppParser::ParserBase*>{
+             &element.GetVariableType(), &element.GetFunctionPointer(), &element.GetStruct(),
+             &element.GetUnion(), &element.GetClass(), &element.GetEnum(), &element.GetInterface()})
+    {
+        if (part->IsMatch())
+        {
+            return part->GetMatch().begin();
+        }
+    }
+    return element.GetMatch().end();
+}
+
+// Where the declarators of `element` begin; the end of the element when it has none.
+const char16_t* DeclaratorsStart(const CppParser::ParserElement& element)
+{
+    const CppParser::VariableNameParserList& names = element.GetVariableNames();
+    return names.empty() ? element.GetMatch().end() : (*names.begin())->GetMatch().begin();
+}
+
+// The built-in types whose constants later constant expressions may use.
+bool IsConstantType(const Definition& type)
+{
+    if (type.Kind() != DefinitionKind::StandardType)
+    {
+        return false;
+    }
+    switch (static_cast<const StandardType&>(type).Type())
+    {
+    case StandardTypes::IntType:
+    case StandardTypes::ShortType:
+    case StandardTypes::LongType:
+    case StandardTypes::SizeType:
+    case StandardTypes::Int32Type:
+    case StandardTypes::Int64Type:
+        return true;
+    default:
+        return false;
+    }
+}
+
+Definition* RootOf(Definition* definition)
+{
+    while (definition->ParentDefinition() != nullptr)
+    {
+        definition = definition->ParentDefinition();
+    }
+    return definition;
+}
+
+// The full name of the namespace that `definition` belongs to (the nearest namespace around it),
+// rooted: members of the root and of an anonymous namespace in it both give "::".
+std::u16string NamespaceKey(const Definition& definition)
+{
+    const Definition* at = definition.ParentDefinition();
+    while (at != nullptr && at->Kind() != DefinitionKind::Namespace)
+    {
+        at = at->ParentDefinition();
+    }
+    return NamespaceNavigator::RootName(at == nullptr ? std::u16string() : FullNameOf(*at));
+}
+
+} // namespace
+
+ElementLoader::ElementLoader(TypeBuilder& typeBuilder)
+    : mTypeBuilder(typeBuilder), mStore(typeBuilder.Store())
+{
+}
+
+void ElementLoader::Load(const CppParser::ParserElementList& elements, Scope& scope, TypeBuilder& typeBuilder)
+{
+    ElementLoader loader(typeBuilder);
+    loader.Load(elements, scope);
+}
+
+void ElementLoader::PostProcessForwardDeclares(Scope& scope, TypeBuilder& typeBuilder)
+{
+    ElementLoader loader(typeBuilder);
+    loader.CompleteForwardDeclares(scope);
+    for (const Definition* completed : loader.mCompleted)
+    {
+        RecordContainment::CheckRecord(*completed);
+    }
+}
+
+Vantrel::Parser::Type* ElementLoader::MakeType(Definition* definition, bool isConst)
+{
+    return mStore.Make<Vantrel::Parser::Type>(definition, isConst);
+}
+
+const std::u16string& ElementLoader::NamespaceName(const Scope& scope)
+{
+    if (&scope == mLastNamedScope)
+    {
+        return *mLastScopeName;
+    }
+    auto [entry, added] = mScopeNames.try_emplace(&scope);
+    if (added)
+    {
+        entry->second = FullNameOf(*scope.Owner());
+    }
+    mLastNamedScope = &scope;
+    mLastScopeName = &entry->second;
+    return entry->second;
+}
+
+std::size_t ElementLoader::TypeKeyHash::operator()(const TypeKey& key) const noexcept
+{
+    const std::size_t flags =
+        (key.isUserDefined ? 1u : 0u) | (key.isUnsigned ? 2u : 0u) | (key.isLong ? 4u : 0u);
+    return std::hash<std::u16string_view>()(key.text) ^ (flags * 0x9E3779B97F4A7C15ull);
+}
+
+void ElementLoader::Load(const CppParser::ParserElementList& elements, Scope& scope)
+{
+    const TypeBuilder::UsingLevel level(mTypeBuilder);
+    for (const CppParser::ParserElement* element : elements)
+    {
+        Load(*element, scope);
+    }
+}
+
+void ElementLoader::Load(const CppParser::ParserElementList& elements, const AccessList& accessList,
+                         Scope& scope)
+{
+    const TypeBuilder::UsingLevel level(mTypeBuilder);
+    std::size_t index = 0;
+    for (const CppParser::ParserElement* element : elements)
+    {
+        Load(*element, scope);
+        // An element without an entry (the body parser gives one per element) counts as public.
+        AccessTypes access = AccessTypes::Public;
+        if (index < accessList.size())
+        {
+            switch (accessList[index])
+            {
+            case CppParser::ClassAndStructSectionParser::Access::Protected:
+                access = AccessTypes::Protected;
+                break;
+            case CppParser::ClassAndStructSectionParser::Access::Private:
+                access = AccessTypes::Private;
+                break;
+            default:
+                break;
+            }
+        }
+        scope.SetLastAddedDefinitionAccess(access);
+        ++index;
+    }
+}
+
+void ElementLoader::Load(const CppParser::ParserElement& element, Scope& scope)
+{
+    if (element.GetVariableType().IsMatch())
+    {
+        AddVariablesOrTypedefs(element, scope);
+    }
+    else if (element.GetNamespace().IsMatch())
+    {
+        AddNamespace(element.GetNamespace(), scope);
+    }
+    else if (element.GetFunction().IsMatch())
+    {
+        AddFunction(element, scope);
+    }
+    else if (element.GetFunctionPointer().IsMatch())
+    {
+        AddFunctionPointer(element, scope);
+    }
+    else if (!element.GetScopeElements().empty())
+    {
+        Load(element.GetScopeElements(), scope);
+    }
+    else if (element.GetUsing().IsMatch())
+    {
+        AddUsing(element.GetUsing(), scope);
+    }
+    else if (element.GetPragmaPack().IsMatch())
+    {
+        ProcessPacking(element.GetPragmaPack());
+    }
+    else
+    {
+        AddCompoundDeclaration(element, scope);
+    }
+}
+
+void ElementLoader::AddCompoundDeclaration(const CppParser::ParserElement& element, Scope& scope)
+{
+    if (!IsCompound(element))
+    {
+        return;
+    }
+    if ((element.GetStruct().IsMatch() && ProcessAnonymousStruct(element, scope)) ||
+        (element.GetUnion().IsMatch() && ProcessAnonymousUnion(element, scope)))
+    {
+        return;
+    }
+    const std::u16string_view written = CompoundName(element);
+    const std::u16string name =
+        written.empty() ? GetDefaultTypedefName(element, scope) : std::u16string(written);
+    Definition* compound = AddCompound(element, element.GetMatch().begin(), scope, name);
+    LoadDeclarators(element, MakeType(compound, element.IsConst()), scope, true);
+}
+
+void ElementLoader::AddVariablesOrTypedefs(const CppParser::ParserElement& element, Scope& scope)
+{
+    const CppParser::VariableTypeParser& variableType = element.GetVariableType();
+    Vantrel::Parser::Type* type = GetType(element.IsConst(), variableType, scope, true);
+    if (element.IsTypedef())
+    {
+        // `typedef struct S S;` adds nothing: the name is the struct's already.
+        for (const CppParser::VariableNameParser* declarator : element.GetVariableNames())
+        {
+            if (declarator->GetName().view() != type->TypeDefinition()->Name())
+            {
+                LoadTypedef(*declarator, type, element, false, scope);
+            }
+        }
+        return;
+    }
+    if (variableType.IsTemplated())
+    {
+        return;
+    }
+    LoadDeclarators(element, type, scope, false);
+}
+
+void ElementLoader::LoadDeclarators(const CppParser::ParserElement& element, Vantrel::Parser::Type* type,
+                                    Scope& scope, bool declaresCompound)
+{
+    for (const CppParser::VariableNameParser* declarator : element.GetVariableNames())
+    {
+        if (element.IsTypedef())
+        {
+            LoadTypedef(*declarator, type, element, declaresCompound, scope);
+        }
+        else
+        {
+            LoadVariable(*declarator, type, element, declaresCompound, scope);
+        }
+    }
+}
+
+VariableTraits ElementLoader::GetDeclaratorTraits(const CppParser::VariableNameParser& declarator,
+                                                  const Definition& type,
+                                                  const CppParser::ParserElement& element,
+                                                  bool declaresCompound, Scope& scope,
+                                                  std::u16string& pointers)
+{
+    const CppParser::VariablePointerOrReferenceParserList& marks = declarator.GetPointersAndReferences();
+    const CppParser::VariablePointerOrReferenceParserList& elementMarks =
+        declarator.GetArrayElementPointersAndReferences();
+    const CppParser::SquareBracketParserList& brackets = declarator.GetArrays();
+    pointers = PointersAndReferencesHelper::GetString(marks, elementMarks, brackets, type);
+    VariableTraits traits;
+    traits.isConst = PointersAndReferencesHelper::CarriesConst(marks);
+    traits.pointersAndReferences = pointers;
+    // `__declspec(align(N))` before a compound's body belongs to the compound.
+    if (!declaresCompound)
+    {
+        traits.declaredAlignment =
+            GetDeclaredAlignment(element.GetMatch().begin(), DeclaratorsStart(element), scope);
+    }
+    traits.pointerWidth = DeclarationText::LastPointerWidth(marks, elementMarks);
+    traits.isPointerToArray = !brackets.empty() && PointersAndReferencesHelper::HasPointer(marks);
+    return traits;
+}
+
+void ElementLoader::LoadVariable(const CppParser::VariableNameParser& declarator, Vantrel::Parser::Type* type,
+                                 const CppParser::ParserElement& element, bool declaresCompound, Scope& scope)
+{
+    const Definition& typeDefinition = *type->TypeDefinition();
+    std::u16string pointers;
+    VariableTraits traits =
+        GetDeclaratorTraits(declarator, typeDefinition, element, declaresCompound, scope, pointers);
+    const auto position = reinterpret_cast<std::uintptr_t>(declarator.GetMatch().begin());
+    const std::u16string& namespaceName = NamespaceName(scope);
+    traits.valueString = declarator.GetValue().view();
+    DimensionBuffer dimensions;
+    traits.arrayDimensions =
+        ArrayDimensionHelper::GetDimensions(mTypeBuilder, namespaceName, declarator.GetArrays(), dimensions);
+    if (const std::u16string_view width = declarator.GetStructAlignment().view(); !width.empty())
+    {
+        traits.bitfield = ConstantEvaluator::GetIntValue(mTypeBuilder, namespaceName, width, position);
+    }
+    if ((traits.isConst || type->IsConst()) && pointers.empty() &&
+        typeDefinition.Kind() == DefinitionKind::StandardType)
+    {
+        traits.value = ConstantEvaluator::GetValue(mTypeBuilder, namespaceName, traits.valueString,
+                                                   static_cast<const StandardType&>(typeDefinition).Type());
+    }
+    traits.isStatic = DeclarationText::HasStaticSpecifier(element.GetMatch().begin(), KindStart(element));
+    AddVariable(scope, type, declarator.GetName().view(), traits, position);
+}
+
+Variable* ElementLoader::AddVariable(Scope& scope, Vantrel::Parser::Type* type, std::u16string_view name,
+                                     const VariableTraits& traits, std::uintptr_t position)
+{
+    Definition* owner = scope.Owner();
+    auto* variable = Make<Variable>(owner, type, name, traits, position);
+    scope.AddVariable(variable);
+    RecordContainment::CheckMember(*variable, *owner);
+    if (owner->Kind() != DefinitionKind::Namespace || name.empty())
+    {
+        return variable;
+    }
+    const TypeName typeName(NamespaceName(scope), name);
+    if (mTypeBuilder.FindType(typeName) == nullptr)
+    {
+        mTypeBuilder.AddType(typeName, *variable, false);
+    }
+    const auto* value = std::get_if<std::int32_t>(&traits.value);
+    if (value != nullptr && !traits.valueString.empty() && type->IsConst() && !traits.arrayDimensions &&
+        traits.pointersAndReferences.empty() && IsConstantType(*type->TypeDefinition()))
+    {
+        mTypeBuilder.AddSymbolValue(typeName, *value, *variable);
+    }
+    return variable;
+}
+
+void ElementLoader::LoadTypedef(const CppParser::VariableNameParser& declarator, Vantrel::Parser::Type* type,
+                                const CppParser::ParserElement& element, bool declaresCompound, Scope& scope)
+{
+    std::u16string pointers;
+    VariableTraits traits =
+        GetDeclaratorTraits(declarator, *type->TypeDefinition(), element, declaresCompound, scope, pointers);
+    // A typedef whose dimensions do not evaluate is kept without them.
+    DimensionBuffer dimensions;
+    std::optional<PositionedParserException> dimensionError;
+    traits.arrayDimensions = ArrayDimensionHelper::GetDimensions(
+        mTypeBuilder, NamespaceName(scope), declarator.GetArrays(), dimensions, dimensionError);
+    AddTypedef(scope, declarator.GetName().view(), type, traits,
+               reinterpret_cast<std::uintptr_t>(declarator.GetMatch().begin()));
+}
+
+Definition* ElementLoader::AddTypedef(Scope& scope, std::u16string_view name, Vantrel::Parser::Type* type,
+                                      const VariableTraits& traits, std::uintptr_t position)
+{
+    const TypeName typeName(NamespaceName(scope), name);
+    // A name of this very scope is used again (`typedef int T; typedef int T;`) or, when another
+    // kind holds it, adds nothing. A typedef of the same name further out is shadowed, not used:
+    // `typedef int T; struct S { typedef char T; T c; };` gives S its own T of char.
+    if (Definition* registered = mTypeBuilder.FindExact(typeName.FullName()))
+    {
+        return registered;
+    }
+    auto* typedefinition = Make<Typedef>(scope.Owner(), type, name, traits, position);
+    if (mTypeBuilder.AddType(typeName, *typedefinition, true))
+    {
+        scope.AddTypedef(typedefinition);
+    }
+    return typedefinition;
+}
+
+Vantrel::Parser::Type* ElementLoader::GetType(bool isConst, const CppParser::VariableTypeParser& variableType,
+                                              const Scope& scope, bool replaceTypedefs)
+{
+    const bool isConstType = isConst || variableType.IsConst();
+    const TypeKey key{variableType.GetVariableType().view(), variableType.IsUserDefined(),
+                      variableType.IsUnsigned(), variableType.IsLong()};
+    // At the top level only the name itself is probed before `using` and typedef replacement, and
+    // a built-in type is always looked up at the top: what such a lookup finds cannot change.
+    const bool stable =
+        variableType.GetNamespace().empty() && (!key.isUserDefined || NamespaceName(scope).empty());
+    if (stable)
+    {
+        if (const auto known = mKnownTypes.find(key); known != mKnownTypes.end())
+        {
+            return MakeType(known->second, isConstType);
+        }
+    }
+    const std::u16string qualifiers = TypeSpecifierHelper::GetQualifiers(variableType.GetNamespace());
+    const TypeSpecifier specifier = TypeSpecifierHelper::GetSpecifier(variableType, qualifiers);
+    const TypeName name =
+        GetTypeName(specifier.isUserDefined ? std::u16string_view(NamespaceName(scope)) : u"", specifier);
+    Definition* found = nullptr;
+    if (stable)
+    {
+        // Found at the very name, or (a built-in type) made there; a name found otherwise (through
+        // `using`) is not kept.
+        found = mTypeBuilder.FindExact(name.FullName());
+    }
+    if (found == nullptr)
+    {
+        found = mTypeBuilder.FindType(name, replaceTypedefs);
+        if (found == nullptr)
+        {
+            if (specifier.isUserDefined)
+            {
+                throw PositionedParserException(
+                    u"Unknown type - " + name.FullName(),
+                    reinterpret_cast<std::uintptr_t>(variableType.GetMatch().begin()));
+            }
+            found = BuiltInType(name, specifier.typeText, specifier.isUnsigned && !variableType.IsSigned(),
+                                specifier.isLong, scope);
+        }
+    }
+    if (stable && mTypeBuilder.FindExact(name.FullName()) == found)
+    {
+        mKnownTypes.emplace(key, found);
+    }
+    return MakeType(found, isConstType);
+}
+
+Definition* ElementLoader::BuiltInType(const TypeName& name, std::u16string_view typeText, bool isUnsigned,
+                                       bool isLong, const Scope& scope)
+{
+    if (Definition* found = mTypeBuilder.FindType(name))
+    {
+        return found;
+    }
+    // Built-in types are made on first use; every one belongs to the root.
+    auto* standard = Make<StandardType>(RootOf(scope.Owner()), name.Name(), typeText, isUnsigned, isLong);
+    mTypeBuilder.AddType(name, *standard, false);
+    return standard;
+}
+
+void ElementLoader::AddNamespace(const CppParser::NamespaceParser& parser, Scope& scope)
+{
+    const std::u16string_view name = parser.GetName().view();
+    const TypeName typeName(NamespaceName(scope), name);
+    Namespace* definition = mTypeBuilder.FindNamespace(typeName);
+    if (definition == nullptr)
+    {
+        definition =
+            Make<Namespace>(scope.Owner(), name, reinterpret_cast<std::uintptr_t>(parser.GetMatch().begin()));
+        scope.AddNamespace(definition);
+        mTypeBuilder.AddNamespace(typeName, *definition);
+    }
+    Load(parser.GetElements(), definition->InnerScope());
+}
+
+void ElementLoader::AddUsing(const CppParser::UsingParser& parser, Scope& scope)
+{
+    const std::u16string qualifiers = TypeSpecifierHelper::GetQualifiers(parser.GetNamespace());
+    const std::u16string name = NamespaceNavigator::Combine(qualifiers, parser.GetName().view());
+    if (parser.IsUsingNamespace())
+    {
+        mTypeBuilder.AddUsingNamespace(name);
+        return;
+    }
+    if (Definition* found = mTypeBuilder.FindType(TypeName(NamespaceName(scope), name)))
+    {
+        mTypeBuilder.AddUsingTypeName(*found);
+    }
+}
+
+std::u16string ElementLoader::GetDefaultTypedefName(const CppParser::ParserElement& element, Scope& scope)
+{
+    const CppParser::VariableNameParserList& names = element.GetVariableNames();
+    if (names.empty())
+    {
+        return mTypeBuilder.GetTypeName(u"");
+    }
+    if (element.IsTypedef())
+    {
+        // `typedef struct { ... } POINT, *PPOINT;` names the struct POINT.
+        for (const CppParser::VariableNameParser* declarator : names)
+        {
+            if (declarator->GetPointersAndReferences().empty())
+            {
+                return std::u16string(declarator->GetName().view());
+            }
+        }
+    }
+    const std::u16string_view first = (*names.begin())->GetName().view();
+    std::u16string name = std::u16string(first) + u"Type";
+    if (mTypeBuilder.FindExact(TypeName(NamespaceName(scope), name).FullName()) != nullptr)
+    {
+        name += u"__1";
+    }
+    return name;
+}
+
+std::optional<std::int32_t> ElementLoader::GetDeclaredAlignment(const char16_t* begin, const char16_t* end,
+                                                                Scope& scope)
+{
+    const std::u16string_view text = DeclarationText::DeclaredAlignmentText(begin, end);
+    if (text.empty())
+    {
+        return std::nullopt;
+    }
+    return ConstantEvaluator::GetIntValue(mTypeBuilder, NamespaceName(scope), text,
+                                          reinterpret_cast<std::uintptr_t>(begin));
+}
+
+void ElementLoader::CompleteForwardDeclares(Scope& scope)
+{
+    // An explicit stack rather than recursion: completion shares scopes between definitions, so the
+    // walk may meet a scope again (visited ones are skipped) and could go deeper than nesting does.
+    struct Work
+    {
+        Definition* definition;
+        const Definition* owner;
+    };
+    std::vector<Work> pending;
+    std::unordered_set<const Scope*> visited;
+    std::vector<Work> children;
+    const auto enter = [&](const Scope& entered)
+    {
+        if (!visited.insert(&entered).second)
+        {
+            return;
+        }
+        // Namespaces first, then classes, structs and unions, each kind in order.
+        children.clear();
+        for (const DefinitionKind kind : {DefinitionKind::Namespace, DefinitionKind::Class,
+                                          DefinitionKind::Struct, DefinitionKind::Union})
+        {
+            for (Definition* member : entered.Members())
+            {
+                if (member->Kind() == kind)
+                {
+                    children.push_back(Work{member, entered.Owner()});
+                }
+            }
+        }
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    };
+    enter(scope);
+    while (!pending.empty())
+    {
+        const Work work = pending.back();
+        pending.pop_back();
+        Definition& definition = *work.definition;
+        switch (definition.Kind())
+        {
+        case DefinitionKind::Namespace:
+            enter(static_cast<Namespace&>(definition).InnerScope());
+            break;
+        case DefinitionKind::Union:
+            if (static_cast<Union&>(definition).IsForwardDeclaration())
+            {
+                CompleteForwardDeclare(definition, *work.owner);
+            }
+            enter(static_cast<Union&>(definition).GetScope());
+            break;
+        default:
+            if (static_cast<ClassStructBase&>(definition).IsForwardDeclaration())
+            {
+                CompleteForwardDeclare(definition, *work.owner);
+            }
+            enter(static_cast<ClassStructBase&>(definition).GetScope());
+            break;
+        }
+    }
+}
+
+void ElementLoader::CompleteForwardDeclare(Definition& forward, const Definition& owner)
+{
+    const Definition* around = owner.ParentDefinition();
+    if (around == nullptr)
+    {
+        return;
+    }
+    Definition* found = mTypeBuilder.FindType(TypeName(FullNameOf(*around), forward.Name()), false);
+    if (found == nullptr || found->Identity() == forward.Identity())
+    {
+        return;
+    }
+    // `namespace N { struct A { struct B* b; }; } struct B { ... };`: B of the top level is another
+    // type than N's B.
+    if (NamespaceKey(*found) != NamespaceKey(forward))
+    {
+        return;
+    }
+    // Typedef names, variables and built-in types are no tags: `struct B` and `typedef ... B` differ.
+    if (!found->IsForwardDeclarable() && found->Kind() != DefinitionKind::Enum)
+    {
+        return;
+    }
+    if (forward.Kind() == DefinitionKind::Union)
+    {
+        auto& forwardUnion = static_cast<Union&>(forward);
+        forwardUnion.ReplaceDefinition(*found);
+        if (!forwardUnion.IsForwardDeclaration())
+        {
+            mCompleted.push_back(&forward);
+        }
+        return;
+    }
+    auto& forwardClass = static_cast<ClassStructBase&>(forward);
+    forwardClass.ReplaceDefinition(*found);
+    if (!forwardClass.IsForwardDeclaration())
+    {
+        mCompleted.push_back(&forward);
+    }
+}
+
+} // namespace Vantrel::Parser

@@ -1,0 +1,204 @@
+// The element loader: the parse elements of a parse become the definitions of the model, each
+// registered in the parse's type registry under its full name and resolved against the types
+// declared before it. Namespaces, `using`, variables, constants and typedefs with their pointer
+// marks and array dimensions (ElementLoader.cpp); functions, overloads, extern "C", function
+// pointers and the delegate types they become (FunctionLoading.cpp); classes, structs and
+// interfaces with their bases and access, unions, enums, anonymous members and `#pragma pack`
+// (CompoundLoading.cpp); and the final pass that completes forward declarations.
+//
+// Loading reads the elements and never changes them; the definitions keep no pointer into the
+// elements, the pools or the text (positions are numbers, texts are interned by the store). Every
+// error is a PositionedParserException at the declaration concerned; the first one ends loading.
+#pragma once
+
+#include "parser/declarations/composite/ClassParsers.h"
+#include "parser/declarations/composite/DefinitionContainerBase.h"
+#include "parser/declarations/composite/NamespaceParsers.h"
+#include "parser/declarations/composite/ParserElement.h"
+#include "parser/declarations/composite/PragmaParsers.h"
+#include "parser/declarations/composite/Scopes.h"
+#include "parser/declarations/composite/UnionEnumParsers.h"
+#include "parser/declarations/core/FunctionParsers.h"
+#include "parser/model/Compounds.h"
+#include "parser/model/Members.h"
+#include "parser/model/Scope.h"
+#include "parser/model/TypeBuilder.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace Vantrel::Parser
+{
+
+class ElementLoader
+{
+public:
+    // Loads `elements` into `scope` (of the registry's store) under a using level of their own.
+    static void Load(const CppParser::ParserElementList& elements, Scope& scope, TypeBuilder& typeBuilder);
+    // The final pass, once over the root scope after loading: completes each forward-declared class,
+    // struct or union nested in a record from the record's namespace, and refuses a record that the
+    // completion made contain itself.
+    static void PostProcessForwardDeclares(Scope& scope, TypeBuilder& typeBuilder);
+    // The function of one declaration parsed after a parse, against that parse's types: its
+    // qualifier must name a namespace, class, struct or interface that `typeBuilder` holds
+    // (PositionedParserException "Couldn't find definition for namespace {0}" otherwise), which becomes
+    // its parent. Nothing is added to that tree: what the declaration makes on the way (built-in types,
+    // delegate types) goes to `typeBuilder` and its store, a registry laid over the parse's.
+    // `accessType` has no effect.
+    static Function* LoadFunction(const CppParser::FunctionDeclarationParser& parser,
+                                  TypeBuilder& typeBuilder, AccessTypes accessType);
+
+private:
+    using AccessList = std::vector<CppParser::ClassAndStructSectionParser::Access>;
+
+    explicit ElementLoader(TypeBuilder& typeBuilder);
+
+    template <class T, class... Arguments> T* Make(Arguments&&... arguments)
+    {
+        return mStore.Make<T>(mStore, std::forward<Arguments>(arguments)...);
+    }
+    Vantrel::Parser::Type* MakeType(Definition* definition, bool isConst);
+    // The full name of the owner of `scope` ("" for the root), where its constants are evaluated
+    // from and its names registered.
+    const std::u16string& NamespaceName(const Scope& scope);
+
+    // ---- Lists, dispatch, namespaces, using, variables and typedefs (ElementLoader.cpp) ----
+    void Load(const CppParser::ParserElementList& elements, Scope& scope);
+    void Load(const CppParser::ParserElementList& elements, const AccessList& accessList, Scope& scope);
+    void Load(const CppParser::ParserElement& element, Scope& scope);
+    void AddCompoundDeclaration(const CppParser::ParserElement& element, Scope& scope);
+    void AddVariablesOrTypedefs(const CppParser::ParserElement& element, Scope& scope);
+    // Variables or typedefs (as the element is) for the declarators of `element`, of type `type`.
+    void LoadDeclarators(const CppParser::ParserElement& element, Vantrel::Parser::Type* type, Scope& scope,
+                         bool declaresCompound);
+    // What a variable and a typedef take alike from a declarator of a declaration of type `type`:
+    // const, the pointer text (held in `pointers`), declared alignment, pointer width, pointer to
+    // array.
+    VariableTraits GetDeclaratorTraits(const CppParser::VariableNameParser& declarator,
+                                       const Definition& type, const CppParser::ParserElement& element,
+                                       bool declaresCompound, Scope& scope, std::u16string& pointers);
+    void LoadVariable(const CppParser::VariableNameParser& declarator, Vantrel::Parser::Type* type,
+                      const CppParser::ParserElement& element, bool declaresCompound, Scope& scope);
+    // Makes the variable, adds it to the scope, registers it in a namespace and records it as a
+    // constant when it is one.
+    Variable* AddVariable(Scope& scope, Vantrel::Parser::Type* type, std::u16string_view name,
+                          const VariableTraits& traits, std::uintptr_t position);
+    void LoadTypedef(const CppParser::VariableNameParser& declarator, Vantrel::Parser::Type* type,
+                     const CppParser::ParserElement& element, bool declaresCompound, Scope& scope);
+    // The typedef `name` of `type` in the owner: the typedef already registered under exactly that
+    // full name, else a new one, registered quietly and listed only when that registers it. Gives
+    // what the name is registered as afterwards (null when it is taken by nothing that remains).
+    Definition* AddTypedef(Scope& scope, std::u16string_view name, Vantrel::Parser::Type* type,
+                           const VariableTraits& traits, std::uintptr_t position);
+    // The type a specifier names, looked up from `parent`'s scope; built-in types are made and
+    // registered on first use. PositionedParserException "Unknown type - {0}" for an unknown user
+    // type.
+    Vantrel::Parser::Type* GetType(bool isConst, const CppParser::VariableTypeParser& variableType,
+                                   const Scope& scope, bool replaceTypedefs);
+    // The built-in type registered under `name`, made (in the root) and registered when there is
+    // none yet; `typeText` is the type as written ("int" of "unsigned int").
+    Definition* BuiltInType(const TypeName& name, std::u16string_view typeText, bool isUnsigned, bool isLong,
+                            const Scope& scope);
+    void AddNamespace(const CppParser::NamespaceParser& parser, Scope& scope);
+    void AddUsing(const CppParser::UsingParser& parser, Scope& scope);
+    // The name of an unnamed class, struct, interface, union or enum that `element` declares.
+    std::u16string GetDefaultTypedefName(const CppParser::ParserElement& element, Scope& scope);
+    // The declared alignment written in [begin, end), evaluated in `scope`; none without one.
+    std::optional<std::int32_t> GetDeclaredAlignment(const char16_t* begin, const char16_t* end,
+                                                     Scope& scope);
+    void CompleteForwardDeclares(Scope& scope);
+    // Completes the forward declaration `forward`, listed in the scope of `owner`, with the class,
+    // struct or union of its name found from the scope around `owner` in the same namespace.
+    void CompleteForwardDeclare(Definition& forward, const Definition& owner);
+
+    // ---- Functions and function pointers (FunctionLoading.cpp) ----
+    void AddFunction(const CppParser::ParserElement& element, Scope& scope);
+    Function* LoadFunction(const CppParser::FunctionDeclarationParser& parser, Scope& scope,
+                           bool returnTypeConst);
+    void AddFunctionParameters(const CppParser::FunctionParameterParserList& parameters, Scope& scope,
+                               Function& function);
+    void AddFunctionParameter(const CppParser::FunctionParameterParser& parameter, std::int32_t index,
+                              bool isConst, Scope& scope, Function& function);
+    Vantrel::Parser::Type* GetFunctionParameterType(const CppParser::FunctionParameterParser& parameter,
+                                                    std::u16string_view functionName, std::int32_t index,
+                                                    bool isConst, Scope& scope);
+    // Wraps a variable of `type` into a parameter of `function` with `direction`.
+    void AddParameter(Function& function, ParameterDirection direction, Vantrel::Parser::Type* type,
+                      std::u16string_view name, const VariableTraits& traits, std::uintptr_t position);
+    void AddFunctionPointer(const CppParser::ParserElement& element, Scope& scope);
+    // The delegate typedef `typedefName` of a function pointer declarator, in `scope`.
+    Vantrel::Parser::Type* AddTypedeffedFunctionPointer(const CppParser::FunctionPointerParser& parser,
+                                                        std::u16string_view typedefName, bool isConst,
+                                                        bool isTypedef, Scope& scope);
+    template <class Parser>
+    FunctionPointer* LoadFunctionPointer(std::u16string_view name, const Parser& parser,
+                                         bool isConstReturnType, Scope& scope);
+    Vantrel::Parser::Type* CreateFunctionPointerReturnType(
+        std::u16string_view name, const CppParser::FunctionParameterParser& returnType,
+        const CppParser::FunctionParameterParserList& parameters, CallingConvention callingConvention,
+        Scope& scope, std::uintptr_t position);
+
+    // ---- Classes, structs, interfaces, unions, enums, #pragma pack (CompoundLoading.cpp) ----
+    // The compound that `container` (an element or a parameter) defines, named `name`; null when it
+    // defines none. `declarationStart` is where its declaration begins, for the declspecs before it.
+    Definition* AddCompound(const CppParser::DefinitionContainerBase& container,
+                            const char16_t* declarationStart, Scope& scope, std::u16string_view name);
+    Definition* AddClass(const CppParser::DefinitionContainerBase& parser, const char16_t* declarationStart,
+                         Scope& scope, std::u16string_view className);
+    Definition* AddStruct(const CppParser::DefinitionContainerBase& parser, const char16_t* declarationStart,
+                          Scope& scope, std::u16string_view structName);
+    Definition* AddInterface(const CppParser::DefinitionContainerBase& parser,
+                             const char16_t* declarationStart, Scope& scope,
+                             std::u16string_view interfaceName);
+    template <class Made, class Part>
+    Definition* AddClassStructBase(const Part& part, const char16_t* declarationStart, Scope& scope,
+                                   std::u16string_view name);
+    Definition* AddUnion(const CppParser::DefinitionContainerBase& parser, const char16_t* declarationStart,
+                         Scope& scope, std::u16string_view name);
+    Definition* AddEnum(const CppParser::DefinitionContainerBase& parser, Scope& scope,
+                        std::u16string_view enumName);
+    // True when `container` defines a class, struct, enum, union or interface.
+    static bool IsCompound(const CppParser::DefinitionContainerBase& container);
+    // The name of the compound that `container` defines; empty when unnamed or when it defines none.
+    static std::u16string_view CompoundName(const CppParser::DefinitionContainerBase& container);
+    // The registry name of a compound part: its qualifiers joined and combined with `name`.
+    TypeName CompoundTypeName(const CppParser::NamespaceResolutionParserList& qualifiers,
+                              std::u16string_view name, Scope& scope);
+    void LoadClassOrStructInheritance(const CppParser::ClassAndStructSectionParser& part,
+                                      ClassStructBase& definition);
+    void LoadUnionBody(const CppParser::UnionParser& part, Union& definition);
+    bool ProcessAnonymousStruct(const CppParser::ParserElement& element, Scope& scope);
+    bool ProcessAnonymousUnion(const CppParser::ParserElement& element, Scope& scope);
+    // The unnamed member of the anonymous compound `compound`.
+    void AddAnonymousMember(Definition* compound, const CppParser::ParserElement& element, Scope& scope);
+    void ProcessPacking(const CppParser::PragmaPackParser& parser);
+
+    TypeBuilder& mTypeBuilder;
+    DefinitionStore& mStore;
+    // The full names of the scopes loaded into, by scope (NamespaceName), and the last one asked.
+    std::unordered_map<const Scope*, std::u16string> mScopeNames;
+    const Scope* mLastNamedScope = nullptr;
+    const std::u16string* mLastScopeName = nullptr;
+    // The types that unqualified specifiers at the top level and built-in specifiers anywhere name:
+    // a name found there stays what it names, so each is looked up once.
+    struct TypeKey
+    {
+        std::u16string_view text;
+        bool isUserDefined;
+        bool isUnsigned;
+        bool isLong;
+        friend bool operator==(const TypeKey&, const TypeKey&) = default;
+    };
+    struct TypeKeyHash
+    {
+        std::size_t operator()(const TypeKey& key) const noexcept;
+    };
+    std::unordered_map<TypeKey, Definition*, TypeKeyHash> mKnownTypes;
+    // Forward declarations the final pass completed, checked for containment afterwards.
+    std::vector<const Definition*> mCompleted;
+};
+
+} // namespace Vantrel::Parser

@@ -1,0 +1,114 @@
+// A hash table from texts to small values for the interner and the registry, which a windows.h
+// parse asks a few hundred thousand times: open addressing over one contiguous array of slots that
+// hold the hash, the key and the value, so that a lookup reads one slot (one cache line) where a
+// node-based table follows pointers to a node and to the key. The keys are views; their characters
+// must outlive the table, and an empty key is never stored.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace Vantrel::Parser
+{
+
+template <class Value> class FlatTextMap
+{
+public:
+    // The value stored under `key`; null when there is none.
+    Value* Find(std::u16string_view key) { return FindHashed(key, Hash(key)); }
+    const Value* Find(std::u16string_view key) const
+    {
+        return const_cast<FlatTextMap*>(this)->FindHashed(key, Hash(key));
+    }
+    // Stores `value` under `key`, which must be absent and not empty; gives the stored value.
+    Value& Insert(std::u16string_view key, Value value)
+    {
+        if ((mCount + 1) * 4 > mSlots.size() * 3)
+        {
+            Grow();
+        }
+        const std::size_t hash = Hash(key);
+        Slot& slot = EmptySlotFor(hash);
+        slot = Slot{hash, key.data(), key.size(), value};
+        ++mCount;
+        return slot.value;
+    }
+    std::size_t Size() const { return mCount; }
+    // Calls `visit(key, value)` for every entry, in no particular order.
+    template <class Visit> void ForEach(const Visit& visit) const
+    {
+        for (const Slot& slot : mSlots)
+        {
+            if (slot.data != nullptr)
+            {
+                visit(std::u16string_view(slot.data, slot.size), slot.value);
+            }
+        }
+    }
+
+private:
+    struct Slot
+    {
+        std::size_t hash = 0;
+        // Null for an empty slot.
+        const char16_t* data = nullptr;
+        std::size_t size = 0;
+        Value value{};
+    };
+
+    static std::size_t Hash(std::u16string_view key) { return std::hash<std::u16string_view>()(key); }
+
+    Value* FindHashed(std::u16string_view key, std::size_t hash)
+    {
+        if (mSlots.empty())
+        {
+            return nullptr;
+        }
+        const std::size_t mask = mSlots.size() - 1;
+        for (std::size_t index = hash & mask;; index = (index + 1) & mask)
+        {
+            Slot& slot = mSlots[index];
+            if (slot.data == nullptr)
+            {
+                return nullptr;
+            }
+            if (slot.hash == hash && std::u16string_view(slot.data, slot.size) == key)
+            {
+                return &slot.value;
+            }
+        }
+    }
+
+    Slot& EmptySlotFor(std::size_t hash)
+    {
+        const std::size_t mask = mSlots.size() - 1;
+        std::size_t index = hash & mask;
+        while (mSlots[index].data != nullptr)
+        {
+            index = (index + 1) & mask;
+        }
+        return mSlots[index];
+    }
+
+    // Doubles the slots (at least 64) and places every entry again.
+    void Grow()
+    {
+        std::vector<Slot> old(mSlots.empty() ? 64 : mSlots.size() * 2);
+        old.swap(mSlots);
+        for (const Slot& slot : old)
+        {
+            if (slot.data != nullptr)
+            {
+                EmptySlotFor(slot.hash) = slot;
+            }
+        }
+    }
+
+    std::vector<Slot> mSlots;
+    std::size_t mCount = 0;
+};
+
+} // namespace Vantrel::Parser

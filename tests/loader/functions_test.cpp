@@ -1,0 +1,251 @@
+// Loading functions and function pointers: parameters and return types, overloads, extern "C",
+// what is dropped, constructors, destructors and conversion operators, calling conventions, and the
+// delegate types that function pointers become.
+#include "LoadedText.h"
+
+namespace LoaderTest
+{
+namespace
+{
+
+std::string DescribeFunction(const LoadedText& loaded, const std::string& fullName)
+{
+    return Describe(loaded.FunctionNamed(fullName));
+}
+
+TEST(Functions, ParametersAndReturnTypes)
+{
+    struct Case
+    {
+        std::string text;
+        std::string name;
+        std::string facts;
+    };
+    const Case cases[] = {
+        {"void f(void);", "::f", "f() -> parameter0 : ::void"},
+        {"void f();", "::f", "f() -> parameter0 : ::void"},
+        {"void f(void*);", "::f", "f(parameter1 : ::void '*') -> parameter0 : ::void"},
+        {"int f(int, char*);", "::f", "f(parameter1 : ::int, parameter2 : ::char '*') -> parameter0 : ::int"},
+        {"const char* f(const int count, int values[4], char* names[], int& r);", "::f",
+         "f(count : ::int const, values : ::int [4], names : ::char '**' [], r : ::int '&') -> parameter0 : "
+         "::char const '*'"},
+        {"int f(int x = 3);", "::f", "f(x : ::int) -> parameter0 : ::int"},
+        {"struct S { int a; }; struct S* f(struct S s);", "::f", "f(s : ::S) -> parameter0 : ::S '*'"},
+        {"void f(struct Opaque* p);", "::f", "f(p : ::Opaque '*') -> parameter0 : ::void"},
+        {"namespace N { struct T { int a; }; T f(T t); }", "::N::f", "f(t : ::N::T) -> parameter0 : ::N::T"},
+        {"void f(int (*p)[3]);", "::f", "f(p : ::int '*' [3] ptr-to-array) -> parameter0 : ::void"},
+    };
+    for (const Case& c : cases)
+    {
+        const LoadedText loaded(c.text);
+        ASSERT_EQ(loaded.error, "") << c.text;
+        EXPECT_EQ(DescribeFunction(loaded, c.name), c.facts) << c.text;
+    }
+}
+
+TEST(Functions, TheReturnTypeIsAReturnParameterAndNoParameter)
+{
+    const LoadedText loaded("int f(int a);");
+    const Function& function = loaded.FunctionNamed("::f");
+    ASSERT_EQ(function.ParameterList().size(), 1u);
+    EXPECT_EQ(function.ReturnParameter()->Direction(), ParameterDirection::Return);
+    EXPECT_EQ(dynamic_cast<const FunctionParameter&>(*function.ParameterList()[0]).Direction(),
+              ParameterDirection::In);
+    // The parameter's variable hangs under its wrapper, the wrapper under the function.
+    const auto& parameter = dynamic_cast<const FunctionParameter&>(*function.ParameterList()[0]);
+    EXPECT_EQ(parameter.ParentDefinition(), &function);
+    EXPECT_EQ(parameter.Parameter()->ParentDefinition(), &parameter);
+}
+
+TEST(Functions, CallingConventions)
+{
+    const LoadedText loaded("int __stdcall a(void); int __cdecl b(void); int __fastcall c(void); int d(void);"
+                            "int __thiscall e(void); void __clrcall dropped(void);");
+    ASSERT_EQ(loaded.error, "");
+    EXPECT_EQ(loaded.FunctionNamed("::a").CallingConvention(), CallingConvention::StdCall);
+    EXPECT_EQ(loaded.FunctionNamed("::b").CallingConvention(), CallingConvention::Cdecl);
+    EXPECT_EQ(loaded.FunctionNamed("::c").CallingConvention(), CallingConvention::FastCall);
+    EXPECT_EQ(loaded.FunctionNamed("::d").CallingConvention(), CallingConvention::Cdecl);
+    EXPECT_EQ(loaded.FunctionNamed("::e").CallingConvention(), CallingConvention::ThisCall);
+    EXPECT_EQ(loaded.registry->FindFunction(u"::dropped"), nullptr);
+}
+
+TEST(Functions, LaterDeclarationsOfANameAreOverloadsOfTheFirst)
+{
+    const LoadedText loaded("void f(int); void f(char); void f(int); namespace N { void f(double); }"
+                            "struct S { void f(void); void f(int); };");
+    ASSERT_EQ(loaded.error, "");
+    const Function& f = loaded.FunctionNamed("::f");
+    ASSERT_EQ(f.Overloads().size(), 2u);
+    EXPECT_EQ(Describe(dynamic_cast<const Function&>(*f.Overloads()[0])),
+              "f(parameter1 : ::char) -> parameter0 : ::void");
+    EXPECT_EQ(MembersOf<Function>(loaded.root->InnerScope()).size(), 1u);
+    // Another parent is another function, even where the outward lookup finds ::f.
+    EXPECT_EQ(loaded.FunctionNamed("::N::f").Overloads().size(), 0u);
+    EXPECT_EQ(loaded.FunctionNamed("::S::f").Overloads().size(), 1u);
+}
+
+TEST(Functions, ExternCFunctionsAreListedAtTheTopWithTheirNamespaceAsParent)
+{
+    const LoadedText loaded(
+        "namespace N { extern \"C\" void c(int); extern \"C\" int d(void); void e(void); }"
+        "extern \"C\" { void g(void); }");
+    ASSERT_EQ(loaded.error, "");
+    const Function& c = loaded.FunctionNamed("::c");
+    EXPECT_EQ(Utf8(c.ParentDefinition()->Name()), "N");
+    EXPECT_EQ(loaded.registry->FindFunction(u"::N::c"), nullptr);
+    EXPECT_TRUE(loaded.registry->FindFunction(u"::N::e") != nullptr);
+    EXPECT_TRUE(loaded.registry->FindFunction(u"::g") != nullptr);
+    std::vector<std::string> top;
+    for (const Function* function : MembersOf<Function>(loaded.root->InnerScope()))
+    {
+        top.push_back(Utf8(function->Name()));
+    }
+    EXPECT_EQ(top, (std::vector<std::string>{"c", "d", "g"}));
+
+    // A function of N and an extern "C" one of the same name at the top cannot both be ::f.
+    const LoadedText clash("void f(void); namespace N { extern \"C\" void f(int); }");
+    EXPECT_EQ(clash.error, "Type is multiply defined : ::f");
+}
+
+TEST(Functions, InlineTemplatedAndClrFunctionsOutsideClassesAreDropped)
+{
+    const LoadedText loaded(
+        "inline int il(void) { return 0; } __inline int il2(void); int body(void) { return 1; }"
+        "template <class T> void t(T); struct S { inline int m(void); int n(void) { return 1; } };");
+    ASSERT_EQ(loaded.error, "");
+    EXPECT_EQ(MembersOf<Function>(loaded.root->InnerScope()).size(), 0u);
+    const std::vector<const Function*> members = MembersOf<Function>(loaded.As<Struct>("::S").GetScope());
+    ASSERT_EQ(members.size(), 2u);
+    EXPECT_TRUE(members[0]->IsInline());
+    EXPECT_TRUE(members[1]->IsInline());
+}
+
+// Before the mend the parameters of the dropped function were loaded first, and failed the load.
+TEST(Functions, ADroppedInlineFunctionLoadsNoneOfItsParameters)
+{
+    const LoadedText loaded(
+        "static __inline int vf(int n, __builtin_va_list list, void (*cb)(int)) { return 0; }");
+    EXPECT_EQ(loaded.error, "");
+    EXPECT_FALSE(loaded.Has("::vf_cb_Delegate"));
+}
+
+TEST(Functions, ConstructorsDestructorsAndConversionOperators)
+{
+    const LoadedText loaded("class C { public: C(); C(int v); ~C(); virtual int g(void) const = 0;"
+                            "operator bool(); operator const char*() const; };");
+    ASSERT_EQ(loaded.error, "");
+    const std::vector<const Function*> members = MembersOf<Function>(loaded.As<Class>("::C").GetScope());
+    std::vector<std::string> described;
+    for (const Function* member : members)
+    {
+        described.push_back(Describe(*member));
+    }
+    // Before the mends the destructor also said it was a constructor, conversion operators were
+    // overloads of the constructor, and all of them returned an unnamed built-in type.
+    EXPECT_EQ(described, (std::vector<std::string>{
+                             "__ctor() -> parameter0 : ::void",
+                             "__dtor() -> parameter0 : ::void",
+                             "g() -> parameter0 : ::int",
+                             "operator bool() -> parameter0 : ::bool",
+                             "operator const char*() -> parameter0 : ::char const '*'",
+                         }));
+    ASSERT_EQ(members[0]->Overloads().size(), 1u);
+    EXPECT_TRUE(members[0]->IsConstructor());
+    EXPECT_FALSE(members[0]->IsDestructor());
+    EXPECT_TRUE(members[1]->IsDestructor());
+    EXPECT_FALSE(members[1]->IsConstructor());
+    EXPECT_TRUE(members[2]->IsVirtual());
+    EXPECT_TRUE(members[2]->IsPure());
+    EXPECT_TRUE(members[2]->IsConst());
+    EXPECT_FALSE(members[3]->IsConstructor());
+    EXPECT_TRUE(members[4]->IsConst());
+}
+
+// The misread the function parser gives for mingw-w64's abort is dropped, not an unknown type.
+TEST(Functions, ADeclspecMisreadAsTheNameIsDropped)
+{
+    const LoadedText loaded("void __cdecl __declspec(noreturn) abort(void); void after(void);");
+    ASSERT_EQ(loaded.error, "");
+    EXPECT_EQ(loaded.registry->FindFunction(u"::__declspec"), nullptr);
+    EXPECT_NE(loaded.registry->FindFunction(u"::after"), nullptr);
+}
+
+TEST(FunctionPointers, TypedefsAreDelegateTypes)
+{
+    const LoadedText loaded(
+        "typedef void (*PFN)(int); typedef int (__stdcall *PFN2)(char*, int);"
+        "typedef void (*PFNS[3])(int); typedef int FT(int); typedef void (**PPFN)(void);");
+    ASSERT_EQ(loaded.error, "");
+    const auto& pfn = loaded.As<Typedef>("::PFN");
+    EXPECT_EQ(Describe(pfn), "PFN : ::PFN '*'");
+    const auto& function = dynamic_cast<const FunctionPointer&>(*pfn.VariableType()->TypeDefinition());
+    EXPECT_EQ(Describe(function), "PFN(parameter1 : ::int) -> parameter0 : ::void");
+    // The function pointer itself is neither registered nor listed.
+    EXPECT_EQ(loaded.registry->FindFunction(u"::PFN"), nullptr);
+    EXPECT_EQ(MembersOf<Function>(loaded.root->InnerScope()).size(), 0u);
+    const auto& pfn2 = loaded.As<Typedef>("::PFN2");
+    EXPECT_EQ(dynamic_cast<const Function&>(*pfn2.VariableType()->TypeDefinition()).CallingConvention(),
+              CallingConvention::StdCall);
+    EXPECT_EQ(Describe(loaded.As<Typedef>("::PFNS")), "PFNS : ::PFNS '*' [3]");
+    EXPECT_EQ(Describe(loaded.As<Typedef>("::FT")), "FT : ::FT");
+    EXPECT_EQ(Describe(loaded.As<Typedef>("::PPFN")), "PPFN : ::PPFN '**'");
+}
+
+TEST(FunctionPointers, MembersAndVariablesGetADelegateTypeInTheNamespace)
+{
+    const LoadedText loaded("struct S { void (*cb)(int); struct In { int (*get)(void); } in; };"
+                            "void (*g)(char); namespace N { struct T { void (*h)(void); }; }");
+    ASSERT_EQ(loaded.error, "");
+    EXPECT_EQ(Describe(loaded.MemberVariable("::S", "cb")), "cb : ::S_cb_Delegate");
+    EXPECT_EQ(Describe(loaded.As<Typedef>("::S_cb_Delegate")), "S_cb_Delegate : ::S_cb_Delegate '*'");
+    EXPECT_EQ(loaded.As<Typedef>("::S_cb_Delegate").ParentDefinition(), loaded.root);
+    EXPECT_EQ(Describe(loaded.MemberVariable("::S::In", "get")), "get : ::S_In_get_Delegate");
+    EXPECT_EQ(Describe(loaded.As<Variable>("::g")), "g : ::_g_Delegate");
+    EXPECT_TRUE(loaded.Has("::N::T_h_Delegate"));
+}
+
+// Before the mend the delegate type of an array member also carried the dimensions, so the array
+// counted its dimension twice; and a pointer to a function pointer counted three pointers.
+TEST(FunctionPointers, TheDelegateTypeOfADeclaratorIsOnePointer)
+{
+    const LoadedText loaded("struct S { void (*cbs[3])(int); void (**pp)(int); void (*&ref)(int); };"
+                            "void f(void (**pf)(int), void (*const cf)(int));");
+    ASSERT_EQ(loaded.error, "");
+    EXPECT_EQ(Describe(loaded.MemberVariable("::S", "cbs")), "cbs : ::S_cbs_Delegate [3]");
+    EXPECT_EQ(Describe(loaded.As<Typedef>("::S_cbs_Delegate")), "S_cbs_Delegate : ::S_cbs_Delegate '*'");
+    EXPECT_EQ(Describe(loaded.MemberVariable("::S", "pp")), "pp : ::S_pp_Delegate '*'");
+    EXPECT_EQ(Describe(loaded.As<Typedef>("::S_pp_Delegate")), "S_pp_Delegate : ::S_pp_Delegate '*'");
+    EXPECT_EQ(Describe(loaded.MemberVariable("::S", "ref")), "ref : ::S_ref_Delegate '&'");
+    EXPECT_EQ(DescribeFunction(loaded, "::f"),
+              "f(pf : ::f_pf_Delegate '*', cf : ::f_cf_Delegate) -> parameter0 : ::void");
+    // The const of the pointer stays with the delegate type.
+    EXPECT_EQ(Describe(loaded.As<Typedef>("::f_cf_Delegate")),
+              "f_cf_Delegate : ::f_cf_Delegate const markconst '*'");
+}
+
+TEST(FunctionPointers, ParametersAndReturnedFunctionPointers)
+{
+    const LoadedText loaded("void sort(int (*cmp)(int, int)); void sort2(int, int (*)(int));"
+                            "void (*getHandler(int code))(char); typedef void (*(*GETTER)(int))(char);");
+    ASSERT_EQ(loaded.error, "");
+    EXPECT_EQ(DescribeFunction(loaded, "::sort"), "sort(cmp : ::sort_cmp_Delegate) -> parameter0 : ::void");
+    EXPECT_EQ(Describe(dynamic_cast<const Function&>(
+                  *loaded.As<Typedef>("::sort_cmp_Delegate").VariableType()->TypeDefinition())),
+              "sort_cmp_Delegate(parameter1 : ::int, parameter2 : ::int) -> parameter0 : ::int");
+    EXPECT_EQ(DescribeFunction(loaded, "::sort2"),
+              "sort2(parameter1 : ::int, parameter2 : ::sort2_parameter_2_Delegate) -> parameter0 : ::void");
+    EXPECT_EQ(DescribeFunction(loaded, "::getHandler"),
+              "getHandler(code : ::int) ->  : ::getHandler_Delegate");
+    EXPECT_EQ(Describe(loaded.As<Typedef>("::getHandler_Delegate")),
+              "getHandler_Delegate : ::getHandler_Delegate '*'");
+    EXPECT_EQ(Describe(dynamic_cast<const Function&>(
+                  *loaded.As<Typedef>("::getHandler_Delegate").VariableType()->TypeDefinition())),
+              "getHandler_Delegate(parameter1 : ::char) -> parameter0 : ::void");
+    const auto& getter =
+        dynamic_cast<const Function&>(*loaded.As<Typedef>("::GETTER").VariableType()->TypeDefinition());
+    EXPECT_EQ(Describe(getter), "GETTER(parameter1 : ::int) ->  : ::GETTER_ReturnType_Delegate");
+}
+
+} // namespace
+} // namespace LoaderTest

@@ -1,0 +1,104 @@
+// One function declaration loaded after a parse against that parse's types, as the facade's
+// ParseFunction does: its qualifier names its parent, and the parse's tree and registry stay as
+// they were.
+#include "LoadedText.h"
+
+namespace LoaderTest
+{
+namespace
+{
+
+class LoadFunctionTest : public ::testing::Test
+{
+protected:
+    LoadFunctionTest()
+        : loaded("namespace N { class A { int x; }; typedef int T; } struct S { int y; }; typedef char C;"),
+          store(DefinitionStore::Create(loaded.store)),
+          overlay(store->Make<TypeBuilder>(*store, loaded.registry))
+    {
+    }
+
+    // The function of `declaration`, or the loader's error in `error`.
+    Function* Load(const std::u16string& declaration)
+    {
+        CppParser::ParserInitialise pools;
+        text = declaration;
+        CppParser::FunctionDeclarationParser parser;
+        const char16_t* cursor = text.c_str();
+        EXPECT_TRUE(parser.Parse(cursor)) << Utf8(declaration);
+        try
+        {
+            return ElementLoader::LoadFunction(parser, *overlay, AccessTypes::Protected);
+        }
+        catch (const PositionedParserException& failure)
+        {
+            error = Utf8(failure.Message());
+            return nullptr;
+        }
+    }
+
+    LoadedText loaded;
+    std::shared_ptr<DefinitionStore> store;
+    TypeBuilder* overlay;
+    std::u16string text;
+    std::string error;
+};
+
+TEST_F(LoadFunctionTest, TheQualifierNamesTheParent)
+{
+    Function* f = Load(u"int N::A::f(T t, C c, void (*cb)(int));");
+    ASSERT_NE(f, nullptr) << error;
+    EXPECT_EQ(f->ParentDefinition(), &loaded.Type("::N::A"));
+    EXPECT_EQ(Describe(*f), "f(t : ::N::T, c : ::C, cb : ::N::A::f_cb_Delegate) -> parameter0 : ::int");
+    EXPECT_EQ(&f->Store(), store.get());
+
+    Function* g = Load(u"void N::g(unsigned long value);");
+    ASSERT_NE(g, nullptr) << error;
+    EXPECT_EQ(g->ParentDefinition(), loaded.Type("::N::A").ParentDefinition());
+    EXPECT_EQ(Utf8(g->ParentDefinition()->Name()), "N");
+    EXPECT_EQ(Describe(*g), "g(value : ::unsigned long) -> parameter0 : ::void");
+}
+
+TEST_F(LoadFunctionTest, NothingIsAddedToTheParsedTreeOrItsRegistry)
+{
+    const std::size_t members = loaded.As<Class>("::N::A").GetScope().Members().size();
+    const std::size_t objects = loaded.store->ObjectCount();
+    ASSERT_NE(Load(u"unsigned int N::A::h(void (*cb)(int), struct NewTag* p);"), nullptr) << error;
+    EXPECT_EQ(loaded.As<Class>("::N::A").GetScope().Members().size(), members);
+    EXPECT_EQ(loaded.store->ObjectCount(), objects);
+    EXPECT_FALSE(loaded.Has("::unsigned int"));
+    EXPECT_FALSE(loaded.Has("::N::A::h_cb_Delegate"));
+    EXPECT_FALSE(loaded.Has("::N::A::NewTag"));
+    EXPECT_NE(overlay->FindExact(u"::N::A::h_cb_Delegate"), nullptr);
+    EXPECT_EQ(loaded.registry->FindFunction(u"::N::A::h"), nullptr);
+}
+
+TEST_F(LoadFunctionTest, AQualifierThatNamesNothingFails)
+{
+    EXPECT_EQ(Load(u"void Missing::h(void);"), nullptr);
+    EXPECT_EQ(error, "Couldn't find definition for namespace Missing");
+    error.clear();
+    EXPECT_EQ(Load(u"void k(void);"), nullptr);
+    EXPECT_EQ(error, "Couldn't find definition for namespace ");
+    error.clear();
+    EXPECT_EQ(Load(u"void S::m(Unknown u);"), nullptr);
+    EXPECT_EQ(error, "Unknown type - ::S::Unknown");
+}
+
+TEST(LoadFunction, ATopLevelAnonymousNamespaceServesDeclarationsWithoutQualifier)
+{
+    const LoadedText loaded("namespace { int hidden; }");
+    auto store = DefinitionStore::Create(loaded.store);
+    TypeBuilder* overlay = store->Make<TypeBuilder>(*store, loaded.registry);
+    CppParser::ParserInitialise pools;
+    const std::u16string text = u"int k(int a);";
+    CppParser::FunctionDeclarationParser parser;
+    const char16_t* cursor = text.c_str();
+    ASSERT_TRUE(parser.Parse(cursor));
+    const Function* k = ElementLoader::LoadFunction(parser, *overlay, AccessTypes::Public);
+    EXPECT_EQ(k->ParentDefinition()->Kind(), DefinitionKind::Namespace);
+    EXPECT_EQ(Utf8(k->ParentDefinition()->Name()), "");
+}
+
+} // namespace
+} // namespace LoaderTest

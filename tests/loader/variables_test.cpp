@@ -1,0 +1,311 @@
+// Loading variables, constants and typedefs: the types declarations name, pointer texts, array
+// dimensions, constant values and what later constant expressions may use, names for unnamed
+// types, namespaces and `using`, and the facts the layout reads (static members, declared
+// alignment, pointer widths, pointers to arrays).
+#include "LoadedText.h"
+
+namespace LoaderTest
+{
+namespace
+{
+
+struct Case
+{
+    std::string text;
+    // The full name of the variable or typedef to describe.
+    std::string name;
+    std::string facts;
+};
+
+void ExpectFacts(const Case& c)
+{
+    const LoadedText loaded(c.text);
+    ASSERT_EQ(loaded.error, "") << c.text;
+    // "::S::m" names a member m of record S, which records list and do not register.
+    const std::size_t last = c.name.rfind("::");
+    const bool member = last != 0 && loaded.Has(c.name.substr(0, last)) &&
+                        loaded.Type(c.name.substr(0, last)).IsForwardDeclarable();
+    const auto* variable = dynamic_cast<const Variable*>(
+        member ? &loaded.Member(c.name.substr(0, last), c.name.substr(last + 2)) : &loaded.Type(c.name));
+    ASSERT_NE(variable, nullptr) << c.text;
+    EXPECT_EQ(Describe(*variable), c.facts) << c.text;
+}
+
+TEST(Variables, TypesPointerTextsAndDimensions)
+{
+    const Case cases[] = {
+        {"int x;", "::x", "x : ::int"},
+        {"const int N = 4; int a[N];", "::a", "a : ::int [4]"},
+        {"const int N = 4; int a[N + 1];", "::a", "a : ::int [5]"},
+        {"int a[2][3];", "::a", "a : ::int [2,3]"},
+        {"int a[];", "::a", "a : ::int '*' []"},
+        {"int a[2][];", "::a", "a : ::int '*' [2]"},
+        {"int a[][3];", "::a", "a : ::int [0,3]"},
+        {"char *names[8];", "::names", "names : ::char '*' [8]"},
+        {"char **p;", "::p", "p : ::char '**'"},
+        {"int &r;", "::r", "r : ::int '&'"},
+        {"unsigned int u;", "::u", "u : ::unsigned int"},
+        {"unsigned z;", "::z", "z : ::unsigned "},
+        {"long w;", "::w", "w : ::long"},
+        {"unsigned long long q;", "::q", "q : ::unsigned long long"},
+        {"short int s;", "::s", "s : ::short int"},
+        {"const char* const msg = \"x\";", "::msg", "msg : ::char const markconst '*'"},
+        {"typedef unsigned long DWORD; DWORD d;", "::d", "d : ::DWORD"},
+        {"struct S { int i; }; struct S s;", "::s", "s : ::S"},
+        {"struct S { int i; }; S *ps;", "::ps", "ps : ::S '*'"},
+        {"namespace N { struct T { int i; }; } N::T t;", "::t", "t : ::N::T"},
+        {"namespace N { struct T { int i; }; T inner; }", "::N::inner", "inner : ::N::T"},
+        // A typedef of plain void stands for the pointer: a pointer to it is one pointer.
+        {"typedef void H; H *ph;", "::ph", "ph : ::H"},
+        {"typedef void H; typedef H G; G *pg;", "::pg", "pg : ::G"},
+        {"typedef void *PV; PV *ppv;", "::ppv", "ppv : ::PV '*'"},
+    };
+    for (const Case& c : cases)
+    {
+        ExpectFacts(c);
+    }
+}
+
+TEST(Variables, ConstantValuesByBuiltInType)
+{
+    const Case cases[] = {
+        {"const int C = 5;", "::C", "C : ::int const =5"},
+        {"const int C = (0x7 << 3) | 1;", "::C", "C : ::int const =57"},
+        {"const unsigned int U = 7;", "::U", "U : ::unsigned int const =7"},
+        {"const float F = 1.5f;", "::F", "F : ::float const =1.5"},
+        {"const double D = 2.25;", "::D", "D : ::double const =2.25"},
+        {"const bool B = true;", "::B", "B : ::bool const =true"},
+        {"const char C = 'a';", "::C", "C : ::char const"},
+        {"const int* P = 0;", "::P", "P : ::int const '*'"},
+        {"int V = 5;", "::V", "V : ::int"},
+        {"const int X = UNKNOWN_MACRO(1);", "::X", "X : ::int const"},
+        {"int * const K = 0;", "::K", "K : ::int markconst '*'"},
+    };
+    for (const Case& c : cases)
+    {
+        ExpectFacts(c);
+    }
+}
+
+TEST(Variables, IntegerConstantsServeLaterConstantExpressions)
+{
+    const LoadedText loaded(
+        "const int A = 4; const short B = A * 2; const long C = B + 1; const int D[2] = {1, 2};"
+        "const int* E = 0; int F = 3; const unsigned G = 9; const double H = 1.0;"
+        "namespace N { const int A = 40; int x[A]; } int y[C];");
+    ASSERT_EQ(loaded.error, "");
+    const auto value = [&](const std::u16string& name)
+    { return loaded.registry->FindSymbolValue(TypeName(u"", name)); };
+    EXPECT_EQ(value(u"A"), 4);
+    EXPECT_EQ(value(u"B"), 8);
+    EXPECT_EQ(value(u"C"), 9);
+    EXPECT_EQ(value(u"G"), 9);
+    for (const std::u16string name : {u"D", u"E", u"F", u"H"})
+    {
+        EXPECT_FALSE(value(name)) << Utf8(name);
+    }
+    EXPECT_EQ(Describe(loaded.As<Variable>("::N::x")), "x : ::int [40]");
+    EXPECT_EQ(Describe(loaded.As<Variable>("::y")), "y : ::int [9]");
+}
+
+TEST(Variables, BitFieldsAreEvaluated)
+{
+    const LoadedText loaded(
+        "const int W = 3; struct B { int a : 3; unsigned b : 2 + 1; int c : 0 + W; int d; };");
+    ASSERT_EQ(loaded.error, "");
+    std::vector<std::string> members;
+    for (const Variable* member : MembersOf<Variable>(loaded.As<Struct>("::B").GetScope()))
+    {
+        members.push_back(Describe(*member));
+    }
+    EXPECT_EQ(members,
+              (std::vector<std::string>{"a : ::int :3", "b : ::unsigned  :3", "c : ::int :3", "d : ::int"}));
+}
+
+TEST(Variables, BuiltInTypesAreMadeOnceInTheRoot)
+{
+    const LoadedText loaded(
+        "namespace N { struct S { int a; unsigned int b; }; } int c; unsigned int d; long w;"
+        "long long ll; unsigned z; signed y;");
+    ASSERT_EQ(loaded.error, "");
+    const auto& integer = loaded.As<StandardType>("::int");
+    EXPECT_EQ(integer.Type(), StandardTypes::IntType);
+    EXPECT_EQ(integer.ParentDefinition(), loaded.root);
+    EXPECT_EQ(loaded.As<Variable>("::c").VariableType()->TypeDefinition(), &integer);
+    EXPECT_EQ(
+        MembersOf<Variable>(loaded.As<Struct>("::N::S").GetScope())[0]->VariableType()->TypeDefinition(),
+        &integer);
+    const auto& unsignedInt = loaded.As<StandardType>("::unsigned int");
+    EXPECT_TRUE(unsignedInt.IsUnsigned());
+    EXPECT_EQ(unsignedInt.Type(), StandardTypes::IntType);
+    EXPECT_EQ(loaded.As<StandardType>("::long").Type(), StandardTypes::LongType);
+    EXPECT_FALSE(loaded.As<StandardType>("::long").IsLong());
+    EXPECT_EQ(loaded.As<StandardType>("::long long").Type(), StandardTypes::LongType);
+    EXPECT_TRUE(loaded.As<StandardType>("::long long").IsLong());
+    EXPECT_EQ(loaded.As<StandardType>("::unsigned ").Type(), StandardTypes::Int32Type);
+    EXPECT_TRUE(loaded.As<StandardType>("::unsigned ").IsUnsigned());
+    // `signed y` is looked up as the empty type text, not unsigned.
+    EXPECT_EQ(Describe(loaded.As<Variable>("::y")), "y : ::");
+}
+
+TEST(Variables, FactsForTheLayout)
+{
+    const Case cases[] = {
+        {"struct S { static int count; int value; };", "::S::count", "count : ::int static"},
+        {"struct S { static const int Max = 4; };", "::S::Max", "Max : ::int const =4 static"},
+        {"static int s;", "::s", "s : ::int static"},
+        {"struct S { int statics; };", "::S::statics", "statics : ::int"},
+        {"__declspec(align(16)) int a;", "::a", "a : ::int align 16"},
+        {"const int A = 8; int __declspec(align(A * 2)) b;", "::b", "b : ::int align 16"},
+        {"__declspec(dllimport) __declspec(align(4)) int c;", "::c", "c : ::int align 4"},
+        {"__declspec(dllimport) int d;", "::d", "d : ::int"},
+        {"typedef __declspec(align(8)) int A8;", "::A8", "A8 : ::int align 8"},
+        {"int * __ptr64 p64;", "::p64", "p64 : ::int '*' width 8"},
+        {"int * __ptr32 p32;", "::p32", "p32 : ::int '*' width 4"},
+        {"int * __ptr64 * p;", "::p", "p : ::int '**'"},
+        {"int ** __ptr64 q;", "::q", "q : ::int '**' width 8"},
+        {"typedef void * __ptr64 PVOID64;", "::PVOID64", "PVOID64 : ::void '*' width 8"},
+        {"int (*pa)[4];", "::pa", "pa : ::int '*' [4] ptr-to-array"},
+        {"char *(*rows)[3];", "::rows", "rows : ::char '**' [3] ptr-to-array"},
+        {"typedef int (*PA)[2];", "::PA", "PA : ::int '*' [2] ptr-to-array"},
+    };
+    for (const Case& c : cases)
+    {
+        ExpectFacts(c);
+    }
+}
+
+TEST(Typedefs, PointerTextsDimensionsAndVoid)
+{
+    const Case cases[] = {
+        {"typedef int INT;", "::INT", "INT : ::int"},
+        {"typedef const char* PCSTR;", "::PCSTR", "PCSTR : ::char const '*'"},
+        {"typedef int A[4];", "::A", "A : ::int [4]"},
+        // Dimensions that do not evaluate are dropped for a typedef.
+        {"typedef int A[-1];", "::A", "A : ::int"},
+        {"typedef int A[MISSING];", "::A", "A : ::int"},
+        {"typedef void H;", "::H", "H : ::void '*'"},
+        {"typedef void *PV;", "::PV", "PV : ::void '*'"},
+        {"typedef struct S { int a; } T, *PT;", "::PT", "PT : ::S '*'"},
+    };
+    for (const Case& c : cases)
+    {
+        ExpectFacts(c);
+    }
+    const LoadedText loaded("typedef void H; typedef void *PV;");
+    EXPECT_TRUE(loaded.As<Typedef>("::H").IsNoPointerVoidType());
+    EXPECT_FALSE(loaded.As<Typedef>("::PV").IsNoPointerVoidType());
+}
+
+TEST(Typedefs, NamesAlreadyTakenAddNothing)
+{
+    // `typedef struct S S;` names the struct's own name; a typedef of another kind's name is dropped.
+    const LoadedText loaded(
+        "typedef struct S S; struct S { int a; }; typedef int S; typedef int T; typedef int T;");
+    ASSERT_EQ(loaded.error, "");
+    EXPECT_EQ(loaded.Type("::S").Kind(), DefinitionKind::Struct);
+    const std::vector<const Typedef*> typedefs = MembersOf<Typedef>(loaded.root->InnerScope());
+    ASSERT_EQ(typedefs.size(), 1u);
+    EXPECT_EQ(Utf8(typedefs[0]->Name()), "T");
+}
+
+// Before the mend the inner typedef reused the outer one: S::c was an int.
+TEST(Typedefs, ATypedefInANestedScopeShadowsTheOuterOne)
+{
+    const LoadedText loaded("typedef int T; struct S { typedef char T; T c; }; T top;");
+    ASSERT_EQ(loaded.error, "");
+    const auto& inner = loaded.As<Typedef>("::S::T");
+    EXPECT_EQ(Describe(inner), "T : ::char");
+    EXPECT_EQ(inner.ParentDefinition(), &loaded.Type("::S"));
+    EXPECT_EQ(Describe(loaded.MemberVariable("::S", "c")), "c : ::S::T");
+    EXPECT_EQ(Describe(loaded.As<Variable>("::top")), "top : ::T");
+    EXPECT_EQ(MembersOf<Typedef>(loaded.As<Struct>("::S").GetScope()).size(), 1u);
+}
+
+TEST(UnnamedTypes, DefaultNames)
+{
+    const LoadedText loaded("typedef struct { int x; } POINT, *PPOINT;"
+                            "typedef struct { int y; } *PONLY;"
+                            "struct { int a; } s;"
+                            "namespace N { struct { int a; } s; struct { int b; } s2; }"
+                            "union { int i; float f; } u;"
+                            "enum { First, Second } e;");
+    ASSERT_EQ(loaded.error, "");
+    EXPECT_EQ(loaded.Type("::POINT").Kind(), DefinitionKind::Struct);
+    EXPECT_EQ(Describe(loaded.As<Typedef>("::PPOINT")), "PPOINT : ::POINT '*'");
+    EXPECT_EQ(loaded.Type("::PONLYType").Kind(), DefinitionKind::Struct);
+    EXPECT_EQ(Describe(loaded.As<Variable>("::s")), "s : ::sType");
+    EXPECT_EQ(Describe(loaded.As<Variable>("::N::s2")), "s2 : ::N::s2Type");
+    EXPECT_EQ(Describe(loaded.As<Variable>("::u")), "u : ::uType");
+    EXPECT_EQ(Describe(loaded.As<Variable>("::e")), "e : ::eType");
+    // POINT is the struct's name; no typedef of it is added.
+    EXPECT_EQ(MembersOf<Typedef>(loaded.root->InnerScope()).size(), 2u);
+}
+
+TEST(UnnamedTypes, ASecondUseOfAVariableNameTakesTheNumberedFormAndAThirdFails)
+{
+    const LoadedText twice("struct { int a; } s; struct { int b; } s;");
+    ASSERT_EQ(twice.error, "");
+    EXPECT_TRUE(twice.Has("::sType"));
+    EXPECT_TRUE(twice.Has("::sType__1"));
+
+    const LoadedText thrice("struct { int a; } s; struct { int b; } s; struct { int c; } s;");
+    EXPECT_EQ(thrice.error, "Type is multiply defined : ::sType__1");
+}
+
+TEST(UnnamedTypes, WithoutNamesTheyAreInvented)
+{
+    const LoadedText loaded("enum { A, B }; enum { C };");
+    ASSERT_EQ(loaded.error, "");
+    EXPECT_TRUE(loaded.Has("::UnnamedType__1"));
+    EXPECT_TRUE(loaded.Has("::UnnamedType__2"));
+    EXPECT_EQ(loaded.registry->FindSymbolValue(TypeName(u"", u"UnnamedType__2::C")), 0);
+}
+
+TEST(Namespaces, BlocksOfOneNameFillOneNamespace)
+{
+    const LoadedText loaded(
+        "namespace A { int x; namespace B { int y; } } namespace A { int z; } namespace { int w; }");
+    ASSERT_EQ(loaded.error, "");
+    const std::vector<const Namespace*> namespaces = MembersOf<Namespace>(loaded.root->InnerScope());
+    ASSERT_EQ(namespaces.size(), 2u);
+    std::vector<std::string> names;
+    for (const Variable* variable : MembersOf<Variable>(namespaces[0]->InnerScope()))
+    {
+        names.push_back(Utf8(variable->Name()));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"x", "z"}));
+    EXPECT_TRUE(loaded.Has("::A::B::y"));
+    EXPECT_EQ(loaded.root->FindNamespace(u"::A::B")->Name(), u"B");
+    EXPECT_EQ(Utf8(namespaces[1]->Name()), "");
+    // Members of an anonymous namespace count as members of the scope around it.
+    EXPECT_TRUE(loaded.Has("::w"));
+}
+
+TEST(Using, DirectivesAndDeclarationsHoldToTheEndOfTheirBlock)
+{
+    const LoadedText loaded("namespace A { struct T { int i; }; namespace B { struct U { int j; }; } }"
+                            "namespace C { using namespace A; T t; using A::B::U; U u; }"
+                            "namespace D { using namespace A::B; U u2; using Missing::Name; }");
+    ASSERT_EQ(loaded.error, "");
+    EXPECT_EQ(Describe(loaded.As<Variable>("::C::t")), "t : ::A::T");
+    EXPECT_EQ(Describe(loaded.As<Variable>("::C::u")), "u : ::A::B::U");
+    EXPECT_EQ(Describe(loaded.As<Variable>("::D::u2")), "u2 : ::A::B::U");
+
+    const LoadedText outside("namespace A { struct T { int i; }; } namespace C { using namespace A; } T t;");
+    EXPECT_EQ(outside.error, "Unknown type - ::T");
+    EXPECT_EQ(outside.registry->UsingDepth(), 1u);
+}
+
+TEST(Using, TypedefPrefixesAreReplacedForVariablesNotForParameters)
+{
+    const LoadedText loaded("struct S_tag { struct X { int i; }; }; typedef struct S_tag S; S::X member;");
+    ASSERT_EQ(loaded.error, "");
+    EXPECT_EQ(Describe(loaded.As<Variable>("::member")), "member : ::S_tag::X");
+    const LoadedText parameter(
+        "struct S_tag { struct X { int i; }; }; typedef struct S_tag S; void f(S::X x);");
+    EXPECT_EQ(parameter.error, "Unknown type - ::S::X");
+}
+
+} // namespace
+} // namespace LoaderTest
