@@ -119,7 +119,7 @@ bool IsBuiltInTypeName(General::ConstStringRange contents)
     while (!contents.empty())
     {
         const General::WordString word(contents);
-        if (std::find(BuiltInTypeWords.begin(), BuiltInTypeWords.end(), word.view()) ==
+        if (std::find(BuiltInTypeWords.begin(), BuiltInTypeWords.end(), word.View()) ==
             BuiltInTypeWords.end())
         {
             return false;
@@ -312,7 +312,7 @@ bool ConstantSymbolEvaluator::ParseWord(General::ConstStringRange& range, std::u
                                         bool& flag)
 {
     const General::WordString found(range);
-    if (found.view() != word)
+    if (found.View() != word)
     {
         return false;
     }
@@ -336,7 +336,7 @@ bool ConstantSymbolEvaluator::SizeOfRegisteredType(std::u16string_view name, int
 bool ConstantSymbolEvaluator::EvaluateSizeOf(const General::ConstStringRange& symbol, int& result) const
 {
     const General::WordString keyword(symbol);
-    if (keyword.view() != u"sizeof")
+    if (keyword.View() != u"sizeof")
     {
         return false;
     }
@@ -379,14 +379,14 @@ bool ConstantSymbolEvaluator::EvaluateSizeOf(const General::ConstStringRange& sy
             result = longCount > 1 ? 8 : 4;
             return true;
         }
-        return SizeOfRegisteredType(contents.view(), result);
+        return SizeOfRegisteredType(contents.View(), result);
     }
-    if (const std::int32_t size = TypeSizes::GetSize(typeWord.view()); size != 0)
+    if (const std::int32_t size = TypeSizes::GetSize(typeWord.View()); size != 0)
     {
         result = size;
         return true;
     }
-    return SizeOfRegisteredType(typeWord.view(), result);
+    return SizeOfRegisteredType(typeWord.View(), result);
 }
 
 bool ConstantSymbolEvaluator::Evaluate(const General::ConstStringRange& symbol, int& result) const
@@ -396,7 +396,7 @@ bool ConstantSymbolEvaluator::Evaluate(const General::ConstStringRange& symbol, 
         return true;
     }
     if (const std::optional<std::int32_t> value =
-            mTypeBuilder.FindSymbolValue(TypeName(mStartNamespace, symbol.view())))
+            mTypeBuilder.FindSymbolValue(TypeName(mStartNamespace, symbol.View())))
     {
         result = *value;
         return true;
