@@ -137,6 +137,7 @@ Definition::Definition(DefinitionStore& store, Definition* parent, std::u16strin
                        std::uintptr_t definitionStart)
     : mStore(&store), mParent(parent), mName(store.Intern(name)), mDefinitionStart(definitionStart)
 {
+    store.CountDefinition();
 }
 
 Definition::Definition(DefinitionStore& store, Definition* parent, const InternedText* name,

@@ -76,8 +76,11 @@ public:
     // The owner to put into a list view.
     std::shared_ptr<const void> Owner() const { return shared_from_this(); }
 
-    // How many objects the store holds.
+    // How many objects the store holds, and how many of them are definitions.
     std::size_t ObjectCount() const { return mDestructors.size(); }
+    std::size_t DefinitionCount() const { return mDefinitionCount; }
+    // Called by every definition when it is made.
+    void CountDefinition() { ++mDefinitionCount; }
 
 private:
     struct Destructor
@@ -89,6 +92,7 @@ private:
     std::shared_ptr<const DefinitionStore> mBase;
     std::pmr::monotonic_buffer_resource mArena{std::size_t(64) << 10};
     std::vector<Destructor> mDestructors;
+    std::size_t mDefinitionCount = 0;
     InternedText mEmpty;
     // The texts live in the arena: interning allocates only the texts' own characters.
     FlatTextMap<InternedText*> mTexts;

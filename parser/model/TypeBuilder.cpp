@@ -83,6 +83,7 @@ TypeBuilder::TypeBuilder(DefinitionStore& store, const TypeBuilder* base)
         // Names invented later must not repeat the base's.
         mTypeNameCount = base->mTypeNameCount;
         mDelegateCount = base->mDelegateCount;
+        mTarget = base->mTarget;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "parser/model/FlatTextMap.h"
 #include "parser/model/PackHandler.h"
 #include "parser/model/TypeName.h"
+#include "vantrel/parser/Layout.h"
 
 #include <cstdint>
 #include <optional>
@@ -109,6 +110,10 @@ public:
     PackHandler& Packing() { return mPackHandler; }
     const PackHandler& Packing() const { return mPackHandler; }
 
+    // The target whose sizes `sizeof` gives in the constants of this parse.
+    LayoutTarget Target() const { return mTarget; }
+    void SetTarget(LayoutTarget target) { mTarget = target; }
+
 private:
     using NameMap = FlatTextMap<Definition*>;
 
@@ -135,6 +140,7 @@ private:
     std::uint32_t mTypeNameCount = 0;
     std::uint32_t mDelegateCount = 0;
     PackHandler mPackHandler;
+    LayoutTarget mTarget = LayoutTarget::Win32;
     std::vector<std::vector<std::u16string>> mAdditionalNamespaces;
     std::vector<std::unordered_map<std::u16string, Definition*>> mAdditionalTypes;
 };
