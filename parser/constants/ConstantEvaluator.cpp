@@ -134,12 +134,12 @@ bool IsBuiltInTypeName(General::ConstStringRange contents)
 // The number `text` (ASCII, the whole of it) as a double; none when it does not read.
 std::optional<double> ReadDouble(std::u16string_view text)
 {
-    constexpr std::size_t MaxNumberLength = 64;
-    if (text.empty() || text.size() > MaxNumberLength)
+    constexpr std::size_t maxNumberLength = 64;
+    if (text.empty() || text.size() > maxNumberLength)
     {
         return std::nullopt;
     }
-    std::array<char, MaxNumberLength> narrow{};
+    std::array<char, maxNumberLength> narrow{};
     for (std::size_t i = 0; i < text.size(); ++i)
     {
         if (text[i] > 0x7F)
@@ -182,6 +182,15 @@ bool EqualsIgnoringCase(std::u16string_view text, std::u16string_view lowerCase)
 }
 
 } // namespace
+
+std::int32_t TypeSizes::GetSize(std::u16string_view word, LayoutTarget target)
+{
+    if (target == LayoutTarget::Win64 && word == u"size_t")
+    {
+        return 8;
+    }
+    return GetSize(word);
+}
 
 std::int32_t TypeSizes::GetSize(std::u16string_view word)
 {
@@ -329,7 +338,7 @@ bool ConstantSymbolEvaluator::SizeOfRegisteredType(std::u16string_view name, int
     {
         return false;
     }
-    result = DefinitionTypeSizer::GetDefinitionSize(*found);
+    result = DefinitionTypeSizer::GetDefinitionSize(*found, mTypeBuilder.Target());
     return true;
 }
 
@@ -369,7 +378,7 @@ bool ConstantSymbolEvaluator::EvaluateSizeOf(const General::ConstStringRange& sy
 
     if (!scan.empty() && *scan.begin() == u'*')
     {
-        result = 4;
+        result = mTypeBuilder.Target() == LayoutTarget::Win64 ? 8 : 4;
         return true;
     }
     if (typeWord.empty())
@@ -381,7 +390,7 @@ bool ConstantSymbolEvaluator::EvaluateSizeOf(const General::ConstStringRange& sy
         }
         return SizeOfRegisteredType(contents.View(), result);
     }
-    if (const std::int32_t size = TypeSizes::GetSize(typeWord.View()); size != 0)
+    if (const std::int32_t size = TypeSizes::GetSize(typeWord.View(), mTypeBuilder.Target()); size != 0)
     {
         result = size;
         return true;

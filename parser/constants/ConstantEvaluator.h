@@ -9,6 +9,8 @@
 #include "parser/model/PositionedParserException.h"
 #include "vantrel/parser/Definitions.h"
 
+#include "vantrel/parser/Layout.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,12 +22,13 @@ namespace Vantrel::Parser
 class TypeBuilder;
 
 // The sizes `sizeof` gives the built-in type words, as the 32-bit target has them; `__ptr64` is 8,
-// as the sizer has it.
+// as the sizer has it. The 64-bit target differs in `size_t` (8).
 class TypeSizes
 {
 public:
     // The size in bytes of the type word `word` (exact, case-sensitive); 0 for any other word.
     static std::int32_t GetSize(std::u16string_view word);
+    static std::int32_t GetSize(std::u16string_view word, LayoutTarget target);
 };
 
 // '(' word ')' rest  ->  rest        '(' built-in-word built-in-word { built-in-word } ')' rest  ->  rest

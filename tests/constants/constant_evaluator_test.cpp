@@ -32,36 +32,48 @@ class ConstantsTest : public ::testing::Test
 protected:
     ConstantsTest()
     {
-        Scope& top = tree.root->InnerScope();
-        Namespace* n = tree.AddNamespace(tree.root, u"N");
-        tree.AddTypedef(top, tree.Standard(u"long", true), u"DWORD");
-        tree.AddTypedef(top, tree.Standard(u"short", true), u"WORD");
-        Struct* pair = tree.AddStruct(top, u"PAIR");
-        tree.AddVariable(pair->GetScope(), tree.Standard(u"int"), u"a");
-        tree.AddVariable(pair->GetScope(), tree.Standard(u"int"), u"b");
-        Struct* inner = tree.AddStruct(n->InnerScope(), u"ONE");
-        tree.AddVariable(inner->GetScope(), tree.Standard(u"char"), u"c");
+        Scope& top = mTree.root->InnerScope();
+        Namespace* n = mTree.AddNamespace(mTree.root, u"N");
+        mTree.AddTypedef(top, mTree.Standard(u"long", true), u"DWORD");
+        mTree.AddTypedef(top, mTree.Standard(u"short", true), u"WORD");
+        Struct* pair = mTree.AddStruct(top, u"PAIR");
+        mTree.AddVariable(pair->GetScope(), mTree.Standard(u"int"), u"a");
+        mTree.AddVariable(pair->GetScope(), mTree.Standard(u"int"), u"b");
+        Struct* inner = mTree.AddStruct(n->InnerScope(), u"ONE");
+        mTree.AddVariable(inner->GetScope(), mTree.Standard(u"char"), u"c");
         for (const auto& [name, value] : {std::pair<std::u16string, int>{u"MAX_ITEMS", 8},
                                           {u"MIDIERR_BASE", 64},
                                           {u"WSABASEERR", 10000},
                                           {u"_WIN32_IE_IE60", 0x0600}})
         {
-            tree.registry->AddSymbolValue(TypeName(u"", name), value, *tree.root);
+            mTree.registry->AddSymbolValue(TypeName(u"", name), value, *mTree.root);
         }
-        tree.registry->AddSymbolValue(TypeName(u"::N", u"LOCAL"), 3, *tree.root);
+        mTree.registry->AddSymbolValue(TypeName(u"::N", u"LOCAL"), 3, *mTree.root);
     }
 
     std::int32_t Value(const std::string& text, const std::u16string& from = u"")
     {
         const std::u16string wide = Wide(text);
         std::optional<PositionedParserException> error;
-        const std::int32_t result = ConstantEvaluator::GetIntValue(*tree.registry, from, wide, 0x77, error);
+        const std::int32_t result = ConstantEvaluator::GetIntValue(*mTree.registry, from, wide, 0x77, error);
         EXPECT_FALSE(error) << text << ": " << (error ? error->what() : "");
         return result;
     }
 
-    ModelTree tree;
+    ModelTree mTree;
 };
+
+TEST_F(ConstantsTest, SizeOfFollowsTheTargetOfTheParse)
+{
+    mTree.registry->SetTarget(LayoutTarget::Win64);
+    EXPECT_EQ(Value("sizeof(char*)"), 8);
+    EXPECT_EQ(Value("sizeof(size_t)"), 8);
+    EXPECT_EQ(Value("sizeof(long)"), 4);
+    EXPECT_EQ(Value("sizeof(int)"), 4);
+    mTree.registry->SetTarget(LayoutTarget::Win32);
+    EXPECT_EQ(Value("sizeof(char*)"), 4);
+    EXPECT_EQ(Value("sizeof(size_t)"), 4);
+}
 
 TEST_F(ConstantsTest, IntegerValuesOfDeclarationExpressions)
 {
@@ -121,7 +133,7 @@ TEST_F(ConstantsTest, NamesAreFoundOutwardsFromTheDeclarationsNamespace)
     EXPECT_EQ(Value("sizeof(ONE)", u"::N"), 1);
 
     std::optional<PositionedParserException> error;
-    ConstantEvaluator::GetIntValue(*tree.registry, u"", u"LOCAL", 1, error);
+    ConstantEvaluator::GetIntValue(*mTree.registry, u"", u"LOCAL", 1, error);
     ASSERT_TRUE(error);
     EXPECT_EQ(Utf8(error->Message()), "Unable to evaluate value 'LOCAL' : Unrecognised symbol : LOCAL");
 }
@@ -143,14 +155,14 @@ TEST_F(ConstantsTest, FailuresNameTheTextAndTheEvaluatorsMessageAtTheDeclaration
     for (const Case& c : cases)
     {
         std::optional<PositionedParserException> error;
-        EXPECT_EQ(ConstantEvaluator::GetIntValue(*tree.registry, u"", c.text, 0x1234, error), 0);
+        EXPECT_EQ(ConstantEvaluator::GetIntValue(*mTree.registry, u"", c.text, 0x1234, error), 0);
         ASSERT_TRUE(error) << c.message;
         EXPECT_EQ(Utf8(error->Message()), c.message);
         EXPECT_EQ(error->Position(), 0x1234u);
 
         try
         {
-            ConstantEvaluator::GetIntValue(*tree.registry, u"", c.text, 0x1234);
+            ConstantEvaluator::GetIntValue(*mTree.registry, u"", c.text, 0x1234);
             ADD_FAILURE() << "no exception for " << c.message;
         }
         catch (const PositionedParserException& raised)
@@ -161,7 +173,7 @@ TEST_F(ConstantsTest, FailuresNameTheTextAndTheEvaluatorsMessageAtTheDeclaration
     }
     // A success leaves no error behind from an earlier failure.
     std::optional<PositionedParserException> error = PositionedParserException(u"stale", 1);
-    EXPECT_EQ(ConstantEvaluator::GetIntValue(*tree.registry, u"", u"3", 0, error), 3);
+    EXPECT_EQ(ConstantEvaluator::GetIntValue(*mTree.registry, u"", u"3", 0, error), 3);
     EXPECT_FALSE(error);
 }
 
@@ -267,7 +279,7 @@ TEST(TypeSizes, BuiltInWordsWithPtr64AsTheSizerHasIt)
 TEST_F(ConstantsTest, InitializerValuesByBuiltInType)
 {
     const auto value = [&](const std::u16string& text, StandardTypes type)
-    { return ConstantEvaluator::GetValue(*tree.registry, u"", text, type); };
+    { return ConstantEvaluator::GetValue(*mTree.registry, u"", text, type); };
 
     EXPECT_EQ(value(u"1.5f", StandardTypes::FloatType), VariableValue(1.5f));
     EXPECT_EQ(value(u"2.25", StandardTypes::DoubleType), VariableValue(2.25));
