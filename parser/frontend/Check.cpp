@@ -1,5 +1,4 @@
-// The check of a header set: the preprocessing stage and the parse loop of a parse, without
-// loading, and the counts of what they read.
+// The check of a header set: a whole parse, whose tree is dropped, and the counts of what it read.
 #include "vantrel/parser/Check.h"
 
 #include "parser/declarations/composite/ClassParsers.h"
@@ -7,6 +6,7 @@
 #include "parser/declarations/composite/ParserElement.h"
 #include "parser/declarations/composite/UnionEnumParsers.h"
 #include "parser/declarations/core/Pools.h"
+#include "parser/frontend/Loading.h"
 #include "parser/frontend/ParseLoop.h"
 #include "parser/frontend/Pipeline.h"
 #include "parser/frontend/RootText.h"
@@ -79,28 +79,18 @@ CheckSummary CheckHeaders(const FileParser& settings, const std::vector<std::u16
     PreprocessLoadedFile(root.text, root.filePath, settings.AdditionalIncludeDirectories(),
                          settings.OutputPreprocessorFile(), progress, text, lines);
 
-    CppParser::ParserElementList elements;
+    LoadedTree tree(settings.Target());
     std::size_t declarations = 0;
-    try
-    {
-        // Only the counts are kept: each declaration goes back to the pools as soon as it is
-        // counted, so the next one reuses its memory instead of the tree growing to the whole text.
-        ParseLoadedFile(text.c_str(), lines, elements, ProgressInterface(progress),
-                        [&declarations](CppParser::ParserElementList& parsed)
-                        {
-                            declarations += CountDeclarations(parsed);
-                            parsed.ResetMatch();
-                        });
-    }
-    catch (const ParseLoadedFileException& error)
-    {
-        throw ParserException(error.Message(), error.LineNumber(), error.FileName());
-    }
+    ParseAndLoad parse(tree, text.c_str(), lines, ProgressInterface(progress),
+                       [&declarations](const CppParser::ParserElementList& parsed)
+                       { declarations += CountDeclarations(parsed); });
+    parse.FinishLoading();
 
     CheckSummary summary;
     summary.headersRead = CountHeaders(lines, root.filePath);
     summary.outputLines = lines.Lines().size();
     summary.declarationsParsed = declarations;
+    summary.definitionsLoaded = tree.DefinitionCount();
     summary.seconds = timer.GetSeconds();
     return summary;
 }

@@ -1,10 +1,18 @@
 // The facade's settings, the resolution of header paths and preprocessing alone.
 #include "vantrel/parser/FileParser.h"
 
+#include "parser/declarations/core/FunctionParsers.h"
+#include "parser/declarations/core/KeywordParsers.h"
+#include "parser/declarations/core/Pools.h"
+#include "parser/frontend/DefinitionLocations.h"
+#include "parser/frontend/Loading.h"
 #include "parser/frontend/Pipeline.h"
 #include "parser/frontend/RootText.h"
+#include "parser/loader/ElementLoader.h"
+#include "parser/model/PositionedParserException.h"
 #include "parser/platform/Files.h"
 #include "parser/text/Paths.h"
+#include "vantrel/parser/Errors.h"
 
 #include <filesystem>
 
@@ -97,6 +105,124 @@ std::u16string FileParser::FindFilePath(const std::u16string& filePath) const
     throw ParserException(u"Unable to find file " + filePath, 0, std::u16string());
 }
 
+std::shared_ptr<const IRootNamespace> FileParser::Parse(DefinitionFileLineCollection& fileLineCollection,
+                                                        const std::vector<std::u16string>& filePaths)
+{
+    const RootText root = ComposeRootText(*this, filePaths);
+    return PreprocessAndParseLoadedFile(fileLineCollection, root.text, root.filePath);
+}
+
+std::shared_ptr<const IRootNamespace> FileParser::Parse(DefinitionFileLineCollection& fileLineCollection,
+                                                        const std::u16string& filePath)
+{
+    return Parse(fileLineCollection, std::vector<std::u16string>{FindFilePath(filePath)});
+}
+
+std::shared_ptr<const IRootNamespace>
+FileParser::PreprocessAndParseLoadedFile(DefinitionFileLineCollection& fileLineCollection,
+                                         const std::u16string& loadedFile,
+                                         const std::u16string& loadedFilePath)
+{
+    const CppParser::ParserInitialise pools;
+    DefinitionFileLineCollection::Data& locations = fileLineCollection.Internal();
+    // The collection serves this parse alone: what an earlier parse left in it goes.
+    locations = DefinitionFileLineCollection::Data();
+    std::u16string text;
+    PreprocessLoadedFile(loadedFile, loadedFilePath, mAdditionalIncludeDirectories, mOutputPreprocessorFile,
+                         mProgress, text, locations.fileLineMapper);
+    locations.fileStartPointer = reinterpret_cast<std::uintptr_t>(text.c_str());
+
+    LoadedTree tree(mTarget);
+    ParseAndLoad parse(tree, text.c_str(), locations.fileLineMapper, ProgressInterface(mProgress));
+    // The parse stage succeeded: the new registry replaces the last one, even should loading fail.
+    mTypeBuilder = tree.RegistryHandle();
+    parse.FinishLoading();
+    return tree.RootHandle();
+}
+
+std::shared_ptr<const IRootNamespace> FileParser::ParseLoadedFile(const std::u16string& loadedFile)
+{
+    const CppParser::ParserInitialise pools;
+    // A private copy: the parser reads a zero-terminated text, and definitions keep positions in it.
+    const std::u16string text = loadedFile;
+    const CppPreprocessor2::FileLineCollection noLines;
+    LoadedTree tree(mTarget);
+    ParseAndLoad parse(tree, text.c_str(), noLines, ProgressInterface());
+    mTypeBuilder = tree.RegistryHandle();
+    parse.FinishLoading();
+    return tree.RootHandle();
+}
+
+namespace
+{
+
+// An access specifier at the start of `cursor` ("public", "protected", "private"), stepped over;
+// false when there is none.
+bool SkipAccessSpecifier(const char16_t*& cursor)
+{
+    CppParser::PublicParser publicParser;
+    CppParser::ProtectedParser protectedParser;
+    CppParser::PrivateParser privateParser;
+    return publicParser.Parse(cursor) || protectedParser.Parse(cursor) || privateParser.Parse(cursor);
+}
+
+} // namespace
+
+std::shared_ptr<const IFunction> FileParser::ParseFunction(const std::u16string& function)
+{
+    if (mTypeBuilder == nullptr)
+    {
+        throw InvalidOperationException(
+            u"A file must have been parsed to attempt to parse an additional function");
+    }
+    if (function.empty())
+    {
+        throw ArgumentException(u"Function definition is empty", u"function");
+    }
+    std::u16string text = function;
+    if (text.back() != u';')
+    {
+        text += u';';
+    }
+    const std::u16string unparsable = u"Unable to parse function declaration " + function;
+    const CppParser::ParserInitialise pools;
+    const char16_t* cursor = text.c_str();
+    CppParser::FunctionDeclarationParser declaration;
+    try
+    {
+        if (SkipAccessSpecifier(cursor))
+        {
+            if (*cursor != u':')
+            {
+                throw ParserException(unparsable, 0, {});
+            }
+            ++cursor;
+            CppParser::SkipWhiteSpace(cursor);
+        }
+        if (!declaration.Parse(cursor))
+        {
+            throw ParserException(unparsable, 0, {});
+        }
+    }
+    catch (const CppParser::Exception& error)
+    {
+        throw ParserException(unparsable + u" - " + error.What(), 0, {});
+    }
+    // The function and what it makes on the way (a built-in type used for the first time, delegate
+    // types) go to a store and registry of their own, over the parse's, which stay as they are.
+    auto store = DefinitionStore::Create(mTypeBuilder->Store().shared_from_this());
+    auto* registry = store->Make<TypeBuilder>(*store, mTypeBuilder.get());
+    try
+    {
+        return store->Share<IFunction>(
+            ElementLoader::LoadFunction(declaration, *registry, AccessTypes::Public));
+    }
+    catch (const PositionedParserException& error)
+    {
+        throw ParserException(error.Message(), 0, {});
+    }
+}
+
 PreprocessedText FileParser::Preprocess(const std::vector<std::u16string>& filePaths) const
 {
     const RootText root = ComposeRootText(*this, filePaths);
@@ -107,3 +233,10 @@ PreprocessedText FileParser::Preprocess(const std::vector<std::u16string>& fileP
 }
 
 } // namespace Vantrel::Parser
+
+namespace Vantrel::Parser::Debug
+{
+
+void DebugHelper::EnableMemoryReporting() {}
+
+} // namespace Vantrel::Parser::Debug

@@ -37,6 +37,8 @@ void ParseLoadedFile(const char16_t* fileData, const CppPreprocessor2::FileLineC
 {
     progress.OnProgress(u"Parsing headers...");
     const General::PerformanceTimer timer;
+    // The observer's time is not the parse's: a caller that loads each round reports it as loading.
+    double observerSeconds = 0;
     const char16_t* const start = fileData;
     const char16_t* position = fileData;
     while (*position != 0 && *position < 33)
@@ -53,7 +55,9 @@ void ParseLoadedFile(const char16_t* fileData, const CppPreprocessor2::FileLineC
             }
             if (afterRound)
             {
+                const General::PerformanceTimer observerTimer;
                 afterRound(elements);
+                observerSeconds += observerTimer.GetSeconds();
             }
         }
     }
@@ -64,7 +68,7 @@ void ParseLoadedFile(const char16_t* fileData, const CppPreprocessor2::FileLineC
         const char16_t* where = error.GetPosition() != nullptr ? error.GetPosition() : position;
         throw FailureAt(error.What(), start, where, fileLineMapper);
     }
-    ReportMessage(u"Finished:", timer, progress);
+    progress.OnTiming(u"Finished:", timer.GetSeconds() - observerSeconds);
 }
 
 } // namespace Vantrel::Parser

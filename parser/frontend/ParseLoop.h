@@ -38,9 +38,10 @@ using ParseRoundObserver = std::function<void(CppParser::ParserElementList&)>;
 
 // Parses the zero-terminated preprocessed text `fileData` into `elements` (empty on entry), one
 // declaration per round until the text ends, calling `afterRound` (when set) after each round. Reports
-// "Parsing headers..." and, on success, "Finished:" with the elapsed time. Raises ParseLoadedFileException
-// "Unable to parse line" where no declaration parser accepts the text, and with the parser's own message for
-// a CppParser::Exception, each with the header and line of the failing position in `fileLineMapper`.
+// "Parsing headers..." and, on success, "Finished:" with the elapsed time, less the time `afterRound` took.
+// Raises ParseLoadedFileException "Unable to parse line" where no declaration parser accepts the text, and
+// with the parser's own message for a CppParser::Exception, each with the header and line of the failing
+// position in `fileLineMapper`.
 void ParseLoadedFile(const char16_t* fileData, const CppPreprocessor2::FileLineCollection& fileLineMapper,
                      CppParser::ParserElementList& elements, const ProgressInterface& progress,
                      const ParseRoundObserver& afterRound = {});

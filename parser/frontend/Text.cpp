@@ -27,6 +27,12 @@ std::string ToHostPath(std::u16string_view libraryPath)
     return Platform::ToHostPath(libraryPath);
 }
 
+std::string ResolveHostPath(std::u16string_view libraryPath)
+{
+    Platform::PathResolver resolver;
+    return resolver.Resolve(libraryPath).value_or(Platform::ToHostPath(libraryPath));
+}
+
 const char* Version()
 {
     return VANTREL_VERSION_STRING;

@@ -51,10 +51,15 @@ public:
     static Function* LoadFunction(const CppParser::FunctionDeclarationParser& parser,
                                   TypeBuilder& typeBuilder, AccessTypes accessType);
 
+    // A loader of one parse that takes the top-level declarations one at a time, in text order, as
+    // the parse loop delivers them, so that no parse needs the elements of the whole text at once.
+    // The caller holds the using level of the top-level list (TypeBuilder::UsingLevel) while it feeds
+    // the elements; what Load does for a whole list is then done element by element.
+    explicit ElementLoader(TypeBuilder& typeBuilder);
+    void LoadTopLevel(const CppParser::ParserElement& element, Scope& scope) { Load(element, scope); }
+
 private:
     using AccessList = std::vector<CppParser::ClassAndStructSectionParser::Access>;
-
-    explicit ElementLoader(TypeBuilder& typeBuilder);
 
     template <class T, class... Arguments> T* Make(Arguments&&... arguments)
     {

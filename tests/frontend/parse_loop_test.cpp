@@ -157,9 +157,12 @@ TEST_F(ParseLoopTest, CheckCountsHeadersLinesAndNestedDeclarations)
     // VERSION; S with x and the union with i and f; N with g; the block with h and k.
     EXPECT_EQ(summary.declarationsParsed, 1u + 5u + 2u + 3u);
     EXPECT_GE(summary.seconds, 0.0);
-    EXPECT_EQ(progress.calls, (std::vector<std::string>{"progress Loading headers and preprocessing...",
-                                                        "timing Finished:", "progress Parsing headers...",
-                                                        "timing Finished:"}));
+    // Every declaration loads, into one definition or more (functions with their return values).
+    EXPECT_GT(summary.definitionsLoaded, summary.declarationsParsed);
+    EXPECT_EQ(progress.calls,
+              (std::vector<std::string>{"progress Loading headers and preprocessing...",
+                                        "timing Finished:", "progress Parsing headers...", "timing Finished:",
+                                        "progress Processing parser elements...", "timing Finished:"}));
 }
 
 TEST_F(ParseLoopTest, CheckReportsTheFailingHeaderAndLine)

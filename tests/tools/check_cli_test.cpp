@@ -29,7 +29,7 @@ TEST_F(CheckCli, PrintsOneSummaryLine)
     const CliTest::Result result = Run("check --msvc -I include api.h");
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out.rfind("ok: 2 headers read, ", 0), 0u) << result.out;
-    EXPECT_NE(result.out.find(" declarations parsed in "), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(" definitions loaded in "), std::string::npos) << result.out;
     EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
 }
 

@@ -24,7 +24,8 @@ int RunCheck(const Invocation& invocation, std::ostream& out)
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.3f", summary.seconds);
         out << "ok: " << summary.headersRead << " headers read, " << summary.outputLines << " output lines, "
-            << summary.declarationsParsed << " declarations parsed in " << seconds << " s\n";
+            << summary.declarationsParsed << " declarations parsed, " << summary.definitionsLoaded
+            << " definitions loaded in " << seconds << " s\n";
     }
     catch (const Vantrel::Parser::ParserException& error)
     {
@@ -36,15 +37,15 @@ int RunCheck(const Invocation& invocation, std::ostream& out)
 const CommandRegistration Registration({
     .name = "check",
     .order = 20,
-    .summary = "whether the parser reads a set of headers: preprocess and parse every declaration",
+    .summary = "whether the parser reads a set of headers: preprocess, parse and load every declaration",
     .operands = "HEADER...",
     .description =
         "Preprocesses the headers as 'vantrel preprocess' does (a root text defines the -D and --msvc\n"
-        "symbols and includes each HEADER), then parses every declaration of the preprocessed text, as\n"
-        "a parse does before it builds definitions. Prints one summary line: the headers read, the\n"
-        "lines of the preprocessed text, the declarations parsed (nested ones included) and the\n"
-        "seconds taken. The first declaration that does not parse is reported as\n"
-        "'header(line): error: message' with exit status 1.",
+        "symbols and includes each HEADER), then parses every declaration of the preprocessed text and\n"
+        "loads it into definitions, as 'vantrel parse' does, without writing the tree. Prints one\n"
+        "summary line: the headers read, the lines of the preprocessed text, the declarations parsed\n"
+        "(nested ones included), the definitions loaded and the seconds taken. The first declaration\n"
+        "that does not parse or load is reported as 'header(line): error: message' with exit status 1.",
     .options = ParserOptionSpecs(),
     .notes = ParserOptionNotes(),
     .minOperands = 1,

@@ -1,6 +1,6 @@
-// Whether a set of headers is within reach of the parser, without loading it: the headers are
-// preprocessed and every declaration is parsed as a parse does, and a summary of the work is
-// returned. A header set that checks cleanly gets past the first two stages of FileParser::Parse.
+// Whether a set of headers is within reach of the parser: the headers are preprocessed, parsed and
+// loaded as FileParser::Parse does, and a summary of the work is returned instead of the tree. A
+// header set that checks cleanly parses.
 #pragma once
 
 #include "vantrel/parser/Export.h"
@@ -23,15 +23,18 @@ struct CheckSummary
     std::size_t outputLines = 0;
     // Declarations parsed, those nested in bodies, namespaces and member lists included.
     std::size_t declarationsParsed = 0;
+    // Definitions the declarations were loaded into, built-in types and parameters included.
+    std::size_t definitionsLoaded = 0;
     // Wall-clock seconds of preprocessing and parsing together.
     double seconds = 0;
 };
 
 // Preprocesses `filePaths` with the include directories, symbols and preprocessed-output file of
 // `settings`, exactly as settings.Parse would, then parses the preprocessed text into declarations.
-// `progress` (may be null) receives the stage reports of both stages. Raises ParserException with
-// the message, header and line of the first failure: a header not found, a preprocessor error, or a
-// declaration that does not parse. Must not run while another parse runs in the process.
+// `progress` (may be null) receives the stage reports of every stage. Raises ParserException with
+// the message, header and line of the first failure: a header not found, a preprocessor error, a
+// declaration that does not parse or does not load. Must not run while another parse runs in the
+// process.
 VANTREL_PARSER_API CheckSummary CheckHeaders(const FileParser& settings,
                                              const std::vector<std::u16string>& filePaths,
                                              IFileParserProgress* progress = nullptr);

@@ -1,20 +1,30 @@
 // The object a host creates to read C/C++ headers: it keeps the include directories, the
-// predefined symbols and the path of an optional preprocessed-output file between calls, composes
-// the root text that defines the symbols and includes the requested headers, and runs the
-// pipeline over it.
+// predefined symbols, the path of an optional preprocessed-output file and the layout target between
+// calls, composes the root text that defines the symbols and includes the requested headers, and
+// runs the pipeline over it: preprocessing, parsing, and loading the declarations into a tree of
+// definitions. It keeps the type registry of its last parse, so that single function declarations
+// can later be parsed against that parse's types.
+//
+// Only one parse runs in a process at a time; a FileParser is used by one thread at a time.
 #pragma once
 
+#include "vantrel/parser/DefinitionFileLineCollection.h"
+#include "vantrel/parser/Definitions.h"
 #include "vantrel/parser/Export.h"
 #include "vantrel/parser/FileParserProgress.h"
+#include "vantrel/parser/Layout.h"
 #include "vantrel/parser/ParserException.h"
 #include "vantrel/parser/PreprocessedText.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace Vantrel::Parser
 {
+
+class TypeBuilder;
 
 class VANTREL_PARSER_API FileParser
 {
@@ -69,16 +79,63 @@ public:
     // ParserException "Unable to find file {0}", line 0, no path, otherwise.
     std::u16string FindFilePath(const std::u16string& filePath) const;
 
+    // The target whose sizes `sizeof` gives in the constants of the headers (array dimensions,
+    // enumerators); Win32 unless set. It does not choose the symbols: a host defines those.
+    LayoutTarget Target() const { return mTarget; }
+    void SetTarget(LayoutTarget target) { mTarget = target; }
+
+    // Parses `filePaths` (each resolved as FindFilePath does) into a tree of definitions: the root
+    // text is preprocessed, every declaration parsed and loaded, and forward declarations completed.
+    // `fileLineCollection` receives the parse's line map, for the header and line of each definition;
+    // it serves this one parse. Reports the stages to the progress sink. Raises ParserException with
+    // the message, header and line of the first failure.
+    std::shared_ptr<const IRootNamespace> Parse(DefinitionFileLineCollection& fileLineCollection,
+                                                const std::vector<std::u16string>& filePaths);
+    std::shared_ptr<const IRootNamespace> Parse(DefinitionFileLineCollection& fileLineCollection,
+                                                const std::u16string& filePath);
+    // The same from the text of a root file, taken to be the file `loadedFilePath` (its directory
+    // is where includes are searched first).
+    std::shared_ptr<const IRootNamespace>
+    PreprocessAndParseLoadedFile(DefinitionFileLineCollection& fileLineCollection,
+                                 const std::u16string& loadedFile, const std::u16string& loadedFilePath);
+    // Parses and loads a text that needs no preprocessing; no progress reports, no output file, and
+    // errors carry no location.
+    std::shared_ptr<const IRootNamespace> ParseLoadedFile(const std::u16string& loadedFile);
+    // One function declaration ("int f(int);", with or without the ';', optionally after an access
+    // specifier and ':') against the types of the last parse that reached loading; the function's
+    // qualifier must name a namespace, class, struct or interface of that parse, which becomes its
+    // parent, and it is added to nothing. Raises InvalidOperationException "A file must have been
+    // parsed to attempt to parse an additional function" before any parse, ArgumentException
+    // "Function definition is empty" (argument "function") for an empty text, and ParserException
+    // "Unable to parse function declaration {0}" (or "... {0} - {1}" with the parser's message) for
+    // a text that does not parse, or the loader's errors.
+    std::shared_ptr<const IFunction> ParseFunction(const std::u16string& function);
+
     // Runs the preprocessing stage of a parse alone: the same root text, the same progress reports,
     // the preprocessed-output file written when set. Raises ParserException with the header and
     // line of a preprocessor error.
     PreprocessedText Preprocess(const std::vector<std::u16string>& filePaths) const;
 
 private:
+    // The registry of the last parse that reached loading; it keeps that parse's tree alive.
+    std::shared_ptr<TypeBuilder> mTypeBuilder;
     IFileParserProgress* mProgress = nullptr;
     std::vector<std::u16string> mAdditionalIncludeDirectories;
     std::vector<DefineSymbol> mDefineSymbols;
     std::u16string mOutputPreprocessorFile;
+    LayoutTarget mTarget = LayoutTarget::Win32;
 };
+
+namespace Debug
+{
+
+class VANTREL_PARSER_API DebugHelper
+{
+public:
+    // Kept for hosts written against earlier versions; it has no effect.
+    static void EnableMemoryReporting();
+};
+
+} // namespace Debug
 
 } // namespace Vantrel::Parser

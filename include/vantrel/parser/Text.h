@@ -19,6 +19,10 @@ VANTREL_PARSER_API std::string ToUtf8(std::u16string_view text);
 VANTREL_PARSER_API std::u16string FromHostPath(std::string_view hostPath);
 // A library path as the host path it stands for: UTF-8, `\` turned into `/`, a drive (`c:`) dropped.
 VANTREL_PARSER_API std::string ToHostPath(std::u16string_view libraryPath);
+// The host path of the existing file or directory that a library path names, with the letter case
+// it has on disk (the library finds headers ignoring case, and names them in lower case); the plain
+// ToHostPath when nothing exists there.
+VANTREL_PARSER_API std::string ResolveHostPath(std::u16string_view libraryPath);
 
 // The library's version, "major.minor.patch".
 VANTREL_PARSER_API const char* Version();

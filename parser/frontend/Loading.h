@@ -1,0 +1,76 @@
+// The loading stage of the pipeline, run over the parse loop: each top-level declaration becomes
+// definitions as soon as it is parsed, and its parser objects go back to the pools, so a parse never
+// holds the elements of the whole text. What the host sees is the sequence of stages of a parse
+// that loads after parsing: "Parsing headers..." and its "Finished:" (the parse alone), then
+// "Processing parser elements..." and its "Finished:" (the loading, summed, and the completion of
+// forward declarations); a parse error anywhere wins over a loading error, which is raised in the
+// loading stage, as when the stages run one after the other.
+#pragma once
+
+#include "parser/declarations/composite/Scopes.h"
+#include "parser/frontend/Progress.h"
+#include "parser/model/Scope.h"
+#include "parser/model/TypeBuilder.h"
+#include "parser/preprocessor/Output.h"
+#include "vantrel/parser/Layout.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+namespace Vantrel::Parser
+{
+
+// The tree a parse builds and the registry it fills.
+class LoadedTree
+{
+public:
+    // A fresh store with an empty registry (sizes for `target`) and root.
+    explicit LoadedTree(LayoutTarget target);
+
+    RootNamespace& Root() const { return *mRoot; }
+    TypeBuilder& Registry() const { return *mRegistry; }
+    // Handles that keep the whole tree alive.
+    std::shared_ptr<const IRootNamespace> RootHandle() const;
+    std::shared_ptr<TypeBuilder> RegistryHandle() const;
+    // How many definitions the tree holds, built-in types and parameters included.
+    std::size_t DefinitionCount() const { return mStore->DefinitionCount(); }
+
+private:
+    std::shared_ptr<DefinitionStore> mStore;
+    TypeBuilder* mRegistry;
+    RootNamespace* mRoot;
+};
+
+// Called with the declarations of each round before they are loaded (the check counts them).
+using ParsedRoundObserver = std::function<void(const CppParser::ParserElementList&)>;
+
+// Parses the zero-terminated `text` (its line map `lines`) and loads every declaration into `tree`.
+// Raises ParserException with header and line for a parse error (the registry is then not the
+// caller's concern: `tree` is dropped). Returns when the parse stage has succeeded; the loading
+// stage's report and its error, if loading failed, come from FinishLoading.
+class ParseAndLoad
+{
+public:
+    ParseAndLoad(LoadedTree& tree, const char16_t* text, const CppPreprocessor2::FileLineCollection& lines,
+                 const ProgressInterface& progress, const ParsedRoundObserver& observer = {});
+
+    // Reports "Processing parser elements...", raises the first loading error (a ParserException
+    // with the header and line of its declaration) or completes the forward declarations, and
+    // reports "Finished:" with the loading time.
+    void FinishLoading();
+
+private:
+    LoadedTree& mTree;
+    const char16_t* mText;
+    const CppPreprocessor2::FileLineCollection& mLines;
+    ProgressInterface mProgress;
+    std::exception_ptr mLoadError;
+    double mLoadSeconds = 0;
+};
+
+// The ParserException, with header and line, for a loading error at `position` of `text`.
+[[noreturn]] void RaiseAtPosition(const std::u16string& message, std::uintptr_t position,
+                                  const char16_t* text, const CppPreprocessor2::FileLineCollection& lines);
+
+} // namespace Vantrel::Parser

@@ -1,0 +1,242 @@
+// The whole parse through the facade: headers on disk in, a tree of definitions out. The stage
+// reports exactly as a host sees them (also when a stage fails), failures with the header and line
+// of the declaration, the registry kept for ParseFunction, the parse without preprocessing, and the
+// tree outliving the FileParser.
+#include "support/RecordingProgress.h"
+#include "support/TemporaryDirectory.h"
+#include "vantrel/parser/DefinitionFileLineCollection.h"
+#include "vantrel/parser/Errors.h"
+#include "vantrel/parser/FileParser.h"
+#include "vantrel/parser/NamespaceNavigator.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace Vantrel::Parser
+{
+namespace
+{
+
+using VantrelTest::RecordingProgress;
+using VantrelTest::TemporaryDirectory;
+
+// The message, file name (after the last separator) and line of the ParserException of `action`.
+template <class Action>
+std::tuple<std::u16string, std::u16string, std::int64_t> FailureOf(const Action& action)
+{
+    try
+    {
+        action();
+    }
+    catch (const ParserException& error)
+    {
+        const std::u16string& path = error.FilePath();
+        const std::size_t slash = path.find_last_of(u"\\/");
+        return {error.Message(), slash == std::u16string::npos ? path : path.substr(slash + 1),
+                error.LineNumber()};
+    }
+    return {u"no error", u"", 0};
+}
+
+class ParseTest : public ::testing::Test
+{
+protected:
+    std::shared_ptr<const IRootNamespace> ParseHeader(const std::string& name, const std::string& text,
+                                                      IFileParserProgress* progress = nullptr)
+    {
+        const std::u16string path = mDirectory.Write(name, text);
+        FileParser parser(progress);
+        return parser.Parse(mLocations, path);
+    }
+
+    TemporaryDirectory mDirectory{"vantrel-parse"};
+    DefinitionFileLineCollection mLocations;
+};
+
+TEST_F(ParseTest, ReportsEveryStageInOrder)
+{
+    mDirectory.Write("a.h", "struct S { int a; };\n");
+    RecordingProgress progress;
+    FileParser parser(&progress);
+    parser.SetOutputPreprocessorFile(mDirectory.Path("out.txt"));
+    parser.Parse(mLocations, mDirectory.Path("a.h"));
+    EXPECT_EQ(progress.calls, (std::vector<std::string>{
+                                  "progress Loading headers and preprocessing...",
+                                  "timing Finished:",
+                                  "progress Writing preprocessed file...",
+                                  "timing Finished writing preprocessed file:",
+                                  "progress Parsing headers...",
+                                  "timing Finished:",
+                                  "progress Processing parser elements...",
+                                  "timing Finished:",
+                              }));
+    EXPECT_FALSE(mDirectory.Read("out.txt").empty());
+
+    RecordingProgress withoutFile;
+    FileParser quiet(&withoutFile);
+    quiet.Parse(mLocations, mDirectory.Path("a.h"));
+    EXPECT_EQ(withoutFile.calls.size(), 6u);
+}
+
+TEST_F(ParseTest, AFailingStageReportsItsStartButNoTiming)
+{
+    RecordingProgress parseFailure;
+    EXPECT_EQ(
+        FailureOf([&] { ParseHeader("bad.h", "int a;\n@@@\n", &parseFailure); }),
+        std::make_tuple(std::u16string(u"Unable to parse line"), std::u16string(u"bad.h"), std::int64_t(2)));
+    EXPECT_EQ(parseFailure.calls.back(), "progress Parsing headers...");
+
+    RecordingProgress loadFailure;
+    EXPECT_EQ(FailureOf([&] { ParseHeader("unknown.h", "\n\n\nMISSING x;\n", &loadFailure); }),
+              std::make_tuple(std::u16string(u"Unknown type - ::MISSING"), std::u16string(u"unknown.h"),
+                              std::int64_t(4)));
+    EXPECT_EQ(loadFailure.calls.back(), "progress Processing parser elements...");
+    EXPECT_EQ(loadFailure.calls[loadFailure.calls.size() - 2], "timing Finished:");
+}
+
+TEST_F(ParseTest, AParseErrorWinsOverAnEarlierLoadingError)
+{
+    EXPECT_EQ(
+        FailureOf([&] { ParseHeader("both.h", "MISSING x;\nint a;\n@@@\n"); }),
+        std::make_tuple(std::u16string(u"Unable to parse line"), std::u16string(u"both.h"), std::int64_t(3)));
+}
+
+TEST_F(ParseTest, ALoadingErrorInAnIncludedHeaderNamesThatHeaderAndLine)
+{
+    mDirectory.Write("inc/inner.h", "typedef int T;\n\n\nenum E { A = UNDEFINED_VALUE };\n");
+    EXPECT_EQ(
+        FailureOf([&] { ParseHeader("outer.h", "#include \"inc/inner.h\"\nint before;\n"); }),
+        std::make_tuple(std::u16string(u"Unable to evaluate value 'UNDEFINED_VALUE' : Unrecognised symbol : "
+                                       u"UNDEFINED_VALUE"),
+                        std::u16string(u"inner.h"), std::int64_t(4)));
+}
+
+TEST_F(ParseTest, DefinitionsKnowTheirHeaderAndLine)
+{
+    mDirectory.Write("inc/types.h", "\n\n\n\n\n\n\n\n\nstruct Late { int a; }; typedef struct Late LATE;\n");
+    const auto root = ParseHeader("main.h", "#include \"inc/types.h\"\nint x;\n");
+    const auto late = root->FindType(u"::Late");
+    const auto typedefLate = root->FindType(u"::LATE");
+    ASSERT_NE(late, nullptr);
+    ASSERT_NE(typedefLate, nullptr);
+    EXPECT_TRUE(mLocations.GetDefinitionFilePath(*late).ends_with(u"types.h"));
+    EXPECT_EQ(mLocations.GetDefinitionLineNumber(*late), 10);
+    EXPECT_EQ(mLocations.GetDefinitionLineNumber(*typedefLate), 10);
+    const auto x = root->Members()->Variables()[0];
+    EXPECT_TRUE(mLocations.GetDefinitionFilePath(*x).ends_with(u"main.h"));
+    EXPECT_EQ(mLocations.GetDefinitionLineNumber(*x), 2);
+}
+
+TEST_F(ParseTest, BlankTextGivesAnEmptyRoot)
+{
+    RecordingProgress progress;
+    FileParser parser(&progress);
+    const auto root = parser.ParseLoadedFile(u"  \r\n\r\n  ");
+    EXPECT_TRUE(root->Members()->Definitions().empty());
+    EXPECT_TRUE(progress.calls.empty());
+    const auto listed = ParseHeader("blank.h", "\n\n");
+    EXPECT_TRUE(listed->Members()->Definitions().empty());
+}
+
+TEST_F(ParseTest, AnOutputFileThatCannotBeWrittenIsSkipped)
+{
+    mDirectory.Write("a.h", "int a;\n");
+    FileParser parser;
+    parser.SetOutputPreprocessorFile(mDirectory.Path("no/such/dir/out.txt"));
+    EXPECT_NE(parser.Parse(mLocations, mDirectory.Path("a.h")), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(mDirectory.HostPath("no")));
+}
+
+TEST_F(ParseTest, ParseLoadedFileNeedsNoPreprocessingAndHasNoLocations)
+{
+    FileParser parser;
+    const auto root = parser.ParseLoadedFile(u"namespace N { struct S { int a; }; }");
+    EXPECT_NE(root->FindType(u"::N::S"), nullptr);
+    EXPECT_EQ(
+        FailureOf([&] { parser.ParseLoadedFile(u"MISSING m;"); }),
+        std::make_tuple(std::u16string(u"Unknown type - ::MISSING"), std::u16string(), std::int64_t(0)));
+}
+
+TEST_F(ParseTest, TheTreeOutlivesTheParserAndItsRoot)
+{
+    std::shared_ptr<const IDefinition> member;
+    {
+        FileParser parser;
+        const auto root =
+            parser.ParseLoadedFile(u"namespace N { struct Outer { struct Inner { int x; } in; }; }");
+        const auto outer = std::dynamic_pointer_cast<const IStruct>(root->FindType(u"::N::Outer"));
+        ASSERT_NE(outer, nullptr);
+        member = outer->Members()->Structs()[0]->Members()->Variables()[0];
+    }
+    EXPECT_EQ(NamespaceNavigator::GetNamespaceOfDefinition(*member), u"::N::Outer::Inner::x");
+    EXPECT_EQ(NamespaceNavigator::GetRootNamespace(*member)->FindType(u"::N::Outer")->Name(), u"Outer");
+}
+
+TEST(ParseFunctionTest, AgainstTheTypesOfTheLastParse)
+{
+    FileParser parser;
+    EXPECT_THROW(parser.ParseFunction(u"int f();"), InvalidOperationException);
+    parser.ParseLoadedFile(u"namespace N { struct A { int x; }; } typedef int INT;");
+    try
+    {
+        parser.ParseFunction(u"");
+        FAIL() << "no error";
+    }
+    catch (const ArgumentException& error)
+    {
+        EXPECT_EQ(error.Message(), u"Function definition is empty");
+        EXPECT_EQ(error.ArgumentName(), u"function");
+    }
+
+    const auto f = parser.ParseFunction(u"protected: INT N::A::f(unsigned char c, INT* p)");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Name(), u"f");
+    EXPECT_EQ(f->Parent()->Name(), u"A");
+    ASSERT_EQ(f->Parameters().size(), 2u);
+    EXPECT_EQ(f->Parameters()[0]->Type()->Definition()->Name(), u"unsigned char");
+    EXPECT_EQ(f->ReturnType()->Type()->Definition()->Name(), u"INT");
+    // The tree of the parse is not changed: the function is listed nowhere.
+    EXPECT_TRUE(std::dynamic_pointer_cast<const IStruct>(f->Parent())->Members()->Functions().empty());
+
+    const auto inNamespace = parser.ParseFunction(u"void N::g(void);");
+    EXPECT_EQ(inNamespace->Parent()->Name(), u"N");
+    EXPECT_TRUE(inNamespace->Parameters().empty());
+
+    const auto message = [&](const std::u16string& text)
+    {
+        try
+        {
+            parser.ParseFunction(text);
+        }
+        catch (const ParserException& error)
+        {
+            return error.Message();
+        }
+        return std::u16string(u"no error");
+    };
+    EXPECT_EQ(message(u"public int f();"), u"Unable to parse function declaration public int f();");
+    EXPECT_EQ(message(u"void Missing::f();"), u"Couldn't find definition for namespace Missing");
+    EXPECT_EQ(message(u"int f();"), u"Couldn't find definition for namespace ");
+}
+
+TEST(ParseFunctionTest, APrefixFailureKeepsTheEarlierRegistry)
+{
+    FileParser parser;
+    parser.ParseLoadedFile(u"namespace N { typedef int T; }");
+    EXPECT_THROW(parser.ParseLoadedFile(u"@@@"), ParserException);
+    EXPECT_NE(parser.ParseFunction(u"T N::f();"), nullptr);
+    // A parse that fails while loading leaves its own, partly filled registry.
+    EXPECT_THROW(parser.ParseLoadedFile(u"namespace M { typedef int U; } MISSING m;"), ParserException);
+    EXPECT_NE(parser.ParseFunction(u"U M::f();"), nullptr);
+    EXPECT_THROW(parser.ParseFunction(u"T N::f();"), ParserException);
+}
+
+TEST(DebugHelperTest, EnablingMemoryReportingChangesNothing)
+{
+    Debug::DebugHelper::EnableMemoryReporting();
+    FileParser parser;
+    EXPECT_NE(parser.ParseLoadedFile(u"int a;"), nullptr);
+}
+
+} // namespace
+} // namespace Vantrel::Parser
