@@ -7,7 +7,7 @@ build=${BUILD_DIR:-$root/build}
 vantrel=$build/tools/vantrel/vantrel
 
 cd "$root/examples"
-echo "== vantrel preprocess --msvc -I include sample.h"
-"$vantrel" preprocess --msvc -I include sample.h
+echo "== vantrel parse --msvc -I include sample.h"
+"$vantrel" parse --msvc -I include sample.h
 echo "== vantrel check --msvc -I include sample.h"
 "$vantrel" check --msvc -I include sample.h

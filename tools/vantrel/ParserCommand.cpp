@@ -38,7 +38,8 @@ std::vector<OptionSpec> ParserOptionSpecs(std::vector<OptionSpec> own)
     std::vector<OptionSpec> specs = {
         {"-I", "DIR", "search DIR for included headers, after the directory of the root text", true},
         {"-D", "NAME[=VALUE]", "define the macro NAME (value 1 when no value is given)", true},
-        {"--msvc", "", "define the symbols of a 32-bit MSVC build (see below)", false},
+        {"--msvc", "", "define the symbols of an MSVC build for the target (see below)", false},
+        {"--target", "x86|x64", "the Windows target: sizes, and the --msvc symbols (default x86)", false},
         {"--progress", "", "report stages and their timings on stderr", false},
     };
     specs.insert(specs.end(), own.begin(), own.end());
@@ -47,12 +48,32 @@ std::vector<OptionSpec> ParserOptionSpecs(std::vector<OptionSpec> own)
 
 std::string ParserOptionNotes()
 {
-    std::string notes = "--msvc defines:";
-    for (const auto& [name, value] : Vantrel::Parser::MsvcPresetSymbols())
+    std::string notes;
+    for (const auto& [target, label] : {std::pair{Vantrel::Parser::LayoutTarget::Win32, "x86"},
+                                        std::pair{Vantrel::Parser::LayoutTarget::Win64, "x64"}})
     {
-        notes += " " + Vantrel::Parser::ToUtf8(name) + "=" + Vantrel::Parser::ToUtf8(value);
+        notes += notes.empty() ? "" : "\n";
+        notes += std::string("--msvc defines for ") + label + ":";
+        for (const auto& [name, value] : Vantrel::Parser::MsvcPresetSymbols(target))
+        {
+            notes += " " + Vantrel::Parser::ToUtf8(name) + "=" + Vantrel::Parser::ToUtf8(value);
+        }
     }
     return notes;
+}
+
+Vantrel::Parser::LayoutTarget TargetOption(const Invocation& invocation)
+{
+    const std::string target = invocation.Value("--target", "x86");
+    if (target == "x86")
+    {
+        return Vantrel::Parser::LayoutTarget::Win32;
+    }
+    if (target == "x64")
+    {
+        return Vantrel::Parser::LayoutTarget::Win64;
+    }
+    throw UsageError("--target must be x86 or x64, not '" + target + "'");
 }
 
 void PrepareHeapForRun()
@@ -94,13 +115,14 @@ void StderrProgress::OnTiming(const std::u16string& message, double seconds)
 ParserRun::ParserRun(const Invocation& invocation)
     : mProgress(invocation.Has("--progress") ? &mStderr : nullptr), mParser(mProgress)
 {
+    mParser.SetTarget(TargetOption(invocation));
     for (const std::string& directory : invocation.Values("-I"))
     {
         mParser.AddIncludePath(Vantrel::Parser::FromHostPath(directory));
     }
     if (invocation.Has("--msvc"))
     {
-        for (const auto& [name, value] : Vantrel::Parser::MsvcPresetSymbols())
+        for (const auto& [name, value] : Vantrel::Parser::MsvcPresetSymbols(mParser.Target()))
         {
             mParser.AddSymbol(name, value);
         }

@@ -1,4 +1,4 @@
-// What the parser subcommands share: their common options (-I, -D, --msvc, --progress) and the
+// What the parser subcommands share: their common options (-I, -D, --msvc, --target, --progress) and the
 // FileParser set up from them, the stage reports on stderr, and parser errors as the shell prints
 // them. The shell itself knows none of these options.
 #pragma once
@@ -19,6 +19,9 @@ std::vector<OptionSpec> ParserOptionSpecs(std::vector<OptionSpec> own = {});
 
 // The help text after the options of a parser command: the symbols that --msvc defines.
 std::string ParserOptionNotes();
+
+// The layout target of --target: x86 (the default) or x64; UsageError for anything else.
+Vantrel::Parser::LayoutTarget TargetOption(const Invocation& invocation);
 
 // Sets the process heap up for one parser run, before it starts; every command that preprocesses or
 // parses calls it first. A run allocates and frees tens of megabytes in large blocks (file texts,

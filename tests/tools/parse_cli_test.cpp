@@ -1,0 +1,152 @@
+// `vantrel parse`: the outline of the bundled sample headers, the JSON document checked against its
+// schema by a real validator (for the sample and for mingw-w64's windows.h), the target option, and
+// the output file of a failed run.
+#include "support/TemporaryDirectory.h"
+#include "tools/CliRunner.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const std::string Examples = std::string(VANTREL_SOURCE_DIR) + "/examples";
+const std::string Schema = std::string(VANTREL_SOURCE_DIR) + "/docs/vantrel-definitions.schema.json";
+const std::string MingwWindows = "/usr/share/mingw-w64/include/windows.h";
+
+// The system Python with the jsonschema package (Debian's python3-jsonschema), if there is one.
+std::string Validator()
+{
+    for (const char* python : {"/usr/bin/python3", "python3"})
+    {
+        const std::string probe = std::string(python) + " -c 'import jsonschema' >/dev/null 2>&1";
+        if (std::system(probe.c_str()) == 0)
+        {
+            return python;
+        }
+    }
+    return {};
+}
+
+// Validates the document in `document` against the schema; the validator's complaint, or empty.
+std::string Validate(const std::filesystem::path& document)
+{
+    const std::string python = Validator();
+    if (python.empty())
+    {
+        return "no python3 with jsonschema";
+    }
+    const VantrelTest::TemporaryDirectory scratch("vantrel-schema");
+    const std::string script = scratch.HostPath("validate.py").string();
+    scratch.Write("validate.py",
+                  "import json, sys, jsonschema\n"
+                  "schema = json.load(open(sys.argv[1]))\n"
+                  "document = json.load(open(sys.argv[2]))\n"
+                  "jsonschema.Draft202012Validator(schema).validate(document)\n"
+                  "ids = [d['id'] for d in document['definitions']]\n"
+                  "assert ids == list(range(len(ids))), 'ids are not 0, 1, 2, ...'\n"
+                  "known = set(ids)\n"
+                  "for d in document['definitions']:\n"
+                  "    refs = d.get('members', []) + d.get('parameters', []) + d.get('values', [])\n"
+                  "    refs += d.get('overloads', []) + [b['id'] for b in d.get('bases', [])]\n"
+                  "    if isinstance(d.get('type'), dict): refs.append(d['type']['definition'])\n"
+                  "    if d.get('parent') is not None: refs.append(d['parent'])\n"
+                  "    missing = [r for r in refs if r not in known]\n"
+                  "    assert not missing, 'definition %d refers to %s' % (d['id'], missing)\n");
+    const std::string command = python + " " + CliTest::Quote(script) + " " + CliTest::Quote(Schema) + " " +
+                                CliTest::Quote(document.string()) + " 2>&1";
+    std::string output;
+    if (FILE* pipe = ::popen(command.c_str(), "r"))
+    {
+        char buffer[4096];
+        std::size_t count = 0;
+        while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        {
+            output.append(buffer, count);
+        }
+        if (::pclose(pipe) == 0)
+        {
+            return {};
+        }
+    }
+    return output.empty() ? "the validator failed" : output.substr(0, 2000);
+}
+
+TEST(ParseCli, OutlinesTheSampleHeaders)
+{
+    const CliTest::Result result = CliTest::Run("parse --msvc -I include sample.h", Examples);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    for (const char* line : {
+             "struct Point  (shapes.h:10) pack 8 size 8 align 4\n",
+             "  variable x  (shapes.h:12) : int\n",
+             "struct Shape  (shapes.h:18) pack 1 size 165 align 1\n",
+             "  variable vertices  (shapes.h:22) : Point[16]\n",
+             "typedef SampleByte  (sample_types.h:5) = unsigned char\n",
+             "enum SampleStatus  (status.h:8)\n",
+             "  enumValue SAMPLE_BAD_SHAPE  (status.h:11) = 100\n",
+             "variable MAX_VERTICES  (shapes.h:7) : const int = 16\n",
+         })
+    {
+        EXPECT_NE(result.out.find(line), std::string::npos) << line << "\nin\n" << result.out;
+    }
+    EXPECT_NE(result.out.find("function sample_area  (sample.h:20) SampleStatus __stdcall "
+                              "sample_area(const Shape* shape, double* area)"),
+              std::string::npos)
+        << result.out;
+}
+
+TEST(ParseCli, TheJsonOfTheSampleValidates)
+{
+    const VantrelTest::TemporaryDirectory output("vantrel-parse-json");
+    const CliTest::Result result =
+        CliTest::Run("parse --json --msvc -I include -o " +
+                         CliTest::Quote(output.HostPath("sample.json").string()) + " sample.h",
+                     Examples);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(result.out.empty());
+    const std::string document = output.Read("sample.json");
+    EXPECT_EQ(document.rfind("{\"format\":\"vantrel-definitions\",\"version\":1,\"target\":\"x86\",", 0), 0u);
+    EXPECT_NE(document.find("\"name\":\"Shape\",\"fullName\":\"::Shape\""), std::string::npos);
+    EXPECT_EQ(Validate(output.HostPath("sample.json")), "");
+}
+
+TEST(ParseCli, TheJsonOfWindowsHeadersValidates)
+{
+    if (!std::filesystem::exists(MingwWindows))
+    {
+        GTEST_SKIP() << "mingw-w64 headers are not installed";
+    }
+    // About 120,000 definitions: the validator takes half a minute, so one target is validated.
+    const VantrelTest::TemporaryDirectory output("vantrel-parse-windows");
+    const std::filesystem::path json = output.HostPath("windows.json");
+    const CliTest::Result result = CliTest::Run(
+        "parse --json --msvc -I " + CliTest::Quote(std::string(VANTREL_SOURCE_DIR) + "/bench/stubs") +
+        " -o " + CliTest::Quote(json.string()) + " " + MingwWindows);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(Validate(json), "");
+}
+
+TEST(ParseCli, TheTargetSetsSizesAndSymbols)
+{
+    VantrelTest::TemporaryDirectory directory("vantrel-parse-target");
+    directory.Write("p.h", "#ifdef _WIN64\ntypedef struct Wide { void* p; int i; } Wide;\n#else\n"
+                           "typedef struct Narrow { void* p; int i; } Narrow;\n#endif\n");
+    const CliTest::Result x86 = CliTest::Run("parse --msvc p.h", directory.Root().string());
+    const CliTest::Result x64 = CliTest::Run("parse --msvc --target x64 p.h", directory.Root().string());
+    EXPECT_NE(x86.out.find("struct Narrow  (p.h:4) pack 8 size 8 align 4"), std::string::npos) << x86.out;
+    EXPECT_NE(x64.out.find("struct Wide  (p.h:2) pack 8 size 16 align 8"), std::string::npos) << x64.out;
+    const CliTest::Result wrong = CliTest::Run("parse --target arm p.h", directory.Root().string());
+    EXPECT_EQ(wrong.exitCode, 2);
+}
+
+TEST(ParseCli, AFailedRunWritesNoFile)
+{
+    VantrelTest::TemporaryDirectory directory("vantrel-parse-fail");
+    directory.Write("bad.h", "int a;\nUNKNOWN b;\n");
+    const CliTest::Result result = CliTest::Run("parse --json -o out.json bad.h", directory.Root().string());
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("bad.h(2): error: Unknown type - ::UNKNOWN"), std::string::npos) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(directory.HostPath("out.json")));
+}
+
+} // namespace

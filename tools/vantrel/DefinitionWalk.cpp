@@ -1,0 +1,150 @@
+// The numbered walk over a tree of definitions.
+#include "DefinitionWalk.h"
+
+namespace VantrelCli
+{
+
+using namespace Vantrel::Parser;
+
+namespace
+{
+
+// The kind of a definition, told by the type switch.
+class KindSwitch : public ISwitchOnType
+{
+public:
+    void OnClass(const IClassStructBase&) override { kind = "class"; }
+    void OnStruct(const IClassStructBase&) override { kind = "struct"; }
+    void OnEnum(const IEnum&) override { kind = "enum"; }
+    void OnVariable(const IVariable&) override { kind = "variable"; }
+    void OnFunction(const IFunction& function) override
+    {
+        kind = dynamic_cast<const IFunctionPointer*>(&function) != nullptr ? "functionPointer" : "function";
+    }
+    void OnUnion(const IUnion&) override { kind = "union"; }
+    void OnInterface(const IInterface&) override { kind = "interface"; }
+    void OnNamespace(const INamespace&) override { kind = "namespace"; }
+    void OnStandardType(const IStandardType&) override { kind = "standardType"; }
+    void OnTypedef(const ITypedef&) override { kind = "typedef"; }
+    void OnFunctionParameter(const IFunctionParameter&) override { kind = "functionParameter"; }
+    void OnEnumValue(const IEnumValue&) override { kind = "enumValue"; }
+
+    const char* kind = "";
+};
+
+// What a definition holds (visited after it, in order) and what it refers to (numbered later).
+class Edges : public SwitchOnTypeBase
+{
+public:
+    void OnClass(const IClassStructBase& definition) override { Record(definition); }
+    void OnStruct(const IClassStructBase& definition) override { Record(definition); }
+    void OnInterface(const IInterface& definition) override { Record(definition); }
+    void OnUnion(const IUnion& definition) override { Members(*definition.Members()); }
+    void OnNamespace(const INamespace& definition) override { Members(*definition.Members()); }
+    void OnEnum(const IEnum& definition) override
+    {
+        for (const std::shared_ptr<const IEnumValue>& value : definition.Members())
+        {
+            held.push_back(value);
+        }
+    }
+    void OnFunction(const IFunction& function) override
+    {
+        if (std::shared_ptr<const IFunctionParameter> returned = function.ReturnType())
+        {
+            held.push_back(std::move(returned));
+        }
+        for (const std::shared_ptr<const IFunctionParameter>& parameter : function.Parameters())
+        {
+            held.push_back(parameter);
+        }
+        for (const std::shared_ptr<const IFunction>& overload : function.Overloads())
+        {
+            held.push_back(overload);
+        }
+    }
+    void OnVariable(const IVariable& variable) override { referred.push_back(variable.Type()->Definition()); }
+    void OnTypedef(const ITypedef& variable) override { referred.push_back(variable.Type()->Definition()); }
+    void OnFunctionParameter(const IFunctionParameter& variable) override
+    {
+        referred.push_back(variable.Type()->Definition());
+    }
+
+    std::vector<std::shared_ptr<const IDefinition>> held;
+    std::vector<std::shared_ptr<const IDefinition>> referred;
+
+private:
+    void Record(const IClassStructBase& definition)
+    {
+        for (const std::shared_ptr<const IInheritedType>& base : definition.BaseClasses())
+        {
+            referred.push_back(base->Type());
+        }
+        Members(*definition.Members());
+    }
+    void Members(const IScope& scope)
+    {
+        for (const std::shared_ptr<const IDefinition>& member : scope.Definitions())
+        {
+            held.push_back(member);
+        }
+    }
+};
+
+} // namespace
+
+const char* KindName(const IDefinition& definition)
+{
+    KindSwitch kind;
+    definition.SwitchOnType(kind);
+    return kind.kind;
+}
+
+DefinitionWalk::DefinitionWalk(const IRootNamespace& root)
+{
+    Visit(root.Handle());
+    // Referred definitions may refer to more; the queue grows while it is worked off.
+    for (std::size_t next = 0; next < mReferenced.size(); ++next)
+    {
+        const std::shared_ptr<const IDefinition> definition = mReferenced[next];
+        if (mIds.find(definition->Identity()) == mIds.end())
+        {
+            Visit(definition);
+        }
+    }
+    mReferenced.clear();
+}
+
+bool DefinitionWalk::Number(const std::shared_ptr<const IDefinition>& definition)
+{
+    const auto [it, added] =
+        mIds.emplace(definition->Identity(), static_cast<std::int64_t>(mDefinitions.size()));
+    if (added)
+    {
+        mDefinitions.push_back(definition);
+    }
+    return added;
+}
+
+void DefinitionWalk::Visit(const std::shared_ptr<const IDefinition>& definition)
+{
+    if (!Number(definition))
+    {
+        return;
+    }
+    Edges edges;
+    definition->SwitchOnType(edges);
+    for (const std::shared_ptr<const IDefinition>& held : edges.held)
+    {
+        Visit(held);
+    }
+    mReferenced.insert(mReferenced.end(), edges.referred.begin(), edges.referred.end());
+}
+
+std::int64_t DefinitionWalk::IdOf(const IDefinition& definition) const
+{
+    const auto it = mIds.find(definition.Identity());
+    return it == mIds.end() ? -1 : it->second;
+}
+
+} // namespace VantrelCli

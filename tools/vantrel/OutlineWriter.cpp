@@ -1,0 +1,282 @@
+// The outline of a tree.
+#include "OutlineWriter.h"
+
+#include "DefinitionWalk.h"
+#include "vantrel/parser/Text.h"
+
+#include <string>
+
+namespace VantrelCli
+{
+
+using namespace Vantrel::Parser;
+
+namespace
+{
+
+// Function types inside function types are spelled out this deep, then abbreviated.
+constexpr int MaxTypeDepth = 4;
+
+std::string TypeText(const IDefinition& definition, int depth);
+
+const char* ConventionKeyword(CallingConvention convention)
+{
+    switch (convention)
+    {
+    case CallingConvention::StdCall:
+        return "__stdcall";
+    case CallingConvention::FastCall:
+        return "__fastcall";
+    case CallingConvention::ThisCall:
+        return "__thiscall";
+    case CallingConvention::Winapi:
+        return "WINAPI";
+    default:
+        return "__cdecl";
+    }
+}
+
+// `const T*[2][3]` for a variable, parameter or typedef target.
+std::string VariableTypeText(const IVariable& variable, int depth)
+{
+    const std::shared_ptr<const IType> type = variable.Type();
+    std::string text = type->IsConst() ? "const " : "";
+    text += TypeText(*type->Definition(), depth);
+    text += ToUtf8(variable.PointersAndReferences());
+    if (variable.IsConst())
+    {
+        text += " const";
+    }
+    if (const std::optional<std::span<const std::int32_t>> dimensions = variable.ArrayDimensions())
+    {
+        if (dimensions->empty())
+        {
+            text += "[]";
+        }
+        for (const std::int32_t dimension : *dimensions)
+        {
+            text += "[" + std::to_string(dimension) + "]";
+        }
+    }
+    return text;
+}
+
+// `(int a, char* b)`.
+std::string ParameterList(const IFunction& function, int depth)
+{
+    std::string text = "(";
+    bool first = true;
+    for (const std::shared_ptr<const IFunctionParameter>& parameter : function.Parameters())
+    {
+        if (!first)
+        {
+            text += ", ";
+        }
+        first = false;
+        text += VariableTypeText(*parameter, depth) + " " + parameter->NameUtf8();
+    }
+    return text + ")";
+}
+
+std::string ReturnText(const IFunction& function, int depth)
+{
+    const std::shared_ptr<const IFunctionParameter> returned = function.ReturnType();
+    return returned == nullptr ? "?" : VariableTypeText(*returned, depth);
+}
+
+// A type's name, with the signature spelled out for a function type.
+std::string TypeText(const IDefinition& definition, int depth)
+{
+    const auto* function = dynamic_cast<const IFunctionPointer*>(&definition);
+    if (function == nullptr || depth >= MaxTypeDepth)
+    {
+        return definition.Name().empty() ? std::string("<unnamed ") + KindName(definition) + ">"
+                                         : definition.NameUtf8();
+    }
+    return ReturnText(*function, depth + 1) + " (" + ConventionKeyword(function->CallingConvention()) +
+           " *)" + ParameterList(*function, depth + 1);
+}
+
+std::string ValueText(const VariableValue& value)
+{
+    return std::visit(
+        [](const auto& v) -> std::string
+        {
+            using Value = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<Value, std::monostate>)
+            {
+                return {};
+            }
+            else if constexpr (std::is_same_v<Value, bool>)
+            {
+                return v ? "true" : "false";
+            }
+            else
+            {
+                return std::to_string(v);
+            }
+        },
+        value);
+}
+
+class OutlineLines : public ISwitchOnType
+{
+public:
+    OutlineLines(std::ostream& out, const DefinitionFileLineCollection& locations, LayoutTarget target)
+        : mOut(out), mLocations(locations), mTarget(target)
+    {
+    }
+
+    void Write(const IDefinition& definition, int indent)
+    {
+        mIndent = indent;
+        definition.SwitchOnType(*this);
+    }
+
+    void OnNamespace(const INamespace& definition) override
+    {
+        if (mIndent >= 0)
+        {
+            Line(definition, "");
+        }
+        Children(*definition.Members());
+    }
+    void OnClass(const IClassStructBase& definition) override
+    {
+        Record(definition, " pack " + std::to_string(dynamic_cast<const IClass&>(definition).Pack()));
+    }
+    void OnStruct(const IClassStructBase& definition) override
+    {
+        Record(definition, " pack " + std::to_string(dynamic_cast<const IStruct&>(definition).Pack()));
+    }
+    void OnInterface(const IInterface& definition) override { Record(definition, ""); }
+    void OnUnion(const IUnion& definition) override
+    {
+        Line(definition, Layout(definition, " pack " + std::to_string(definition.Pack())));
+        Children(*definition.Members());
+    }
+    void OnEnum(const IEnum& definition) override
+    {
+        Line(definition, "");
+        const int indent = mIndent;
+        for (const std::shared_ptr<const IEnumValue>& value : definition.Members())
+        {
+            Write(*value, indent + 1);
+        }
+    }
+    void OnEnumValue(const IEnumValue& definition) override
+    {
+        Line(definition, " = " + std::to_string(definition.IntValue()));
+    }
+    void OnFunction(const IFunction& function) override
+    {
+        std::string facts = " " + ReturnText(function, 0) + " " +
+                            ConventionKeyword(function.CallingConvention()) + " " + function.NameUtf8() +
+                            ParameterList(function, 0);
+        if (function.IsConst())
+        {
+            facts += " const";
+        }
+        if (function.IsVirtual())
+        {
+            facts += function.IsPure() ? " pure virtual" : " virtual";
+        }
+        if (!function.Overloads().empty())
+        {
+            facts += " +" + std::to_string(function.Overloads().size()) + " overloads";
+        }
+        Line(function, facts);
+    }
+    void OnVariable(const IVariable& variable) override { Line(variable, VariableFacts(variable)); }
+    void OnTypedef(const ITypedef& definition) override
+    {
+        Line(definition, " = " + VariableTypeText(definition, 0));
+    }
+    void OnFunctionParameter(const IFunctionParameter& parameter) override
+    {
+        Line(parameter, VariableFacts(parameter));
+    }
+    void OnStandardType(const IStandardType& type) override { Line(type, ""); }
+
+private:
+    std::string VariableFacts(const IVariable& variable)
+    {
+        std::string facts = " : " + VariableTypeText(variable, 0);
+        if (variable.Bitfield())
+        {
+            facts += " : " + std::to_string(*variable.Bitfield());
+        }
+        const std::string value = ValueText(variable.Value());
+        if (!value.empty())
+        {
+            facts += " = " + value;
+        }
+        else if (!variable.ValueString().empty())
+        {
+            facts += " = " + ToUtf8(variable.ValueString());
+        }
+        return facts;
+    }
+    std::string Layout(const IDefinition& record, const std::string& pack)
+    {
+        const RecordLayout layout = RecordLayouts::GetRecordLayout(record, mTarget);
+        return pack + " size " + std::to_string(layout.size) + " align " + std::to_string(layout.alignment);
+    }
+    void Record(const IClassStructBase& definition, const std::string& pack)
+    {
+        std::string facts;
+        for (const std::shared_ptr<const IInheritedType>& base : definition.BaseClasses())
+        {
+            facts += (facts.empty() ? " : " : ", ") + base->Type()->NameUtf8();
+        }
+        if (definition.IsForwardDeclaration())
+        {
+            facts += " (forward)";
+        }
+        else if (!definition.IsTemplated())
+        {
+            facts += Layout(definition, pack);
+        }
+        Line(definition, facts);
+        Children(*definition.Members());
+    }
+    void Children(const IScope& scope)
+    {
+        const int indent = mIndent;
+        for (const std::shared_ptr<const IDefinition>& member : scope.Definitions())
+        {
+            Write(*member, indent + 1);
+        }
+        mIndent = indent;
+    }
+    void Line(const IDefinition& definition, const std::string& facts)
+    {
+        mOut << std::string(static_cast<std::size_t>(mIndent) * 2, ' ') << KindName(definition) << ' '
+             << (definition.Name().empty() ? std::string("<unnamed>") : definition.NameUtf8());
+        const std::u16string& file = mLocations.GetDefinitionFilePath(definition);
+        if (!file.empty())
+        {
+            const std::size_t slash = file.find_last_of(u"\\/:");
+            mOut << "  (" << ToUtf8(slash == std::u16string::npos ? file : file.substr(slash + 1)) << ':'
+                 << mLocations.GetDefinitionLineNumber(definition) << ')';
+        }
+        mOut << facts << '\n';
+    }
+
+    std::ostream& mOut;
+    const DefinitionFileLineCollection& mLocations;
+    LayoutTarget mTarget;
+    int mIndent = 0;
+};
+
+} // namespace
+
+void WriteOutline(std::ostream& out, const IRootNamespace& root,
+                  const DefinitionFileLineCollection& locations, LayoutTarget target)
+{
+    OutlineLines lines(out, locations, target);
+    // The root itself has no line; its members start at the left margin.
+    lines.Write(root, -1);
+}
+
+} // namespace VantrelCli
