@@ -259,7 +259,7 @@ const std::string& HostileName(const std::string& label)
 }
 
 // Both undecorations of one name, in process.
-void BM_Undecorate(benchmark::State& state, const std::string& label)
+void Undecorate(benchmark::State& state, const std::string& label)
 {
     const std::u16string name = Vantrel::Parser::FromUtf8(HostileName(label));
     for (auto _ : state)
@@ -283,12 +283,12 @@ void TimeVantrel(benchmark::State& state, const std::vector<std::string>& argume
     state.counters["peak_MiB"] = static_cast<double>(peak) / 1024.0;
 }
 
-void BM_VantrelUndecorate(benchmark::State& state, const std::string& label)
+void VantrelUndecorate(benchmark::State& state, const std::string& label)
 {
     TimeVantrel(state, {VANTREL_EXE, "undecorate", "--declaration", HostileName(label)});
 }
 
-void BM_VantrelExportsHostile(benchmark::State& state)
+void VantrelExportsHostile(benchmark::State& state)
 {
     TimeVantrel(state, {VANTREL_EXE, "exports", "--declarations",
                         VantrelTest::BuiltImage(VantrelTest::HostileLibrary())});
@@ -315,18 +315,18 @@ int main(int argc, char** argv)
     for (const char* label : {"templates286", "templates320"})
     {
         benchmark::RegisterBenchmark((std::string("BM_VantrelUndecorate/") + label).c_str(),
-                                     BM_VantrelUndecorate, std::string(label))
+                                     VantrelUndecorate, std::string(label))
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(5);
     }
-    benchmark::RegisterBenchmark("BM_VantrelExports/hostile1536", BM_VantrelExportsHostile)
+    benchmark::RegisterBenchmark("BM_VantrelExports/hostile1536", VantrelExportsHostile)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);
     for (const char* label : {"templates286", "templates320", "templates4096", "parameters", "longestReal"})
     {
-        benchmark::RegisterBenchmark((std::string("BM_Undecorate/") + label).c_str(), BM_Undecorate,
+        benchmark::RegisterBenchmark((std::string("BM_Undecorate/") + label).c_str(), Undecorate,
                                      std::string(label))
             ->Unit(benchmark::kMicrosecond);
     }

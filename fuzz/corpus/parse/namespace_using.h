@@ -1,0 +1,1 @@
+namespace A { namespace { int x; } using namespace B; using C::D::e; }

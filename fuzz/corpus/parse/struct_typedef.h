@@ -1,0 +1,3 @@
+typedef struct _POINT {
+  long x, y;
+} POINT, *PPOINT;
