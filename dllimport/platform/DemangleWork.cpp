@@ -587,10 +587,10 @@ private:
         else
         {
             // The demangler holds at most 128 bytes of a narrow literal.
-            constexpr Length MaxNarrowBytes = 128;
+            constexpr Length maxNarrowBytes = 128;
             while (!Stopped() && !Consume('@'))
             {
-                Expect(!Empty() && characters < MaxNarrowBytes);
+                Expect(!Empty() && characters < maxNarrowBytes);
                 CharLiteral();
                 ++characters;
             }
@@ -988,17 +988,17 @@ private:
         if (c == '_')
         {
             // bool, __int64, unsigned __int64, wchar_t, char8_t, char16_t, char32_t
-            constexpr std::string_view Codes = "NJKWQSU";
-            constexpr Length Texts[] = {4, 7, 16, 7, 7, 8, 8};
-            const std::size_t code = Codes.find(Pop());
-            return Expect(code != std::string_view::npos) ? Texts[code] : 0;
+            constexpr std::string_view codes = "NJKWQSU";
+            constexpr Length texts[] = {4, 7, 16, 7, 7, 8, 8};
+            const std::size_t code = codes.find(Pop());
+            return Expect(code != std::string_view::npos) ? texts[code] : 0;
         }
         // void, char, signed char, unsigned char, short, unsigned short, int, unsigned int, long,
         // unsigned long, float, double, long double
-        constexpr std::string_view Codes = "XDCEFGHIJKMNO";
-        constexpr Length Texts[] = {4, 4, 11, 13, 5, 14, 3, 12, 4, 13, 5, 6, 11};
-        const std::size_t code = Codes.find(c);
-        return Expect(code != std::string_view::npos) ? Texts[code] : 0;
+        constexpr std::string_view codes = "XDCEFGHIJKMNO";
+        constexpr Length texts[] = {4, 4, 11, 13, 5, 14, 3, 12, 4, 13, 5, 6, 11};
+        const std::size_t code = codes.find(c);
+        return Expect(code != std::string_view::npos) ? texts[code] : 0;
     }
 
     // One of "ABCD" or, for members, "QRST": none, const, volatile, both. Gives the length of
@@ -1015,8 +1015,8 @@ private:
         {
             *member = isMember;
         }
-        constexpr Length Texts[] = {0, ConstText, VolatileText, BothText};
-        return Texts[isMember ? c - 'Q' : c - 'A'];
+        constexpr Length texts[] = {0, ConstText, VolatileText, BothText};
+        return texts[isMember ? c - 'Q' : c - 'A'];
     }
 
     // '$$Q' (&&) | 'A' (&) | 'P' (*) | 'Q' (* const) | 'R' (* volatile) | 'S' (* const volatile)

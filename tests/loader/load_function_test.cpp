@@ -12,77 +12,77 @@ class LoadFunctionTest : public ::testing::Test
 {
 protected:
     LoadFunctionTest()
-        : loaded("namespace N { class A { int x; }; typedef int T; } struct S { int y; }; typedef char C;"),
-          store(DefinitionStore::Create(loaded.store)),
-          overlay(store->Make<TypeBuilder>(*store, loaded.registry))
+        : mLoaded("namespace N { class A { int x; }; typedef int T; } struct S { int y; }; typedef char C;"),
+          mStore(DefinitionStore::Create(mLoaded.store)),
+          mOverlay(mStore->Make<TypeBuilder>(*mStore, mLoaded.registry))
     {
     }
 
-    // The function of `declaration`, or the loader's error in `error`.
+    // The function of `declaration`, or the loader's error in `mError`.
     Function* Load(const std::u16string& declaration)
     {
         CppParser::ParserInitialise pools;
-        text = declaration;
+        mText = declaration;
         CppParser::FunctionDeclarationParser parser;
-        const char16_t* cursor = text.c_str();
+        const char16_t* cursor = mText.c_str();
         EXPECT_TRUE(parser.Parse(cursor)) << Utf8(declaration);
         try
         {
-            return ElementLoader::LoadFunction(parser, *overlay, AccessTypes::Protected);
+            return ElementLoader::LoadFunction(parser, *mOverlay, AccessTypes::Protected);
         }
         catch (const PositionedParserException& failure)
         {
-            error = Utf8(failure.Message());
+            mError = Utf8(failure.Message());
             return nullptr;
         }
     }
 
-    LoadedText loaded;
-    std::shared_ptr<DefinitionStore> store;
-    TypeBuilder* overlay;
-    std::u16string text;
-    std::string error;
+    LoadedText mLoaded;
+    std::shared_ptr<DefinitionStore> mStore;
+    TypeBuilder* mOverlay;
+    std::u16string mText;
+    std::string mError;
 };
 
 TEST_F(LoadFunctionTest, TheQualifierNamesTheParent)
 {
     Function* f = Load(u"int N::A::f(T t, C c, void (*cb)(int));");
-    ASSERT_NE(f, nullptr) << error;
-    EXPECT_EQ(f->ParentDefinition(), &loaded.Type("::N::A"));
+    ASSERT_NE(f, nullptr) << mError;
+    EXPECT_EQ(f->ParentDefinition(), &mLoaded.Type("::N::A"));
     EXPECT_EQ(Describe(*f), "f(t : ::N::T, c : ::C, cb : ::N::A::f_cb_Delegate) -> parameter0 : ::int");
-    EXPECT_EQ(&f->Store(), store.get());
+    EXPECT_EQ(&f->Store(), mStore.get());
 
     Function* g = Load(u"void N::g(unsigned long value);");
-    ASSERT_NE(g, nullptr) << error;
-    EXPECT_EQ(g->ParentDefinition(), loaded.Type("::N::A").ParentDefinition());
+    ASSERT_NE(g, nullptr) << mError;
+    EXPECT_EQ(g->ParentDefinition(), mLoaded.Type("::N::A").ParentDefinition());
     EXPECT_EQ(Utf8(g->ParentDefinition()->Name()), "N");
     EXPECT_EQ(Describe(*g), "g(value : ::unsigned long) -> parameter0 : ::void");
 }
 
 TEST_F(LoadFunctionTest, NothingIsAddedToTheParsedTreeOrItsRegistry)
 {
-    const std::size_t members = loaded.As<Class>("::N::A").GetScope().Members().size();
-    const std::size_t objects = loaded.store->ObjectCount();
-    ASSERT_NE(Load(u"unsigned int N::A::h(void (*cb)(int), struct NewTag* p);"), nullptr) << error;
-    EXPECT_EQ(loaded.As<Class>("::N::A").GetScope().Members().size(), members);
-    EXPECT_EQ(loaded.store->ObjectCount(), objects);
-    EXPECT_FALSE(loaded.Has("::unsigned int"));
-    EXPECT_FALSE(loaded.Has("::N::A::h_cb_Delegate"));
-    EXPECT_FALSE(loaded.Has("::N::A::NewTag"));
-    EXPECT_NE(overlay->FindExact(u"::N::A::h_cb_Delegate"), nullptr);
-    EXPECT_EQ(loaded.registry->FindFunction(u"::N::A::h"), nullptr);
+    const std::size_t members = mLoaded.As<Class>("::N::A").GetScope().Members().size();
+    const std::size_t objects = mLoaded.store->ObjectCount();
+    ASSERT_NE(Load(u"unsigned int N::A::h(void (*cb)(int), struct NewTag* p);"), nullptr) << mError;
+    EXPECT_EQ(mLoaded.As<Class>("::N::A").GetScope().Members().size(), members);
+    EXPECT_EQ(mLoaded.store->ObjectCount(), objects);
+    EXPECT_FALSE(mLoaded.Has("::unsigned int"));
+    EXPECT_FALSE(mLoaded.Has("::N::A::h_cb_Delegate"));
+    EXPECT_FALSE(mLoaded.Has("::N::A::NewTag"));
+    EXPECT_NE(mOverlay->FindExact(u"::N::A::h_cb_Delegate"), nullptr);
+    EXPECT_EQ(mLoaded.registry->FindFunction(u"::N::A::h"), nullptr);
 }
 
 TEST_F(LoadFunctionTest, AQualifierThatNamesNothingFails)
 {
     EXPECT_EQ(Load(u"void Missing::h(void);"), nullptr);
-    EXPECT_EQ(error, "Couldn't find definition for namespace Missing");
-    error.clear();
+    EXPECT_EQ(mError, "Couldn't find definition for namespace Missing");
+    mError.clear();
     EXPECT_EQ(Load(u"void k(void);"), nullptr);
-    EXPECT_EQ(error, "Couldn't find definition for namespace ");
-    error.clear();
+    EXPECT_EQ(mError, "Couldn't find definition for namespace ");
+    mError.clear();
     EXPECT_EQ(Load(u"void S::m(Unknown u);"), nullptr);
-    EXPECT_EQ(error, "Unknown type - ::S::Unknown");
+    EXPECT_EQ(mError, "Unknown type - ::S::Unknown");
 }
 
 TEST(LoadFunction, ATopLevelAnonymousNamespaceServesDeclarationsWithoutQualifier)

@@ -35,23 +35,24 @@ protected:
         {
             parser.AddSymbol(name, value);
         }
-        sText = std::make_unique<PreprocessedText>(
+        Preprocessed = std::make_unique<PreprocessedText>(
             parser.Preprocess({Platform::FromHostPath(std::string(MingwInclude) + "/windows.h")}));
-        sTree = std::make_unique<Tree>();
-        Tree& tree = *sTree;
+        LoadedTree = std::make_unique<Tree>();
+        Tree& tree = *LoadedTree;
         tree.store = DefinitionStore::Create();
         tree.registry = tree.store->Make<TypeBuilder>(*tree.store);
         tree.root = tree.store->Make<RootNamespace>(*tree.store, *tree.registry);
 
         CppParser::ParserInitialise pools;
         CppParser::ParserElementList elements;
-        const std::u16string& text = sText->Text();
+        const std::u16string& text = Preprocessed->Text();
         const char16_t* cursor = text.c_str();
         const auto where = [&](std::uintptr_t position)
         {
             const auto index = static_cast<std::uint32_t>(
                 (position - reinterpret_cast<std::uintptr_t>(text.data())) / sizeof(char16_t));
-            return Utf8(sText->FileForIndex(index)) + "(" + std::to_string(sText->LineForIndex(index)) + ")";
+            return Utf8(Preprocessed->FileForIndex(index)) + "(" +
+                   std::to_string(Preprocessed->LineForIndex(index)) + ")";
         };
         try
         {
@@ -74,13 +75,13 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        sTree.reset();
-        sText.reset();
+        LoadedTree.reset();
+        Preprocessed.reset();
     }
 
     void SetUp() override
     {
-        if (!sText)
+        if (!Preprocessed)
         {
             GTEST_SKIP() << "mingw-w64 headers are not installed";
         }
@@ -96,28 +97,28 @@ protected:
 
     static Definition* Find(const std::string& fullName)
     {
-        return sTree->registry->FindType(Platform::Utf8ToUtf16(fullName));
+        return LoadedTree->registry->FindType(Platform::Utf8ToUtf16(fullName));
     }
     // The header file name and line of a position of the preprocessed text.
     static std::pair<std::string, std::uint32_t> PlaceOf(std::uintptr_t position)
     {
         const auto index = static_cast<std::uint32_t>(
-            (position - reinterpret_cast<std::uintptr_t>(sText->Text().data())) / sizeof(char16_t));
-        const std::string file = Utf8(sText->FileForIndex(index));
-        return {file.substr(file.rfind('\\') + 1), sText->LineForIndex(index)};
+            (position - reinterpret_cast<std::uintptr_t>(Preprocessed->Text().data())) / sizeof(char16_t));
+        const std::string file = Utf8(Preprocessed->FileForIndex(index));
+        return {file.substr(file.rfind('\\') + 1), Preprocessed->LineForIndex(index)};
     }
 
-    static std::unique_ptr<PreprocessedText> sText;
-    static std::unique_ptr<Tree> sTree;
+    static std::unique_ptr<PreprocessedText> Preprocessed;
+    static std::unique_ptr<Tree> LoadedTree;
 };
 
-std::unique_ptr<PreprocessedText> WindowsHeaders::sText;
-std::unique_ptr<WindowsHeaders::Tree> WindowsHeaders::sTree;
+std::unique_ptr<PreprocessedText> WindowsHeaders::Preprocessed;
+std::unique_ptr<WindowsHeaders::Tree> WindowsHeaders::LoadedTree;
 
 TEST_F(WindowsHeaders, LoadsWithoutError)
 {
-    EXPECT_EQ(sTree->error, "");
-    EXPECT_GT(sTree->store->ObjectCount(), 40000u);
+    EXPECT_EQ(LoadedTree->error, "");
+    EXPECT_GT(LoadedTree->store->ObjectCount(), 40000u);
 }
 
 TEST_F(WindowsHeaders, RectHasFourLongMembers)
@@ -136,7 +137,7 @@ TEST_F(WindowsHeaders, RectHasFourLongMembers)
 
 TEST_F(WindowsHeaders, CreateFileWHasSevenParametersAndStdCall)
 {
-    const Function* createFile = sTree->registry->FindFunction(u"::CreateFileW");
+    const Function* createFile = LoadedTree->registry->FindFunction(u"::CreateFileW");
     ASSERT_NE(createFile, nullptr);
     EXPECT_EQ(createFile->ParameterList().size(), 7u);
     EXPECT_EQ(createFile->CallingConvention(), CallingConvention::StdCall);
@@ -160,7 +161,7 @@ TEST_F(WindowsHeaders, MaxPathIsTheConstant260)
     const auto* maxPath = dynamic_cast<const Variable*>(Find("::MAX_PATH"));
     ASSERT_NE(maxPath, nullptr);
     EXPECT_EQ(Describe(*maxPath), "MAX_PATH : ::int const =260");
-    EXPECT_EQ(sTree->registry->FindSymbolValue(TypeName(u"", u"MAX_PATH")), 260);
+    EXPECT_EQ(LoadedTree->registry->FindSymbolValue(TypeName(u"", u"MAX_PATH")), 260);
     EXPECT_EQ(PlaceOf(maxPath->DefinitionStartPointer()).first, "minwindef.h");
 }
 
