@@ -4,11 +4,9 @@
 #include "parser/platform/Text.h"
 #include "parser/preprocessor/PreprocessorException.h"
 #include "parser/preprocessor/Rows.h"
+#include "support/TemporaryDirectory.h"
 
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace CppPreprocessor2
 {
@@ -208,22 +206,12 @@ TEST(TextFileRow, CopiesShareReplacementText)
 class DiskFiles : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        mDirectory = std::filesystem::temp_directory_path() /
-                     ("vantrel-rows-" + std::to_string(::getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(mDirectory);
-    }
-    void TearDown() override { std::filesystem::remove_all(mDirectory); }
-
     std::u16string Write(const std::string& name, const std::string& bytes)
     {
-        std::ofstream(mDirectory / name, std::ios::binary) << bytes;
-        return Platform::FromHostPath((mDirectory / name).string());
+        return mDirectory.Write(name, bytes);
     }
 
-    std::filesystem::path mDirectory;
+    VantrelTest::TemporaryDirectory mDirectory{"vantrel-rows"};
 };
 
 TEST_F(DiskFiles, Utf16AndAnsiFilesGiveTheSameRows)
