@@ -3,7 +3,7 @@
 #include "parser/preprocessor/Rows.h"
 
 #include "parser/platform/Text.h"
-#include "parser/preprocessor/Includes.h"
+#include "parser/preprocessor/Pragmas.h"
 #include "parser/preprocessor/PreprocessorException.h"
 
 #include <algorithm>
@@ -18,25 +18,7 @@ namespace CppPreprocessor2
 namespace
 {
 
-// Whitespace of the preprocessor: every code unit of 32 or less.
-bool IsWhitespace(char16_t c)
-{
-    return c <= 32;
-}
-
-// `range` without whitespace at either end.
-Parsing::StringRange Trimmed(Parsing::StringRange range)
-{
-    while (range.begin != range.end && IsWhitespace(*range.begin))
-    {
-        ++range.begin;
-    }
-    while (range.end != range.begin && IsWhitespace(range.end[-1]))
-    {
-        --range.end;
-    }
-    return range;
-}
+using Parsing::Trimmed;
 
 // The first `c` in [p, end), or `end`. Runs over every character of every file, so it looks at
 // eight code units a step where SSE2 is there.
@@ -175,18 +157,6 @@ Parsing::StringRange RowTextStore::Keep(std::u16string_view text)
     return Parsing::StringRange(begin, begin + text.size());
 }
 
-void ReplaceRowText(TextFileRow& row, std::u16string_view text, RowTextStore* store)
-{
-    if (store != nullptr)
-    {
-        row.range = store->Keep(text);
-    }
-    else
-    {
-        row.SetText(std::u16string(text));
-    }
-}
-
 void TextFileRow::SetText(std::u16string replacement)
 {
     mText = std::make_shared<const std::u16string>(std::move(replacement));
@@ -302,7 +272,7 @@ void JoinContinuedLines(TextFileRowCollection& rows, RowTextStore& store)
             if (!joined.empty() && pieceEnd != row.range.begin)
             {
                 // One blank joins the pieces, whatever blanks stood before the backslash.
-                while (!joined.empty() && IsWhitespace(joined.back()))
+                while (!joined.empty() && General::StringHelpers::IsSpace(joined.back()))
                 {
                     joined.pop_back();
                 }
@@ -393,8 +363,8 @@ const TextFileRowCollection* FileCache::GetPreparedRows(const std::u16string& pa
         throw;
     }
     const std::vector<TextFileRow>& master = entry.masterRows.Rows();
-    entry.pragmaOnce =
-        std::any_of(master.begin(), master.end(), [](const TextFileRow& row) { return IsPragmaOnce(row); });
+    entry.pragmaOnce = std::any_of(master.begin(), master.end(),
+                                   [](const TextFileRow& row) { return IsPragmaOnce(row.range); });
     return &entry.masterRows;
 }
 

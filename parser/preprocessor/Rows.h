@@ -89,9 +89,6 @@ private:
     std::size_t mLeft = 0;
 };
 
-// Gives `row` the text `text`: kept in `store` when there is one, else in the row itself.
-void ReplaceRowText(TextFileRow& row, std::u16string_view text, RowTextStore* store);
-
 // Reads the text of a file by path.
 class FileLoaderBase
 {

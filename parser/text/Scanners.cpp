@@ -3,12 +3,24 @@
 #include "parser/text/Scanners.h"
 
 #include "parser/platform/CharClass.h"
-#include "parser/text/Ranges.h"
 
+#include <array>
 #include <cstddef>
 
 namespace Parsing
 {
+
+const std::array<bool, 256> WordTerminators = []
+{
+    std::array<bool, 256> terminators{};
+    for (unsigned c = 0; c < 256; ++c)
+    {
+        const auto unit = static_cast<char16_t>(c);
+        terminators[c] = General::StringHelpers::IsSpace(unit) ||
+                         (unit != u'_' && unit != u'$' && Platform::IsWidePunct(unit));
+    }
+    return terminators;
+}();
 
 namespace
 {
@@ -16,15 +28,6 @@ namespace
 std::u16string_view TextView(const char16_t* text)
 {
     return text == nullptr ? std::u16string_view() : std::u16string_view(text);
-}
-
-const char16_t* SkipSpace(const char16_t* p, const char16_t* end)
-{
-    while (p != end && General::StringHelpers::IsSpace(*p))
-    {
-        ++p;
-    }
-    return p;
 }
 
 // The closing `quote` of the literal whose opening quote is at `open`, a backslash making the next
@@ -85,7 +88,7 @@ StringRange WordParser::Parse(StringRange input)
 
 bool WordParser::IsTerminator(char16_t c) const
 {
-    return General::StringHelpers::IsSpace(c) || (c != u'_' && c != u'$' && Platform::IsWidePunct(c));
+    return IsWordTerminator(c);
 }
 
 StringRange BracketParser::Parse(StringRange input)

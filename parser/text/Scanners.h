@@ -4,6 +4,10 @@
 // SplitTopLevelCommas. Whitespace is every code unit of 32 or less.
 #pragma once
 
+#include "parser/platform/CharClass.h"
+#include "parser/text/Ranges.h"
+
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -49,6 +53,48 @@ struct StringRange
     // Moves `end` backward over whitespace, never past `begin`.
     void TrimTrailingWhitespace();
 };
+
+// The first position at or after `p` that is no whitespace; `end` when there is none.
+inline const char16_t* SkipSpace(const char16_t* p, const char16_t* end)
+{
+    while (p != end && General::StringHelpers::IsSpace(*p))
+    {
+        ++p;
+    }
+    return p;
+}
+
+// `r` without whitespace at either end.
+inline StringRange Trimmed(StringRange r)
+{
+    r.begin = SkipSpace(r.begin, r.end);
+    while (r.end != r.begin && General::StringHelpers::IsSpace(r.end[-1]))
+    {
+        --r.end;
+    }
+    return r;
+}
+
+// The word terminators among the first 256 code units, for IsWordTerminator.
+extern const std::array<bool, 256> WordTerminators;
+
+// True for the code units that end a word: whitespace, and punctuation other than `_` and `$`.
+// The rule of WordParser, from a table, since it runs for every character of every row.
+inline bool IsWordTerminator(char16_t c)
+{
+    return c < 256 ? WordTerminators[c] : Platform::IsWidePunct(c);
+}
+
+// One past the word that starts at `p` (the code units up to the first terminator), or `p` when
+// none does.
+inline const char16_t* WordEnd(const char16_t* p, const char16_t* end)
+{
+    while (p != end && !IsWordTerminator(*p))
+    {
+        ++p;
+    }
+    return p;
+}
 
 // A scanner object. Its token is the text that the last successful TryParse consumed, without
 // trailing whitespace; both null until then.

@@ -1,7 +1,10 @@
 // Macro definitions, #undef and expansion over in-memory rows, run through the same steps as the
 // row loop takes them (#undef, then #define or expansion), plus a few runs of the whole driver.
 #include "parser/platform/Text.h"
-#include "parser/preprocessor/Macros.h"
+#include "parser/preprocessor/CallRows.h"
+#include "parser/preprocessor/DefineDirectives.h"
+#include "parser/preprocessor/MacroExpander.h"
+#include "parser/preprocessor/MacroTable.h"
 #include "parser/preprocessor/Output.h"
 #include "parser/preprocessor/Preprocessor.h"
 #include "parser/preprocessor/PreprocessorException.h"
@@ -53,9 +56,14 @@ public:
             {
                 continue;
             }
-            if (!ProcessDefineRow(mTable, mEmitted, mRows[i]))
+            if (!ProcessDefineRow(mTable, mExpander, mRows[i], mStore))
             {
-                ExpandRows(mTable, mRows, i);
+                // As the row loop does: the rows a call over several rows took in are emptied.
+                const std::size_t last = mRowExpander.ExpandRow(mRows[i], mRows, i);
+                for (std::size_t taken = i + 1; taken <= last; ++taken)
+                {
+                    mRows[taken].Clear();
+                }
             }
         }
         std::vector<std::string> texts;
@@ -86,7 +94,9 @@ private:
     std::deque<std::u16string> mTexts;
     std::vector<TextFileRow> mRows;
     MacroTable mTable;
-    EmittedConstantSet mEmitted;
+    MacroExpander mExpander{mTable};
+    RowTextStore mStore;
+    RowExpander mRowExpander{mExpander, mStore};
 };
 
 struct RowCase
@@ -353,7 +363,8 @@ TEST(MacroTableTest, ExpandTextLeavesTextWithoutMacrosAlone)
     MacroTable table;
     const std::u16string text = u"int x = (1 + 2);";
     std::u16string out = u"untouched";
-    EXPECT_FALSE(ExpandText(table, Parsing::StringRange(text), out));
+    MacroExpander expander(table);
+    EXPECT_FALSE(expander.Expand(Parsing::StringRange(text), out));
     EXPECT_EQ(out, u"untouched");
 }
 

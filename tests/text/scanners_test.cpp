@@ -72,6 +72,33 @@ TEST(WordParser, StopsAtWhitespaceAndPunctuationButUnderscoreAndDollar)
     }
 }
 
+// The preprocessor's loops cut words with WordEnd; every code unit must end a word there exactly
+// when it ends one for WordParser.
+TEST(WordEnd, EndsWordsWhereWordParserDoes)
+{
+    WordParser word;
+    for (char32_t c = 0; c <= 0xFFFF; ++c)
+    {
+        const std::u16string text = {u'a', static_cast<char16_t>(c), u'b'};
+        const StringRange all(text);
+        ASSERT_EQ(Parsing::WordEnd(all.begin, all.end), word.Parse(all).begin) << static_cast<unsigned>(c);
+        ASSERT_EQ(Parsing::IsWordTerminator(static_cast<char16_t>(c)),
+                  word.IsTerminator(static_cast<char16_t>(c)));
+    }
+    EXPECT_EQ(Parsing::WordEnd(nullptr, nullptr), nullptr);
+}
+
+TEST(SkipSpaceAndTrimmed, EveryCodeUpTo32IsBlank)
+{
+    const std::u16string text = {u'\0', 1, u'\t', u' ', u'x', 31, u'y', u'\r', u'\n', 32};
+    const StringRange all(text);
+    EXPECT_EQ(Parsing::SkipSpace(all.begin, all.end), all.begin + 4);
+    EXPECT_EQ(Parsing::Trimmed(all).ToString(), (std::u16string{u'x', 31, u'y'}));
+    const std::u16string blank = u" \t ";
+    EXPECT_TRUE(Parsing::Trimmed(StringRange(blank)).Empty());
+    EXPECT_EQ(Parsing::SkipSpace(blank.data(), blank.data() + blank.size()), blank.data() + blank.size());
+}
+
 TEST(TryParse, NothingConsumedLeavesTokenAndSkipsLeadingWhitespace)
 {
     const std::u16string text = u"  'abc";
