@@ -3,9 +3,15 @@
 // each tool run as a child process with its output sent to /dev/null, as a user would run it.
 // The library call alone is timed too. At the end the medians of both tools, their ratio and
 // the peak resident memory of each child are printed.
+//
+// Beside it, `vantrel preprocess` over generated headers whose cost once grew faster than their
+// size (many comments on one row, ...): time and peak memory of each, failing or not.
 #include "BenchSupport.h"
 
+#include <fstream>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -44,10 +50,62 @@ void BM_LibraryPreprocess(benchmark::State& state)
     state.counters["lines"] = static_cast<double>(lines);
 }
 
+// A generated header: its name and its text.
+struct GeneratedHeader
+{
+    std::string name;
+    std::string text;
+};
+
+std::string Repeated(const std::string& text, int count)
+{
+    std::string result;
+    result.reserve(text.size() * static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+    {
+        result += text;
+    }
+    return result;
+}
+
+std::vector<GeneratedHeader> GeneratedHeaders()
+{
+    return {
+        // 30,000 block comments on one row.
+        {"many_comments", "int " + Repeated("a/**/", 30000) + "a;\n"},
+    };
+}
+
+// The folder the generated headers are written to for the run.
+const std::filesystem::path& GeneratedFolder()
+{
+    static const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "vantrel-bench-preprocess";
+    return folder;
+}
+
+// `vantrel preprocess HEADER` as a child; the header may fail to preprocess, as long as it ends.
+void BM_VantrelGenerated(benchmark::State& state, const std::string& name)
+{
+    const std::string path = (GeneratedFolder() / (name + ".h")).string();
+    TimeChild(state, name, {VANTREL_EXE, "preprocess", path}, 1);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    std::filesystem::create_directories(GeneratedFolder());
+    const std::vector<GeneratedHeader> generated = GeneratedHeaders();
+    for (const GeneratedHeader& header : generated)
+    {
+        std::ofstream(GeneratedFolder() / (header.name + ".h"), std::ios::binary) << header.text;
+        benchmark::RegisterBenchmark(("BM_VantrelGenerated/" + header.name).c_str(), BM_VantrelGenerated,
+                                     header.name)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    }
     benchmark::RegisterBenchmark("BM_VantrelPreprocess/windows.h", BM_VantrelPreprocess)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
@@ -61,6 +119,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::filesystem::remove_all(GeneratedFolder());
 
     const Medians ours = Summary("vantrel");
     const Medians theirs = Summary("clang");
@@ -71,6 +130,15 @@ int main(int argc, char** argv)
                   << theirs.seconds * 1e3 << " ms (cpu " << theirs.cpuSeconds * 1e3 << " ms), peak "
                   << theirs.peakMiB << " MiB; vantrel / clang = " << ours.seconds / theirs.seconds << " (cpu "
                   << ours.cpuSeconds / theirs.cpuSeconds << ")" << std::endl;
+    }
+    for (const GeneratedHeader& header : generated)
+    {
+        const Medians run = Summary(header.name);
+        if (run.seconds > 0)
+        {
+            std::cout << header.name << ".h: vantrel preprocess median " << run.seconds * 1e3 << " ms, peak "
+                      << run.peakMiB << " MiB" << std::endl;
+        }
     }
     return 0;
 }

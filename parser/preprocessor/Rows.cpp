@@ -86,26 +86,52 @@ const char16_t* FindCommentEnd(const char16_t* from, const char16_t* end)
     return nullptr;
 }
 
+// The first `//` or `/*` in [from, end) outside double-quoted strings (a backslash escapes the next
+// character there); null when there is none or a string is not closed before `end`, after which
+// nothing counts as a comment.
+const char16_t* FindCommentStart(const char16_t* from, const char16_t* end)
+{
+    for (const char16_t* p = from; p != end; ++p)
+    {
+        if (*p == u'"')
+        {
+            ++p;
+            while (p != end && *p != u'"')
+            {
+                p += *p == u'\\' && p + 1 != end ? 2 : 1;
+            }
+            if (p == end)
+            {
+                return nullptr;
+            }
+        }
+        else if (*p == u'/' && p + 1 != end && (p[1] == u'/' || p[1] == u'*'))
+        {
+            return p;
+        }
+    }
+    return nullptr;
+}
+
 // Removes the comments of one row, given where its uncommented text starts (after the `*/` of a
 // comment begun on an earlier row, or at the row's start). Keeps the pieces outside comments in
-// `pieces`; returns true when a block comment stays open at the end of the row.
+// `pieces`; returns true when a block comment stays open at the end of the row. Each character is
+// looked at once, however many comments the row holds.
 bool CollectUncommentedPieces(const char16_t* start, const char16_t* end,
                               std::vector<Parsing::StringRange>& pieces)
 {
     const char16_t* pos = start;
     for (;;)
     {
-        const Parsing::StringRange rest(pos, end);
-        const char16_t* lineComment = Parsing::FindText(rest, u"//", true);
-        const char16_t* blockComment = Parsing::FindText(rest, u"/*", true);
-        if (blockComment == nullptr || (lineComment != nullptr && lineComment < blockComment))
+        const char16_t* comment = FindCommentStart(pos, end);
+        if (comment == nullptr || comment[1] == u'/')
         {
-            pieces.emplace_back(pos, lineComment != nullptr ? lineComment : end);
+            pieces.emplace_back(pos, comment != nullptr ? comment : end);
             return false;
         }
-        pieces.emplace_back(pos, blockComment);
+        pieces.emplace_back(pos, comment);
         // The search starts after the opening `/*`, so `/*/` does not close itself.
-        const char16_t* close = FindCommentEnd(blockComment + 2, end);
+        const char16_t* close = FindCommentEnd(comment + 2, end);
         if (close == nullptr)
         {
             return true;

@@ -102,6 +102,120 @@ TEST(FileCache, RemovesCommentsAndJoinsLines)
     }
 }
 
+// A row of many comments is cut in one pass; the result is that of removing them one by one.
+TEST(FileCache, ManyCommentsOnOneRow)
+{
+    std::string row = "int ";
+    std::string expected = "int ";
+    for (int i = 0; i < 30000; ++i)
+    {
+        row += i % 1000 == 0 ? "a\"/*\"/**/" : "a/**/";
+        expected += i % 1000 == 0 ? "a\"/*\"" : "a";
+    }
+    EXPECT_EQ(Prepared(row + "b; // end"), Rows{expected + "b;"});
+}
+
+// Comment removal as the plain rule states it: per row, the first `//` and the first `/*` outside
+// double quotes are each searched from where the uncommented text goes on.
+Rows RemoveCommentsBySearch(const std::vector<std::u16string>& lines)
+{
+    Rows rows;
+    bool inComment = false;
+    for (const std::u16string& line : lines)
+    {
+        const char16_t* pos = line.data();
+        const char16_t* const end = line.data() + line.size();
+        std::u16string kept;
+        const auto findClose = [end](const char16_t* from) -> const char16_t*
+        {
+            for (const char16_t* p = from; p + 1 < end; ++p)
+            {
+                if (p[0] == u'*' && p[1] == u'/')
+                {
+                    return p;
+                }
+            }
+            return nullptr;
+        };
+        if (inComment)
+        {
+            const char16_t* close = findClose(pos);
+            if (close == nullptr)
+            {
+                rows.push_back("");
+                continue;
+            }
+            inComment = false;
+            pos = close + 2;
+        }
+        for (;;)
+        {
+            const Parsing::StringRange rest(pos, end);
+            const char16_t* lineComment = Parsing::FindText(rest, u"//", true);
+            const char16_t* blockComment = Parsing::FindText(rest, u"/*", true);
+            if (blockComment == nullptr || (lineComment != nullptr && lineComment < blockComment))
+            {
+                kept.append(pos, lineComment != nullptr ? lineComment : end);
+                break;
+            }
+            kept.append(pos, blockComment);
+            const char16_t* close = findClose(blockComment + 2);
+            if (close == nullptr)
+            {
+                inComment = true;
+                break;
+            }
+            pos = close + 2;
+        }
+        rows.push_back(Platform::Utf16ToUtf8(Parsing::Trimmed(Parsing::StringRange(kept)).View()));
+    }
+    return rows;
+}
+
+TEST(RemoveComments, AgreesWithSearchingEachCommentFromItsRow)
+{
+    const char16_t alphabet[] = u"/*\"\\ a";
+    std::uint32_t random = 99;
+    const auto next = [&random]
+    {
+        random = random * 1103515245u + 12345u;
+        return random >> 16;
+    };
+    for (int i = 0; i < 20000; ++i)
+    {
+        std::vector<std::u16string> lines(1 + next() % 3);
+        std::u16string text;
+        for (std::u16string& line : lines)
+        {
+            for (std::uint32_t length = next() % 16; length != 0; --length)
+            {
+                line += alphabet[next() % (std::size(alphabet) - 1)];
+            }
+            // Rows come trimmed to comment removal.
+            line = Parsing::Trimmed(Parsing::StringRange(line)).ToString();
+            text += (&line == &lines.front() ? u"" : u"\n") + line;
+        }
+        if (text.empty())
+        {
+            continue;
+        }
+        const Rows expected = RemoveCommentsBySearch(lines);
+        TextFileRowCollection rows;
+        rows.Load(u"t.h", Parsing::StringRange(text));
+        RowTextStore store;
+        try
+        {
+            RemoveComments(rows, store);
+        }
+        catch (const CppPreprocessor2Exception&)
+        {
+            // Only a comment left open at the end of the rows is an error.
+            continue;
+        }
+        ASSERT_EQ(Texts(rows), expected) << Platform::Utf16ToUtf8(text);
+    }
+}
+
 TEST(FileCache, UnclosedBlockCommentReportsItsStart)
 {
     struct Case
