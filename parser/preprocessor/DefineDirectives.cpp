@@ -6,8 +6,11 @@
 #include "parser/preprocessor/MacroValues.h"
 #include "parser/preprocessor/Rows.h"
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace CppPreprocessor2
 {
@@ -23,6 +26,52 @@ bool IsDirective(StringRange row)
 {
     const char16_t* first = SkipSpace(row.begin, row.end);
     return first != row.end && *first == u'#';
+}
+
+// Marks `definition` variadic when its last parameter is `...`, and gives it its refusal when its
+// parameters or value take what expansion does not: `#define F(args...)`, `#define F(..., x)`,
+// `__VA_OPT__` in a variadic macro's value.
+void ClassifyParameters(MacroDefinition& definition)
+{
+    const std::vector<StringRange>& parameters = definition.parameters;
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+    {
+        const std::u16string_view name = parameters[i].View();
+        if (name == u"...")
+        {
+            if (i + 1 != parameters.size())
+            {
+                definition.refusal = u"... before the last parameter";
+                return;
+            }
+            definition.variadic = true;
+        }
+        else if (name.ends_with(u"..."))
+        {
+            definition.refusal = u"named variadic parameter";
+            return;
+        }
+    }
+    if (!definition.variadic)
+    {
+        return;
+    }
+    const StringRange value = definition.value;
+    for (const char16_t* p = value.begin; p != value.end;)
+    {
+        const char16_t* wordEnd = WordEnd(p, value.end);
+        if (wordEnd == p)
+        {
+            ++p;
+            continue;
+        }
+        if (StringRange(p, wordEnd).View() == u"__VA_OPT__")
+        {
+            definition.refusal = u"__VA_OPT__";
+            return;
+        }
+        p = wordEnd;
+    }
 }
 
 // The macro name at the start of a `#define` name range (`F` of `F(a, b)`).
@@ -106,7 +155,7 @@ void RegisterDefinition(MacroTable& table, StringRange name, StringRange value)
     {
         return;
     }
-    MacroDefinition definition{value, {}};
+    MacroDefinition definition{value, {}, false, {}};
     if (macroName.end != name.end && *macroName.end == u'(')
     {
         if (const char16_t* closeEnd =
@@ -114,6 +163,7 @@ void RegisterDefinition(MacroTable& table, StringRange name, StringRange value)
         {
             Parsing::SplitTopLevelCommas(Parsing::Trimmed(StringRange(macroName.end + 1, closeEnd - 1)),
                                          definition.parameters);
+            ClassifyParameters(definition);
         }
     }
     table.Set(macroName.View(), std::move(definition));

@@ -39,6 +39,9 @@ using Parsing::WordEnd;
 // A scratch string that grew past this is dropped rather than kept for the rest of the run.
 constexpr std::size_t KeptScratchCapacity = 1u << 16;
 
+// The name of a variadic macro's arguments after the named ones.
+constexpr std::u16string_view VariadicArguments = u"__VA_ARGS__";
+
 bool StartsWithPaste(const char16_t* p, const char16_t* end)
 {
     return end - p >= 2 && p[0] == u'#' && p[1] == u'#';
@@ -133,35 +136,81 @@ class GlobalMacros
 public:
     explicit GlobalMacros(const MacroTable& table) : mTable(table) {}
     const MacroDefinition* Find(std::u16string_view name) const { return mTable.Find(name); }
+    // Outside a macro's value there are no variadic arguments.
+    bool IsEmptyVariadic(std::u16string_view) const { return false; }
+    bool IsVariadic(std::u16string_view) const { return false; }
 
 private:
     const MacroTable& mTable;
 };
 
-// The parameters of one call, each an object-like macro whose value is its argument.
+// The parameters of one call, each an object-like macro whose value is its argument. The `...` of
+// a variadic macro is called `__VA_ARGS__`.
 class ArgumentMacros
 {
 public:
-    ArgumentMacros(std::span<const StringRange> parameters, std::span<const MacroDefinition> arguments)
-        : mParameters(parameters), mArguments(arguments)
+    ArgumentMacros(const MacroDefinition& macro, std::span<const MacroDefinition> arguments)
+        : mParameters(macro.parameters), mArguments(arguments), mVariadic(macro.variadic)
     {
     }
     const MacroDefinition* Find(std::u16string_view name) const
     {
-        for (std::size_t i = 0; i < mParameters.size(); ++i)
+        const std::size_t named = mParameters.size() - (mVariadic ? 1 : 0);
+        for (std::size_t i = 0; i < named; ++i)
         {
             if (mParameters[i].View() == name)
             {
                 return &mArguments[i];
             }
         }
-        return nullptr;
+        return mVariadic && name == VariadicArguments ? &mArguments.back() : nullptr;
     }
+    // True when `name` is `__VA_ARGS__` of a call that has no variadic arguments.
+    bool IsEmptyVariadic(std::u16string_view name) const
+    {
+        return mVariadic && name == VariadicArguments && mArguments.back().value.Empty();
+    }
+    bool IsVariadic(std::u16string_view name) const { return mVariadic && name == VariadicArguments; }
 
 private:
     std::span<const StringRange> mParameters;
     std::span<const MacroDefinition> mArguments;
+    bool mVariadic;
 };
+
+// Makes the argument pieces of a call, `pieces` from `first` on, one per parameter of `macro`; false
+// when their number does not fit. Empty brackets give a macro of one parameter one empty argument
+// (`#define far NOTHING(/* nothing */)`). The arguments after the named parameters of a variadic
+// macro become one piece, `__VA_ARGS__`, from the first of them to the last as written; none gives
+// an empty one.
+bool MatchParameters(const MacroDefinition& macro, StringRange arguments, std::vector<StringRange>& pieces,
+                     std::size_t first)
+{
+    const std::size_t count = pieces.size() - first;
+    const std::size_t named = macro.parameters.size() - (macro.variadic ? 1 : 0);
+    const StringRange none(arguments.begin, arguments.begin);
+    if (count == 0 && named == 1)
+    {
+        pieces.push_back(none);
+    }
+    if (!macro.variadic)
+    {
+        return pieces.size() - first == named;
+    }
+    if (pieces.size() - first < named)
+    {
+        return false;
+    }
+    if (pieces.size() - first == named)
+    {
+        pieces.push_back(none);
+        return true;
+    }
+    const StringRange variadic(pieces[first + named].begin, pieces.back().end);
+    pieces.resize(first + named);
+    pieces.push_back(variadic);
+    return true;
+}
 
 // Where one pass over a text stands: everything before `copied` has been written to `out`, and
 // scanning goes on at `pos`.
@@ -194,6 +243,8 @@ private:
     template <class Table>
     void PasteChain(const Table& table, Cursor& cursor, StringRange word, const VisitedName* visited,
                     std::uint32_t depth);
+    template <class Table>
+    static bool PasteVariadicComma(const Table& table, Cursor& cursor, const char16_t* comma);
     void ExpandCall(const MacroDefinition& macro, StringRange name, StringRange arguments,
                     std::u16string& out, const VisitedName* self, std::uint32_t depth);
     void CountExpansion(StringRange name, std::uint32_t depth);
@@ -222,6 +273,11 @@ bool Expansion::ExpandRange(const Table& table, StringRange text, std::u16string
         const char16_t* wordEnd = WordEnd(start, cursor.end);
         if (wordEnd == start)
         {
+            if (paste && *start == u',' && PasteVariadicComma(table, cursor, start))
+            {
+                changed = true;
+                continue;
+            }
             cursor.pos = SkipSpace(start + 1, cursor.end);
             continue;
         }
@@ -296,14 +352,18 @@ bool Expansion::ExpandWord(const Table& table, Cursor& cursor, StringRange word,
 void Expansion::ExpandCall(const MacroDefinition& macro, StringRange name, StringRange arguments,
                            std::u16string& out, const VisitedName* self, std::uint32_t depth)
 {
+    if (!macro.refusal.empty())
+    {
+        Raise(u"Unsupported " + std::u16string(macro.refusal) + u" in #define symbol " + Quoted(name));
+    }
     ScratchFrame frame(mScratch);
     const std::size_t first = mScratch.pieces.size();
     Parsing::SplitTopLevelCommas(arguments, mScratch.pieces);
-    const std::size_t count = mScratch.pieces.size() - first;
-    if (count != macro.parameters.size())
+    if (!MatchParameters(macro, arguments, mScratch.pieces, first))
     {
         Raise(u"Incorrect number of #define parameters for symbol " + Quoted(name));
     }
+    const std::size_t count = mScratch.pieces.size() - first;
     // Arguments are expanded on their own first, with the caller's visited names.
     for (std::size_t i = 0; i < count; ++i)
     {
@@ -317,10 +377,9 @@ void Expansion::ExpandCall(const MacroDefinition& macro, StringRange name, Strin
     }
     for (std::size_t i = 0; i < count; ++i)
     {
-        mScratch.arguments.push_back(MacroDefinition{mScratch.pieces[first + i], {}});
+        mScratch.arguments.push_back(MacroDefinition{mScratch.pieces[first + i], {}, false, {}});
     }
-    const ArgumentMacros parameters(macro.parameters,
-                                    std::span<const MacroDefinition>(mScratch.arguments).last(count));
+    const ArgumentMacros parameters(macro, std::span<const MacroDefinition>(mScratch.arguments).last(count));
     std::u16string& body = frame.AcquireString();
     StringRange substituted = macro.value;
     if (ExpandRange(parameters, macro.value, body, nullptr, true, depth + 1))
@@ -332,6 +391,36 @@ void Expansion::ExpandCall(const MacroDefinition& macro, StringRange name, Strin
     {
         Append(out, substituted.begin, substituted.end);
     }
+}
+
+// `, ## __VA_ARGS__` at `comma` in the value of a variadic macro: the comma goes when the call has
+// no variadic arguments, and otherwise stays while the `##` goes. False, with nothing done, when
+// the comma starts no such text.
+template <class Table>
+bool Expansion::PasteVariadicComma(const Table& table, Cursor& cursor, const char16_t* comma)
+{
+    const char16_t* hashes = SkipSpace(comma + 1, cursor.end);
+    if (!StartsWithPaste(hashes, cursor.end))
+    {
+        return false;
+    }
+    const char16_t* operand = SkipSpace(hashes + 2, cursor.end);
+    const std::u16string_view word(operand, static_cast<std::size_t>(WordEnd(operand, cursor.end) - operand));
+    if (!table.IsVariadic(word))
+    {
+        return false;
+    }
+    if (table.IsEmptyVariadic(word))
+    {
+        Append(cursor.out, cursor.copied, comma);
+        cursor.copied = cursor.pos = operand + word.size();
+    }
+    else
+    {
+        Append(cursor.out, cursor.copied, comma + 1);
+        cursor.copied = cursor.pos = operand;
+    }
+    return true;
 }
 
 // Joins the operands of `word ## next [## ...]`: each operand is expanded when it is a macro (or

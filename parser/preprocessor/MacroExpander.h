@@ -1,6 +1,8 @@
 // Macro expansion: a text rewritten word by word against the macro table, with argument
-// substitution and token pasting (`##`) for function-like calls. There is no stringizing and
-// there are no predefined macros.
+// substitution and token pasting (`##`) for function-like calls. `F()` gives a macro of one
+// parameter one empty argument; a variadic macro (`...` last) takes its further arguments as
+// `__VA_ARGS__`, and `, ## __VA_ARGS__` drops the comma when there are none. There is no
+// stringizing and there are no predefined macros.
 //
 // Expansion is bounded: too deep a nesting, too many expansions or too long a result for one text
 // raise a CppPreprocessor2Exception instead of exhausting the stack or the memory.

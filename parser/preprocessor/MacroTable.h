@@ -25,8 +25,13 @@ struct MacroDefinition
     // The replacement text, trimmed of whitespace at both ends.
     Parsing::StringRange value;
     // The parameter names; non-empty exactly for a function-like macro (`#define F() x` is
-    // object-like).
+    // object-like). A variadic macro's last one is `...`.
     std::vector<Parsing::StringRange> parameters;
+    // The last parameter is `...`: the arguments after the named ones are `__VA_ARGS__`.
+    bool variadic = false;
+    // What a call of the macro cannot be expanded for (a GNU named variadic parameter `args...`,
+    // `__VA_OPT__`, a `...` before the last parameter); empty when nothing.
+    std::u16string_view refusal;
 
     bool IsFunctionLike() const { return !parameters.empty(); }
 };

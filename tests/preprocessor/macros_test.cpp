@@ -156,6 +156,30 @@ const RowCase RowCases[] = {
     {{"#define J x ## y", "J"}, {"", "x ## y"}},
     {{"#define P(a, b) a ## ## b", "P(x, y)"}, {"", "xy"}},
     {{"#define P(a, b) a ## (b) ##", "P(x, y)"}, {"", "x(y) ##"}},
+    // Empty brackets give a macro of one parameter one empty argument; empty pieces between commas
+    // stay empty arguments.
+    {{"#define NOTHING_IN_HERE(x) x", "#define far NOTHING_IN_HERE()", "int far *p;"}, {"", "", "int  *p;"}},
+    {{"#define F(x) [x]", "F()", "F( )", "F(\"\")"}, {"", "[]", "[]", "[\"\"]"}},
+    {{"#define F3(a, b, c) a-b-c", "F3(x,,z)", "F3(,,)"}, {"", "x--z", "--"}},
+    // Variadic macros: `__VA_ARGS__` is the arguments after the named ones as written.
+    {{"#define ATTRS(...) __attribute__((x(__VA_ARGS__)))", "ATTRS(a, b)", "ATTRS()"},
+     {"", "__attribute__((x(a, b)))", "__attribute__((x()))"}},
+    {{"#define ATTRS(...)", "void f(void) ATTRS(deprecated, 1);"}, {"", "void f(void) ;"}},
+    {{"#define LOG(fmt, ...) printf(fmt, __VA_ARGS__)", "LOG(\"%d\", 1, 2)", "LOG(\"x\")", "LOG()"},
+     {"", "printf(\"%d\", 1, 2)", "printf(\"x\", )", "printf(, )"}},
+    {{"#define V(...) <__VA_ARGS__>", "V(  a ,  b  )", "V(f(1, 2), [3, 4], {5, 6}, \"7, 8\", ',')", "V(a,,)"},
+     {"", "<a ,  b>", "<f(1, 2), [3, 4], {5, 6}, \"7, 8\", ','>", "<a,,>"}},
+    {{"#define INNER(a, b, ...) a|b|__VA_ARGS__", "#define OUTER(...) INNER(__VA_ARGS__)",
+      "OUTER(1, (2, 3), 4, 5)"},
+     {"", "", "1|(2, 3)|4, 5"}},
+    {{"#define ONE 1", "#define V(...) __VA_ARGS__", "V(ONE, V(ONE))"}, {"const int ONE = 1;", "", "1, 1"}},
+    {{"#define LOG(fmt, ...) printf(fmt, __VA_ARGS__)", "LOG(\"%d\",", "1)"}, {"", "printf(\"%d\", 1)", ""}},
+    // `, ## __VA_ARGS__` drops the comma when there are no variadic arguments.
+    {{"#define LOGC(fmt, ...) printf(fmt, ## __VA_ARGS__)", "LOGC(\"x\")", "LOGC(\"x\", 1, 2)"},
+     {"", "printf(\"x\")", "printf(\"x\",1, 2)"}},
+    {{"#define E(x, ...) {x,##__VA_ARGS__}", "E(a)", "E(a,b)"}, {"", "{a}", "{a,b}"}},
+    {{"#define C(x, y) f(x, ## y)", "C(a, b)"}, {"", "f(a, ## b)"}},
+    {{"#define V(...) __VA_ARGS__", "int __VA_ARGS__;"}, {"", "int __VA_ARGS__;"}},
 };
 
 TEST(MacroRowsTest, RowsBecomeTheirExpansion)
@@ -193,6 +217,15 @@ TEST(MacroRowsTest, MalformedCallsRaiseTheirMessage)
         {{"#define F(x) x", "F(1,", "2))"}, "Mismatched () brackets"},
         {{"#define F(x) x", "F(\"abc", ")"}, "Mismatched \"\" quotation marks"},
         {{"#define F(x) x", "F('a", ")"}, "Mismatched '' single quotation marks"},
+        {{"#define TWO(a, b, ...) a b", "TWO(1)"}, "Incorrect number of #define parameters for symbol 'TWO'"},
+        {{"#define TWO(a, b, ...) a b", "TWO()"}, "Incorrect number of #define parameters for symbol 'TWO'"},
+        {{"#define F(x) x", "F(1, 2)"}, "Incorrect number of #define parameters for symbol 'F'"},
+        {{"#define G(args...) f(args)", "G(1)"},
+         "Unsupported named variadic parameter in #define symbol 'G'"},
+        {{"#define O(x, ...) f(x __VA_OPT__(,) __VA_ARGS__)", "O(1)"},
+         "Unsupported __VA_OPT__ in #define symbol 'O'"},
+        {{"#define M(..., x) x", "M(1, 2)"},
+         "Unsupported ... before the last parameter in #define symbol 'M'"},
     };
     for (const ErrorCase& c : cases)
     {
@@ -347,7 +380,7 @@ TEST(MacroTableTest, AgreesWithAMapUnderDefineAndUndef)
         }
         else
         {
-            table.Set(name, MacroDefinition{Parsing::StringRange(value), {}});
+            table.Set(name, MacroDefinition{Parsing::StringRange(value), {}, false, {}});
             model[name] = true;
         }
     }
