@@ -68,11 +68,26 @@ std::string Repeated(const std::string& text, int count)
     return result;
 }
 
+// `count` rows that each expand to 2^19 words, each within the limits of one row.
+std::string DoublingRows(int count)
+{
+    std::string text = "#define A0 x\n";
+    for (int i = 1; i < 20; ++i)
+    {
+        text += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " A" +
+                std::to_string(i - 1) + "\n";
+    }
+    return text + Repeated("A19\n", count);
+}
+
 std::vector<GeneratedHeader> GeneratedHeaders()
 {
     return {
         // 30,000 block comments on one row.
         {"many_comments", "int " + Repeated("a/**/", 30000) + "a;\n"},
+        // The run's expansion budget ends these with an error.
+        {"doubling_rows_100", DoublingRows(100)},
+        {"doubling_rows_2000", DoublingRows(2000)},
     };
 }
 

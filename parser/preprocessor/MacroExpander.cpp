@@ -66,7 +66,12 @@ StringRange GroupContents(const char16_t* open, const char16_t* closeEnd)
 
 std::u16string Quoted(StringRange name)
 {
-    return u"'" + name.ToString() + u"'";
+    std::u16string quoted;
+    quoted.reserve(name.Size() + 2);
+    quoted += u'\'';
+    quoted += name.View();
+    quoted += u'\'';
+    return quoted;
 }
 
 // The names whose expansion is in progress: a chain through the stack frames of the expansion.
@@ -226,11 +231,20 @@ struct Cursor
 class Expansion
 {
 public:
-    Expansion(const MacroTable& table, MacroExpander::Scratch& scratch) : mTable(table), mScratch(scratch) {}
+    Expansion(const MacroTable& table, MacroExpander::Scratch& scratch, MacroExpander::Budget& run)
+        : mTable(table), mScratch(scratch), mRun(run)
+    {
+    }
 
     bool Expand(StringRange text, std::u16string& out)
     {
-        return ExpandRange(GlobalMacros(mTable), text, out, nullptr, false, 0);
+        const std::size_t before = out.size();
+        if (!ExpandRange(GlobalMacros(mTable), text, out, nullptr, false, 0))
+        {
+            return false;
+        }
+        ChargeCharacters(out.size() - before, mLastName);
+        return true;
     }
 
 private:
@@ -249,10 +263,15 @@ private:
                     std::u16string& out, const VisitedName* self, std::uint32_t depth);
     void CountExpansion(StringRange name, std::uint32_t depth);
     static void CheckLength(const std::u16string& text, StringRange name);
+    // Adds `count` characters of expanded text to the run's total.
+    void ChargeCharacters(std::size_t count, StringRange name);
 
     const MacroTable& mTable;
     MacroExpander::Scratch& mScratch;
+    MacroExpander::Budget& mRun;
     std::uint32_t mExpansions = 0;
+    // The macro expanded last, named when the run's budget runs out at the end of the text.
+    StringRange mLastName;
 };
 
 // Expands the words of `text` against `table`; in `paste` mode `##` joins its operands. True when
@@ -372,6 +391,7 @@ void Expansion::ExpandCall(const MacroDefinition& macro, StringRange name, Strin
         if (ExpandRange(GlobalMacros(mTable), piece, expanded, self->outer, false, depth + 1))
         {
             CheckLength(expanded, name);
+            ChargeCharacters(expanded.size(), name);
             mScratch.pieces[first + i] = StringRange(expanded);
         }
     }
@@ -385,6 +405,7 @@ void Expansion::ExpandCall(const MacroDefinition& macro, StringRange name, Strin
     if (ExpandRange(parameters, macro.value, body, nullptr, true, depth + 1))
     {
         CheckLength(body, name);
+        ChargeCharacters(body.size(), name);
         substituted = StringRange(body);
     }
     if (!ExpandRange(GlobalMacros(mTable), substituted, out, self, true, depth + 1))
@@ -467,6 +488,22 @@ void Expansion::CountExpansion(StringRange name, std::uint32_t depth)
         Raise(u"Macro expansion of symbol " + Quoted(name) + u" takes more than " +
               Platform::Utf8ToUtf16(std::to_string(MaxMacroExpansions)) + u" expansions");
     }
+    if (++mRun.expansions > MaxRunMacroExpansions)
+    {
+        Raise(u"Macro expansion of symbol " + Quoted(name) + u" takes the run past " +
+              Platform::Utf8ToUtf16(std::to_string(MaxRunMacroExpansions)) + u" expansions");
+    }
+    mLastName = name;
+}
+
+void Expansion::ChargeCharacters(std::size_t count, StringRange name)
+{
+    mRun.characters += count;
+    if (mRun.characters > MaxRunMacroExpansionLength)
+    {
+        Raise(u"Macro expansion of symbol " + Quoted(name) + u" takes the run past " +
+              Platform::Utf8ToUtf16(std::to_string(MaxRunMacroExpansionLength)) + u" characters of expanded text");
+    }
 }
 
 void Expansion::CheckLength(const std::u16string& text, StringRange name)
@@ -488,7 +525,7 @@ MacroExpander::~MacroExpander() = default;
 
 bool MacroExpander::Expand(StringRange text, std::u16string& out)
 {
-    Expansion expansion(mTable, *mScratch);
+    Expansion expansion(mTable, *mScratch, mRun);
     return expansion.Expand(text, out);
 }
 

@@ -4,8 +4,9 @@
 // `__VA_ARGS__`, and `, ## __VA_ARGS__` drops the comma when there are none. There is no
 // stringizing and there are no predefined macros.
 //
-// Expansion is bounded: too deep a nesting, too many expansions or too long a result for one text
-// raise a CppPreprocessor2Exception instead of exhausting the stack or the memory.
+// Expansion is bounded: too deep a nesting, too many expansions or too long a result for one text,
+// and too many expansions or too much expanded text for the whole run, raise a
+// CppPreprocessor2Exception instead of exhausting the stack, the time or the memory.
 #pragma once
 
 #include "parser/preprocessor/MacroTable.h"
@@ -26,6 +27,14 @@ inline constexpr std::uint32_t MaxMacroExpansionDepth = 200;
 inline constexpr std::uint32_t MaxMacroExpansions = 1u << 20;
 // An expansion result, or any text built on the way to it, longer than this is an error.
 inline constexpr std::size_t MaxMacroExpansionLength = std::size_t(1) << 22;
+// More expansions than this in one run, over all its texts, is an error. The most a run of the
+// mingw-w64 headers takes is 617,827 (all 1377 top-level headers that preprocess, in one run with
+// the MSVC symbols; 95,338 for the largest single header).
+inline constexpr std::uint64_t MaxRunMacroExpansions = std::uint64_t(1) << 24;
+// More expanded text than this in one run, in characters (every result, and every argument and
+// substituted value built on the way), is an error. The mingw-w64 headers take at most 15.4
+// million (all of them in one run; 2.5 million for the largest single header).
+inline constexpr std::uint64_t MaxRunMacroExpansionLength = std::uint64_t(1) << 26;
 
 // Expands texts against the macros of a run. One expander serves the whole run, so the buffers
 // that expansion needs on the way are reused from text to text instead of allocated each time.
@@ -48,10 +57,17 @@ public:
     // Buffers lent to the expansion of one text and its nested calls, given back in the order
     // taken.
     struct Scratch;
+    // What the run has spent so far.
+    struct Budget
+    {
+        std::uint64_t expansions = 0;
+        std::uint64_t characters = 0;
+    };
 
 private:
     const MacroTable& mTable;
     std::unique_ptr<Scratch> mScratch;
+    Budget mRun;
 };
 
 } // namespace CppPreprocessor2

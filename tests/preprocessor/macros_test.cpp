@@ -476,5 +476,47 @@ TEST(MacroDriverTest, ErrorsCarryTheLineOfTheCall)
     }
 }
 
+// Rows that each stay within the limits of one text still end, once the run as a whole has spent
+// its budget, with an error at the row that spent it.
+TEST(MacroDriverTest, RunawayExpansionOverManyRowsIsCutOff)
+{
+    // 2,000 rows of 2^19 words each, in 8 KB: once minutes and gigabytes.
+    std::string doubling = "#define A0 x\n";
+    for (int i = 1; i < 20; ++i)
+    {
+        doubling += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " A" +
+                    std::to_string(i - 1) + "\n";
+    }
+    doubling += Repeated("A19\n", 2000);
+    // Rows whose arguments are long but whose output is empty.
+    const std::string value(8000, 'v');
+    const std::string dropped =
+        "#define L " + value + "\n#define DROP(x)\n" + Repeated("DROP(" + Repeated("L ", 400) + ")\n", 30);
+    struct Case
+    {
+        std::string text;
+        std::string message;
+        std::uint32_t line;
+    };
+    const Case cases[] = {
+        {doubling, "Macro expansion of symbol 'A3' takes the run past 16777216 expansions", 37},
+        {dropped, "Macro expansion of symbol 'DROP' takes the run past 67108864 characters of expanded text",
+         23},
+    };
+    for (const Case& c : cases)
+    {
+        try
+        {
+            PreprocessText(c.text);
+            ADD_FAILURE() << "no error";
+        }
+        catch (const CppPreprocessor2Exception& error)
+        {
+            EXPECT_EQ(Platform::Utf16ToUtf8(error.What()), c.message);
+            EXPECT_EQ(error.LineNumber(), c.line);
+        }
+    }
+}
+
 } // namespace
 } // namespace CppPreprocessor2
