@@ -273,6 +273,17 @@ void RemoveComments(TextFileRowCollection& rows, RowTextStore& store)
     }
 }
 
+void RejectNullCharacters(const TextFileRowCollection& rows)
+{
+    for (const TextFileRow& row : rows.Rows())
+    {
+        if (FindUnit(row.range.begin, row.range.end, u'\0') != row.range.end)
+        {
+            throw CppPreprocessor2Exception(u"Unexpected null character", rows.FileName(), row.lineNumber);
+        }
+    }
+}
+
 void JoinContinuedLines(TextFileRowCollection& rows, RowTextStore& store)
 {
     std::vector<TextFileRow>& list = rows.Rows();
@@ -323,10 +334,18 @@ bool FileLoader::Load(const std::u16string& path, std::u16string& text)
         return false;
     }
     const std::string_view data(*bytes);
-    if (data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0xFF &&
-        static_cast<unsigned char>(data[1]) == 0xFE)
+    if (data.starts_with("\xFF\xFE"))
     {
         text = Platform::Utf16LeToWide(data.substr(2));
+    }
+    else if (data.starts_with("\xFE\xFF"))
+    {
+        text = Platform::Utf16BeToWide(data.substr(2));
+    }
+    else if (data.starts_with("\xEF\xBB\xBF"))
+    {
+        // Windows editors save UTF-8 with this mark.
+        text = Platform::Utf8ToUtf16(data.substr(3));
     }
     else
     {
@@ -381,6 +400,12 @@ const TextFileRowCollection* FileCache::GetPreparedRows(const std::u16string& pa
         }
         entry.masterRows.Load(inserted->first, Parsing::StringRange(entry.text));
         RemoveComments(entry.masterRows, mTexts);
+        // Before the lines are joined, while every row is still its own line.
+        if (FindUnit(entry.text.data(), entry.text.data() + entry.text.size(), u'\0') !=
+            entry.text.data() + entry.text.size())
+        {
+            RejectNullCharacters(entry.masterRows);
+        }
         JoinContinuedLines(entry.masterRows, mTexts);
     }
     catch (...)

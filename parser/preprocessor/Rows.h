@@ -98,8 +98,8 @@ public:
     virtual bool Load(const std::u16string& path, std::u16string& text) = 0;
 };
 
-// Reads files from disk: UTF-16LE after an FF FE mark, Windows-1252 otherwise. A path that does not
-// exist as written is resolved ignoring letter case.
+// Reads files from disk: UTF-16LE after an FF FE mark, UTF-16BE after FE FF, UTF-8 after EF BB BF,
+// Windows-1252 otherwise. A path that does not exist as written is resolved ignoring letter case.
 class FileLoader : public FileLoaderBase
 {
 public:
@@ -135,7 +135,7 @@ public:
     // file's rows, or no rows when the file holds `#pragma once` and was handed out before. The
     // copy points into the cache. False when the loader cannot read the file; a later request
     // tries again. Raises CppPreprocessor2Exception "Mismatched comment block" for a block comment
-    // left open at the end of the file.
+    // left open at the end of the file and "Unexpected null character" for a NUL inside a line.
     bool GetFile(const std::u16string& path, TextFileRowCollection& rows);
     // As GetFile, but the rows are the cache's own, not a copy: null when the loader cannot read
     // the file, an empty collection for a `#pragma once` file handed out before. The rows stay
@@ -163,6 +163,12 @@ private:
 // CppPreprocessor2Exception "Mismatched comment block" with the file name and the line where an
 // unclosed comment began.
 void RemoveComments(TextFileRowCollection& rows, RowTextStore& store);
+
+// Raises CppPreprocessor2Exception "Unexpected null character" with the file name and the line of
+// the first row that holds a NUL code unit: the declaration parser's text would end there, and
+// silently lose the rest. A NUL at either end of a line is blank like every code unit up to 32, and
+// one in a comment goes with the comment.
+void RejectNullCharacters(const TextFileRowCollection& rows);
 
 // Joins every row that ends in a backslash with the rows that continue it; the joined text stands
 // on the first row and the continuation rows become empty. New texts are kept in `store`.

@@ -136,6 +136,17 @@ TEST_F(IncludeTree, ErrorInAnIncludedFileReportsThatFileAndLine)
     EXPECT_EQ(error.LineNumber(), 7u);
 }
 
+// A NUL byte would end the declaration parser's text there and silently drop the rest of the
+// header set.
+TEST_F(IncludeTree, NullCharacterInAnIncludedFileReportsThatFileAndLine)
+{
+    Write("proj/Nul.h", std::string("int a;\nint b;\nint c\0d;\nint e;", 28));
+    const CppPreprocessor2Exception error = ErrorOf("#include \"nul.h\"");
+    EXPECT_EQ(error.What(), u"Unexpected null character");
+    EXPECT_EQ(Platform::Utf16ToUtf8(error.FileName()), LowerPath("proj/Nul.h"));
+    EXPECT_EQ(error.LineNumber(), 3u);
+}
+
 TEST_F(IncludeTree, MissingIncludeReportsTheIncluderLine)
 {
     Write("proj/A.h", "int a;\n#include \"gone/Missing.h\"");

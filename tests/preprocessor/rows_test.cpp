@@ -216,6 +216,42 @@ TEST(RemoveComments, AgreesWithSearchingEachCommentFromItsRow)
     }
 }
 
+TEST(FileCache, NullCharacterInsideALineIsAnError)
+{
+    struct Case
+    {
+        std::string text;
+        std::uint32_t line;
+    };
+    // 0 when the file is fine: a NUL at either end of a line is blank, one in a comment goes with it.
+    const Case cases[] = {
+        {std::string("int a;\nint b\0c;", 15), 2},
+        {std::string("\0\0int a;", 9), 0},
+        {std::string("int a;\0\0\nint b;", 15), 0},
+        {std::string("int a; /* \0 */\n// \0\nint b;", 25), 0},
+        {std::string("#define A 1 \\\n+ \0 2", 19), 2},
+        {std::string("s = \"\0\";", 8), 1},
+    };
+    for (const Case& c : cases)
+    {
+        FileLoaderMock loader;
+        loader.Add(u"t.h", Platform::AnsiToWide(c.text));
+        FileCache cache(loader);
+        TextFileRowCollection rows;
+        try
+        {
+            cache.GetFile(u"t.h", rows);
+            EXPECT_EQ(c.line, 0u) << "no error for line " << c.line;
+        }
+        catch (const CppPreprocessor2Exception& error)
+        {
+            EXPECT_EQ(error.What(), u"Unexpected null character");
+            EXPECT_EQ(error.FileName(), u"t.h");
+            EXPECT_EQ(error.LineNumber(), c.line);
+        }
+    }
+}
+
 TEST(FileCache, UnclosedBlockCommentReportsItsStart)
 {
     struct Case
@@ -342,6 +378,44 @@ TEST_F(DiskFiles, Utf16AndAnsiFilesGiveTheSameRows)
     ASSERT_TRUE(loader.Load(wide, wideText));
     EXPECT_EQ(ansiText, u"caf\u00e9\r\nx");
     EXPECT_EQ(wideText, ansiText);
+}
+
+TEST_F(DiskFiles, ByteOrderMarksChooseTheEncoding)
+{
+    // "café" and "x" on two lines; without a mark the bytes are Windows-1252.
+    const std::u16string expected = u"caf\u00e9\r\nx";
+    struct Case
+    {
+        std::string name;
+        std::string bytes;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"utf8.h",
+         "\xEF\xBB\xBF"
+         "caf\xC3\xA9\r\nx",
+         expected},
+        {"utf16be.h", std::string("\xFE\xFF\0c\0a\0f\0\xE9\0\r\0\n\0x", 16), expected},
+        {"utf16le.h",
+         std::string("\xFF\xFE"
+                     "c\0a\0f\0\xE9\0\r\0\n\0x\0",
+                     16),
+         expected},
+        // Bytes that only begin like a mark, and UTF-8 without one, stay Windows-1252.
+        {"partial.h",
+         "\xEF\xBB"
+         "x",
+         u"\u00ef\u00bbx"},
+        {"plain_utf8.h", "caf\xC3\xA9", u"caf\u00c3\u00a9"},
+        {"utf8_bad.h", "\xEF\xBB\xBF\xFFx", u"\ufffdx"},
+    };
+    FileLoader loader;
+    for (const Case& c : cases)
+    {
+        std::u16string text;
+        ASSERT_TRUE(loader.Load(Write(c.name, c.bytes), text)) << c.name;
+        EXPECT_EQ(text, c.text) << c.name;
+    }
 }
 
 TEST_F(DiskFiles, LoaderFindsFilesIgnoringCaseAndMissesQuietly)
