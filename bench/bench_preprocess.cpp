@@ -74,10 +74,42 @@ std::string DoublingRows(int count)
     std::string text = "#define A0 x\n";
     for (int i = 1; i < 20; ++i)
     {
-        text += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " A" +
-                std::to_string(i - 1) + "\n";
+        const std::string before = std::to_string(i - 1);
+        text += "#define A";
+        text += std::to_string(i);
+        text += " A";
+        text += before;
+        text += " A";
+        text += before;
+        text += "\n";
     }
     return text + Repeated("A19\n", count);
+}
+
+// 12,000 definitions in chains `depth` long, each the one before plus one.
+std::string DefinitionChains(int depth)
+{
+    std::string text;
+    for (int i = 0; i < 12000; ++i)
+    {
+        const std::string chain = std::to_string(i / depth);
+        const int link = i % depth;
+        text += "#define C";
+        text += chain;
+        text += "_";
+        text += std::to_string(link);
+        if (link == 0)
+        {
+            text += " 1\n";
+            continue;
+        }
+        text += " (C";
+        text += chain;
+        text += "_";
+        text += std::to_string(link - 1);
+        text += "+1)\n";
+    }
+    return text;
 }
 
 std::vector<GeneratedHeader> GeneratedHeaders()
@@ -88,6 +120,8 @@ std::vector<GeneratedHeader> GeneratedHeaders()
         // The run's expansion budget ends these with an error.
         {"doubling_rows_100", DoublingRows(100)},
         {"doubling_rows_2000", DoublingRows(2000)},
+        {"definition_chains_5", DefinitionChains(5)},
+        {"definition_chains_150", DefinitionChains(150)},
     };
 }
 

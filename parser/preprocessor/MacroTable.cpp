@@ -15,6 +15,33 @@ std::uint32_t HashOf(std::u16string_view name)
     return static_cast<std::uint32_t>(MacroNameHash()(name));
 }
 
+bool SameText(const std::vector<Parsing::StringRange>& a, const std::vector<Parsing::StringRange>& b)
+{
+    if (a.size() != b.size())
+    {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i)
+    {
+        if (a[i].View() != b[i].View())
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Both define the macro alike.
+bool SameDefinition(const MacroDefinition& a, const MacroDefinition& b)
+{
+    return a.value.View() == b.value.View() && SameText(a.parameters, b.parameters);
+}
+
+bool StartsWithDigit(std::u16string_view name)
+{
+    return !name.empty() && name.front() >= u'0' && name.front() <= u'9';
+}
+
 } // namespace
 
 MacroTable::MacroTable() : mSlots(1024) {}
@@ -36,14 +63,14 @@ MacroTable::Entry& MacroTable::EntryFor(std::u16string_view name)
     std::uint32_t entry;
     if (mFreeEntries.empty())
     {
-        mEntries.push_back(Entry{name, {}, false, false});
+        mEntries.push_back(Entry{name, {}, false, false, {}});
         entry = static_cast<std::uint32_t>(mEntries.size());
     }
     else
     {
         entry = mFreeEntries.back();
         mFreeEntries.pop_back();
-        mEntries[entry - 1] = Entry{name, {}, false, false};
+        mEntries[entry - 1] = Entry{name, {}, false, false, {}};
     }
     mSlots[i] = Slot{hash, entry};
     ++mUsed;
@@ -53,12 +80,36 @@ MacroTable::Entry& MacroTable::EntryFor(std::u16string_view name)
 void MacroTable::Set(std::u16string_view name, MacroDefinition definition)
 {
     Entry& entry = EntryFor(name);
-    entry.definition = std::move(definition);
-    if (!entry.defined)
+    if (entry.defined)
+    {
+        // A header that repeats a definition changes no value.
+        if (!SameDefinition(entry.definition, definition))
+        {
+            DropValue(entry);
+        }
+    }
+    else
     {
         entry.defined = true;
+        entry.valueSlot = MacroValueSlot{};
         ++mDefined;
+        // A kept value holds only where every name in it is a macro; but a number is looked up
+        // like a name, and `#define 1 2` would change what `1` means.
+        if (StartsWithDigit(name))
+        {
+            ++mValueGeneration;
+        }
     }
+    entry.definition = std::move(definition);
+}
+
+void MacroTable::DropValue(Entry& entry)
+{
+    if (entry.valueSlot.usedIn == mValueGeneration)
+    {
+        ++mValueGeneration;
+    }
+    entry.valueSlot = MacroValueSlot{};
 }
 
 void MacroTable::Remove(std::u16string_view name)
@@ -74,6 +125,7 @@ void MacroTable::Remove(std::u16string_view name)
         return;
     }
     --mDefined;
+    DropValue(entry);
     if (entry.constantEmitted)
     {
         // The name keeps its mark: `#define X 1`, `#undef X`, `#define X 2` declares X once.

@@ -1,6 +1,8 @@
 // The macro table of a preprocessor run: every name that a `#define` gave a definition, with its
 // replacement text and parameters, and whether a `const int` row has been produced for the name.
-// That mark outlives an `#undef`, since a name gets its declaration once per run.
+// That mark outlives an `#undef`, since a name gets its declaration once per run. An object-like
+// macro's entry also keeps the value the macro alone evaluates to, once decided (MacroValues),
+// until its definition or one that the value depends on changes.
 //
 // Every word of every row is looked up here, so the table is an open-addressing hash over views
 // into the loaded texts: a word that is no macro touches one or two slots of a compact array and
@@ -34,6 +36,31 @@ struct MacroDefinition
     std::u16string_view refusal;
 
     bool IsFunctionLike() const { return !parameters.empty(); }
+};
+
+// The value an object-like macro alone evaluates to as a constant expression, as MacroValues
+// decided it, kept in the macro's entry. It holds for as long as `generation` is the table's
+// ValueGeneration(): redefining or removing a macro whose definition a kept value used starts a
+// new generation, and the macro's own value goes with its definition.
+struct MacroValueSlot
+{
+    // The generation the slot was filled in; 0 when it never was.
+    std::uint32_t generation = 0;
+    // `known` and `value` are the exact result; false when only expanding the macro tells.
+    bool exact = false;
+    // The macro has a value, `value`.
+    bool known = false;
+    // The macro's expansion, set in place of its name, acts as its value would (a lone number, or
+    // a bracketed group).
+    bool atomic = false;
+    int value = 0;
+    // What expanding the macro takes: the depth of nested expansions, their number and the length
+    // of the result, each saturating.
+    std::uint32_t levels = 0;
+    std::uint32_t expansions = 0;
+    std::uint32_t length = 0;
+    // The last generation in which a kept value used this macro's definition.
+    std::uint32_t usedIn = 0;
 };
 
 // A multiplicative hash over four code units at a time.
@@ -88,6 +115,17 @@ public:
     // Records that the `const int` row of `name` has been produced.
     void MarkConstantEmitted(std::u16string_view name);
 
+    // A defined macro with the slot of its kept value; both null when `name` is not defined.
+    struct ValueLookup
+    {
+        const MacroDefinition* definition;
+        MacroValueSlot* slot;
+    };
+    // The slot is the value cache of MacroValues: changing it is not a change of the table.
+    ValueLookup FindWithValue(std::u16string_view name) const;
+    // The generation in which kept values hold.
+    std::uint32_t ValueGeneration() const { return mValueGeneration; }
+
 private:
     struct Entry
     {
@@ -96,6 +134,7 @@ private:
         // False for a name kept only for its mark after an `#undef`.
         bool defined = false;
         bool constantEmitted = false;
+        mutable MacroValueSlot valueSlot;
     };
     // A slot of the hash array: the name's hash and 1 + the index of its entry, 0 when free.
     struct Slot
@@ -113,6 +152,9 @@ private:
     // Frees the slot `i` and its entry.
     void Erase(std::size_t i);
     void Grow();
+    // The definition of `entry`, defined now, changes or goes: its kept value goes with it, and
+    // every value kept in this generation when one of them used it.
+    void DropValue(Entry& entry);
 
     std::vector<Slot> mSlots;
     std::vector<Entry> mEntries;
@@ -120,6 +162,7 @@ private:
     // Slots taken, undefined but marked names included.
     std::size_t mUsed = 0;
     std::size_t mDefined = 0;
+    std::uint32_t mValueGeneration = 1;
 };
 
 // The lookups run for every word of every row, so they are inline.
@@ -156,6 +199,13 @@ inline const MacroDefinition* MacroTable::Find(std::u16string_view name) const
 {
     const Entry* entry = FindEntry(name);
     return entry != nullptr && entry->defined ? &entry->definition : nullptr;
+}
+
+inline MacroTable::ValueLookup MacroTable::FindWithValue(std::u16string_view name) const
+{
+    const Entry* entry = FindEntry(name);
+    return entry != nullptr && entry->defined ? ValueLookup{&entry->definition, &entry->valueSlot}
+                                              : ValueLookup{nullptr, nullptr};
 }
 
 } // namespace CppPreprocessor2
