@@ -159,17 +159,18 @@ bool OpensUnfinishedCall(const MacroTable& table, StringRange text)
     // nearly every row without the search below.
     std::ptrdiff_t open = 0;
     bool quoted = false;
-    for (const char16_t c : text.View())
+    for (const char16_t* p = Parsing::FindFirstOf<u'(', u')', u'"', u'\''>(text.begin, text.end);
+         p != text.end; p = Parsing::FindFirstOf<u'(', u')', u'"', u'\''>(p + 1, text.end))
     {
-        if (c == u'(')
+        if (*p == u'(')
         {
             ++open;
         }
-        else if (c == u')')
+        else if (*p == u')')
         {
             open -= open > 0 ? 1 : 0;
         }
-        else if (c == u'"' || c == u'\'')
+        else
         {
             quoted = true;
             break;
@@ -218,12 +219,12 @@ std::size_t RowExpander::ExpandRow(TextFileRow& row, const std::vector<TextFileR
         {
             return index;
         }
-        row.range = mStore.Keep(expanded);
+        row.SetText(mStore, expanded);
         return last;
     }
     if (mExpander.Expand(row.range, expanded))
     {
-        row.range = mStore.Keep(expanded);
+        row.SetText(mStore, expanded);
     }
     return index;
 }

@@ -81,6 +81,25 @@ StringRange MacroName(StringRange name)
     return StringRange(first, WordEnd(first, name.end));
 }
 
+// The definition that a `#define` row with this name range and value makes, with the macro's name
+// in `macroName` (empty when the range names none).
+MacroDefinition DefinitionOf(StringRange name, StringRange value, StringRange& macroName)
+{
+    macroName = MacroName(name);
+    MacroDefinition definition{value, {}, false, {}};
+    if (!macroName.Empty() && macroName.end != name.end && *macroName.end == u'(')
+    {
+        if (const char16_t* closeEnd =
+                Parsing::FindMatchingBracket(StringRange(macroName.end, name.end), u'(', u')'))
+        {
+            Parsing::SplitTopLevelCommas(Parsing::Trimmed(StringRange(macroName.end + 1, closeEnd - 1)),
+                                         definition.parameters);
+            ClassifyParameters(definition);
+        }
+    }
+    return definition;
+}
+
 } // namespace
 
 StringRange DefineRowParser::Parse(StringRange input)
@@ -150,23 +169,12 @@ void UndefParser::Reset()
 
 void RegisterDefinition(MacroTable& table, StringRange name, StringRange value)
 {
-    const StringRange macroName = MacroName(name);
-    if (macroName.Empty())
+    StringRange macroName;
+    MacroDefinition definition = DefinitionOf(name, value, macroName);
+    if (!macroName.Empty())
     {
-        return;
+        table.Set(macroName.View(), std::move(definition));
     }
-    MacroDefinition definition{value, {}, false, {}};
-    if (macroName.end != name.end && *macroName.end == u'(')
-    {
-        if (const char16_t* closeEnd =
-                Parsing::FindMatchingBracket(StringRange(macroName.end, name.end), u'(', u')'))
-        {
-            Parsing::SplitTopLevelCommas(Parsing::Trimmed(StringRange(macroName.end + 1, closeEnd - 1)),
-                                         definition.parameters);
-            ClassifyParameters(definition);
-        }
-    }
-    table.Set(macroName.View(), std::move(definition));
 }
 
 bool ProcessUndefRow(MacroTable& table, TextFileRow& row)
@@ -192,30 +200,30 @@ bool ProcessDefineRow(MacroTable& table, MacroExpander& expander, TextFileRow& r
     {
         return false;
     }
+    // What Parsing::TryParse would give, without the token no one reads.
     DefineRowParser define;
-    Parsing::TryParse(define, row.range);
+    define.Parse(StringRange(SkipSpace(row.range.begin, row.range.end), row.range.end));
     if (define.GetName().Empty())
     {
         return false;
     }
-    RegisterDefinition(table, define.GetName(), define.GetValue());
-    const StringRange name = MacroName(define.GetName());
-    const MacroDefinition* macro = table.Find(name.View());
-    if (macro == nullptr || macro->IsFunctionLike() || table.IsConstantEmitted(name.View()) ||
+    StringRange name;
+    MacroDefinition definition = DefinitionOf(define.GetName(), define.GetValue(), name);
+    if (name.Empty())
+    {
+        row.Clear();
+        return true;
+    }
+    const bool functionLike = definition.IsFunctionLike();
+    table.Set(name.View(), std::move(definition));
+    if (functionLike || table.IsConstantEmitted(name.View()) ||
         !IsIntegerConstant(expander, define.GetValue()))
     {
         row.Clear();
         return true;
     }
     table.MarkConstantEmitted(name.View());
-    std::u16string declaration;
-    declaration.reserve(name.Size() + define.GetValue().Size() + 14);
-    declaration += u"const int ";
-    declaration += name.View();
-    declaration += u" = ";
-    declaration += define.GetValue().View();
-    declaration += u';';
-    row.range = store.Keep(declaration);
+    row.range = store.Keep({u"const int ", name.View(), u" = ", define.GetValue().View(), u";"});
     return true;
 }
 

@@ -7,7 +7,6 @@
 #include "parser/preprocessor/PreprocessorException.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,35 +19,21 @@ namespace
 
 using Parsing::Trimmed;
 
-// The first `c` in [p, end), or `end`. Runs over every character of every file, so it looks at
-// eight code units a step where SSE2 is there.
-const char16_t* FindUnit(const char16_t* p, const char16_t* end, char16_t c)
+// What one pass over a file's text tells: its line feeds, and whether it holds a NUL.
+struct TextShape
 {
-#if defined(__SSE2__)
-    const __m128i wanted = _mm_set1_epi16(static_cast<short>(c));
-    for (; end - p >= 8; p += 8)
-    {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, wanted)));
-        if (mask != 0)
-        {
-            return p + std::countr_zero(mask) / 2;
-        }
-    }
-#endif
-    while (p != end && *p != c)
-    {
-        ++p;
-    }
-    return p;
-}
+    std::size_t lineFeeds = 0;
+    bool hasNull = false;
+};
 
-// The number of `c` in [p, end), eight code units a step where SSE2 is there.
-std::size_t CountUnit(const char16_t* p, const char16_t* end, char16_t c)
+// The shape of [p, end), eight code units a step where SSE2 is there.
+TextShape ShapeOf(const char16_t* p, const char16_t* end)
 {
-    std::size_t count = 0;
+    TextShape shape;
 #if defined(__SSE2__)
-    const __m128i wanted = _mm_set1_epi16(static_cast<short>(c));
+    const __m128i lineFeed = _mm_set1_epi16(static_cast<short>(u'\n'));
+    const __m128i zero = _mm_setzero_si128();
+    __m128i nulls = _mm_setzero_si128();
     while (end - p >= 8)
     {
         // Each lane counts its matches (a match compares as -1) until it might overflow.
@@ -56,21 +41,24 @@ std::size_t CountUnit(const char16_t* p, const char16_t* end, char16_t c)
         for (int steps = 0; steps < 0x7FFF && end - p >= 8; ++steps, p += 8)
         {
             const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(units, wanted));
+            lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(units, lineFeed));
+            nulls = _mm_or_si128(nulls, _mm_cmpeq_epi16(units, zero));
         }
         alignas(16) std::uint16_t counts[8];
         _mm_store_si128(reinterpret_cast<__m128i*>(counts), lanes);
         for (const std::uint16_t lane : counts)
         {
-            count += lane;
+            shape.lineFeeds += lane;
         }
     }
+    shape.hasNull = _mm_movemask_epi8(nulls) != 0;
 #endif
     for (; p != end; ++p)
     {
-        count += *p == c ? 1 : 0;
+        shape.lineFeeds += *p == u'\n' ? 1 : 0;
+        shape.hasNull = shape.hasNull || *p == 0;
     }
-    return count;
+    return shape;
 }
 
 // The first `*/` in [from, end); null when there is none.
@@ -91,7 +79,8 @@ const char16_t* FindCommentEnd(const char16_t* from, const char16_t* end)
 // nothing counts as a comment.
 const char16_t* FindCommentStart(const char16_t* from, const char16_t* end)
 {
-    for (const char16_t* p = from; p != end; ++p)
+    for (const char16_t* p = Parsing::FindFirstOf<u'"', u'/'>(from, end); p != end;
+         p = Parsing::FindFirstOf<u'"', u'/'>(p + 1, end))
     {
         if (*p == u'"')
         {
@@ -169,28 +158,39 @@ void ApplyPieces(TextFileRow& row, const std::vector<Parsing::StringRange>& piec
 
 Parsing::StringRange RowTextStore::Keep(std::u16string_view text)
 {
-    if (text.size() > mLeft)
+    return Keep({text});
+}
+
+Parsing::StringRange RowTextStore::Keep(std::initializer_list<std::u16string_view> pieces)
+{
+    std::size_t length = 0;
+    for (const std::u16string_view piece : pieces)
     {
-        const std::size_t size = std::max(text.size(), StoreBlockSize);
+        length += piece.size();
+    }
+    if (length > mLeft)
+    {
+        const std::size_t size = std::max(length, StoreBlockSize);
         mBlocks.push_back(std::make_unique_for_overwrite<char16_t[]>(size));
         mFree = mBlocks.back().get();
         mLeft = size;
     }
     char16_t* const begin = mFree;
-    std::copy(text.begin(), text.end(), begin);
-    mFree += text.size();
-    mLeft -= text.size();
-    return Parsing::StringRange(begin, begin + text.size());
+    for (const std::u16string_view piece : pieces)
+    {
+        mFree = std::copy(piece.begin(), piece.end(), mFree);
+    }
+    mLeft -= length;
+    return Parsing::StringRange(begin, mFree);
 }
 
-void TextFileRow::SetText(std::u16string replacement)
+void TextFileRow::SetText(RowTextStore& store, std::u16string_view replacement)
 {
-    mText = std::make_shared<const std::u16string>(std::move(replacement));
-    range = Parsing::StringRange(*mText);
+    range = store.Keep(replacement);
 }
 
 TextFileRowCollection::TextFileRowCollection(const TextFileRowCollection& other)
-    : mRows(other.mRows), mFileName(other.mFileName)
+    : mRows(other.mRows), mFileName(other.mFileName), mHasNullCharacter(other.mHasNullCharacter)
 {
     for (TextFileRow& row : mRows)
     {
@@ -204,6 +204,7 @@ TextFileRowCollection& TextFileRowCollection::operator=(const TextFileRowCollect
     {
         mRows = other.mRows;
         mFileName = other.mFileName;
+        mHasNullCharacter = other.mHasNullCharacter;
         for (TextFileRow& row : mRows)
         {
             row.owner = this;
@@ -215,16 +216,19 @@ TextFileRowCollection& TextFileRowCollection::operator=(const TextFileRowCollect
 void TextFileRowCollection::Load(const std::u16string& fileName, Parsing::StringRange text)
 {
     mRows.clear();
+    mHasNullCharacter = false;
     mFileName = Platform::AsciiLower(fileName);
     if (text.Empty())
     {
         return;
     }
-    mRows.reserve(1 + CountUnit(text.begin, text.end, u'\n'));
+    const TextShape shape = ShapeOf(text.begin, text.end);
+    mHasNullCharacter = shape.hasNull;
+    mRows.reserve(1 + shape.lineFeeds);
     const char16_t* pieceStart = text.begin;
     for (;;)
     {
-        const char16_t* lineEnd = FindUnit(pieceStart, text.end, u'\n');
+        const char16_t* lineEnd = Parsing::FindFirstOf<u'\n'>(pieceStart, text.end);
         mRows.emplace_back(Trimmed(Parsing::StringRange(pieceStart, lineEnd)), this,
                            static_cast<std::uint32_t>(mRows.size() + 1));
         if (lineEnd == text.end)
@@ -255,7 +259,7 @@ void RemoveComments(TextFileRowCollection& rows, RowTextStore& store)
             inComment = false;
             start = close + 2;
         }
-        else if (FindUnit(start, end, u'/') == end)
+        else if (Parsing::FindFirstOf<u'/'>(start, end) == end)
         {
             continue;
         }
@@ -277,7 +281,7 @@ void RejectNullCharacters(const TextFileRowCollection& rows)
 {
     for (const TextFileRow& row : rows.Rows())
     {
-        if (FindUnit(row.range.begin, row.range.end, u'\0') != row.range.end)
+        if (Parsing::FindFirstOf<u'\0'>(row.range.begin, row.range.end) != row.range.end)
         {
             throw CppPreprocessor2Exception(u"Unexpected null character", rows.FileName(), row.lineNumber);
         }
@@ -401,8 +405,7 @@ const TextFileRowCollection* FileCache::GetPreparedRows(const std::u16string& pa
         entry.masterRows.Load(inserted->first, Parsing::StringRange(entry.text));
         RemoveComments(entry.masterRows, mTexts);
         // Before the lines are joined, while every row is still its own line.
-        if (FindUnit(entry.text.data(), entry.text.data() + entry.text.size(), u'\0') !=
-            entry.text.data() + entry.text.size())
+        if (entry.masterRows.HasNullCharacter())
         {
             RejectNullCharacters(entry.masterRows);
         }

@@ -7,6 +7,7 @@
 #include "parser/text/Scanners.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,11 +17,13 @@
 namespace CppPreprocessor2
 {
 
+class RowTextStore;
 class TextFileRowCollection;
 
 // One physical line of a file: a view of its current text, the collection (file) it was loaded
-// into and its 1-based line. Copies point at the same characters; replacement text is shared, so
-// copying a row never copies text.
+// into and its 1-based line. Copies point at the same characters, and a replacement text lives in
+// the run's RowTextStore, so copying a row (the row loop does it for every row) copies no text and
+// counts no references.
 class TextFileRow
 {
 public:
@@ -30,8 +33,9 @@ public:
     {
     }
 
-    // Replaces the row's text with `replacement`, which the row (and its copies) keep alive.
-    void SetText(std::u16string replacement);
+    // Replaces the row's text with a copy of `replacement` kept in `store`, which must outlive the
+    // row and its copies.
+    void SetText(RowTextStore& store, std::u16string_view replacement);
     // Empties the row: its range becomes empty at its start.
     void Clear() { range.end = range.begin; }
     bool IsEmpty() const { return range.begin == range.end; }
@@ -41,9 +45,6 @@ public:
     // The collection the row was loaded into; gives the file name.
     const TextFileRowCollection* owner = nullptr;
     std::uint32_t lineNumber = 0;
-
-private:
-    std::shared_ptr<const std::u16string> mText;
 };
 
 // The rows of one file, in order, and the file's lowercased name.
@@ -65,10 +66,13 @@ public:
     const std::vector<TextFileRow>& Rows() const { return mRows; }
     // The file name, lowercased.
     const std::u16string& FileName() const { return mFileName; }
+    // The loaded text holds a NUL code unit somewhere.
+    bool HasNullCharacter() const { return mHasNullCharacter; }
 
 private:
     std::vector<TextFileRow> mRows;
     std::u16string mFileName;
+    bool mHasNullCharacter = false;
 };
 
 // Replacement texts of rows, kept for as long as the store lives: each is copied into large blocks
@@ -82,6 +86,8 @@ public:
 
     // A copy of `text` that lives as long as the store.
     Parsing::StringRange Keep(std::u16string_view text);
+    // The pieces, one after the other, copied into the store.
+    Parsing::StringRange Keep(std::initializer_list<std::u16string_view> pieces);
 
 private:
     std::vector<std::unique_ptr<char16_t[]>> mBlocks;

@@ -25,11 +25,6 @@ const std::array<bool, 256> WordTerminators = []
 namespace
 {
 
-std::u16string_view TextView(const char16_t* text)
-{
-    return text == nullptr ? std::u16string_view() : std::u16string_view(text);
-}
-
 // The closing `quote` of the literal whose opening quote is at `open`, a backslash making the next
 // character ordinary; `end` when the literal is not closed.
 const char16_t* FindClosingQuote(const char16_t* open, const char16_t* end, char16_t quote)
@@ -47,16 +42,6 @@ const char16_t* FindClosingQuote(const char16_t* open, const char16_t* end, char
 }
 
 } // namespace
-
-bool StringRange::Equals(const char16_t* text) const
-{
-    return View() == TextView(text);
-}
-
-bool StringRange::StartsWith(const char16_t* text) const
-{
-    return !Empty() && View().starts_with(TextView(text));
-}
 
 bool StringRange::StartsWith(StringRange other) const
 {

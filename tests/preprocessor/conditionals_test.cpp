@@ -54,7 +54,7 @@ public:
             mHandler.Process(reader, mExpander);
             if (!row.IsEmpty() && ProcessDefineRow(mTable, mExpander, row, mStore))
             {
-                row.SetText(u"defined");
+                row.SetText(mStore, u"defined");
             }
         }
         std::vector<std::string> texts;

@@ -346,9 +346,10 @@ TEST(TextFileRow, CopiesShareReplacementText)
     const std::u16string text = u"abc";
     TextFileRowCollection rows;
     rows.Load(u"x.h", Parsing::StringRange(text));
-    rows.Rows()[0].SetText(u"replaced");
+    RowTextStore store;
+    rows.Rows()[0].SetText(store, u"replaced");
     const TextFileRowCollection copy(rows);
-    rows.Rows()[0].SetText(u"again");
+    rows.Rows()[0].SetText(store, u"again");
     EXPECT_EQ(copy.Rows()[0].range.View(), u"replaced");
     EXPECT_EQ(copy.Rows()[0].owner, &copy);
 }
