@@ -218,15 +218,22 @@ void IfBlockHandler::Process(IfHandlerLineReader& row, MacroExpander& expander)
 {
     StringRange range = row.GetRange();
     range.begin = SkipSpace(range.begin, range.end);
-    // What Parsing::TryParse gives, without its token: the rest after the keyword, whitespace
-    // skipped. Only rows that start with `#` can be directives; the others skip the parser.
-    IfKeywordParser keyword;
-    StringRange rest = range;
-    if (!range.Empty() && *range.begin == u'#')
+    // Only rows that start with `#` can be directives; the innermost block decides every other row,
+    // as it is active only when every enclosing one is (only the innermost block changes state
+    // while it is open).
+    if (range.Empty() || *range.begin != u'#')
     {
-        rest = keyword.Parse(range);
-        rest.begin = SkipSpace(rest.begin, rest.end);
+        if (!mBlocks.empty())
+        {
+            Handle(mBlocks.back(), IfKeywordParser::None, row, expander);
+        }
+        return;
     }
+    // What Parsing::TryParse gives, without its token: the rest after the keyword, whitespace
+    // skipped.
+    IfKeywordParser keyword;
+    StringRange rest = keyword.Parse(range);
+    rest.begin = SkipSpace(rest.begin, rest.end);
     switch (keyword.GetKind())
     {
     case IfKeywordParser::If:
@@ -260,8 +267,6 @@ void IfBlockHandler::Process(IfHandlerLineReader& row, MacroExpander& expander)
         row.Clear();
         return;
     case IfKeywordParser::None:
-        // The innermost block decides: it is active only when every enclosing one is, since only
-        // the innermost block changes state while it is open.
         if (!mBlocks.empty())
         {
             Handle(mBlocks.back(), IfKeywordParser::None, row, expander);

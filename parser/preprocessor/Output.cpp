@@ -72,8 +72,7 @@ void StringPreprocessorResultStream::AddRow(const TextFileRow* row)
     {
         mText.append(text.begin, text.Size());
     }
-    mText.push_back(u'\r');
-    mText.push_back(u'\n');
+    mText.append(u"\r\n", 2);
 }
 
 void StringPreprocessorResultStream::Finish()

@@ -190,13 +190,6 @@ void SplitTopLevelCommas(StringRange r, std::vector<StringRange>& out)
     {
         return;
     }
-    BracketParser round(u'(', u')');
-    BracketParser square(u'[', u']');
-    BracketParser curly(u'{', u'}');
-    QuotesParser doubleQuotes(u'"');
-    QuotesParser singleQuotes(u'\'');
-    ParserBase* const groups[] = {&round, &square, &curly, &doubleQuotes, &singleQuotes};
-
     const auto appendPiece = [&out](const char16_t* begin, const char16_t* end)
     {
         StringRange piece(begin, end);
@@ -216,25 +209,20 @@ void SplitTopLevelCommas(StringRange r, std::vector<StringRange>& out)
             p = pieceBegin;
             continue;
         }
-        // Only these characters can open a group, so the parsers are tried only there.
-        if (c == u'(' || c == u'[' || c == u'{' || c == u'"' || c == u'\'')
+        // A group that a BracketParser or QuotesParser would take through TryParse is stepped over
+        // whole, with the blanks after it; one that does not close is an ordinary character.
+        const char16_t* groupEnd = nullptr;
+        if (c == u'(' || c == u'[' || c == u'{')
         {
-            const char16_t* next = p;
-            for (ParserBase* group : groups)
-            {
-                next = TryParse(*group, StringRange(p, r.end)).begin;
-                if (next != p)
-                {
-                    break;
-                }
-            }
-            if (next != p)
-            {
-                p = next;
-                continue;
-            }
+            const char16_t close = c == u'(' ? u')' : (c == u'[' ? u']' : u'}');
+            groupEnd = FindMatchingBracket(StringRange(p, r.end), c, close);
         }
-        ++p;
+        else if (c == u'"' || c == u'\'')
+        {
+            const char16_t* quote = FindClosingQuote(p, r.end, c);
+            groupEnd = quote == r.end ? nullptr : quote + 1;
+        }
+        p = groupEnd != nullptr ? SkipSpace(groupEnd, r.end) : p + 1;
     }
     appendPiece(pieceBegin, r.end);
 }

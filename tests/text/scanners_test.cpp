@@ -194,6 +194,74 @@ TEST(SplitTopLevelCommas, Pieces)
     EXPECT_EQ(Split(u"g( (a, b) ) c, d"), (Pieces{u"g( (a, b) ) c", u"d"}));
 }
 
+// The split as the parser objects state it: at each character the three bracket parsers and the
+// two quote parsers are tried through TryParse, and a group one of them takes is stepped over.
+std::vector<std::u16string> SplitByParsers(const std::u16string& text)
+{
+    std::vector<std::u16string> pieces;
+    const StringRange r(text);
+    if (r.Empty())
+    {
+        return pieces;
+    }
+    BracketParser round(u'(', u')');
+    BracketParser square(u'[', u']');
+    BracketParser curly(u'{', u'}');
+    QuotesParser doubleQuotes(u'"');
+    QuotesParser singleQuotes(u'\'');
+    Parsing::ParserBase* const groups[] = {&round, &square, &curly, &doubleQuotes, &singleQuotes};
+    const auto append = [&](const char16_t* begin, const char16_t* end)
+    {
+        StringRange piece(begin, end);
+        piece.TrimTrailingWhitespace();
+        pieces.push_back(piece.ToString());
+    };
+    StringRange rest(r);
+    rest.SkipLeadingWhitespace();
+    const char16_t* pieceBegin = rest.begin;
+    const char16_t* p = pieceBegin;
+    while (p != r.end)
+    {
+        if (*p == u',')
+        {
+            append(pieceBegin, p);
+            StringRange after(p + 1, r.end);
+            after.SkipLeadingWhitespace();
+            pieceBegin = p = after.begin;
+            continue;
+        }
+        const char16_t* next = p;
+        for (Parsing::ParserBase* group : groups)
+        {
+            next = TryParse(*group, StringRange(p, r.end)).begin;
+            if (next != p)
+            {
+                break;
+            }
+        }
+        p = next != p ? next : p + 1;
+    }
+    append(pieceBegin, r.end);
+    return pieces;
+}
+
+TEST(SplitTopLevelCommas, AgreesWithTheParserObjects)
+{
+    const char16_t alphabet[] = u"a ,([{)]}\"'\\";
+    std::uint32_t random = 5;
+    for (int i = 0; i < 100000; ++i)
+    {
+        std::u16string text;
+        random = random * 1103515245u + 12345u;
+        for (std::uint32_t length = (random >> 16) % 20; length != 0; --length)
+        {
+            random = random * 1103515245u + 12345u;
+            text += alphabet[(random >> 16) % (std::size(alphabet) - 1)];
+        }
+        ASSERT_EQ(Split(text), SplitByParsers(text)) << std::string(text.begin(), text.end());
+    }
+}
+
 TEST(SplitTopLevelCommas, DeepNestingIsOnePiece)
 {
     const std::size_t depth = 200'000;
