@@ -200,7 +200,11 @@ void Compose(const MacroTable& table, const MacroDefinition& macro, MacroValueSl
     slot.exact = true;
     slot.known = message.empty();
     slot.value = slot.known ? result : 0;
-    slot.atomic = IsLoneNumber(value) || IsOneGroup(value) || (words == 1 && onlyName != nullptr);
+    // A value that is just the name of an atomic macro (`#define B A`) expands to that macro's atom;
+    // `+A` does not, and `(X)+A` reads the `+` as binary.
+    slot.atomic =
+        IsLoneNumber(value) || IsOneGroup(value) ||
+        (words == 1 && onlyName != nullptr && Parsing::WordEnd(value.begin, value.end) == value.end);
     slot.levels = Saturated(levels);
     slot.expansions = Saturated(expansions);
     slot.length = Saturated(length);

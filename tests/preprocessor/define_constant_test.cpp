@@ -112,17 +112,18 @@ private:
     bool mStrict;
 };
 
-// A random value over a few names: numbers, names, operators, brackets, casts, calls.
+// A random value over a few names: numbers, names (macros or not), operators, brackets, casts,
+// calls; in the value of a function-like macro also its parameters.
 class ValueMaker
 {
 public:
     explicit ValueMaker(std::uint32_t seed) : mRandom(seed) {}
 
-    std::string Name() { return Pick({"A", "B", "C", "D", "E", "G", "F", "7"}); }
+    std::string Name() { return Pick({"A", "B", "C", "D", "E", "G", "F", "H", "7", "T"}); }
 
-    std::string Value(int depth = 0)
+    std::string Value(int depth = 0, bool parameters = false)
     {
-        switch (mRandom() % (depth < 3 ? 12 : 5))
+        switch (mRandom() % (depth < 3 ? 13 : 6))
         {
         case 0:
         case 1:
@@ -130,31 +131,35 @@ public:
         case 2:
         case 3:
         case 4:
-            return Name();
+            return parameters && mRandom() % 2 == 0 ? Pick({"a", "b"}) : Name();
         case 5:
+            return "(" + Pick({"T", "A", "U", "b"}) + ")" + Value(depth + 1, parameters);
         case 6:
-            return "(" + Value(depth + 1) + Operator() + Value(depth + 1) + ")";
         case 7:
-            return Value(depth + 1) + Operator() + Value(depth + 1);
+            return "(" + Value(depth + 1, parameters) + Operator() + Value(depth + 1, parameters) + ")";
         case 8:
-            return Pick({"-", "~", "!", "+"}) + Value(depth + 1);
+            return Value(depth + 1, parameters) + Operator() + Value(depth + 1, parameters);
         case 9:
-            return "(" + Name() + ")" + Value(depth + 1);
+            return Pick({"-", "~", "!", "+"}) + Value(depth + 1, parameters);
         case 10:
-            return "F(" + Value(depth + 1) + ")";
+            return "F(" + Value(depth + 1, parameters) + ")";
+        case 11:
+            return "H(" + Value(depth + 1, parameters) + ", " + Pick({"1", "B", "a"}) + ")";
         default:
-            return Pick({"'a'", "A (1)", "defined(B)", "", "1 +", "x.y", "(C)"});
+            return Pick({"'a'", "A (1)", "defined(B)", "", "1 +", "x.y", "(C)", "a ## b", "#a"});
         }
     }
 
     std::string Row()
     {
-        switch (mRandom() % 10)
+        switch (mRandom() % 12)
         {
         case 0:
             return "#undef " + Name();
         case 1:
-            return "#define F(x) (x + " + Value(2) + ")";
+            return "#define F(a) " + Value(1, true);
+        case 2:
+            return "#define H(a, b) " + Value(1, true);
         default:
             return "#define " + Name() + " " + Value();
         }
@@ -215,6 +220,26 @@ TEST(DefineConstant, KeptValuesFollowTheDefinitionsBelowThem)
               (std::vector<std::string>{"const int X0 = 1;", "const int X1 = (X0 + 1);",
                                         "const int X2 = (X1 * 10);", "twenty", "sixty", "fifteen", "none"}));
 
+    // A value with an operator in front is no atom: `(A)C` is `(10L)+10L`. An argument whose
+    // expansion spells a parameter is replaced once more, so the call below has no value. Calls of
+    // plain arithmetic have the value of their arguments, and follow them.
+    const std::string calls = "#define A 10L\n#define C +A\n#define E (A)C\n#if E == 20\ntwenty\n#endif\n"
+                              "#define AB ((b)1)\n#define H(a, b) (a + b)\n"
+                              "#if H(AB, 2) == 3\nthree\n#else\nnot three\n#endif\n"
+                              "#define ADD(a, b) ((a) + (b))\n#define ONE 1\n"
+                              "#if ADD(ONE, 0x10) == 17\nseventeen\n#endif\n"
+                              "#define SEVENTEEN ADD(ONE, 0x10)\n#undef ONE\n#define ONE 2\n"
+                              "#if SEVENTEEN == 18\neighteen\n#endif";
+    kept.clear();
+    for (const std::string& line : PreprocessorTest::Preprocess(calls).Lines())
+    {
+        if (!line.empty() && line.rfind("const int", 0) != 0)
+        {
+            kept.push_back(line);
+        }
+    }
+    EXPECT_EQ(kept, (std::vector<std::string>{"twenty", "not three", "seventeen", "eighteen"}));
+
     std::string chain = "#define C0 1\n";
     for (int i = 1; i < 250; ++i)
     {
@@ -234,18 +259,18 @@ TEST(DefineConstant, KeptValuesFollowTheDefinitionsBelowThem)
 }
 
 // Kept macro values must answer as expanding the macro does, through definitions, redefinitions
-// and removals in any order, and so must the `#define` rows that use them.
+// and removals in any order, and so must the `#define` rows that use them. Each step gets fresh
+// expanders, so that the run's expansion budget, which expanding every name spends far faster,
+// does not tell the two apart.
 TEST(DefineConstant, KeptValuesAnswerAsExpandingEveryName)
 {
-    for (std::uint32_t program = 0; program < 400; ++program)
+    for (std::uint32_t program = 0; program < 250; ++program)
     {
         ValueMaker maker(program);
         std::deque<std::u16string> texts;
         MacroTable kept;
-        MacroExpander keptExpander(kept);
         RowTextStore store;
         MacroTable expanded;
-        MacroExpander expanding(expanded);
         std::set<std::u16string> emitted;
         std::vector<std::string> rows;
         for (int step = 0; step < 60; ++step)
@@ -259,6 +284,7 @@ TEST(DefineConstant, KeptValuesAnswerAsExpandingEveryName)
             {
                 if (!ProcessUndefRow(kept, row))
                 {
+                    MacroExpander keptExpander(kept);
                     ProcessDefineRow(kept, keptExpander, row, store);
                     declared = !row.IsEmpty();
                 }
@@ -283,6 +309,7 @@ TEST(DefineConstant, KeptValuesAnswerAsExpandingEveryName)
                     const MacroDefinition* macro = expanded.Find(name);
                     if (macro != nullptr && !macro->IsFunctionLike() && !emitted.contains(name))
                     {
+                        MacroExpander expanding(expanded);
                         const ExpandingEvaluator strict(expanding, true);
                         std::u16string message;
                         ExpressionEvaluation::ExpressionEvaluator::Evaluate(
@@ -303,10 +330,13 @@ TEST(DefineConstant, KeptValuesAnswerAsExpandingEveryName)
             ASSERT_EQ(keptError, expectedError) << ::testing::PrintToString(rows);
             ASSERT_EQ(declared, expected) << ::testing::PrintToString(rows);
 
-            for (const char* name : {"A", "B", "C", "D", "E", "G", "7", "F(1)", "defined(A)"})
+            for (const char* name : {"A", "B", "C", "D", "E", "G", "T", "7", "F(1)", "F (A)", "F(0x10L)",
+                                     "F()", "H(1, 2)", "H(A,B)", "H(C, 7)", "H(1)", "defined(A)"})
             {
                 for (const bool strict : {true, false})
                 {
+                    MacroExpander keptExpander(kept);
+                    MacroExpander expanding(expanded);
                     ASSERT_EQ(Verdict(DefinedSymbolEvaluator(keptExpander, strict), name),
                               Verdict(ExpandingEvaluator(expanding, strict), name))
                         << name << (strict ? " strict after " : " lenient after ")
