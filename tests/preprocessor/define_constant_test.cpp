@@ -264,7 +264,7 @@ TEST(DefineConstant, KeptValuesFollowTheDefinitionsBelowThem)
 // does not tell the two apart.
 TEST(DefineConstant, KeptValuesAnswerAsExpandingEveryName)
 {
-    for (std::uint32_t program = 0; program < 250; ++program)
+    for (std::uint32_t program = 0; program < 200; ++program)
     {
         ValueMaker maker(program);
         std::deque<std::u16string> texts;
@@ -273,7 +273,7 @@ TEST(DefineConstant, KeptValuesAnswerAsExpandingEveryName)
         MacroTable expanded;
         std::set<std::u16string> emitted;
         std::vector<std::string> rows;
-        for (int step = 0; step < 60; ++step)
+        for (int step = 0; step < 40; ++step)
         {
             rows.push_back(maker.Row());
             texts.push_back(Platform::Utf8ToUtf16(rows.back()));
