@@ -502,7 +502,8 @@ void Expansion::ChargeCharacters(std::size_t count, StringRange name)
     if (mRun.characters > MaxRunMacroExpansionLength)
     {
         Raise(u"Macro expansion of symbol " + Quoted(name) + u" takes the run past " +
-              Platform::Utf8ToUtf16(std::to_string(MaxRunMacroExpansionLength)) + u" characters of expanded text");
+              Platform::Utf8ToUtf16(std::to_string(MaxRunMacroExpansionLength)) +
+              u" characters of expanded text");
     }
 }
 
