@@ -29,6 +29,49 @@ unsigned ShiftCount(int count)
     return Bits(count) & 31u;
 }
 
+// The one instance of each operator and the table of them, built together so that a lookup passes
+// one initialisation guard rather than one per instance.
+struct OperatorInstances
+{
+    AddOperatorEvaluator add;
+    SubtractOperatorEvaluator subtract;
+    MultiplyOperatorEvaluator multiply;
+    DivideOperatorEvaluator divide;
+    RemainderOperatorEvaluator remainder;
+    UnaryPlusOperatorEvaluator unaryPlus;
+    UnaryMinusOperatorEvaluator unaryMinus;
+    EqualToOperatorEvaluator equalTo;
+    NotEqualToOperatorEvaluator notEqualTo;
+    GreaterThanOperatorEvaluator greaterThan;
+    LessThanOperatorEvaluator lessThan;
+    GreaterOrEqualToOperatorEvaluator greaterOrEqualTo;
+    LessOrEqualToOperatorEvaluator lessOrEqualTo;
+    LogicalNotOperatorEvaluator logicalNot;
+    LogicalAndOperatorEvaluator logicalAnd;
+    LogicalOrOperatorEvaluator logicalOr;
+    LogicalXorOperatorEvaluator logicalXor;
+    BooleanAndOperatorEvaluator booleanAnd;
+    BooleanOrOperatorEvaluator booleanOr;
+    LeftBitshiftOperatorEvaluator leftBitshift;
+    RightBitshiftOperatorEvaluator rightBitshift;
+    InvertBitsOperatorEvaluator invertBits;
+    std::map<std::u16string_view, const OperatorEvaluator*> table;
+
+    OperatorInstances()
+    {
+        for (const OperatorEvaluator* evaluator : std::initializer_list<const OperatorEvaluator*>{
+                 &add,           &subtract,     &multiply,      &divide,      &remainder,  &unaryPlus,
+                 &unaryMinus,    &equalTo,      &notEqualTo,    &greaterThan, &lessThan,   &greaterOrEqualTo,
+                 &lessOrEqualTo, &logicalNot,   &logicalAnd,    &logicalOr,   &logicalXor, &booleanAnd,
+                 &booleanOr,     &leftBitshift, &rightBitshift, &invertBits})
+        {
+            table.emplace(evaluator->Symbol(), evaluator);
+        }
+    }
+    OperatorInstances(const OperatorInstances&) = delete;
+    OperatorInstances& operator=(const OperatorInstances&) = delete;
+};
+
 } // namespace
 
 bool OperatorEvaluator::ShortCircuit(int, int&) const
@@ -230,44 +273,8 @@ int InvertBitsOperatorEvaluator::Evaluate(int left, int) const
 
 const std::map<std::u16string_view, const OperatorEvaluator*>& OperatorEvaluators()
 {
-
-    static const AddOperatorEvaluator theAdd;
-    static const SubtractOperatorEvaluator theSubtract;
-    static const MultiplyOperatorEvaluator theMultiply;
-    static const DivideOperatorEvaluator theDivide;
-    static const RemainderOperatorEvaluator theRemainder;
-    static const UnaryPlusOperatorEvaluator theUnaryPlus;
-    static const UnaryMinusOperatorEvaluator theUnaryMinus;
-    static const EqualToOperatorEvaluator theEqualTo;
-    static const NotEqualToOperatorEvaluator theNotEqualTo;
-    static const GreaterThanOperatorEvaluator theGreaterThan;
-    static const LessThanOperatorEvaluator theLessThan;
-    static const GreaterOrEqualToOperatorEvaluator theGreaterOrEqualTo;
-    static const LessOrEqualToOperatorEvaluator theLessOrEqualTo;
-    static const LogicalNotOperatorEvaluator theLogicalNot;
-    static const LogicalAndOperatorEvaluator theLogicalAnd;
-    static const LogicalOrOperatorEvaluator theLogicalOr;
-    static const LogicalXorOperatorEvaluator theLogicalXor;
-    static const BooleanAndOperatorEvaluator theBooleanAnd;
-    static const BooleanOrOperatorEvaluator theBooleanOr;
-    static const LeftBitshiftOperatorEvaluator theLeftBitshift;
-    static const RightBitshiftOperatorEvaluator theRightBitshift;
-    static const InvertBitsOperatorEvaluator theInvertBits;
-    static const std::map<std::u16string_view, const OperatorEvaluator*> table = []
-    {
-        std::map<std::u16string_view, const OperatorEvaluator*> built;
-        for (const OperatorEvaluator* evaluator : std::initializer_list<const OperatorEvaluator*>{
-                 &theAdd,           &theSubtract,         &theMultiply,      &theDivide,     &theRemainder,
-                 &theUnaryPlus,     &theUnaryMinus,       &theEqualTo,       &theNotEqualTo, &theGreaterThan,
-                 &theLessThan,      &theGreaterOrEqualTo, &theLessOrEqualTo, &theLogicalNot, &theLogicalAnd,
-                 &theLogicalOr,     &theLogicalXor,       &theBooleanAnd,    &theBooleanOr,  &theLeftBitshift,
-                 &theRightBitshift, &theInvertBits})
-        {
-            built.emplace(evaluator->Symbol(), evaluator);
-        }
-        return built;
-    }();
-    return table;
+    static const OperatorInstances instances;
+    return instances.table;
 }
 
 const std::map<std::u16string_view, int>& BinaryOperatorLevels()

@@ -1,4 +1,4 @@
-// Encoding conversions of the platform layer: UTF-8, UTF-16, Windows-1252 and UTF-16LE bytes.
+// Encoding conversions of the platform layer: UTF-8, UTF-16, Windows-1252 and UTF-16LE/BE bytes.
 #include "parser/platform/Text.h"
 
 #include <array>
@@ -32,6 +32,19 @@ void AppendCodePoint(std::u16string& out, char32_t cp)
     cp -= 0x10000;
     out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
     out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+}
+
+// UTF-16 bytes to code units, the low byte of each at `low` and the high one at `high` (0 or 1); an
+// odd last byte is ignored.
+std::u16string Utf16BytesToWide(std::string_view bytes, std::size_t low, std::size_t high)
+{
+    std::u16string out(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < out.size(); ++i)
+    {
+        out[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i + low]) |
+                                       (static_cast<unsigned char>(bytes[2 * i + high]) << 8));
+    }
+    return out;
 }
 
 void AppendUtf8(std::string& out, char32_t cp)
@@ -190,13 +203,12 @@ std::string WideToAnsi(std::u16string_view text)
 
 std::u16string Utf16LeToWide(std::string_view bytes)
 {
-    std::u16string out(bytes.size() / 2, u'\0');
-    for (std::size_t i = 0; i < out.size(); ++i)
-    {
-        out[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                       (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
-    }
-    return out;
+    return Utf16BytesToWide(bytes, 0, 1);
+}
+
+std::u16string Utf16BeToWide(std::string_view bytes)
+{
+    return Utf16BytesToWide(bytes, 1, 0);
 }
 
 char16_t AsciiLower(char16_t c)

@@ -1,6 +1,6 @@
 // Conversions between the parser's wide text (16-bit code units) and the host's byte encodings:
 // UTF-8 for the host's arguments, output and file names, Windows-1252 standing for the ANSI code
-// page of the target, and raw UTF-16LE file contents.
+// page of the target, and raw UTF-16 file contents of either byte order.
 #pragma once
 
 #include <string>
@@ -25,6 +25,8 @@ std::string WideToAnsi(std::u16string_view text);
 
 // Little-endian UTF-16 bytes to wide text; an odd last byte is ignored.
 std::u16string Utf16LeToWide(std::string_view bytes);
+// Big-endian UTF-16 bytes to wide text; an odd last byte is ignored.
+std::u16string Utf16BeToWide(std::string_view bytes);
 
 // ASCII-only lowercasing (A-Z to a-z), the folding Windows file names get in the parser.
 std::u16string AsciiLower(std::u16string_view text);

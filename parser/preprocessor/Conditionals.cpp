@@ -1,9 +1,10 @@
-// The conditional-block handler, the `#if` condition with its `defined NAME` rewriting, and the
-// symbol evaluator that gives names their values in conditions and in `#define` values.
+// The conditional-block handler and the `#if` condition with its `defined NAME` rewriting.
 #include "parser/preprocessor/Conditionals.h"
 
 #include "parser/expressions/ExpressionEvaluator.h"
-#include "parser/preprocessor/Macros.h"
+#include "parser/preprocessor/MacroExpander.h"
+#include "parser/preprocessor/MacroTable.h"
+#include "parser/preprocessor/MacroValues.h"
 #include "parser/preprocessor/PreprocessorException.h"
 #include "parser/preprocessor/Rows.h"
 
@@ -17,6 +18,8 @@ namespace CppPreprocessor2
 namespace
 {
 
+using General::StringHelpers::IsSpace;
+using Parsing::SkipSpace;
 using Parsing::StringRange;
 
 // The kind of a conditional keyword; None for any other word. Runs for every directive row, so it
@@ -56,20 +59,6 @@ IfKeywordParser::Kind KeywordKind(std::u16string_view word)
     }
 }
 
-constexpr std::u16string_view DefinedText = u"defined";
-
-// Kept texts larger than this are released instead of being reused.
-constexpr std::size_t KeptTextCapacity = 4096;
-
-const char16_t* SkipSpace(const char16_t* p, const char16_t* end)
-{
-    while (p != end && *p <= 32)
-    {
-        ++p;
-    }
-    return p;
-}
-
 StringRange TrimmedTrailing(StringRange r)
 {
     r.TrimTrailingWhitespace();
@@ -88,7 +77,7 @@ bool RewriteDefined(std::u16string_view source, std::u16string& out)
     for (std::size_t at; (at = source.find(definedSpace, from)) != std::u16string_view::npos;)
     {
         std::size_t p = at + definedSpace.size();
-        while (p != source.size() && source[p] <= 32)
+        while (p != source.size() && IsSpace(source[p]))
         {
             ++p;
         }
@@ -120,7 +109,7 @@ bool RewriteDefined(std::u16string_view source, std::u16string& out)
 }
 
 // Applies one row to `block`, the block the row belongs to (kind None: an ordinary row).
-void Handle(IfBlock& block, IfKeywordParser::Kind kind, IfHandlerLineReader& row)
+void Handle(IfBlock& block, IfKeywordParser::Kind kind, IfHandlerLineReader& row, MacroExpander& expander)
 {
     if (block.dead)
     {
@@ -130,13 +119,13 @@ void Handle(IfBlock& block, IfKeywordParser::Kind kind, IfHandlerLineReader& row
     switch (kind)
     {
     case IfKeywordParser::If:
-        block.active = block.taken = EvaluateIf(*block.symbols, TrimmedTrailing(block.expression));
+        block.active = block.taken = EvaluateIf(expander, TrimmedTrailing(block.expression));
         break;
     case IfKeywordParser::Ifdef:
-        block.active = block.taken = block.symbols->Contains(TrimmedTrailing(block.expression).View());
+        block.active = block.taken = expander.Table().Contains(TrimmedTrailing(block.expression).View());
         break;
     case IfKeywordParser::Ifndef:
-        block.active = block.taken = !block.symbols->Contains(TrimmedTrailing(block.expression).View());
+        block.active = block.taken = !expander.Table().Contains(TrimmedTrailing(block.expression).View());
         break;
     case IfKeywordParser::Else:
         block.active = !block.taken;
@@ -148,7 +137,7 @@ void Handle(IfBlock& block, IfKeywordParser::Kind kind, IfHandlerLineReader& row
         }
         else
         {
-            block.active = block.taken = EvaluateIf(*block.symbols, TrimmedTrailing(block.expression));
+            block.active = block.taken = EvaluateIf(expander, TrimmedTrailing(block.expression));
         }
         break;
     case IfKeywordParser::None:
@@ -177,7 +166,7 @@ StringRange IfKeywordParser::Parse(StringRange input)
     {
         return input;
     }
-    const char16_t* wordEnd = WordEnd(rest.begin, rest.end);
+    const char16_t* wordEnd = Parsing::WordEnd(rest.begin, rest.end);
     const Kind kind = KeywordKind(StringRange(rest.begin, wordEnd).View());
     if (kind == None)
     {
@@ -207,66 +196,14 @@ std::uint32_t TextFileRowIfHandlerLineReader::GetLineNumber() const
     return mRow.lineNumber;
 }
 
-bool DefinedSymbolEvaluator::Evaluate(const General::ConstStringRange& symbol, int& result) const
-{
-    const General::ParsedString defined(
-        symbol, General::ConstStringRange(DefinedText.data(), DefinedText.data() + DefinedText.size()));
-    if (!defined.empty())
-    {
-        General::ConstStringRange rest(defined.end(), symbol.end());
-        General::StringParser::SkipWhitespace(rest);
-        const General::BracketedString group(rest, u'(', u')');
-        result = !group.empty() && mSymbols.Contains(group.GetContents().View()) ? 1 : 0;
-        return true;
-    }
-    // A symbol that expands to nothing else has no value: the evaluator asks for a symbol only
-    // when it is no number or character literal, and evaluating the same word alone would fail
-    // the same way.
-    // Kept between calls, as a name is asked of nearly every macro value. Neither the expansion
-    // nor the evaluation below (which has no symbols) comes back here while they are in use.
-    thread_local std::u16string expanded;
-    thread_local std::u16string message;
-    if (expanded.capacity() > KeptTextCapacity)
-    {
-        std::u16string().swap(expanded);
-    }
-    expanded.clear();
-    if (ExpandText(mSymbols, StringRange(symbol.begin(), symbol.end()), expanded))
-    {
-        // The evaluator wants trimmed text; `#define G E 1` with an empty E expands to ` 1`.
-        General::ConstStringRange text(expanded);
-        General::StringParser::SkipWhitespace(text);
-        General::StringParser::TrimTrailingWhitespace(text);
-        message.clear();
-        int value = 0;
-        // The usual expansion is one number (`0x0601`): its only word needs no expression pass.
-        if (IsLoneNumber(StringRange(text.begin(), text.end())))
-        {
-            ExpressionEvaluation::ExpressionEvaluator::EvaluateOperand(
-                ExpressionEvaluation::ExpressionWord(text.begin(), text.end()), value, message, nullptr);
-        }
-        else
-        {
-            value = ExpressionEvaluation::ExpressionEvaluator::Evaluate(text, message, nullptr);
-        }
-        if (message.empty())
-        {
-            result = value;
-            return true;
-        }
-    }
-    result = 0;
-    return !mStrict;
-}
-
-bool EvaluateIf(const MacroTable& symbols, StringRange expression)
+bool EvaluateIf(MacroExpander& expander, StringRange expression)
 {
     std::u16string condition;
     if (!RewriteDefined(expression.View(), condition))
     {
         return false;
     }
-    const DefinedSymbolEvaluator lenient(symbols, false);
+    const DefinedSymbolEvaluator lenient(expander, false);
     std::u16string message;
     const int value = ExpressionEvaluation::ExpressionEvaluator::Evaluate(
         General::ConstStringRange(condition), message, &lenient);
@@ -277,19 +214,26 @@ bool EvaluateIf(const MacroTable& symbols, StringRange expression)
     return value != 0;
 }
 
-void IfBlockHandler::Process(IfHandlerLineReader& row, const MacroTable& symbols)
+void IfBlockHandler::Process(IfHandlerLineReader& row, MacroExpander& expander)
 {
     StringRange range = row.GetRange();
     range.begin = SkipSpace(range.begin, range.end);
-    // What Parsing::TryParse gives, without its token: the rest after the keyword, whitespace
-    // skipped. Only rows that start with `#` can be directives; the others skip the parser.
-    IfKeywordParser keyword;
-    StringRange rest = range;
-    if (!range.Empty() && *range.begin == u'#')
+    // Only rows that start with `#` can be directives; the innermost block decides every other row,
+    // as it is active only when every enclosing one is (only the innermost block changes state
+    // while it is open).
+    if (range.Empty() || *range.begin != u'#')
     {
-        rest = keyword.Parse(range);
-        rest.begin = SkipSpace(rest.begin, rest.end);
+        if (!mBlocks.empty())
+        {
+            Handle(mBlocks.back(), IfKeywordParser::None, row, expander);
+        }
+        return;
     }
+    // What Parsing::TryParse gives, without its token: the rest after the keyword, whitespace
+    // skipped.
+    IfKeywordParser keyword;
+    StringRange rest = keyword.Parse(range);
+    rest.begin = SkipSpace(rest.begin, rest.end);
     switch (keyword.GetKind())
     {
     case IfKeywordParser::If:
@@ -297,8 +241,8 @@ void IfBlockHandler::Process(IfHandlerLineReader& row, const MacroTable& symbols
     case IfKeywordParser::Ifndef:
     {
         const bool enclosingActive = mBlocks.empty() || (!mBlocks.back().dead && mBlocks.back().active);
-        mBlocks.push_back(IfBlock{&symbols, rest, row.GetLineNumber(), !enclosingActive, false, false});
-        Handle(mBlocks.back(), keyword.GetKind(), row);
+        mBlocks.push_back(IfBlock{rest, row.GetLineNumber(), !enclosingActive, false, false});
+        Handle(mBlocks.back(), keyword.GetKind(), row, expander);
         return;
     }
     case IfKeywordParser::Else:
@@ -312,7 +256,7 @@ void IfBlockHandler::Process(IfHandlerLineReader& row, const MacroTable& symbols
         {
             mBlocks.back().expression = rest;
         }
-        Handle(mBlocks.back(), keyword.GetKind(), row);
+        Handle(mBlocks.back(), keyword.GetKind(), row, expander);
         return;
     case IfKeywordParser::Endif:
         if (mBlocks.empty())
@@ -323,11 +267,9 @@ void IfBlockHandler::Process(IfHandlerLineReader& row, const MacroTable& symbols
         row.Clear();
         return;
     case IfKeywordParser::None:
-        // The innermost block decides: it is active only when every enclosing one is, since only
-        // the innermost block changes state while it is open.
         if (!mBlocks.empty())
         {
-            Handle(mBlocks.back(), IfKeywordParser::None, row);
+            Handle(mBlocks.back(), IfKeywordParser::None, row, expander);
         }
         return;
     }

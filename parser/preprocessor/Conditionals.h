@@ -2,11 +2,9 @@
 // recognises `#if`, `#ifdef`, `#ifndef`, `#elif` (also spelled `#elseif`), `#else` and `#endif`,
 // keeps the stack of the file's open blocks, decides their conditions and empties the directive
 // rows and every row of an inactive region. Conditions are evaluated by the expression evaluator
-// through DefinedSymbolEvaluator, which understands `defined` and looks names up in the macro
-// table; its strict form also decides which `#define` values are integer constants.
+// through DefinedSymbolEvaluator, which understands `defined` and gives macros their values.
 #pragma once
 
-#include "parser/expressions/ExpressionWord.h"
 #include "parser/text/Scanners.h"
 
 #include <cstddef>
@@ -16,7 +14,7 @@
 namespace CppPreprocessor2
 {
 
-class MacroTable;
+class MacroExpander;
 class TextFileRow;
 
 // '#' [ws] ( 'if' | 'ifdef' | 'ifndef' | 'else' | 'elseif' | 'elif' | 'endif' ) rest
@@ -73,32 +71,15 @@ private:
     TextFileRow& mRow;
 };
 
-// The values of names in `#if` conditions and in `#define` values: `defined(NAME)` is 1 when NAME
-// is a macro and 0 otherwise; any other name is expanded with the macro table and the expansion
-// evaluated as a constant expression. A name without a constant value counts as 0 when lenient
-// (`#if`) and has no value when strict (the `#define` constant test).
-class DefinedSymbolEvaluator : public ExpressionEvaluation::SymbolEvaluator
-{
-public:
-    DefinedSymbolEvaluator(const MacroTable& symbols, bool strict) : mSymbols(symbols), mStrict(strict) {}
-
-    bool Evaluate(const General::ConstStringRange& symbol, int& result) const override;
-
-private:
-    const MacroTable& mSymbols;
-    bool mStrict;
-};
-
 // The value of an `#if` or `#elif` condition (`expression` trimmed at both ends). `defined NAME`
 // is read as `defined(NAME)`; `defined` with nothing after it makes the condition false. Raises
 // CppPreprocessor2Exception "Error in #if expression - " with the evaluator's message when the
-// condition cannot be evaluated.
-bool EvaluateIf(const MacroTable& symbols, Parsing::StringRange expression);
+// condition cannot be evaluated, and the errors of MacroExpander::Expand.
+bool EvaluateIf(MacroExpander& expander, Parsing::StringRange expression);
 
 // One open conditional block.
 struct IfBlock
 {
-    const MacroTable* symbols = nullptr;
     // The rest of the directive row after the keyword.
     Parsing::StringRange expression;
     // The line of the directive that opened the block.
@@ -119,8 +100,8 @@ public:
     // Applies the conditional step to one row: a conditional directive is decided and emptied, a
     // row in an inactive region is emptied, any other row is left alone. Raises
     // CppPreprocessor2Exception "Unmatched #endif", "Unmatched #elseif/#else/#elif" or the error of
-    // EvaluateIf, without location.
-    void Process(IfHandlerLineReader& row, const MacroTable& symbols);
+    // EvaluateIf, without location. `expander` gives the macros that conditions see.
+    void Process(IfHandlerLineReader& row, MacroExpander& expander);
 
     std::size_t OpenBlockCount() const { return mBlocks.size(); }
     // The line of the directive that opened the innermost open block; 0 when none is open.

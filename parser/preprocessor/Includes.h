@@ -1,18 +1,17 @@
-// `#include` rows and the two pragmas the preprocessor knows: an include is found in a fixed order
-// of directories and processed in place by a nested row loop; `#pragma once` makes a file
-// contribute nothing when included again; `#pragma pack` rows are passed through to the
-// declaration parser.
+// `#include` rows: the parser that recognises them and the search that finds the named file in a
+// fixed order of directories. The row loop then processes the found file in place.
 #pragma once
 
-#include "parser/preprocessor/Rows.h"
 #include "parser/text/Scanners.h"
 
 #include <string>
+#include <vector>
 
 namespace CppPreprocessor2
 {
 
-struct PreprocessorContext;
+class FileCache;
+class TextFileRowCollection;
 
 // '#' 'include' ( '"' path '"' | '<' path '>' )
 class IncludeParser : public Parsing::ParserBase
@@ -25,14 +24,23 @@ public:
     Parsing::StringRange path;
 };
 
-// Finds `path` next to the includer (`directory`), then in the start directory, then in the
-// include directories, and runs the row loop over the found file's rows. Raises "Couldn't find
-// file " + path (with `\` separators) when no directory has it.
-void ProcessInclude(PreprocessorContext& context, const std::u16string& directory, Parsing::StringRange path);
+// A file that an `#include` names, where the search found it.
+struct IncludedFile
+{
+    // The file's prepared rows, kept by the cache; empty for a `#pragma once` file seen before.
+    const TextFileRowCollection* rows = nullptr;
+    // The directory the file's own includes are searched in first.
+    std::u16string directory;
+    // The full path of the file.
+    std::u16string path;
+};
 
-// '#' 'pragma' 'once' ...
-bool IsPragmaOnce(const TextFileRow& row);
-// '#' 'pragma' 'pack' ...
-bool IsPragmaPack(const TextFileRow& row);
+// Finds `path` next to the includer (`directory`), then in `rootDirectory` (the start directory of
+// the run), then in `includePaths` in order, loading it through `files`. Raises
+// CppPreprocessor2Exception "Couldn't find file " + path (with `\` separators) when no directory
+// has it, and the errors of loading it.
+IncludedFile FindInclude(FileCache& files, const std::u16string& directory,
+                         const std::u16string& rootDirectory, const std::vector<std::u16string>& includePaths,
+                         Parsing::StringRange path);
 
 } // namespace CppPreprocessor2

@@ -66,23 +66,13 @@ void StringPreprocessorResultStream::AddRow(const TextFileRow* row)
         mFileId = mLines.FileId(mOwner->FileName());
     }
     mLines.AddLine(mFileId, row->lineNumber, static_cast<std::uint32_t>(mResult.size() + mText.size()));
-    const char16_t* begin = row->range.begin;
-    const char16_t* end = row->range.end;
-    while (begin != end && *begin <= 32)
-    {
-        ++begin;
-    }
-    while (end != begin && end[-1] <= 32)
-    {
-        --end;
-    }
+    const Parsing::StringRange text = Parsing::Trimmed(row->range);
     // Most rows are empty: directives, inactive regions and comments leave just the line break.
-    if (begin != end)
+    if (!text.Empty())
     {
-        mText.append(begin, static_cast<std::size_t>(end - begin));
+        mText.append(text.begin, text.Size());
     }
-    mText.push_back(u'\r');
-    mText.push_back(u'\n');
+    mText.append(u"\r\n", 2);
 }
 
 void StringPreprocessorResultStream::Finish()

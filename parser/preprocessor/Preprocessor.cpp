@@ -3,11 +3,15 @@
 // result stream, so the output has exactly one line per source row.
 #include "parser/preprocessor/Preprocessor.h"
 
+#include "parser/platform/Text.h"
 #include "parser/preprocessor/Conditionals.h"
+#include "parser/preprocessor/DefineDirectives.h"
 #include "parser/preprocessor/Includes.h"
 #include "parser/preprocessor/Output.h"
+#include "parser/preprocessor/Pragmas.h"
 
 #include <algorithm>
+#include <string>
 
 namespace CppPreprocessor2
 {
@@ -56,15 +60,36 @@ Parsing::StringRange IncludePath(const TextFileRow& row)
     return parser.path;
 }
 
-// Steps 1 to 5 of the row loop for `row`, the working copy of `rows[index]`; the row is then ready
-// for the stream. Returns the index of the last row that a macro call over several rows took in
-// (`index` when none).
+std::u16string DecimalText(std::uint32_t value)
+{
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+// Finds the file that an `#include` row names and runs the row loop over its rows, so that they
+// reach the stream before the `#include` row.
+void ProcessInclude(PreprocessorContext& context, const std::u16string& directory, Parsing::StringRange path)
+{
+    const IncludedFile file =
+        FindInclude(context.files, directory, context.rootDirectory, context.paths, path);
+    if (context.includeDepth >= MaxIncludeDepth)
+    {
+        throw CppPreprocessor2Exception(u"Includes nested deeper than " + DecimalText(MaxIncludeDepth) +
+                                        u" levels at file " + Platform::AsciiLower(file.path));
+    }
+    CppPreprocessor::ProcessFileRows(context, file.directory, *file.rows);
+}
+
+// The row loop's steps for `row`, the working copy of `rows[index]`, before it goes to the stream:
+// the conditional step, then `#undef`, `#include`, `#define` or expansion, and last the emptying
+// of directive rows other than `#pragma pack`. Returns the index of the last row that a macro call
+// over several rows took in (`index` when none).
 std::size_t ProcessRow(PreprocessorContext& context, const std::u16string& directory,
                        IfBlockHandler& conditions, TextFileRow& row, const std::vector<TextFileRow>& rows,
                        std::size_t index)
 {
     TextFileRowIfHandlerLineReader reader(row);
-    conditions.Process(reader, context.symbols);
+    conditions.Process(reader, context.expander);
     if (row.IsEmpty() || ProcessUndefRow(context.symbols, row))
     {
         return index;
@@ -77,11 +102,11 @@ std::size_t ProcessRow(PreprocessorContext& context, const std::u16string& direc
         return index;
     }
     std::size_t last = index;
-    if (!ProcessDefineRow(context.symbols, context.emittedConstants, row, &context.rowTexts))
+    if (!ProcessDefineRow(context.symbols, context.expander, row, context.rowTexts))
     {
-        last = ExpandRow(context.symbols, row, rows, index, &context.rowTexts);
+        last = context.rowExpander.ExpandRow(row, rows, index);
     }
-    if (!row.IsEmpty() && *row.range.begin == u'#' && !IsPragmaPack(row))
+    if (!row.IsEmpty() && *row.range.begin == u'#' && !IsPragmaPack(row.range))
     {
         row.Clear();
     }

@@ -1,12 +1,12 @@
 // The preprocessor driver: one root text in, one preprocessed text and its line map out. The row
 // loop runs over a file's rows in order, hands each row to the conditional, `#undef`, `#include`
-// and `#define`/expansion steps, and passes every row to the result stream.
-//
-// Macros.h and Conditionals.h must not include this header: they forward-declare
-// PreprocessorContext and take it by reference.
+// and `#define`/expansion steps, and passes every row to the result stream. This is the top of
+// the folder: it uses the files that handle each step, and none of them uses it.
 #pragma once
 
-#include "parser/preprocessor/Macros.h"
+#include "parser/preprocessor/CallRows.h"
+#include "parser/preprocessor/MacroExpander.h"
+#include "parser/preprocessor/MacroTable.h"
 #include "parser/preprocessor/PreprocessorException.h"
 #include "parser/preprocessor/Rows.h"
 
@@ -27,7 +27,8 @@ struct PreprocessorContext
 {
     PreprocessorContext(const std::vector<std::u16string>& includePaths,
                         CppPreprocessorResultStream& resultStream, FileLoaderBase& includeLoader)
-        : paths(includePaths), stream(resultStream), files(includeLoader)
+        : paths(includePaths), stream(resultStream), expander(symbols), files(includeLoader),
+          rowExpander(expander, rowTexts)
     {
     }
     PreprocessorContext(const PreprocessorContext&) = delete;
@@ -38,15 +39,18 @@ struct PreprocessorContext
     CppPreprocessorResultStream& stream;
     // The start directory while the outermost file is processed; empty before.
     std::u16string rootDirectory;
-    // The macros of the run; a definition made in one file is seen by every later row.
+    // The macros of the run; a definition made in one file is seen by every later row. The table
+    // also remembers the names whose `const int` row has been produced.
     MacroTable symbols;
-    // Names for which a `const int` row was produced already in this run.
-    EmittedConstantSet emittedConstants;
+    // Expands with `symbols` for every row, condition and `#define` value of the run.
+    MacroExpander expander;
     // Every included file; owns the texts that rows, macros and the stream point into.
     FileCache files;
     // The texts the row loop gives rows (expansions, `const int` declarations); macros defined
     // in expanded rows point into them.
     RowTextStore rowTexts;
+    // The expansion step of every row that is no definition.
+    RowExpander rowExpander;
     // Files being processed right now, the root text included.
     std::uint32_t includeDepth = 0;
 };

@@ -3,11 +3,10 @@
 #include "parser/preprocessor/Rows.h"
 
 #include "parser/platform/Text.h"
-#include "parser/preprocessor/Includes.h"
+#include "parser/preprocessor/Pragmas.h"
 #include "parser/preprocessor/PreprocessorException.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -18,55 +17,23 @@ namespace CppPreprocessor2
 namespace
 {
 
-// Whitespace of the preprocessor: every code unit of 32 or less.
-bool IsWhitespace(char16_t c)
-{
-    return c <= 32;
-}
+using Parsing::Trimmed;
 
-// `range` without whitespace at either end.
-Parsing::StringRange Trimmed(Parsing::StringRange range)
+// What one pass over a file's text tells: its line feeds, and whether it holds a NUL.
+struct TextShape
 {
-    while (range.begin != range.end && IsWhitespace(*range.begin))
-    {
-        ++range.begin;
-    }
-    while (range.end != range.begin && IsWhitespace(range.end[-1]))
-    {
-        --range.end;
-    }
-    return range;
-}
+    std::size_t lineFeeds = 0;
+    bool hasNull = false;
+};
 
-// The first `c` in [p, end), or `end`. Runs over every character of every file, so it looks at
-// eight code units a step where SSE2 is there.
-const char16_t* FindUnit(const char16_t* p, const char16_t* end, char16_t c)
+// The shape of [p, end), eight code units a step where SSE2 is there.
+TextShape ShapeOf(const char16_t* p, const char16_t* end)
 {
+    TextShape shape;
 #if defined(__SSE2__)
-    const __m128i wanted = _mm_set1_epi16(static_cast<short>(c));
-    for (; end - p >= 8; p += 8)
-    {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, wanted)));
-        if (mask != 0)
-        {
-            return p + std::countr_zero(mask) / 2;
-        }
-    }
-#endif
-    while (p != end && *p != c)
-    {
-        ++p;
-    }
-    return p;
-}
-
-// The number of `c` in [p, end), eight code units a step where SSE2 is there.
-std::size_t CountUnit(const char16_t* p, const char16_t* end, char16_t c)
-{
-    std::size_t count = 0;
-#if defined(__SSE2__)
-    const __m128i wanted = _mm_set1_epi16(static_cast<short>(c));
+    const __m128i lineFeed = _mm_set1_epi16(static_cast<short>(u'\n'));
+    const __m128i zero = _mm_setzero_si128();
+    __m128i nulls = _mm_setzero_si128();
     while (end - p >= 8)
     {
         // Each lane counts its matches (a match compares as -1) until it might overflow.
@@ -74,21 +41,24 @@ std::size_t CountUnit(const char16_t* p, const char16_t* end, char16_t c)
         for (int steps = 0; steps < 0x7FFF && end - p >= 8; ++steps, p += 8)
         {
             const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(units, wanted));
+            lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(units, lineFeed));
+            nulls = _mm_or_si128(nulls, _mm_cmpeq_epi16(units, zero));
         }
         alignas(16) std::uint16_t counts[8];
         _mm_store_si128(reinterpret_cast<__m128i*>(counts), lanes);
         for (const std::uint16_t lane : counts)
         {
-            count += lane;
+            shape.lineFeeds += lane;
         }
     }
+    shape.hasNull = _mm_movemask_epi8(nulls) != 0;
 #endif
     for (; p != end; ++p)
     {
-        count += *p == c ? 1 : 0;
+        shape.lineFeeds += *p == u'\n' ? 1 : 0;
+        shape.hasNull = shape.hasNull || *p == 0;
     }
-    return count;
+    return shape;
 }
 
 // The first `*/` in [from, end); null when there is none.
@@ -104,26 +74,53 @@ const char16_t* FindCommentEnd(const char16_t* from, const char16_t* end)
     return nullptr;
 }
 
+// The first `//` or `/*` in [from, end) outside double-quoted strings (a backslash escapes the next
+// character there); null when there is none or a string is not closed before `end`, after which
+// nothing counts as a comment.
+const char16_t* FindCommentStart(const char16_t* from, const char16_t* end)
+{
+    for (const char16_t* p = Parsing::FindFirstOf<u'"', u'/'>(from, end); p != end;
+         p = Parsing::FindFirstOf<u'"', u'/'>(p + 1, end))
+    {
+        if (*p == u'"')
+        {
+            ++p;
+            while (p != end && *p != u'"')
+            {
+                p += *p == u'\\' && p + 1 != end ? 2 : 1;
+            }
+            if (p == end)
+            {
+                return nullptr;
+            }
+        }
+        else if (*p == u'/' && p + 1 != end && (p[1] == u'/' || p[1] == u'*'))
+        {
+            return p;
+        }
+    }
+    return nullptr;
+}
+
 // Removes the comments of one row, given where its uncommented text starts (after the `*/` of a
 // comment begun on an earlier row, or at the row's start). Keeps the pieces outside comments in
-// `pieces`; returns true when a block comment stays open at the end of the row.
+// `pieces`; returns true when a block comment stays open at the end of the row. Each character is
+// looked at once, however many comments the row holds.
 bool CollectUncommentedPieces(const char16_t* start, const char16_t* end,
                               std::vector<Parsing::StringRange>& pieces)
 {
     const char16_t* pos = start;
     for (;;)
     {
-        const Parsing::StringRange rest(pos, end);
-        const char16_t* lineComment = Parsing::FindText(rest, u"//", true);
-        const char16_t* blockComment = Parsing::FindText(rest, u"/*", true);
-        if (blockComment == nullptr || (lineComment != nullptr && lineComment < blockComment))
+        const char16_t* comment = FindCommentStart(pos, end);
+        if (comment == nullptr || comment[1] == u'/')
         {
-            pieces.emplace_back(pos, lineComment != nullptr ? lineComment : end);
+            pieces.emplace_back(pos, comment != nullptr ? comment : end);
             return false;
         }
-        pieces.emplace_back(pos, blockComment);
+        pieces.emplace_back(pos, comment);
         // The search starts after the opening `/*`, so `/*/` does not close itself.
-        const char16_t* close = FindCommentEnd(blockComment + 2, end);
+        const char16_t* close = FindCommentEnd(comment + 2, end);
         if (close == nullptr)
         {
             return true;
@@ -161,40 +158,39 @@ void ApplyPieces(TextFileRow& row, const std::vector<Parsing::StringRange>& piec
 
 Parsing::StringRange RowTextStore::Keep(std::u16string_view text)
 {
-    if (text.size() > mLeft)
+    return Keep({text});
+}
+
+Parsing::StringRange RowTextStore::Keep(std::initializer_list<std::u16string_view> pieces)
+{
+    std::size_t length = 0;
+    for (const std::u16string_view piece : pieces)
     {
-        const std::size_t size = std::max(text.size(), StoreBlockSize);
+        length += piece.size();
+    }
+    if (length > mLeft)
+    {
+        const std::size_t size = std::max(length, StoreBlockSize);
         mBlocks.push_back(std::make_unique_for_overwrite<char16_t[]>(size));
         mFree = mBlocks.back().get();
         mLeft = size;
     }
     char16_t* const begin = mFree;
-    std::copy(text.begin(), text.end(), begin);
-    mFree += text.size();
-    mLeft -= text.size();
-    return Parsing::StringRange(begin, begin + text.size());
+    for (const std::u16string_view piece : pieces)
+    {
+        mFree = std::copy(piece.begin(), piece.end(), mFree);
+    }
+    mLeft -= length;
+    return Parsing::StringRange(begin, mFree);
 }
 
-void ReplaceRowText(TextFileRow& row, std::u16string_view text, RowTextStore* store)
+void TextFileRow::SetText(RowTextStore& store, std::u16string_view replacement)
 {
-    if (store != nullptr)
-    {
-        row.range = store->Keep(text);
-    }
-    else
-    {
-        row.SetText(std::u16string(text));
-    }
-}
-
-void TextFileRow::SetText(std::u16string replacement)
-{
-    mText = std::make_shared<const std::u16string>(std::move(replacement));
-    range = Parsing::StringRange(*mText);
+    range = store.Keep(replacement);
 }
 
 TextFileRowCollection::TextFileRowCollection(const TextFileRowCollection& other)
-    : mRows(other.mRows), mFileName(other.mFileName)
+    : mRows(other.mRows), mFileName(other.mFileName), mHasNullCharacter(other.mHasNullCharacter)
 {
     for (TextFileRow& row : mRows)
     {
@@ -208,6 +204,7 @@ TextFileRowCollection& TextFileRowCollection::operator=(const TextFileRowCollect
     {
         mRows = other.mRows;
         mFileName = other.mFileName;
+        mHasNullCharacter = other.mHasNullCharacter;
         for (TextFileRow& row : mRows)
         {
             row.owner = this;
@@ -219,16 +216,19 @@ TextFileRowCollection& TextFileRowCollection::operator=(const TextFileRowCollect
 void TextFileRowCollection::Load(const std::u16string& fileName, Parsing::StringRange text)
 {
     mRows.clear();
+    mHasNullCharacter = false;
     mFileName = Platform::AsciiLower(fileName);
     if (text.Empty())
     {
         return;
     }
-    mRows.reserve(1 + CountUnit(text.begin, text.end, u'\n'));
+    const TextShape shape = ShapeOf(text.begin, text.end);
+    mHasNullCharacter = shape.hasNull;
+    mRows.reserve(1 + shape.lineFeeds);
     const char16_t* pieceStart = text.begin;
     for (;;)
     {
-        const char16_t* lineEnd = FindUnit(pieceStart, text.end, u'\n');
+        const char16_t* lineEnd = Parsing::FindFirstOf<u'\n'>(pieceStart, text.end);
         mRows.emplace_back(Trimmed(Parsing::StringRange(pieceStart, lineEnd)), this,
                            static_cast<std::uint32_t>(mRows.size() + 1));
         if (lineEnd == text.end)
@@ -259,7 +259,7 @@ void RemoveComments(TextFileRowCollection& rows, RowTextStore& store)
             inComment = false;
             start = close + 2;
         }
-        else if (FindUnit(start, end, u'/') == end)
+        else if (Parsing::FindFirstOf<u'/'>(start, end) == end)
         {
             continue;
         }
@@ -274,6 +274,17 @@ void RemoveComments(TextFileRowCollection& rows, RowTextStore& store)
     if (inComment)
     {
         throw CppPreprocessor2Exception(u"Mismatched comment block", rows.FileName(), commentLine);
+    }
+}
+
+void RejectNullCharacters(const TextFileRowCollection& rows)
+{
+    for (const TextFileRow& row : rows.Rows())
+    {
+        if (Parsing::FindFirstOf<u'\0'>(row.range.begin, row.range.end) != row.range.end)
+        {
+            throw CppPreprocessor2Exception(u"Unexpected null character", rows.FileName(), row.lineNumber);
+        }
     }
 }
 
@@ -302,7 +313,7 @@ void JoinContinuedLines(TextFileRowCollection& rows, RowTextStore& store)
             if (!joined.empty() && pieceEnd != row.range.begin)
             {
                 // One blank joins the pieces, whatever blanks stood before the backslash.
-                while (!joined.empty() && IsWhitespace(joined.back()))
+                while (!joined.empty() && General::StringHelpers::IsSpace(joined.back()))
                 {
                     joined.pop_back();
                 }
@@ -327,10 +338,18 @@ bool FileLoader::Load(const std::u16string& path, std::u16string& text)
         return false;
     }
     const std::string_view data(*bytes);
-    if (data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0xFF &&
-        static_cast<unsigned char>(data[1]) == 0xFE)
+    if (data.starts_with("\xFF\xFE"))
     {
         text = Platform::Utf16LeToWide(data.substr(2));
+    }
+    else if (data.starts_with("\xFE\xFF"))
+    {
+        text = Platform::Utf16BeToWide(data.substr(2));
+    }
+    else if (data.starts_with("\xEF\xBB\xBF"))
+    {
+        // Windows editors save UTF-8 with this mark.
+        text = Platform::Utf8ToUtf16(data.substr(3));
     }
     else
     {
@@ -385,6 +404,11 @@ const TextFileRowCollection* FileCache::GetPreparedRows(const std::u16string& pa
         }
         entry.masterRows.Load(inserted->first, Parsing::StringRange(entry.text));
         RemoveComments(entry.masterRows, mTexts);
+        // Before the lines are joined, while every row is still its own line.
+        if (entry.masterRows.HasNullCharacter())
+        {
+            RejectNullCharacters(entry.masterRows);
+        }
         JoinContinuedLines(entry.masterRows, mTexts);
     }
     catch (...)
@@ -393,8 +417,8 @@ const TextFileRowCollection* FileCache::GetPreparedRows(const std::u16string& pa
         throw;
     }
     const std::vector<TextFileRow>& master = entry.masterRows.Rows();
-    entry.pragmaOnce =
-        std::any_of(master.begin(), master.end(), [](const TextFileRow& row) { return IsPragmaOnce(row); });
+    entry.pragmaOnce = std::any_of(master.begin(), master.end(),
+                                   [](const TextFileRow& row) { return IsPragmaOnce(row.range); });
     return &entry.masterRows;
 }
 

@@ -7,6 +7,7 @@
 #include "parser/text/Scanners.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,11 +17,13 @@
 namespace CppPreprocessor2
 {
 
+class RowTextStore;
 class TextFileRowCollection;
 
 // One physical line of a file: a view of its current text, the collection (file) it was loaded
-// into and its 1-based line. Copies point at the same characters; replacement text is shared, so
-// copying a row never copies text.
+// into and its 1-based line. Copies point at the same characters, and a replacement text lives in
+// the run's RowTextStore, so copying a row (the row loop does it for every row) copies no text and
+// counts no references.
 class TextFileRow
 {
 public:
@@ -30,8 +33,9 @@ public:
     {
     }
 
-    // Replaces the row's text with `replacement`, which the row (and its copies) keep alive.
-    void SetText(std::u16string replacement);
+    // Replaces the row's text with a copy of `replacement` kept in `store`, which must outlive the
+    // row and its copies.
+    void SetText(RowTextStore& store, std::u16string_view replacement);
     // Empties the row: its range becomes empty at its start.
     void Clear() { range.end = range.begin; }
     bool IsEmpty() const { return range.begin == range.end; }
@@ -41,9 +45,6 @@ public:
     // The collection the row was loaded into; gives the file name.
     const TextFileRowCollection* owner = nullptr;
     std::uint32_t lineNumber = 0;
-
-private:
-    std::shared_ptr<const std::u16string> mText;
 };
 
 // The rows of one file, in order, and the file's lowercased name.
@@ -65,10 +66,13 @@ public:
     const std::vector<TextFileRow>& Rows() const { return mRows; }
     // The file name, lowercased.
     const std::u16string& FileName() const { return mFileName; }
+    // The loaded text holds a NUL code unit somewhere.
+    bool HasNullCharacter() const { return mHasNullCharacter; }
 
 private:
     std::vector<TextFileRow> mRows;
     std::u16string mFileName;
+    bool mHasNullCharacter = false;
 };
 
 // Replacement texts of rows, kept for as long as the store lives: each is copied into large blocks
@@ -82,15 +86,14 @@ public:
 
     // A copy of `text` that lives as long as the store.
     Parsing::StringRange Keep(std::u16string_view text);
+    // The pieces, one after the other, copied into the store.
+    Parsing::StringRange Keep(std::initializer_list<std::u16string_view> pieces);
 
 private:
     std::vector<std::unique_ptr<char16_t[]>> mBlocks;
     char16_t* mFree = nullptr;
     std::size_t mLeft = 0;
 };
-
-// Gives `row` the text `text`: kept in `store` when there is one, else in the row itself.
-void ReplaceRowText(TextFileRow& row, std::u16string_view text, RowTextStore* store);
 
 // Reads the text of a file by path.
 class FileLoaderBase
@@ -101,8 +104,8 @@ public:
     virtual bool Load(const std::u16string& path, std::u16string& text) = 0;
 };
 
-// Reads files from disk: UTF-16LE after an FF FE mark, Windows-1252 otherwise. A path that does not
-// exist as written is resolved ignoring letter case.
+// Reads files from disk: UTF-16LE after an FF FE mark, UTF-16BE after FE FF, UTF-8 after EF BB BF,
+// Windows-1252 otherwise. A path that does not exist as written is resolved ignoring letter case.
 class FileLoader : public FileLoaderBase
 {
 public:
@@ -138,7 +141,7 @@ public:
     // file's rows, or no rows when the file holds `#pragma once` and was handed out before. The
     // copy points into the cache. False when the loader cannot read the file; a later request
     // tries again. Raises CppPreprocessor2Exception "Mismatched comment block" for a block comment
-    // left open at the end of the file.
+    // left open at the end of the file and "Unexpected null character" for a NUL inside a line.
     bool GetFile(const std::u16string& path, TextFileRowCollection& rows);
     // As GetFile, but the rows are the cache's own, not a copy: null when the loader cannot read
     // the file, an empty collection for a `#pragma once` file handed out before. The rows stay
@@ -166,6 +169,12 @@ private:
 // CppPreprocessor2Exception "Mismatched comment block" with the file name and the line where an
 // unclosed comment began.
 void RemoveComments(TextFileRowCollection& rows, RowTextStore& store);
+
+// Raises CppPreprocessor2Exception "Unexpected null character" with the file name and the line of
+// the first row that holds a NUL code unit: the declaration parser's text would end there, and
+// silently lose the rest. A NUL at either end of a line is blank like every code unit up to 32, and
+// one in a comment goes with the comment.
+void RejectNullCharacters(const TextFileRowCollection& rows);
 
 // Joins every row that ends in a backslash with the rows that continue it; the joined text stands
 // on the first row and the continuation rows become empty. New texts are kept in `store`.

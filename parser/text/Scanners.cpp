@@ -3,29 +3,27 @@
 #include "parser/text/Scanners.h"
 
 #include "parser/platform/CharClass.h"
-#include "parser/text/Ranges.h"
 
+#include <array>
 #include <cstddef>
 
 namespace Parsing
 {
 
+const std::array<bool, 256> WordTerminators = []
+{
+    std::array<bool, 256> terminators{};
+    for (unsigned c = 0; c < 256; ++c)
+    {
+        const auto unit = static_cast<char16_t>(c);
+        terminators[c] = General::StringHelpers::IsSpace(unit) ||
+                         (unit != u'_' && unit != u'$' && Platform::IsWidePunct(unit));
+    }
+    return terminators;
+}();
+
 namespace
 {
-
-std::u16string_view TextView(const char16_t* text)
-{
-    return text == nullptr ? std::u16string_view() : std::u16string_view(text);
-}
-
-const char16_t* SkipSpace(const char16_t* p, const char16_t* end)
-{
-    while (p != end && General::StringHelpers::IsSpace(*p))
-    {
-        ++p;
-    }
-    return p;
-}
 
 // The closing `quote` of the literal whose opening quote is at `open`, a backslash making the next
 // character ordinary; `end` when the literal is not closed.
@@ -44,16 +42,6 @@ const char16_t* FindClosingQuote(const char16_t* open, const char16_t* end, char
 }
 
 } // namespace
-
-bool StringRange::Equals(const char16_t* text) const
-{
-    return View() == TextView(text);
-}
-
-bool StringRange::StartsWith(const char16_t* text) const
-{
-    return !Empty() && View().starts_with(TextView(text));
-}
 
 bool StringRange::StartsWith(StringRange other) const
 {
@@ -85,7 +73,7 @@ StringRange WordParser::Parse(StringRange input)
 
 bool WordParser::IsTerminator(char16_t c) const
 {
-    return General::StringHelpers::IsSpace(c) || (c != u'_' && c != u'$' && Platform::IsWidePunct(c));
+    return IsWordTerminator(c);
 }
 
 StringRange BracketParser::Parse(StringRange input)
@@ -202,13 +190,6 @@ void SplitTopLevelCommas(StringRange r, std::vector<StringRange>& out)
     {
         return;
     }
-    BracketParser round(u'(', u')');
-    BracketParser square(u'[', u']');
-    BracketParser curly(u'{', u'}');
-    QuotesParser doubleQuotes(u'"');
-    QuotesParser singleQuotes(u'\'');
-    ParserBase* const groups[] = {&round, &square, &curly, &doubleQuotes, &singleQuotes};
-
     const auto appendPiece = [&out](const char16_t* begin, const char16_t* end)
     {
         StringRange piece(begin, end);
@@ -228,25 +209,20 @@ void SplitTopLevelCommas(StringRange r, std::vector<StringRange>& out)
             p = pieceBegin;
             continue;
         }
-        // Only these characters can open a group, so the parsers are tried only there.
-        if (c == u'(' || c == u'[' || c == u'{' || c == u'"' || c == u'\'')
+        // A group that a BracketParser or QuotesParser would take through TryParse is stepped over
+        // whole, with the blanks after it; one that does not close is an ordinary character.
+        const char16_t* groupEnd = nullptr;
+        if (c == u'(' || c == u'[' || c == u'{')
         {
-            const char16_t* next = p;
-            for (ParserBase* group : groups)
-            {
-                next = TryParse(*group, StringRange(p, r.end)).begin;
-                if (next != p)
-                {
-                    break;
-                }
-            }
-            if (next != p)
-            {
-                p = next;
-                continue;
-            }
+            const char16_t close = c == u'(' ? u')' : (c == u'[' ? u']' : u'}');
+            groupEnd = FindMatchingBracket(StringRange(p, r.end), c, close);
         }
-        ++p;
+        else if (c == u'"' || c == u'\'')
+        {
+            const char16_t* quote = FindClosingQuote(p, r.end, c);
+            groupEnd = quote == r.end ? nullptr : quote + 1;
+        }
+        p = groupEnd != nullptr ? SkipSpace(groupEnd, r.end) : p + 1;
     }
     appendPiece(pieceBegin, r.end);
 }

@@ -4,13 +4,28 @@
 // SplitTopLevelCommas. Whitespace is every code unit of 32 or less.
 #pragma once
 
+#include "parser/platform/CharClass.h"
+#include "parser/text/Ranges.h"
+
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Parsing
 {
+
+// A NUL-terminated text as a view; empty for null. Inline, so that a literal's length is known where
+// it is compared.
+inline std::u16string_view TextView(const char16_t* text)
+{
+    return text == nullptr ? std::u16string_view() : std::u16string_view(text);
+}
 
 // [begin, end) into text the range does not own; both null by default.
 struct StringRange
@@ -36,9 +51,9 @@ struct StringRange
     std::u16string ToString() const { return std::u16string(View()); }
 
     // The range holds exactly the NUL-terminated `text`.
-    bool Equals(const char16_t* text) const;
+    bool Equals(const char16_t* text) const { return View() == TextView(text); }
     // The range is not empty and begins with `text`.
-    bool StartsWith(const char16_t* text) const;
+    bool StartsWith(const char16_t* text) const { return !Empty() && View().starts_with(TextView(text)); }
     // The range is not empty and begins with the characters of `other`.
     bool StartsWith(StringRange other) const;
     // Lexicographic by code unit, a proper prefix first: the ordering of the symbol maps.
@@ -49,6 +64,70 @@ struct StringRange
     // Moves `end` backward over whitespace, never past `begin`.
     void TrimTrailingWhitespace();
 };
+
+// The first position at or after `p` that is no whitespace; `end` when there is none.
+inline const char16_t* SkipSpace(const char16_t* p, const char16_t* end)
+{
+    while (p != end && General::StringHelpers::IsSpace(*p))
+    {
+        ++p;
+    }
+    return p;
+}
+
+// `r` without whitespace at either end.
+inline StringRange Trimmed(StringRange r)
+{
+    r.begin = SkipSpace(r.begin, r.end);
+    while (r.end != r.begin && General::StringHelpers::IsSpace(r.end[-1]))
+    {
+        --r.end;
+    }
+    return r;
+}
+
+// The word terminators among the first 256 code units, for IsWordTerminator.
+extern const std::array<bool, 256> WordTerminators;
+
+// True for the code units that end a word: whitespace, and punctuation other than `_` and `$`.
+// The rule of WordParser, from a table, since it runs for every character of every row.
+inline bool IsWordTerminator(char16_t c)
+{
+    return c < 256 ? WordTerminators[c] : Platform::IsWidePunct(c);
+}
+
+// One past the word that starts at `p` (the code units up to the first terminator), or `p` when
+// none does.
+inline const char16_t* WordEnd(const char16_t* p, const char16_t* end)
+{
+    while (p != end && !IsWordTerminator(*p))
+    {
+        ++p;
+    }
+    return p;
+}
+
+// The first code unit in [p, end) that is one of `Units`, or `end`. Looks at eight code units a
+// step where SSE2 is there, for the searches that run over every character of every file.
+template <char16_t... Units> const char16_t* FindFirstOf(const char16_t* p, const char16_t* end)
+{
+#if defined(__SSE2__)
+    for (; end - p >= 8; p += 8)
+    {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i found = (_mm_cmpeq_epi16(block, _mm_set1_epi16(static_cast<short>(Units))) | ...);
+        if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(found)); mask != 0)
+        {
+            return p + std::countr_zero(mask) / 2;
+        }
+    }
+#endif
+    while (p != end && ((*p != Units) && ...))
+    {
+        ++p;
+    }
+    return p;
+}
 
 // A scanner object. Its token is the text that the last successful TryParse consumed, without
 // trailing whitespace; both null until then.

@@ -4,7 +4,10 @@
 #include "parser/expressions/ExpressionEvaluator.h"
 #include "parser/platform/Text.h"
 #include "parser/preprocessor/Conditionals.h"
-#include "parser/preprocessor/Macros.h"
+#include "parser/preprocessor/DefineDirectives.h"
+#include "parser/preprocessor/MacroExpander.h"
+#include "parser/preprocessor/MacroTable.h"
+#include "parser/preprocessor/MacroValues.h"
 #include "parser/preprocessor/Output.h"
 #include "parser/preprocessor/Preprocessor.h"
 #include "parser/preprocessor/PreprocessorException.h"
@@ -48,10 +51,10 @@ public:
         for (TextFileRow& row : mRows)
         {
             TextFileRowIfHandlerLineReader reader(row);
-            mHandler.Process(reader, mTable);
-            if (!row.IsEmpty() && ProcessDefineRow(mTable, mEmitted, row))
+            mHandler.Process(reader, mExpander);
+            if (!row.IsEmpty() && ProcessDefineRow(mTable, mExpander, row, mStore))
             {
-                row.SetText(u"defined");
+                row.SetText(mStore, u"defined");
             }
         }
         std::vector<std::string> texts;
@@ -70,8 +73,8 @@ public:
             try
             {
                 TextFileRowIfHandlerLineReader reader(row);
-                mHandler.Process(reader, mTable);
-                ProcessDefineRow(mTable, mEmitted, row);
+                mHandler.Process(reader, mExpander);
+                ProcessDefineRow(mTable, mExpander, row, mStore);
             }
             catch (const CppPreprocessor2Exception& error)
             {
@@ -87,7 +90,8 @@ private:
     std::deque<std::u16string> mTexts;
     std::vector<TextFileRow> mRows;
     MacroTable mTable;
-    EmittedConstantSet mEmitted;
+    MacroExpander mExpander{mTable};
+    RowTextStore mStore;
     IfBlockHandler mHandler;
 };
 
@@ -218,8 +222,9 @@ TEST(DefinedSymbolEvaluatorTest, StrictAndLenientDifferOnlyForNamesWithoutValue)
     {
         RegisterDefinition(table, Parsing::StringRange(names[i]), Parsing::StringRange(values[i]));
     }
-    const DefinedSymbolEvaluator strict(table, true);
-    const DefinedSymbolEvaluator lenient(table, false);
+    MacroExpander expander(table);
+    const DefinedSymbolEvaluator strict(expander, true);
+    const DefinedSymbolEvaluator lenient(expander, false);
     struct Case
     {
         std::u16string symbol;

@@ -3,12 +3,11 @@
 #include "parser/platform/Files.h"
 #include "parser/preprocessor/PreprocessorException.h"
 #include "preprocessor/PreprocessRun.h"
+#include "support/TemporaryDirectory.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace CppPreprocessor2
 {
@@ -28,35 +27,9 @@ std::string Declaration(std::string file)
 class IncludeTree : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        mRoot = std::filesystem::temp_directory_path() /
-                ("vantrel-includes-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(mRoot);
-        std::filesystem::create_directories(mRoot);
-    }
-    void TearDown() override { std::filesystem::remove_all(mRoot); }
-
-    // Writes `text` to `relative` (with `/`) under the tree.
-    void Write(const std::string& relative, const std::string& text)
-    {
-        const std::filesystem::path path = mRoot / relative;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    // The library path of `relative` under the tree.
-    std::u16string Path(const std::string& relative = {}) const
-    {
-        std::u16string path = Platform::FromHostPath(mRoot.string());
-        if (!relative.empty())
-        {
-            std::u16string tail = Platform::Utf8ToUtf16(relative);
-            std::replace(tail.begin(), tail.end(), u'/', u'\\');
-            path += u"\\" + tail;
-        }
-        return path;
-    }
+    void Write(const std::string& relative, const std::string& text) { mTree.Write(relative, text); }
+    // The library path of `relative` (with `/`) under the tree.
+    std::u16string Path(const std::string& relative = {}) const { return mTree.Path(relative); }
     std::string LowerPath(const std::string& relative) const
     {
         return Platform::Utf16ToUtf8(Platform::AsciiLower(Path(relative)));
@@ -87,7 +60,7 @@ protected:
         return CppPreprocessor2Exception(u"no error");
     }
 
-    std::filesystem::path mRoot;
+    VantrelTest::TemporaryDirectory mTree{"vantrel-includes"};
 };
 
 TEST_F(IncludeTree, SearchesIncluderThenStartThenIncludeDirectories)
@@ -104,7 +77,8 @@ TEST_F(IncludeTree, SearchesIncluderThenStartThenIncludeDirectories)
     };
     for (const Case& c : cases)
     {
-        std::filesystem::remove_all(mRoot);
+        // Each case starts from an empty tree; writing makes the folders again.
+        std::filesystem::remove_all(mTree.Root());
         Write("proj/sub/a.h", "#include \"b.h\"\n#include <b.h>");
         for (const std::string& candidate : c.candidates)
         {
@@ -160,6 +134,17 @@ TEST_F(IncludeTree, ErrorInAnIncludedFileReportsThatFileAndLine)
     EXPECT_EQ(error.What(), u"Unmatched #endif");
     EXPECT_EQ(Platform::Utf16ToUtf8(error.FileName()), LowerPath("proj/sub/Err.H"));
     EXPECT_EQ(error.LineNumber(), 7u);
+}
+
+// A NUL byte would end the declaration parser's text there and silently drop the rest of the
+// header set.
+TEST_F(IncludeTree, NullCharacterInAnIncludedFileReportsThatFileAndLine)
+{
+    Write("proj/Nul.h", std::string("int a;\nint b;\nint c\0d;\nint e;", 28));
+    const CppPreprocessor2Exception error = ErrorOf("#include \"nul.h\"");
+    EXPECT_EQ(error.What(), u"Unexpected null character");
+    EXPECT_EQ(Platform::Utf16ToUtf8(error.FileName()), LowerPath("proj/Nul.h"));
+    EXPECT_EQ(error.LineNumber(), 3u);
 }
 
 TEST_F(IncludeTree, MissingIncludeReportsTheIncluderLine)

@@ -1,7 +1,10 @@
 // Macro definitions, #undef and expansion over in-memory rows, run through the same steps as the
 // row loop takes them (#undef, then #define or expansion), plus a few runs of the whole driver.
 #include "parser/platform/Text.h"
-#include "parser/preprocessor/Macros.h"
+#include "parser/preprocessor/CallRows.h"
+#include "parser/preprocessor/DefineDirectives.h"
+#include "parser/preprocessor/MacroExpander.h"
+#include "parser/preprocessor/MacroTable.h"
 #include "parser/preprocessor/Output.h"
 #include "parser/preprocessor/Preprocessor.h"
 #include "parser/preprocessor/PreprocessorException.h"
@@ -53,9 +56,14 @@ public:
             {
                 continue;
             }
-            if (!ProcessDefineRow(mTable, mEmitted, mRows[i]))
+            if (!ProcessDefineRow(mTable, mExpander, mRows[i], mStore))
             {
-                ExpandRows(mTable, mRows, i);
+                // As the row loop does: the rows a call over several rows took in are emptied.
+                const std::size_t last = mRowExpander.ExpandRow(mRows[i], mRows, i);
+                for (std::size_t taken = i + 1; taken <= last; ++taken)
+                {
+                    mRows[taken].Clear();
+                }
             }
         }
         std::vector<std::string> texts;
@@ -86,7 +94,9 @@ private:
     std::deque<std::u16string> mTexts;
     std::vector<TextFileRow> mRows;
     MacroTable mTable;
-    EmittedConstantSet mEmitted;
+    MacroExpander mExpander{mTable};
+    RowTextStore mStore;
+    RowExpander mRowExpander{mExpander, mStore};
 };
 
 struct RowCase
@@ -146,6 +156,30 @@ const RowCase RowCases[] = {
     {{"#define J x ## y", "J"}, {"", "x ## y"}},
     {{"#define P(a, b) a ## ## b", "P(x, y)"}, {"", "xy"}},
     {{"#define P(a, b) a ## (b) ##", "P(x, y)"}, {"", "x(y) ##"}},
+    // Empty brackets give a macro of one parameter one empty argument; empty pieces between commas
+    // stay empty arguments.
+    {{"#define NOTHING_IN_HERE(x) x", "#define far NOTHING_IN_HERE()", "int far *p;"}, {"", "", "int  *p;"}},
+    {{"#define F(x) [x]", "F()", "F( )", "F(\"\")"}, {"", "[]", "[]", "[\"\"]"}},
+    {{"#define F3(a, b, c) a-b-c", "F3(x,,z)", "F3(,,)"}, {"", "x--z", "--"}},
+    // Variadic macros: `__VA_ARGS__` is the arguments after the named ones as written.
+    {{"#define ATTRS(...) __attribute__((x(__VA_ARGS__)))", "ATTRS(a, b)", "ATTRS()"},
+     {"", "__attribute__((x(a, b)))", "__attribute__((x()))"}},
+    {{"#define ATTRS(...)", "void f(void) ATTRS(deprecated, 1);"}, {"", "void f(void) ;"}},
+    {{"#define LOG(fmt, ...) printf(fmt, __VA_ARGS__)", "LOG(\"%d\", 1, 2)", "LOG(\"x\")", "LOG()"},
+     {"", "printf(\"%d\", 1, 2)", "printf(\"x\", )", "printf(, )"}},
+    {{"#define V(...) <__VA_ARGS__>", "V(  a ,  b  )", "V(f(1, 2), [3, 4], {5, 6}, \"7, 8\", ',')", "V(a,,)"},
+     {"", "<a ,  b>", "<f(1, 2), [3, 4], {5, 6}, \"7, 8\", ','>", "<a,,>"}},
+    {{"#define INNER(a, b, ...) a|b|__VA_ARGS__", "#define OUTER(...) INNER(__VA_ARGS__)",
+      "OUTER(1, (2, 3), 4, 5)"},
+     {"", "", "1|(2, 3)|4, 5"}},
+    {{"#define ONE 1", "#define V(...) __VA_ARGS__", "V(ONE, V(ONE))"}, {"const int ONE = 1;", "", "1, 1"}},
+    {{"#define LOG(fmt, ...) printf(fmt, __VA_ARGS__)", "LOG(\"%d\",", "1)"}, {"", "printf(\"%d\", 1)", ""}},
+    // `, ## __VA_ARGS__` drops the comma when there are no variadic arguments.
+    {{"#define LOGC(fmt, ...) printf(fmt, ## __VA_ARGS__)", "LOGC(\"x\")", "LOGC(\"x\", 1, 2)"},
+     {"", "printf(\"x\")", "printf(\"x\",1, 2)"}},
+    {{"#define E(x, ...) {x,##__VA_ARGS__}", "E(a)", "E(a,b)"}, {"", "{a}", "{a,b}"}},
+    {{"#define C(x, y) f(x, ## y)", "C(a, b)"}, {"", "f(a, ## b)"}},
+    {{"#define V(...) __VA_ARGS__", "int __VA_ARGS__;"}, {"", "int __VA_ARGS__;"}},
 };
 
 TEST(MacroRowsTest, RowsBecomeTheirExpansion)
@@ -183,6 +217,15 @@ TEST(MacroRowsTest, MalformedCallsRaiseTheirMessage)
         {{"#define F(x) x", "F(1,", "2))"}, "Mismatched () brackets"},
         {{"#define F(x) x", "F(\"abc", ")"}, "Mismatched \"\" quotation marks"},
         {{"#define F(x) x", "F('a", ")"}, "Mismatched '' single quotation marks"},
+        {{"#define TWO(a, b, ...) a b", "TWO(1)"}, "Incorrect number of #define parameters for symbol 'TWO'"},
+        {{"#define TWO(a, b, ...) a b", "TWO()"}, "Incorrect number of #define parameters for symbol 'TWO'"},
+        {{"#define F(x) x", "F(1, 2)"}, "Incorrect number of #define parameters for symbol 'F'"},
+        {{"#define G(args...) f(args)", "G(1)"},
+         "Unsupported named variadic parameter in #define symbol 'G'"},
+        {{"#define O(x, ...) f(x __VA_OPT__(,) __VA_ARGS__)", "O(1)"},
+         "Unsupported __VA_OPT__ in #define symbol 'O'"},
+        {{"#define M(..., x) x", "M(1, 2)"},
+         "Unsupported ... before the last parameter in #define symbol 'M'"},
     };
     for (const ErrorCase& c : cases)
     {
@@ -337,7 +380,7 @@ TEST(MacroTableTest, AgreesWithAMapUnderDefineAndUndef)
         }
         else
         {
-            table.Set(name, MacroDefinition{Parsing::StringRange(value), {}});
+            table.Set(name, MacroDefinition{Parsing::StringRange(value), {}, false, {}});
             model[name] = true;
         }
     }
@@ -353,7 +396,8 @@ TEST(MacroTableTest, ExpandTextLeavesTextWithoutMacrosAlone)
     MacroTable table;
     const std::u16string text = u"int x = (1 + 2);";
     std::u16string out = u"untouched";
-    EXPECT_FALSE(ExpandText(table, Parsing::StringRange(text), out));
+    MacroExpander expander(table);
+    EXPECT_FALSE(expander.Expand(Parsing::StringRange(text), out));
     EXPECT_EQ(out, u"untouched");
 }
 
@@ -429,6 +473,48 @@ TEST(MacroDriverTest, ErrorsCarryTheLineOfTheCall)
                   "Incorrect number of #define parameters for symbol 'ADD'");
         EXPECT_EQ(error.FileName(), u"root.h");
         EXPECT_EQ(error.LineNumber(), 3u);
+    }
+}
+
+// Rows that each stay within the limits of one text still end, once the run as a whole has spent
+// its budget, with an error at the row that spent it.
+TEST(MacroDriverTest, RunawayExpansionOverManyRowsIsCutOff)
+{
+    // 2,000 rows of 2^19 words each, in 8 KB: once minutes and gigabytes.
+    std::string doubling = "#define A0 x\n";
+    for (int i = 1; i < 20; ++i)
+    {
+        doubling += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " A" +
+                    std::to_string(i - 1) + "\n";
+    }
+    doubling += Repeated("A19\n", 2000);
+    // Rows whose arguments are long but whose output is empty.
+    const std::string value(8000, 'v');
+    const std::string dropped =
+        "#define L " + value + "\n#define DROP(x)\n" + Repeated("DROP(" + Repeated("L ", 400) + ")\n", 30);
+    struct Case
+    {
+        std::string text;
+        std::string message;
+        std::uint32_t line;
+    };
+    const Case cases[] = {
+        {doubling, "Macro expansion of symbol 'A3' takes the run past 16777216 expansions", 37},
+        {dropped, "Macro expansion of symbol 'DROP' takes the run past 67108864 characters of expanded text",
+         23},
+    };
+    for (const Case& c : cases)
+    {
+        try
+        {
+            PreprocessText(c.text);
+            ADD_FAILURE() << "no error";
+        }
+        catch (const CppPreprocessor2Exception& error)
+        {
+            EXPECT_EQ(Platform::Utf16ToUtf8(error.What()), c.message);
+            EXPECT_EQ(error.LineNumber(), c.line);
+        }
     }
 }
 

@@ -14,7 +14,8 @@ TEST(StringPreprocessorResultStream, OneTrimmedLineWithCrLfPerRow)
     const std::u16string text = u"a\n  b  \n\nc";
     TextFileRowCollection rows;
     rows.Load(u"F.h", Parsing::StringRange(text));
-    rows.Rows()[2].SetText(u"  replaced ");
+    RowTextStore store;
+    rows.Rows()[2].SetText(store, u"  replaced ");
     FileLineCollection lines;
     std::u16string result;
     StringPreprocessorResultStream stream(lines, result);

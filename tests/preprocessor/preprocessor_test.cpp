@@ -1,6 +1,7 @@
 // The row loop over an in-memory root text: what every kind of row becomes, one output line per
 // row, and where errors are reported.
 #include "parser/preprocessor/Includes.h"
+#include "parser/preprocessor/Pragmas.h"
 #include "parser/preprocessor/PreprocessorException.h"
 #include "preprocessor/PreprocessRun.h"
 
@@ -143,7 +144,7 @@ TEST(Pragmas, OnceAndPackAreWordsAfterPragma)
     };
     for (const Case& c : cases)
     {
-        const TextFileRow row(Parsing::StringRange(c.row), nullptr, 1);
+        const Parsing::StringRange row(c.row);
         EXPECT_EQ(IsPragmaOnce(row), c.once) << Platform::Utf16ToUtf8(c.row);
         EXPECT_EQ(IsPragmaPack(row), c.pack) << Platform::Utf16ToUtf8(c.row);
     }

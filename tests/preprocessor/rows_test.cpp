@@ -4,11 +4,9 @@
 #include "parser/platform/Text.h"
 #include "parser/preprocessor/PreprocessorException.h"
 #include "parser/preprocessor/Rows.h"
+#include "support/TemporaryDirectory.h"
 
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace CppPreprocessor2
 {
@@ -101,6 +99,156 @@ TEST(FileCache, RemovesCommentsAndJoinsLines)
     for (const Case& c : cases)
     {
         EXPECT_EQ(Prepared(c.text), c.rows) << c.text;
+    }
+}
+
+// A row of many comments is cut in one pass; the result is that of removing them one by one.
+TEST(FileCache, ManyCommentsOnOneRow)
+{
+    std::string row = "int ";
+    std::string expected = "int ";
+    for (int i = 0; i < 30000; ++i)
+    {
+        row += i % 1000 == 0 ? "a\"/*\"/**/" : "a/**/";
+        expected += i % 1000 == 0 ? "a\"/*\"" : "a";
+    }
+    EXPECT_EQ(Prepared(row + "b; // end"), Rows{expected + "b;"});
+}
+
+// Comment removal as the plain rule states it: per row, the first `//` and the first `/*` outside
+// double quotes are each searched from where the uncommented text goes on.
+Rows RemoveCommentsBySearch(const std::vector<std::u16string>& lines)
+{
+    Rows rows;
+    bool inComment = false;
+    for (const std::u16string& line : lines)
+    {
+        const char16_t* pos = line.data();
+        const char16_t* const end = line.data() + line.size();
+        std::u16string kept;
+        const auto findClose = [end](const char16_t* from) -> const char16_t*
+        {
+            for (const char16_t* p = from; p + 1 < end; ++p)
+            {
+                if (p[0] == u'*' && p[1] == u'/')
+                {
+                    return p;
+                }
+            }
+            return nullptr;
+        };
+        if (inComment)
+        {
+            const char16_t* close = findClose(pos);
+            if (close == nullptr)
+            {
+                rows.push_back("");
+                continue;
+            }
+            inComment = false;
+            pos = close + 2;
+        }
+        for (;;)
+        {
+            const Parsing::StringRange rest(pos, end);
+            const char16_t* lineComment = Parsing::FindText(rest, u"//", true);
+            const char16_t* blockComment = Parsing::FindText(rest, u"/*", true);
+            if (blockComment == nullptr || (lineComment != nullptr && lineComment < blockComment))
+            {
+                kept.append(pos, lineComment != nullptr ? lineComment : end);
+                break;
+            }
+            kept.append(pos, blockComment);
+            const char16_t* close = findClose(blockComment + 2);
+            if (close == nullptr)
+            {
+                inComment = true;
+                break;
+            }
+            pos = close + 2;
+        }
+        rows.push_back(Platform::Utf16ToUtf8(Parsing::Trimmed(Parsing::StringRange(kept)).View()));
+    }
+    return rows;
+}
+
+TEST(RemoveComments, AgreesWithSearchingEachCommentFromItsRow)
+{
+    const char16_t alphabet[] = u"/*\"\\ a";
+    std::uint32_t random = 99;
+    const auto next = [&random]
+    {
+        random = random * 1103515245u + 12345u;
+        return random >> 16;
+    };
+    for (int i = 0; i < 20000; ++i)
+    {
+        std::vector<std::u16string> lines(1 + next() % 3);
+        std::u16string text;
+        for (std::u16string& line : lines)
+        {
+            for (std::uint32_t length = next() % 16; length != 0; --length)
+            {
+                line += alphabet[next() % (std::size(alphabet) - 1)];
+            }
+            // Rows come trimmed to comment removal.
+            line = Parsing::Trimmed(Parsing::StringRange(line)).ToString();
+            text += (&line == &lines.front() ? u"" : u"\n") + line;
+        }
+        if (text.empty())
+        {
+            continue;
+        }
+        const Rows expected = RemoveCommentsBySearch(lines);
+        TextFileRowCollection rows;
+        rows.Load(u"t.h", Parsing::StringRange(text));
+        RowTextStore store;
+        try
+        {
+            RemoveComments(rows, store);
+        }
+        catch (const CppPreprocessor2Exception&)
+        {
+            // Only a comment left open at the end of the rows is an error.
+            continue;
+        }
+        ASSERT_EQ(Texts(rows), expected) << Platform::Utf16ToUtf8(text);
+    }
+}
+
+TEST(FileCache, NullCharacterInsideALineIsAnError)
+{
+    struct Case
+    {
+        std::string text;
+        std::uint32_t line;
+    };
+    // 0 when the file is fine: a NUL at either end of a line is blank, one in a comment goes with it.
+    const Case cases[] = {
+        {std::string("int a;\nint b\0c;", 15), 2},
+        {std::string("\0\0int a;", 9), 0},
+        {std::string("int a;\0\0\nint b;", 15), 0},
+        {std::string("int a; /* \0 */\n// \0\nint b;", 25), 0},
+        {std::string("#define A 1 \\\n+ \0 2", 19), 2},
+        {std::string("s = \"\0\";", 8), 1},
+    };
+    for (const Case& c : cases)
+    {
+        FileLoaderMock loader;
+        loader.Add(u"t.h", Platform::AnsiToWide(c.text));
+        FileCache cache(loader);
+        TextFileRowCollection rows;
+        try
+        {
+            cache.GetFile(u"t.h", rows);
+            EXPECT_EQ(c.line, 0u) << "no error for line " << c.line;
+        }
+        catch (const CppPreprocessor2Exception& error)
+        {
+            EXPECT_EQ(error.What(), u"Unexpected null character");
+            EXPECT_EQ(error.FileName(), u"t.h");
+            EXPECT_EQ(error.LineNumber(), c.line);
+        }
     }
 }
 
@@ -198,9 +346,10 @@ TEST(TextFileRow, CopiesShareReplacementText)
     const std::u16string text = u"abc";
     TextFileRowCollection rows;
     rows.Load(u"x.h", Parsing::StringRange(text));
-    rows.Rows()[0].SetText(u"replaced");
+    RowTextStore store;
+    rows.Rows()[0].SetText(store, u"replaced");
     const TextFileRowCollection copy(rows);
-    rows.Rows()[0].SetText(u"again");
+    rows.Rows()[0].SetText(store, u"again");
     EXPECT_EQ(copy.Rows()[0].range.View(), u"replaced");
     EXPECT_EQ(copy.Rows()[0].owner, &copy);
 }
@@ -208,22 +357,12 @@ TEST(TextFileRow, CopiesShareReplacementText)
 class DiskFiles : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        mDirectory = std::filesystem::temp_directory_path() /
-                     ("vantrel-rows-" + std::to_string(::getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(mDirectory);
-    }
-    void TearDown() override { std::filesystem::remove_all(mDirectory); }
-
     std::u16string Write(const std::string& name, const std::string& bytes)
     {
-        std::ofstream(mDirectory / name, std::ios::binary) << bytes;
-        return Platform::FromHostPath((mDirectory / name).string());
+        return mDirectory.Write(name, bytes);
     }
 
-    std::filesystem::path mDirectory;
+    VantrelTest::TemporaryDirectory mDirectory{"vantrel-rows"};
 };
 
 TEST_F(DiskFiles, Utf16AndAnsiFilesGiveTheSameRows)
@@ -240,6 +379,44 @@ TEST_F(DiskFiles, Utf16AndAnsiFilesGiveTheSameRows)
     ASSERT_TRUE(loader.Load(wide, wideText));
     EXPECT_EQ(ansiText, u"caf\u00e9\r\nx");
     EXPECT_EQ(wideText, ansiText);
+}
+
+TEST_F(DiskFiles, ByteOrderMarksChooseTheEncoding)
+{
+    // "café" and "x" on two lines; without a mark the bytes are Windows-1252.
+    const std::u16string expected = u"caf\u00e9\r\nx";
+    struct Case
+    {
+        std::string name;
+        std::string bytes;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"utf8.h",
+         "\xEF\xBB\xBF"
+         "caf\xC3\xA9\r\nx",
+         expected},
+        {"utf16be.h", std::string("\xFE\xFF\0c\0a\0f\0\xE9\0\r\0\n\0x", 16), expected},
+        {"utf16le.h",
+         std::string("\xFF\xFE"
+                     "c\0a\0f\0\xE9\0\r\0\n\0x\0",
+                     16),
+         expected},
+        // Bytes that only begin like a mark, and UTF-8 without one, stay Windows-1252.
+        {"partial.h",
+         "\xEF\xBB"
+         "x",
+         u"\u00ef\u00bbx"},
+        {"plain_utf8.h", "caf\xC3\xA9", u"caf\u00c3\u00a9"},
+        {"utf8_bad.h", "\xEF\xBB\xBF\xFFx", u"\ufffdx"},
+    };
+    FileLoader loader;
+    for (const Case& c : cases)
+    {
+        std::u16string text;
+        ASSERT_TRUE(loader.Load(Write(c.name, c.bytes), text)) << c.name;
+        EXPECT_EQ(text, c.text) << c.name;
+    }
 }
 
 TEST_F(DiskFiles, LoaderFindsFilesIgnoringCaseAndMissesQuietly)

@@ -1,8 +1,7 @@
 // Path splitting and joining, the current directory and the stopwatch.
-#include "parser/text/Paths.h"
-
 #include "parser/platform/Files.h"
 #include "parser/platform/Text.h"
+#include "parser/text/Paths.h"
 
 #include <gtest/gtest.h>
 #include <string>

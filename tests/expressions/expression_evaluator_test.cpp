@@ -1,7 +1,6 @@
 // The expression evaluator end to end: precedence, casts, numbers, character literals, messages,
 // and inputs that must neither trap nor overflow the stack.
 #include "parser/expressions/ExpressionEvaluator.h"
-
 #include "parser/platform/Text.h"
 
 #include <climits>

@@ -72,6 +72,33 @@ TEST(WordParser, StopsAtWhitespaceAndPunctuationButUnderscoreAndDollar)
     }
 }
 
+// The preprocessor's loops cut words with WordEnd; every code unit must end a word there exactly
+// when it ends one for WordParser.
+TEST(WordEnd, EndsWordsWhereWordParserDoes)
+{
+    WordParser word;
+    for (char32_t c = 0; c <= 0xFFFF; ++c)
+    {
+        const std::u16string text = {u'a', static_cast<char16_t>(c), u'b'};
+        const StringRange all(text);
+        ASSERT_EQ(Parsing::WordEnd(all.begin, all.end), word.Parse(all).begin) << static_cast<unsigned>(c);
+        ASSERT_EQ(Parsing::IsWordTerminator(static_cast<char16_t>(c)),
+                  word.IsTerminator(static_cast<char16_t>(c)));
+    }
+    EXPECT_EQ(Parsing::WordEnd(nullptr, nullptr), nullptr);
+}
+
+TEST(SkipSpaceAndTrimmed, EveryCodeUpTo32IsBlank)
+{
+    const std::u16string text = {u'\0', 1, u'\t', u' ', u'x', 31, u'y', u'\r', u'\n', 32};
+    const StringRange all(text);
+    EXPECT_EQ(Parsing::SkipSpace(all.begin, all.end), all.begin + 4);
+    EXPECT_EQ(Parsing::Trimmed(all).ToString(), (std::u16string{u'x', 31, u'y'}));
+    const std::u16string blank = u" \t ";
+    EXPECT_TRUE(Parsing::Trimmed(StringRange(blank)).Empty());
+    EXPECT_EQ(Parsing::SkipSpace(blank.data(), blank.data() + blank.size()), blank.data() + blank.size());
+}
+
 TEST(TryParse, NothingConsumedLeavesTokenAndSkipsLeadingWhitespace)
 {
     const std::u16string text = u"  'abc";
@@ -165,6 +192,74 @@ TEST(SplitTopLevelCommas, Pieces)
     EXPECT_EQ(Split(u",,"), (Pieces{u"", u"", u""}));
     EXPECT_EQ(Split(u"(a,b"), (Pieces{u"(a", u"b"})) << "an unclosed group does not hide commas";
     EXPECT_EQ(Split(u"g( (a, b) ) c, d"), (Pieces{u"g( (a, b) ) c", u"d"}));
+}
+
+// The split as the parser objects state it: at each character the three bracket parsers and the
+// two quote parsers are tried through TryParse, and a group one of them takes is stepped over.
+std::vector<std::u16string> SplitByParsers(const std::u16string& text)
+{
+    std::vector<std::u16string> pieces;
+    const StringRange r(text);
+    if (r.Empty())
+    {
+        return pieces;
+    }
+    BracketParser round(u'(', u')');
+    BracketParser square(u'[', u']');
+    BracketParser curly(u'{', u'}');
+    QuotesParser doubleQuotes(u'"');
+    QuotesParser singleQuotes(u'\'');
+    Parsing::ParserBase* const groups[] = {&round, &square, &curly, &doubleQuotes, &singleQuotes};
+    const auto append = [&](const char16_t* begin, const char16_t* end)
+    {
+        StringRange piece(begin, end);
+        piece.TrimTrailingWhitespace();
+        pieces.push_back(piece.ToString());
+    };
+    StringRange rest(r);
+    rest.SkipLeadingWhitespace();
+    const char16_t* pieceBegin = rest.begin;
+    const char16_t* p = pieceBegin;
+    while (p != r.end)
+    {
+        if (*p == u',')
+        {
+            append(pieceBegin, p);
+            StringRange after(p + 1, r.end);
+            after.SkipLeadingWhitespace();
+            pieceBegin = p = after.begin;
+            continue;
+        }
+        const char16_t* next = p;
+        for (Parsing::ParserBase* group : groups)
+        {
+            next = TryParse(*group, StringRange(p, r.end)).begin;
+            if (next != p)
+            {
+                break;
+            }
+        }
+        p = next != p ? next : p + 1;
+    }
+    append(pieceBegin, r.end);
+    return pieces;
+}
+
+TEST(SplitTopLevelCommas, AgreesWithTheParserObjects)
+{
+    const char16_t alphabet[] = u"a ,([{)]}\"'\\";
+    std::uint32_t random = 5;
+    for (int i = 0; i < 100000; ++i)
+    {
+        std::u16string text;
+        random = random * 1103515245u + 12345u;
+        for (std::uint32_t length = (random >> 16) % 20; length != 0; --length)
+        {
+            random = random * 1103515245u + 12345u;
+            text += alphabet[(random >> 16) % (std::size(alphabet) - 1)];
+        }
+        ASSERT_EQ(Split(text), SplitByParsers(text)) << std::string(text.begin(), text.end());
+    }
 }
 
 TEST(SplitTopLevelCommas, DeepNestingIsOnePiece)

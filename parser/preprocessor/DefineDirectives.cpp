@@ -1,0 +1,230 @@
+// The `#define` and `#undef` row parsers and the row steps built on them.
+#include "parser/preprocessor/DefineDirectives.h"
+
+#include "parser/preprocessor/MacroExpander.h"
+#include "parser/preprocessor/MacroTable.h"
+#include "parser/preprocessor/MacroValues.h"
+#include "parser/preprocessor/Rows.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace CppPreprocessor2
+{
+namespace
+{
+
+using Parsing::SkipSpace;
+using Parsing::StringRange;
+using Parsing::WordEnd;
+
+// The row starts with `#`, where every directive starts.
+bool IsDirective(StringRange row)
+{
+    const char16_t* first = SkipSpace(row.begin, row.end);
+    return first != row.end && *first == u'#';
+}
+
+// Marks `definition` variadic when its last parameter is `...`, and gives it its refusal when its
+// parameters or value take what expansion does not: `#define F(args...)`, `#define F(..., x)`,
+// `__VA_OPT__` in a variadic macro's value.
+void ClassifyParameters(MacroDefinition& definition)
+{
+    const std::vector<StringRange>& parameters = definition.parameters;
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+    {
+        const std::u16string_view name = parameters[i].View();
+        if (name == u"...")
+        {
+            if (i + 1 != parameters.size())
+            {
+                definition.refusal = u"... before the last parameter";
+                return;
+            }
+            definition.variadic = true;
+        }
+        else if (name.ends_with(u"..."))
+        {
+            definition.refusal = u"named variadic parameter";
+            return;
+        }
+    }
+    if (!definition.variadic)
+    {
+        return;
+    }
+    const StringRange value = definition.value;
+    for (const char16_t* p = value.begin; p != value.end;)
+    {
+        const char16_t* wordEnd = WordEnd(p, value.end);
+        if (wordEnd == p)
+        {
+            ++p;
+            continue;
+        }
+        if (StringRange(p, wordEnd).View() == u"__VA_OPT__")
+        {
+            definition.refusal = u"__VA_OPT__";
+            return;
+        }
+        p = wordEnd;
+    }
+}
+
+// The macro name at the start of a `#define` name range (`F` of `F(a, b)`).
+StringRange MacroName(StringRange name)
+{
+    const char16_t* first = SkipSpace(name.begin, name.end);
+    return StringRange(first, WordEnd(first, name.end));
+}
+
+// The definition that a `#define` row with this name range and value makes, with the macro's name
+// in `macroName` (empty when the range names none).
+MacroDefinition DefinitionOf(StringRange name, StringRange value, StringRange& macroName)
+{
+    macroName = MacroName(name);
+    MacroDefinition definition{value, {}, false, {}};
+    if (!macroName.Empty() && macroName.end != name.end && *macroName.end == u'(')
+    {
+        if (const char16_t* closeEnd =
+                Parsing::FindMatchingBracket(StringRange(macroName.end, name.end), u'(', u')'))
+        {
+            Parsing::SplitTopLevelCommas(Parsing::Trimmed(StringRange(macroName.end + 1, closeEnd - 1)),
+                                         definition.parameters);
+            ClassifyParameters(definition);
+        }
+    }
+    return definition;
+}
+
+} // namespace
+
+StringRange DefineRowParser::Parse(StringRange input)
+{
+    const char16_t* p = input.begin;
+    if (p == input.end || *p != u'#')
+    {
+        return input;
+    }
+    p = SkipSpace(p + 1, input.end);
+    if (!StringRange(p, input.end).StartsWith(u"define"))
+    {
+        return input;
+    }
+    p = SkipSpace(p + 6, input.end);
+    const char16_t* nameEnd = WordEnd(p, input.end);
+    if (nameEnd == p)
+    {
+        return input;
+    }
+    if (nameEnd != input.end && *nameEnd == u'(')
+    {
+        if (const char16_t* closeEnd =
+                Parsing::FindMatchingBracket(StringRange(nameEnd, input.end), u'(', u')'))
+        {
+            nameEnd = closeEnd;
+        }
+    }
+    mName = StringRange(p, nameEnd);
+    mValue = Parsing::Trimmed(StringRange(nameEnd, input.end));
+    return StringRange(input.end, input.end);
+}
+
+void DefineRowParser::Reset()
+{
+    mName = StringRange();
+    mValue = StringRange();
+}
+
+StringRange UndefParser::Parse(StringRange input)
+{
+    const char16_t* p = input.begin;
+    if (p == input.end || *p != u'#')
+    {
+        return input;
+    }
+    p = SkipSpace(p + 1, input.end);
+    const char16_t* keywordEnd = WordEnd(p, input.end);
+    if (!StringRange(p, keywordEnd).Equals(u"undef"))
+    {
+        return input;
+    }
+    p = SkipSpace(keywordEnd, input.end);
+    const char16_t* nameEnd = WordEnd(p, input.end);
+    if (nameEnd == p)
+    {
+        return input;
+    }
+    mName = StringRange(p, nameEnd);
+    return StringRange(nameEnd, input.end);
+}
+
+void UndefParser::Reset()
+{
+    mName = StringRange();
+}
+
+void RegisterDefinition(MacroTable& table, StringRange name, StringRange value)
+{
+    StringRange macroName;
+    MacroDefinition definition = DefinitionOf(name, value, macroName);
+    if (!macroName.Empty())
+    {
+        table.Set(macroName.View(), std::move(definition));
+    }
+}
+
+bool ProcessUndefRow(MacroTable& table, TextFileRow& row)
+{
+    if (!IsDirective(row.range))
+    {
+        return false;
+    }
+    UndefParser undef;
+    Parsing::TryParse(undef, row.range);
+    if (undef.GetName().Empty())
+    {
+        return false;
+    }
+    table.Remove(undef.GetName().View());
+    row.Clear();
+    return true;
+}
+
+bool ProcessDefineRow(MacroTable& table, MacroExpander& expander, TextFileRow& row, RowTextStore& store)
+{
+    if (!IsDirective(row.range))
+    {
+        return false;
+    }
+    // What Parsing::TryParse would give, without the token no one reads.
+    DefineRowParser define;
+    define.Parse(StringRange(SkipSpace(row.range.begin, row.range.end), row.range.end));
+    if (define.GetName().Empty())
+    {
+        return false;
+    }
+    StringRange name;
+    MacroDefinition definition = DefinitionOf(define.GetName(), define.GetValue(), name);
+    if (name.Empty())
+    {
+        row.Clear();
+        return true;
+    }
+    const bool functionLike = definition.IsFunctionLike();
+    table.Set(name.View(), std::move(definition));
+    if (functionLike || table.IsConstantEmitted(name.View()) ||
+        !IsIntegerConstant(expander, define.GetValue()))
+    {
+        row.Clear();
+        return true;
+    }
+    table.MarkConstantEmitted(name.View());
+    row.range = store.Keep({u"const int ", name.View(), u" = ", define.GetValue().View(), u";"});
+    return true;
+}
+
+} // namespace CppPreprocessor2

@@ -1,0 +1,533 @@
+// Macro expansion rewrites a text word by word. A word that names an object-like macro is
+// replaced by the macro's value, itself expanded with the name marked as visited so that a
+// self-reference stays as it is. A function-like call has its arguments expanded first, then
+// substituted into the value (a pass over the value against a table of the parameters, in which
+// `##` joins its operands), and the result is rescanned with the macro's name visited. Text is
+// appended to the output only once something has been expanded, so a row without macros costs one
+// scan and one hash lookup per word, and the buffers used on the way are reused from call to call.
+#include "parser/preprocessor/MacroExpander.h"
+
+#include "parser/platform/Text.h"
+#include "parser/preprocessor/PreprocessorException.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace CppPreprocessor2
+{
+
+struct MacroExpander::Scratch
+{
+    // Strings handed out by ScratchFrame; the first `stringsInUse` are taken.
+    std::vector<std::unique_ptr<std::u16string>> strings;
+    std::size_t stringsInUse = 0;
+    // The argument pieces of the calls being expanded, innermost last.
+    std::vector<Parsing::StringRange> pieces;
+    // The parameter table of the call whose value is being substituted.
+    std::vector<MacroDefinition> arguments;
+};
+
+namespace
+{
+
+using Parsing::SkipSpace;
+using Parsing::StringRange;
+using Parsing::WordEnd;
+
+// A scratch string that grew past this is dropped rather than kept for the rest of the run.
+constexpr std::size_t KeptScratchCapacity = 1u << 16;
+
+// The name of a variadic macro's arguments after the named ones.
+constexpr std::u16string_view VariadicArguments = u"__VA_ARGS__";
+
+bool StartsWithPaste(const char16_t* p, const char16_t* end)
+{
+    return end - p >= 2 && p[0] == u'#' && p[1] == u'#';
+}
+
+void Append(std::u16string& out, const char16_t* begin, const char16_t* end)
+{
+    out.append(begin, static_cast<std::size_t>(end - begin));
+}
+
+// The text between the brackets of the group that opens at `open` and ends before `closeEnd`,
+// trimmed as Parsing::BracketParser gives it.
+StringRange GroupContents(const char16_t* open, const char16_t* closeEnd)
+{
+    return Parsing::Trimmed(StringRange(open + 1, closeEnd - 1));
+}
+
+[[noreturn]] void Raise(std::u16string message)
+{
+    throw CppPreprocessor2Exception(std::move(message));
+}
+
+std::u16string Quoted(StringRange name)
+{
+    std::u16string quoted;
+    quoted.reserve(name.Size() + 2);
+    quoted += u'\'';
+    quoted += name.View();
+    quoted += u'\'';
+    return quoted;
+}
+
+// The names whose expansion is in progress: a chain through the stack frames of the expansion.
+struct VisitedName
+{
+    std::u16string_view name;
+    const VisitedName* outer;
+};
+
+bool IsVisited(const VisitedName* visited, std::u16string_view name)
+{
+    for (; visited != nullptr; visited = visited->outer)
+    {
+        if (visited->name == name)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The scratch space one call frame of the expansion takes, given back when the frame ends
+// (also when an error unwinds it).
+class ScratchFrame
+{
+public:
+    explicit ScratchFrame(MacroExpander::Scratch& scratch)
+        : mScratch(scratch), mStrings(scratch.stringsInUse), mPieces(scratch.pieces.size()),
+          mArguments(scratch.arguments.size())
+    {
+    }
+    ScratchFrame(const ScratchFrame&) = delete;
+    ScratchFrame& operator=(const ScratchFrame&) = delete;
+    ~ScratchFrame()
+    {
+        mScratch.stringsInUse = mStrings;
+        mScratch.pieces.resize(mPieces);
+        mScratch.arguments.resize(mArguments);
+    }
+
+    // An empty string that stays this frame's until the frame ends.
+    std::u16string& AcquireString()
+    {
+        if (mScratch.stringsInUse == mScratch.strings.size())
+        {
+            mScratch.strings.push_back(std::make_unique<std::u16string>());
+        }
+        std::unique_ptr<std::u16string>& text = mScratch.strings[mScratch.stringsInUse++];
+        if (text->capacity() > KeptScratchCapacity)
+        {
+            text = std::make_unique<std::u16string>();
+        }
+        text->clear();
+        return *text;
+    }
+
+private:
+    MacroExpander::Scratch& mScratch;
+    std::size_t mStrings;
+    std::size_t mPieces;
+    std::size_t mArguments;
+};
+
+// The run's macros, as the expander looks them up.
+class GlobalMacros
+{
+public:
+    explicit GlobalMacros(const MacroTable& table) : mTable(table) {}
+    const MacroDefinition* Find(std::u16string_view name) const { return mTable.Find(name); }
+    // Outside a macro's value there are no variadic arguments.
+    bool IsEmptyVariadic(std::u16string_view) const { return false; }
+    bool IsVariadic(std::u16string_view) const { return false; }
+
+private:
+    const MacroTable& mTable;
+};
+
+// The parameters of one call, each an object-like macro whose value is its argument. The `...` of
+// a variadic macro is called `__VA_ARGS__`.
+class ArgumentMacros
+{
+public:
+    ArgumentMacros(const MacroDefinition& macro, std::span<const MacroDefinition> arguments)
+        : mParameters(macro.parameters), mArguments(arguments), mVariadic(macro.variadic)
+    {
+    }
+    const MacroDefinition* Find(std::u16string_view name) const
+    {
+        const std::size_t named = mParameters.size() - (mVariadic ? 1 : 0);
+        for (std::size_t i = 0; i < named; ++i)
+        {
+            if (mParameters[i].View() == name)
+            {
+                return &mArguments[i];
+            }
+        }
+        return mVariadic && name == VariadicArguments ? &mArguments.back() : nullptr;
+    }
+    // True when `name` is `__VA_ARGS__` of a call that has no variadic arguments.
+    bool IsEmptyVariadic(std::u16string_view name) const
+    {
+        return mVariadic && name == VariadicArguments && mArguments.back().value.Empty();
+    }
+    bool IsVariadic(std::u16string_view name) const { return mVariadic && name == VariadicArguments; }
+
+private:
+    std::span<const StringRange> mParameters;
+    std::span<const MacroDefinition> mArguments;
+    bool mVariadic;
+};
+
+// Makes the argument pieces of a call, `pieces` from `first` on, one per parameter of `macro`; false
+// when their number does not fit. Empty brackets give a macro of one parameter one empty argument
+// (`#define far NOTHING(/* nothing */)`). The arguments after the named parameters of a variadic
+// macro become one piece, `__VA_ARGS__`, from the first of them to the last as written; none gives
+// an empty one.
+bool MatchParameters(const MacroDefinition& macro, StringRange arguments, std::vector<StringRange>& pieces,
+                     std::size_t first)
+{
+    const std::size_t count = pieces.size() - first;
+    const std::size_t named = macro.parameters.size() - (macro.variadic ? 1 : 0);
+    const StringRange none(arguments.begin, arguments.begin);
+    if (count == 0 && named == 1)
+    {
+        pieces.push_back(none);
+    }
+    if (!macro.variadic)
+    {
+        return pieces.size() - first == named;
+    }
+    if (pieces.size() - first < named)
+    {
+        return false;
+    }
+    if (pieces.size() - first == named)
+    {
+        pieces.push_back(none);
+        return true;
+    }
+    const StringRange variadic(pieces[first + named].begin, pieces.back().end);
+    pieces.resize(first + named);
+    pieces.push_back(variadic);
+    return true;
+}
+
+// Where one pass over a text stands: everything before `copied` has been written to `out`, and
+// scanning goes on at `pos`.
+struct Cursor
+{
+    const char16_t* pos;
+    const char16_t* copied;
+    const char16_t* end;
+    std::u16string& out;
+};
+
+// The expansion of one text, with the budget that keeps it finite.
+class Expansion
+{
+public:
+    Expansion(const MacroTable& table, MacroExpander::Scratch& scratch, MacroExpander::Budget& run)
+        : mTable(table), mScratch(scratch), mRun(run)
+    {
+    }
+
+    bool Expand(StringRange text, std::u16string& out)
+    {
+        const std::size_t before = out.size();
+        if (!ExpandRange(GlobalMacros(mTable), text, out, nullptr, false, 0))
+        {
+            return false;
+        }
+        ChargeCharacters(out.size() - before, mLastName);
+        return true;
+    }
+
+private:
+    template <class Table>
+    bool ExpandRange(const Table& table, StringRange text, std::u16string& out, const VisitedName* visited,
+                     bool paste, std::uint32_t depth);
+    template <class Table>
+    bool ExpandWord(const Table& table, Cursor& cursor, StringRange word, const VisitedName* visited,
+                    std::uint32_t depth);
+    template <class Table>
+    void PasteChain(const Table& table, Cursor& cursor, StringRange word, const VisitedName* visited,
+                    std::uint32_t depth);
+    template <class Table>
+    static bool PasteVariadicComma(const Table& table, Cursor& cursor, const char16_t* comma);
+    void ExpandCall(const MacroDefinition& macro, StringRange name, StringRange arguments,
+                    std::u16string& out, const VisitedName* self, std::uint32_t depth);
+    void CountExpansion(StringRange name, std::uint32_t depth);
+    static void CheckLength(const std::u16string& text, StringRange name);
+    // Adds `count` characters of expanded text to the run's total.
+    void ChargeCharacters(std::size_t count, StringRange name);
+
+    const MacroTable& mTable;
+    MacroExpander::Scratch& mScratch;
+    MacroExpander::Budget& mRun;
+    std::uint32_t mExpansions = 0;
+    // The macro expanded last, named when the run's budget runs out at the end of the text.
+    StringRange mLastName;
+};
+
+// Expands the words of `text` against `table`; in `paste` mode `##` joins its operands. True when
+// anything changed, with the whole result appended to `out`; nothing is appended otherwise.
+template <class Table>
+bool Expansion::ExpandRange(const Table& table, StringRange text, std::u16string& out,
+                            const VisitedName* visited, bool paste, std::uint32_t depth)
+{
+    Cursor cursor{text.begin, text.begin, text.end, out};
+    bool changed = false;
+    while (cursor.pos < cursor.end)
+    {
+        const char16_t* start = SkipSpace(cursor.pos, cursor.end);
+        if (start == cursor.end)
+        {
+            break;
+        }
+        const char16_t* wordEnd = WordEnd(start, cursor.end);
+        if (wordEnd == start)
+        {
+            if (paste && *start == u',' && PasteVariadicComma(table, cursor, start))
+            {
+                changed = true;
+                continue;
+            }
+            cursor.pos = SkipSpace(start + 1, cursor.end);
+            continue;
+        }
+        const StringRange word(start, wordEnd);
+        if (paste && StartsWithPaste(SkipSpace(wordEnd, cursor.end), cursor.end))
+        {
+            PasteChain(table, cursor, word, visited, depth);
+            changed = true;
+        }
+        else if (ExpandWord(table, cursor, word, visited, depth))
+        {
+            changed = true;
+        }
+        else
+        {
+            cursor.pos = wordEnd;
+        }
+    }
+    if (changed)
+    {
+        Append(out, cursor.copied, cursor.end);
+    }
+    return changed;
+}
+
+// Replaces `word` when it names a macro of `table` that is not being expanded already (a
+// function-like one only when an argument list follows). True with the cursor past the replaced
+// text when it did.
+template <class Table>
+bool Expansion::ExpandWord(const Table& table, Cursor& cursor, StringRange word, const VisitedName* visited,
+                           std::uint32_t depth)
+{
+    const MacroDefinition* macro = word.Empty() ? nullptr : table.Find(word.View());
+    if (macro == nullptr || IsVisited(visited, word.View()))
+    {
+        return false;
+    }
+    const VisitedName self{word.View(), visited};
+    if (!macro->IsFunctionLike())
+    {
+        CountExpansion(word, depth);
+        const StringRange value = macro->value;
+        Append(cursor.out, cursor.copied, word.begin);
+        if (!ExpandRange(table, value, cursor.out, &self, false, depth + 1))
+        {
+            Append(cursor.out, value.begin, value.end);
+        }
+        CheckLength(cursor.out, word);
+        cursor.copied = cursor.pos = word.end;
+        return true;
+    }
+    const char16_t* open = SkipSpace(word.end, cursor.end);
+    if (open == cursor.end || *open != u'(')
+    {
+        return false;
+    }
+    CountExpansion(word, depth);
+    const char16_t* closeEnd = Parsing::FindMatchingBracket(StringRange(open, cursor.end), u'(', u')');
+    if (closeEnd == nullptr)
+    {
+        Raise(u"No parameters defined for #define symbol " + Quoted(word));
+    }
+    Append(cursor.out, cursor.copied, word.begin);
+    ExpandCall(*macro, word, GroupContents(open, closeEnd), cursor.out, &self, depth);
+    CheckLength(cursor.out, word);
+    cursor.copied = cursor.pos = closeEnd;
+    return true;
+}
+
+// Expands the call of `macro` (called `name`) with the argument list `arguments` and appends the
+// result to `out`. `self` is the visited chain with the name on top.
+void Expansion::ExpandCall(const MacroDefinition& macro, StringRange name, StringRange arguments,
+                           std::u16string& out, const VisitedName* self, std::uint32_t depth)
+{
+    if (!macro.refusal.empty())
+    {
+        Raise(u"Unsupported " + std::u16string(macro.refusal) + u" in #define symbol " + Quoted(name));
+    }
+    ScratchFrame frame(mScratch);
+    const std::size_t first = mScratch.pieces.size();
+    Parsing::SplitTopLevelCommas(arguments, mScratch.pieces);
+    if (!MatchParameters(macro, arguments, mScratch.pieces, first))
+    {
+        Raise(u"Incorrect number of #define parameters for symbol " + Quoted(name));
+    }
+    const std::size_t count = mScratch.pieces.size() - first;
+    // Arguments are expanded on their own first, with the caller's visited names.
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const StringRange piece = mScratch.pieces[first + i];
+        std::u16string& expanded = frame.AcquireString();
+        if (ExpandRange(GlobalMacros(mTable), piece, expanded, self->outer, false, depth + 1))
+        {
+            CheckLength(expanded, name);
+            ChargeCharacters(expanded.size(), name);
+            mScratch.pieces[first + i] = StringRange(expanded);
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        mScratch.arguments.push_back(MacroDefinition{mScratch.pieces[first + i], {}, false, {}});
+    }
+    const ArgumentMacros parameters(macro, std::span<const MacroDefinition>(mScratch.arguments).last(count));
+    std::u16string& body = frame.AcquireString();
+    StringRange substituted = macro.value;
+    if (ExpandRange(parameters, macro.value, body, nullptr, true, depth + 1))
+    {
+        CheckLength(body, name);
+        ChargeCharacters(body.size(), name);
+        substituted = StringRange(body);
+    }
+    if (!ExpandRange(GlobalMacros(mTable), substituted, out, self, true, depth + 1))
+    {
+        Append(out, substituted.begin, substituted.end);
+    }
+}
+
+// `, ## __VA_ARGS__` at `comma` in the value of a variadic macro: the comma goes when the call has
+// no variadic arguments, and otherwise stays while the `##` goes. False, with nothing done, when
+// the comma starts no such text.
+template <class Table>
+bool Expansion::PasteVariadicComma(const Table& table, Cursor& cursor, const char16_t* comma)
+{
+    const char16_t* hashes = SkipSpace(comma + 1, cursor.end);
+    if (!StartsWithPaste(hashes, cursor.end))
+    {
+        return false;
+    }
+    const char16_t* operand = SkipSpace(hashes + 2, cursor.end);
+    const std::u16string_view word(operand, static_cast<std::size_t>(WordEnd(operand, cursor.end) - operand));
+    if (!table.IsVariadic(word))
+    {
+        return false;
+    }
+    if (table.IsEmptyVariadic(word))
+    {
+        Append(cursor.out, cursor.copied, comma);
+        cursor.copied = cursor.pos = operand + word.size();
+    }
+    else
+    {
+        Append(cursor.out, cursor.copied, comma + 1);
+        cursor.copied = cursor.pos = operand;
+    }
+    return true;
+}
+
+// Joins the operands of `word ## next [## ...]`: each operand is expanded when it is a macro (or
+// parameter) and otherwise copied, without the `##` and the whitespace around it.
+template <class Table>
+void Expansion::PasteChain(const Table& table, Cursor& cursor, StringRange word, const VisitedName* visited,
+                           std::uint32_t depth)
+{
+    for (;;)
+    {
+        const char16_t* hashes = SkipSpace(word.end, cursor.end);
+        if (!StartsWithPaste(hashes, cursor.end))
+        {
+            break;
+        }
+        if (!ExpandWord(table, cursor, word, visited, depth))
+        {
+            // Only the whitespace before `##` goes: in `t x ## y` with `t` already replaced, the
+            // space between `t` and `x` must stay or the two words would run together.
+            StringRange left(cursor.copied, hashes);
+            left.TrimTrailingWhitespace();
+            Append(cursor.out, left.begin, left.end);
+        }
+        cursor.copied = cursor.pos = SkipSpace(hashes + 2, cursor.end);
+        // An operand that is no word (`a ## (b)`) is empty; it joins nothing and the text after
+        // it is scanned as usual.
+        word = StringRange(cursor.copied, WordEnd(cursor.copied, cursor.end));
+    }
+    if (!ExpandWord(table, cursor, word, visited, depth))
+    {
+        cursor.pos = word.end;
+    }
+}
+
+void Expansion::CountExpansion(StringRange name, std::uint32_t depth)
+{
+    if (depth >= MaxMacroExpansionDepth)
+    {
+        Raise(u"Macro expansion of symbol " + Quoted(name) + u" is nested more than " +
+              Platform::Utf8ToUtf16(std::to_string(MaxMacroExpansionDepth)) + u" levels deep");
+    }
+    if (++mExpansions > MaxMacroExpansions)
+    {
+        Raise(u"Macro expansion of symbol " + Quoted(name) + u" takes more than " +
+              Platform::Utf8ToUtf16(std::to_string(MaxMacroExpansions)) + u" expansions");
+    }
+    if (++mRun.expansions > MaxRunMacroExpansions)
+    {
+        Raise(u"Macro expansion of symbol " + Quoted(name) + u" takes the run past " +
+              Platform::Utf8ToUtf16(std::to_string(MaxRunMacroExpansions)) + u" expansions");
+    }
+    mLastName = name;
+}
+
+void Expansion::ChargeCharacters(std::size_t count, StringRange name)
+{
+    mRun.characters += count;
+    if (mRun.characters > MaxRunMacroExpansionLength)
+    {
+        Raise(u"Macro expansion of symbol " + Quoted(name) + u" takes the run past " +
+              Platform::Utf8ToUtf16(std::to_string(MaxRunMacroExpansionLength)) +
+              u" characters of expanded text");
+    }
+}
+
+void Expansion::CheckLength(const std::u16string& text, StringRange name)
+{
+    if (text.size() > MaxMacroExpansionLength)
+    {
+        Raise(u"Macro expansion of symbol " + Quoted(name) + u" is longer than " +
+              Platform::Utf8ToUtf16(std::to_string(MaxMacroExpansionLength)) + u" characters");
+    }
+}
+
+} // namespace
+
+MacroExpander::MacroExpander(const MacroTable& table) : mTable(table), mScratch(std::make_unique<Scratch>())
+{
+}
+
+MacroExpander::~MacroExpander() = default;
+
+bool MacroExpander::Expand(StringRange text, std::u16string& out)
+{
+    Expansion expansion(mTable, *mScratch, mRun);
+    return expansion.Expand(text, out);
+}
+
+} // namespace CppPreprocessor2

@@ -1,0 +1,39 @@
+// The values of macros in constant expressions: the symbol evaluator through which `#if`
+// conditions and `#define` values get the values of the names in them, and the constant test that
+// decides which `#define` values become `const int` declarations.
+#pragma once
+
+#include "parser/expressions/ExpressionWord.h"
+#include "parser/preprocessor/MacroExpander.h"
+#include "parser/text/Scanners.h"
+
+namespace CppPreprocessor2
+{
+
+// The values of names in `#if` conditions and in `#define` values: `defined(NAME)` is 1 when NAME
+// is a macro and 0 otherwise; any other name is expanded with the macro table and the expansion
+// evaluated as a constant expression. A name without a constant value counts as 0 when lenient
+// (`#if`) and has no value when strict (the `#define` constant test).
+class DefinedSymbolEvaluator : public ExpressionEvaluation::SymbolEvaluator
+{
+public:
+    DefinedSymbolEvaluator(MacroExpander& expander, bool strict) : mExpander(expander), mStrict(strict) {}
+
+    // Raises the errors of MacroExpander::Expand.
+    bool Evaluate(const General::ConstStringRange& symbol, int& result) const override;
+
+private:
+    MacroExpander& mExpander;
+    bool mStrict;
+};
+
+// True when `text` is one decimal or hexadecimal literal with at most one `L` or `U` after it
+// (`10`, `0x1FL`): the expression evaluator reads it as a single number word and converts it.
+bool IsLoneNumber(Parsing::StringRange text);
+
+// True when `value` (trimmed) is an integer constant expression whose names are all macros that
+// expand to constant expressions: the test that makes `#define NAME VALUE` a `const int`
+// declaration. Raises the errors of MacroExpander::Expand.
+bool IsIntegerConstant(MacroExpander& expander, Parsing::StringRange value);
+
+} // namespace CppPreprocessor2
