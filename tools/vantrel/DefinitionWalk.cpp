@@ -100,30 +100,65 @@ const char* KindName(const IDefinition& definition)
     return kind.kind;
 }
 
-DefinitionWalk::DefinitionWalk(const IRootNamespace& root)
+DefinitionWalk::DefinitionWalk(const IRootNamespace& root) : mSlots(std::size_t(1) << mSlotBits)
 {
     Visit(root.Handle());
     // Referred definitions may refer to more; the queue grows while it is worked off.
     for (std::size_t next = 0; next < mReferenced.size(); ++next)
     {
         const std::shared_ptr<const IDefinition> definition = mReferenced[next];
-        if (mIds.find(definition->Identity()) == mIds.end())
+        if (IdOf(*definition) < 0)
         {
             Visit(definition);
         }
     }
     mReferenced.clear();
+    mParents.reserve(mDefinitions.size());
+    mKinds.reserve(mDefinitions.size());
+    for (const std::shared_ptr<const IDefinition>& definition : mDefinitions)
+    {
+        const std::shared_ptr<const IDefinition> parent = definition->Parent();
+        mParents.push_back(parent == nullptr ? -1 : IdOf(*parent));
+        mKinds.push_back(KindName(*definition));
+    }
+}
+
+std::size_t DefinitionWalk::SlotOf(std::uintptr_t identity) const
+{
+    // Fibonacci hashing: the high bits of the product mix every bit of the address.
+    std::size_t slot = static_cast<std::size_t>((identity * 0x9E3779B97F4A7C15ull) >> (64 - mSlotBits));
+    while (mSlots[slot].identity != 0 && mSlots[slot].identity != identity)
+    {
+        slot = (slot + 1) & (mSlots.size() - 1);
+    }
+    return slot;
 }
 
 bool DefinitionWalk::Number(const std::shared_ptr<const IDefinition>& definition)
 {
-    const auto [it, added] =
-        mIds.emplace(definition->Identity(), static_cast<std::int64_t>(mDefinitions.size()));
-    if (added)
+    std::size_t slot = SlotOf(definition->Identity());
+    if (mSlots[slot].identity != 0)
     {
-        mDefinitions.push_back(definition);
+        return false;
     }
-    return added;
+    // Kept at most half full, so that probes stay short.
+    if (2 * (mDefinitions.size() + 1) > mSlots.size())
+    {
+        std::vector<Slot> old(mSlots.size() * 2);
+        old.swap(mSlots);
+        ++mSlotBits;
+        for (const Slot& entry : old)
+        {
+            if (entry.identity != 0)
+            {
+                mSlots[SlotOf(entry.identity)] = entry;
+            }
+        }
+        slot = SlotOf(definition->Identity());
+    }
+    mSlots[slot] = Slot{definition->Identity(), static_cast<std::int64_t>(mDefinitions.size())};
+    mDefinitions.push_back(definition);
+    return true;
 }
 
 void DefinitionWalk::Visit(const std::shared_ptr<const IDefinition>& definition)
@@ -143,8 +178,7 @@ void DefinitionWalk::Visit(const std::shared_ptr<const IDefinition>& definition)
 
 std::int64_t DefinitionWalk::IdOf(const IDefinition& definition) const
 {
-    const auto it = mIds.find(definition.Identity());
-    return it == mIds.end() ? -1 : it->second;
+    return mSlots[SlotOf(definition.Identity())].id;
 }
 
 } // namespace VantrelCli

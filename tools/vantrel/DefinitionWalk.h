@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace VantrelCli
@@ -28,6 +27,10 @@ public:
     }
     // The number of `definition`; -1 for one the walk did not reach.
     std::int64_t IdOf(const Vantrel::Parser::IDefinition& definition) const;
+    // The number of a definition's parent; -1 for the root.
+    std::int64_t ParentIdOf(std::size_t id) const { return mParents[id]; }
+    // The kind of definition `id` (KindName).
+    const char* KindOf(std::size_t id) const { return mKinds[id]; }
 
 private:
     // Numbers `definition` and what it holds, and queues what it refers to.
@@ -35,8 +38,20 @@ private:
     // Numbers `definition` when it has no number yet; true when it got one now.
     bool Number(const std::shared_ptr<const Vantrel::Parser::IDefinition>& definition);
 
+    // The slot of `identity` in mSlots: where it is, or the free slot where it would go.
+    std::size_t SlotOf(std::uintptr_t identity) const;
+
     std::vector<std::shared_ptr<const Vantrel::Parser::IDefinition>> mDefinitions;
-    std::unordered_map<std::uintptr_t, std::int64_t> mIds;
+    std::vector<std::int64_t> mParents;
+    std::vector<const char*> mKinds;
+    // Identity -> number, open addressing: the document looks a number up for every reference.
+    struct Slot
+    {
+        std::uintptr_t identity = 0;
+        std::int64_t id = -1;
+    };
+    unsigned mSlotBits = 16;
+    std::vector<Slot> mSlots;
     std::vector<std::shared_ptr<const Vantrel::Parser::IDefinition>> mReferenced;
 };
 

@@ -2,10 +2,10 @@
 #include "JsonWriter.h"
 
 #include "DefinitionWalk.h"
-#include "vantrel/parser/NamespaceNavigator.h"
 #include "vantrel/parser/Text.h"
 
 #include <cmath>
+#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <unordered_map>
 
@@ -17,35 +17,16 @@ using namespace Vantrel::Parser;
 namespace
 {
 
-// The output stream as RapidJSON's writer wants it, with a buffer of its own so that the document
-// goes out in large writes.
-class BufferedStream
+// The document is built in a string buffer (RapidJSON's fast path) that goes to the output stream
+// whenever it has grown past a block, so that it is written in large pieces.
+using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+constexpr std::size_t FlushSize = std::size_t(1) << 16;
+
+void FlushTo(std::ostream& out, rapidjson::StringBuffer& buffer)
 {
-public:
-    using Ch = char;
-
-    explicit BufferedStream(std::ostream& out) : mOut(out) { mBuffer.reserve(Capacity); }
-    void Put(char c)
-    {
-        mBuffer.push_back(c);
-        if (mBuffer.size() == Capacity)
-        {
-            Flush();
-        }
-    }
-    void Flush()
-    {
-        mOut.write(mBuffer.data(), static_cast<std::streamsize>(mBuffer.size()));
-        mBuffer.clear();
-    }
-
-private:
-    static constexpr std::size_t Capacity = std::size_t(1) << 16;
-    std::ostream& mOut;
-    std::string mBuffer;
-};
-
-using Writer = rapidjson::Writer<BufferedStream>;
+    out.write(buffer.GetString(), static_cast<std::streamsize>(buffer.GetSize()));
+    buffer.Clear();
+}
 
 const char* AccessName(AccessTypes access)
 {
@@ -75,14 +56,21 @@ const char* DirectionName(ParameterDirection direction)
     }
 }
 
+// A key of the document: a literal, whose length is known without counting it.
+template <std::size_t N> void Key(Writer& writer, const char (&key)[N])
+{
+    writer.Key(key, N - 1);
+}
+
 void String(Writer& writer, const std::string& text)
 {
     writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
 }
 
-void OptionalInt(Writer& writer, const char* key, const std::optional<std::int32_t>& value)
+template <std::size_t N>
+void OptionalInt(Writer& writer, const char (&key)[N], const std::optional<std::int32_t>& value)
 {
-    writer.Key(key);
+    Key(writer, key);
     if (value)
     {
         writer.Int(*value);
@@ -132,7 +120,7 @@ public:
     void OnNamespace(const INamespace& definition) override { Members(*definition.Members()); }
     void OnEnum(const IEnum& definition) override
     {
-        mWriter.Key("values");
+        Key(mWriter, "values");
         mWriter.StartArray();
         for (const std::shared_ptr<const IEnumValue>& value : definition.Members())
         {
@@ -142,16 +130,16 @@ public:
     }
     void OnEnumValue(const IEnumValue& definition) override
     {
-        mWriter.Key("value");
+        Key(mWriter, "value");
         String(mWriter, ToUtf8(definition.Value()));
-        mWriter.Key("intValue");
+        Key(mWriter, "intValue");
         mWriter.Int(definition.IntValue());
     }
     void OnFunction(const IFunction& function) override
     {
-        mWriter.Key("callingConvention");
+        Key(mWriter, "callingConvention");
         mWriter.String(EnumeratorName(function.CallingConvention()));
-        mWriter.Key("returnType");
+        Key(mWriter, "returnType");
         if (const std::shared_ptr<const IFunctionParameter> returned = function.ReturnType())
         {
             mWriter.Int64(mWalk.IdOf(*returned));
@@ -160,7 +148,7 @@ public:
         {
             mWriter.Null();
         }
-        mWriter.Key("parameters");
+        Key(mWriter, "parameters");
         mWriter.StartArray();
         for (const std::shared_ptr<const IFunctionParameter>& parameter : function.Parameters())
         {
@@ -174,7 +162,7 @@ public:
         Flag("constructor", function.IsConstructor());
         Flag("destructor", function.IsDestructor());
         Flag("templated", function.IsTemplated());
-        mWriter.Key("overloads");
+        Key(mWriter, "overloads");
         mWriter.StartArray();
         for (const std::shared_ptr<const IFunction>& overload : function.Overloads())
         {
@@ -188,13 +176,13 @@ public:
         Flag("static", variable.IsStatic());
         if (const auto it = mMemberLayouts.find(variable.Identity()); it != mMemberLayouts.end())
         {
-            mWriter.Key("offset");
+            Key(mWriter, "offset");
             mWriter.Int(it->second.offset);
             if (it->second.bitWidth)
             {
-                mWriter.Key("bitOffset");
+                Key(mWriter, "bitOffset");
                 mWriter.Int(*it->second.bitOffset);
-                mWriter.Key("bitWidth");
+                Key(mWriter, "bitWidth");
                 mWriter.Int(*it->second.bitWidth);
             }
             mMemberLayouts.erase(it);
@@ -209,12 +197,12 @@ public:
     void OnFunctionParameter(const IFunctionParameter& parameter) override
     {
         Variable(parameter);
-        mWriter.Key("direction");
+        Key(mWriter, "direction");
         mWriter.String(DirectionName(parameter.Direction()));
     }
     void OnStandardType(const IStandardType& type) override
     {
-        mWriter.Key("type");
+        Key(mWriter, "type");
         mWriter.String(EnumeratorName(type.Type()));
         Flag("unsigned", type.IsUnsigned());
         Flag("long", type.IsLong());
@@ -222,29 +210,29 @@ public:
     }
 
 private:
-    void Flag(const char* key, bool value)
+    template <std::size_t N> void Flag(const char (&key)[N], bool value)
     {
-        mWriter.Key(key);
+        Key(mWriter, key);
         mWriter.Bool(value);
     }
     void Pack(std::int32_t pack)
     {
-        mWriter.Key("pack");
+        Key(mWriter, "pack");
         mWriter.Int(pack);
     }
     void SizeAndAlignment(const IDefinition& definition)
     {
-        mWriter.Key("size");
+        Key(mWriter, "size");
         mWriter.Int(DefinitionTypeSizer::GetDefinitionSize(definition, mTarget));
-        mWriter.Key("align");
+        Key(mWriter, "align");
         mWriter.Int(StructByteAligner::GetAlignment(definition, mTarget));
     }
     void Layout(const IDefinition& record)
     {
         const RecordLayout layout = RecordLayouts::GetRecordLayout(record, mTarget);
-        mWriter.Key("size");
+        Key(mWriter, "size");
         mWriter.Int(layout.size);
-        mWriter.Key("align");
+        Key(mWriter, "align");
         mWriter.Int(layout.alignment);
         for (const MemberLayout& member : layout.members)
         {
@@ -253,7 +241,7 @@ private:
     }
     void Members(const IScope& scope)
     {
-        mWriter.Key("members");
+        Key(mWriter, "members");
         mWriter.StartArray();
         for (const std::shared_ptr<const IDefinition>& member : scope.Definitions())
         {
@@ -264,14 +252,14 @@ private:
     void Record(const IClassStructBase& definition)
     {
         Members(*definition.Members());
-        mWriter.Key("bases");
+        Key(mWriter, "bases");
         mWriter.StartArray();
         for (const std::shared_ptr<const IInheritedType>& base : definition.BaseClasses())
         {
             mWriter.StartObject();
-            mWriter.Key("id");
+            Key(mWriter, "id");
             mWriter.Int64(mWalk.IdOf(*base->Type()));
-            mWriter.Key("access");
+            Key(mWriter, "access");
             mWriter.String(AccessName(base->Access()));
             mWriter.EndObject();
         }
@@ -283,19 +271,22 @@ private:
     void Variable(const IVariable& variable)
     {
         const std::shared_ptr<const IType> type = variable.Type();
-        mWriter.Key("type");
+        Key(mWriter, "type");
         mWriter.StartObject();
-        mWriter.Key("definition");
+        Key(mWriter, "definition");
         mWriter.Int64(mWalk.IdOf(*type->Definition()));
-        mWriter.Key("const");
+        Key(mWriter, "const");
         mWriter.Bool(type->IsConst());
         mWriter.EndObject();
         Flag("const", variable.IsConst());
-        mWriter.Key("pointersAndReferences");
-        String(mWriter, ToUtf8(variable.PointersAndReferences()));
+        Key(mWriter, "pointersAndReferences");
+        // Only '*' and '&': the code units are the characters.
+        const std::u16string& pointers = variable.PointersAndReferences();
+        mPointers.assign(pointers.begin(), pointers.end());
+        String(mWriter, mPointers);
         OptionalInt(mWriter, "pointerWidth", variable.PointerWidth());
         Flag("pointerToArray", variable.IsPointerToArray());
-        mWriter.Key("arrayDimensions");
+        Key(mWriter, "arrayDimensions");
         if (const std::optional<std::span<const std::int32_t>> dimensions = variable.ArrayDimensions())
         {
             mWriter.StartArray();
@@ -311,9 +302,9 @@ private:
         }
         OptionalInt(mWriter, "bitfield", variable.Bitfield());
         OptionalInt(mWriter, "declaredAlign", variable.DeclaredAlignment());
-        mWriter.Key("valueString");
+        Key(mWriter, "valueString");
         String(mWriter, ToUtf8(variable.ValueString()));
-        mWriter.Key("value");
+        Key(mWriter, "value");
         std::visit(
             [this](const auto& value)
             {
@@ -347,13 +338,8 @@ private:
     const DefinitionWalk& mWalk;
     LayoutTarget mTarget;
     std::unordered_map<std::uintptr_t, MemberLayout>& mMemberLayouts;
+    std::string mPointers;
 };
-
-// True when the scope of `parent` records access for its members (classes, structs, interfaces).
-bool RecordsAccess(const IDefinition& parent)
-{
-    return dynamic_cast<const IClassStructBase*>(&parent) != nullptr;
-}
 
 } // namespace
 
@@ -361,58 +347,80 @@ void WriteJson(std::ostream& out, const IRootNamespace& root, const DefinitionFi
                const JsonDocument& document)
 {
     const DefinitionWalk walk(root);
-    BufferedStream stream(out);
-    Writer writer(stream);
+    rapidjson::StringBuffer buffer(nullptr, 2 * FlushSize);
+    Writer writer(buffer);
+    // The full names in UTF-8 by number: a definition's is its parent's, "::" and its name, and
+    // parents come before what they hold.
+    std::vector<std::string> fullNames(walk.Definitions().size());
+    // The host path of each header, by the line map's text of its name.
+    std::unordered_map<const std::u16string*, std::string> hostPaths;
     std::unordered_map<std::uintptr_t, MemberLayout> memberLayouts;
 
     writer.StartObject();
-    writer.Key("format");
+    Key(writer, "format");
     writer.String("vantrel-definitions");
-    writer.Key("version");
+    Key(writer, "version");
     writer.Int(1);
-    writer.Key("target");
+    Key(writer, "target");
     writer.String(document.target == LayoutTarget::Win64 ? "x64" : "x86");
-    writer.Key("headers");
+    Key(writer, "headers");
     writer.StartArray();
     for (const std::string& header : document.headers)
     {
         String(writer, header);
     }
     writer.EndArray();
-    writer.Key("definitions");
+    Key(writer, "definitions");
     writer.StartArray();
-    for (const std::shared_ptr<const IDefinition>& definition : walk.Definitions())
+    for (std::size_t id = 0; id < walk.Definitions().size(); ++id)
     {
-        writer.StartObject();
-        writer.Key("id");
-        writer.Int64(walk.IdOf(*definition));
-        writer.Key("kind");
-        writer.String(KindName(*definition));
-        writer.Key("name");
-        String(writer, definition->NameUtf8());
-        writer.Key("fullName");
-        String(writer, ToUtf8(NamespaceNavigator::GetNamespaceOfDefinition(*definition)));
-        const std::shared_ptr<const IDefinition> parent = definition->Parent();
-        writer.Key("parent");
-        if (parent != nullptr)
+        const std::shared_ptr<const IDefinition>& definition = walk.Definitions()[id];
+        const std::int64_t parentId = walk.ParentIdOf(id);
+        std::string& fullName = fullNames[id];
+        if (parentId >= 0)
         {
-            writer.Int64(walk.IdOf(*parent));
+            fullName.append(fullNames[static_cast<std::size_t>(parentId)])
+                .append("::")
+                .append(definition->NameUtf8());
+        }
+        else if (!definition->Name().empty())
+        {
+            fullName.append("::").append(definition->NameUtf8());
+        }
+        writer.StartObject();
+        Key(writer, "id");
+        writer.Int64(static_cast<std::int64_t>(id));
+        Key(writer, "kind");
+        writer.String(walk.KindOf(id));
+        Key(writer, "name");
+        String(writer, definition->NameUtf8());
+        Key(writer, "fullName");
+        String(writer, fullName);
+        Key(writer, "parent");
+        if (parentId >= 0)
+        {
+            writer.Int64(parentId);
         }
         else
         {
             writer.Null();
         }
         const std::u16string& file = locations.GetDefinitionFilePath(*definition);
-        writer.Key("file");
+        Key(writer, "file");
         if (file.empty())
         {
             writer.Null();
         }
         else
         {
-            String(writer, document.hostPath(file));
+            auto path = hostPaths.find(&file);
+            if (path == hostPaths.end())
+            {
+                path = hostPaths.emplace(&file, document.hostPath(file)).first;
+            }
+            String(writer, path->second);
         }
-        writer.Key("line");
+        Key(writer, "line");
         if (file.empty())
         {
             writer.Null();
@@ -421,20 +429,29 @@ void WriteJson(std::ostream& out, const IRootNamespace& root, const DefinitionFi
         {
             writer.Int64(locations.GetDefinitionLineNumber(*definition));
         }
-        if (parent != nullptr && RecordsAccess(*parent))
+        if (parentId >= 0)
         {
-            const auto record = std::dynamic_pointer_cast<const IClassStructBase>(parent);
-            writer.Key("access");
-            writer.String(AccessName(record->Members()->GetMemberDefinitionAccessType(*definition)));
+            const std::string_view parentKind = walk.KindOf(static_cast<std::size_t>(parentId));
+            if (parentKind == "class" || parentKind == "struct" || parentKind == "interface")
+            {
+                const auto* record = dynamic_cast<const IClassStructBase*>(
+                    walk.Definitions()[static_cast<std::size_t>(parentId)].get());
+                Key(writer, "access");
+                writer.String(AccessName(record->Members()->GetMemberDefinitionAccessType(*definition)));
+            }
         }
         DefinitionKeys keys(writer, walk, document.target, memberLayouts);
         definition->SwitchOnType(keys);
         writer.EndObject();
+        if (buffer.GetSize() >= FlushSize)
+        {
+            FlushTo(out, buffer);
+        }
     }
     writer.EndArray();
     writer.EndObject();
-    stream.Put('\n');
-    stream.Flush();
+    buffer.Put('\n');
+    FlushTo(out, buffer);
 }
 
 } // namespace VantrelCli

@@ -4,7 +4,9 @@
 #include "DefinitionWalk.h"
 #include "vantrel/parser/Text.h"
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace VantrelCli
 {
@@ -16,6 +18,17 @@ namespace
 
 // Function types inside function types are spelled out this deep, then abbreviated.
 constexpr int MaxTypeDepth = 4;
+
+// The parts one after the other.
+std::string Joined(std::initializer_list<std::string_view> parts)
+{
+    std::string text;
+    for (const std::string_view part : parts)
+    {
+        text.append(part);
+    }
+    return text;
+}
 
 std::string TypeText(const IDefinition& definition, int depth);
 
@@ -55,7 +68,7 @@ std::string VariableTypeText(const IVariable& variable, int depth)
         }
         for (const std::int32_t dimension : *dimensions)
         {
-            text += "[" + std::to_string(dimension) + "]";
+            text += Joined({"[", std::to_string(dimension), "]"});
         }
     }
     return text;
@@ -73,7 +86,7 @@ std::string ParameterList(const IFunction& function, int depth)
             text += ", ";
         }
         first = false;
-        text += VariableTypeText(*parameter, depth) + " " + parameter->NameUtf8();
+        text += Joined({VariableTypeText(*parameter, depth), " ", parameter->NameUtf8()});
     }
     return text + ")";
 }
@@ -90,11 +103,11 @@ std::string TypeText(const IDefinition& definition, int depth)
     const auto* function = dynamic_cast<const IFunctionPointer*>(&definition);
     if (function == nullptr || depth >= MaxTypeDepth)
     {
-        return definition.Name().empty() ? std::string("<unnamed ") + KindName(definition) + ">"
+        return definition.Name().empty() ? std::string("<unnamed ").append(KindName(definition)).append(">")
                                          : definition.NameUtf8();
     }
-    return ReturnText(*function, depth + 1) + " (" + ConventionKeyword(function->CallingConvention()) +
-           " *)" + ParameterList(*function, depth + 1);
+    return Joined({ReturnText(*function, depth + 1), " (", ConventionKeyword(function->CallingConvention()),
+                   " *)", ParameterList(*function, depth + 1)});
 }
 
 std::string ValueText(const VariableValue& value)
@@ -143,16 +156,18 @@ public:
     }
     void OnClass(const IClassStructBase& definition) override
     {
-        Record(definition, " pack " + std::to_string(dynamic_cast<const IClass&>(definition).Pack()));
+        Record(definition,
+               Joined({" pack ", std::to_string(dynamic_cast<const IClass&>(definition).Pack())}));
     }
     void OnStruct(const IClassStructBase& definition) override
     {
-        Record(definition, " pack " + std::to_string(dynamic_cast<const IStruct&>(definition).Pack()));
+        Record(definition,
+               Joined({" pack ", std::to_string(dynamic_cast<const IStruct&>(definition).Pack())}));
     }
     void OnInterface(const IInterface& definition) override { Record(definition, ""); }
     void OnUnion(const IUnion& definition) override
     {
-        Line(definition, Layout(definition, " pack " + std::to_string(definition.Pack())));
+        Line(definition, Layout(definition, Joined({" pack ", std::to_string(definition.Pack())})));
         Children(*definition.Members());
     }
     void OnEnum(const IEnum& definition) override
@@ -166,13 +181,13 @@ public:
     }
     void OnEnumValue(const IEnumValue& definition) override
     {
-        Line(definition, " = " + std::to_string(definition.IntValue()));
+        Line(definition, Joined({" = ", std::to_string(definition.IntValue())}));
     }
     void OnFunction(const IFunction& function) override
     {
-        std::string facts = " " + ReturnText(function, 0) + " " +
-                            ConventionKeyword(function.CallingConvention()) + " " + function.NameUtf8() +
-                            ParameterList(function, 0);
+        std::string facts =
+            Joined({" ", ReturnText(function, 0), " ", ConventionKeyword(function.CallingConvention()), " ",
+                    function.NameUtf8(), ParameterList(function, 0)});
         if (function.IsConst())
         {
             facts += " const";
@@ -183,14 +198,14 @@ public:
         }
         if (!function.Overloads().empty())
         {
-            facts += " +" + std::to_string(function.Overloads().size()) + " overloads";
+            facts += Joined({" +", std::to_string(function.Overloads().size()), " overloads"});
         }
         Line(function, facts);
     }
     void OnVariable(const IVariable& variable) override { Line(variable, VariableFacts(variable)); }
     void OnTypedef(const ITypedef& definition) override
     {
-        Line(definition, " = " + VariableTypeText(definition, 0));
+        Line(definition, Joined({" = ", VariableTypeText(definition, 0)}));
     }
     void OnFunctionParameter(const IFunctionParameter& parameter) override
     {
@@ -201,26 +216,27 @@ public:
 private:
     std::string VariableFacts(const IVariable& variable)
     {
-        std::string facts = " : " + VariableTypeText(variable, 0);
+        std::string facts = Joined({" : ", VariableTypeText(variable, 0)});
         if (variable.Bitfield())
         {
-            facts += " : " + std::to_string(*variable.Bitfield());
+            facts += Joined({" : ", std::to_string(*variable.Bitfield())});
         }
         const std::string value = ValueText(variable.Value());
         if (!value.empty())
         {
-            facts += " = " + value;
+            facts += Joined({" = ", value});
         }
         else if (!variable.ValueString().empty())
         {
-            facts += " = " + ToUtf8(variable.ValueString());
+            facts += Joined({" = ", ToUtf8(variable.ValueString())});
         }
         return facts;
     }
     std::string Layout(const IDefinition& record, const std::string& pack)
     {
         const RecordLayout layout = RecordLayouts::GetRecordLayout(record, mTarget);
-        return pack + " size " + std::to_string(layout.size) + " align " + std::to_string(layout.alignment);
+        return Joined(
+            {pack, " size ", std::to_string(layout.size), " align ", std::to_string(layout.alignment)});
     }
     void Record(const IClassStructBase& definition, const std::string& pack)
     {

@@ -53,10 +53,13 @@ std::string ParserOptionNotes()
                                         std::pair{Vantrel::Parser::LayoutTarget::Win64, "x64"}})
     {
         notes += notes.empty() ? "" : "\n";
-        notes += std::string("--msvc defines for ") + label + ":";
+        notes.append("--msvc defines for ").append(label).append(":");
         for (const auto& [name, value] : Vantrel::Parser::MsvcPresetSymbols(target))
         {
-            notes += " " + Vantrel::Parser::ToUtf8(name) + "=" + Vantrel::Parser::ToUtf8(value);
+            notes.append(" ")
+                .append(Vantrel::Parser::ToUtf8(name))
+                .append("=")
+                .append(Vantrel::Parser::ToUtf8(value));
         }
     }
     return notes;
