@@ -268,55 +268,6 @@ std::u16string_view CastRemover::RemoveCasts(std::u16string_view text, std::u16s
     return buffer;
 }
 
-std::u16string_view IntegerSuffixRemover::RemoveSuffixes(std::u16string_view text, std::u16string& buffer)
-{
-    const auto isSuffix = [](char16_t c) { return c == u'u' || c == u'U' || c == u'l' || c == u'L'; };
-    const auto isWord = [](char16_t c) { return General::WordString::IsWordCharacter(c); };
-    std::size_t kept = 0;
-    bool dropped = false;
-    for (std::size_t i = 0; i < text.size();)
-    {
-        // A number starts at a digit that does not continue a name.
-        if (!Platform::IsWideDigit(text[i]) || (i > 0 && isWord(text[i - 1])))
-        {
-            ++i;
-            continue;
-        }
-        const bool hex =
-            text[i] == u'0' && i + 1 < text.size() && (text[i + 1] == u'x' || text[i + 1] == u'X');
-        std::size_t end = hex ? i + 2 : i;
-        while (end < text.size() &&
-               (hex ? Platform::IsWideXDigit(text[end]) : Platform::IsWideDigit(text[end])))
-        {
-            ++end;
-        }
-        std::size_t suffixEnd = end;
-        while (suffixEnd < text.size() && isSuffix(text[suffixEnd]))
-        {
-            ++suffixEnd;
-        }
-        const std::u16string_view suffix = text.substr(end, suffixEnd - end);
-        const bool readByEvaluator = suffix.empty() || suffix == u"U" || suffix == u"L";
-        if (!readByEvaluator && (suffixEnd == text.size() || !isWord(text[suffixEnd])))
-        {
-            if (!dropped)
-            {
-                buffer.clear();
-                dropped = true;
-            }
-            buffer.append(text.substr(kept, end - kept));
-            kept = suffixEnd;
-        }
-        i = suffixEnd;
-    }
-    if (!dropped)
-    {
-        return text;
-    }
-    buffer.append(text.substr(kept));
-    return buffer;
-}
-
 bool ConstantSymbolEvaluator::ParseWord(General::ConstStringRange& range, std::u16string_view word,
                                         bool& flag)
 {
@@ -422,10 +373,8 @@ int Evaluate(const TypeBuilder& typeBuilder, std::u16string_view startNamespace,
              const std::u16string*& message)
 {
     thread_local std::u16string withoutCasts;
-    thread_local std::u16string withoutSuffixes;
     thread_local std::u16string evaluatorMessage;
-    const std::u16string_view text =
-        IntegerSuffixRemover::RemoveSuffixes(CastRemover::RemoveCasts(value, withoutCasts), withoutSuffixes);
+    const std::u16string_view text = CastRemover::RemoveCasts(value, withoutCasts);
     const ConstantSymbolEvaluator symbols(typeBuilder, startNamespace);
     const int result =
         ExpressionEvaluation::ExpressionEvaluator::Evaluate(RangeOf(text), evaluatorMessage, &symbols);

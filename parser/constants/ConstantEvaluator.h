@@ -46,16 +46,6 @@ public:
     static const char16_t* GetCastRangeEnd(const General::ConstStringRange& range);
 };
 
-// digits suffix  ->  digits
-// Drops the C integer suffixes that the expression evaluator does not read (`0x1l`, `10UL`, `1ull`,
-// as mingw-w64's `__MSABI_LONG(x)` writes them): all but a lone `U` or `L`, which it reads itself.
-class IntegerSuffixRemover
-{
-public:
-    // `text` with those suffixes dropped: `text` itself when there is none, else a view of `buffer`.
-    static std::u16string_view RemoveSuffixes(std::u16string_view text, std::u16string& buffer);
-};
-
 // The values of the names in a declaration's constant expression: `sizeof(...)`, then the
 // constants and enumerators registered so far, found outwards from the declaration's namespace.
 class ConstantSymbolEvaluator final : public ExpressionEvaluation::SymbolEvaluator

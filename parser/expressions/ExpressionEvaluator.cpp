@@ -124,13 +124,11 @@ bool MayBeEvaluatorKey(std::u16string_view word)
     return !word.empty() && (word.front() == u'u' || ExpressionWord::IsOperatorCharacter(word.front()));
 }
 
-// `word` without one trailing `L` or `U`.
+// `word` without its C integer suffix (`U`, `l`, `UL`, `ull`, ...). The value is evaluated in 32
+// bits whatever the suffix says.
 std::u16string_view WithoutSuffix(std::u16string_view word)
 {
-    if (!word.empty() && (word.back() == u'L' || word.back() == u'U'))
-    {
-        word.remove_suffix(1);
-    }
+    word.remove_suffix(IntegerSuffixLength(word));
     return word;
 }
 
@@ -147,9 +145,10 @@ bool ConvertHex(std::u16string_view word, int& value)
     return true;
 }
 
-// 0, 017: converted as unsigned base 8; no suffix allowed.
+// 0, 017, 017L: converted as unsigned base 8.
 bool ConvertOctal(std::u16string_view word, int& value)
 {
+    word = WithoutSuffix(word);
     if (word.empty() || word[0] != u'0' || !std::ranges::all_of(word.substr(1), IsOctalDigit))
     {
         return false;

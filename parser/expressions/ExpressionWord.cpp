@@ -5,6 +5,7 @@
 #include "parser/expressions/Operators.h"
 #include "parser/platform/CharClass.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 
@@ -14,18 +15,11 @@ namespace ExpressionEvaluation
 namespace
 {
 
-// Steps over an optional `U`, then an optional `L`.
+// Steps over a C integer suffix: an optional `u` and an optional `l` or `ll`, in either order and
+// either case (`U`, `L`, `UL`, `ull`, `LLU`).
 const char16_t* SkipSuffix(const char16_t* p, const char16_t* end)
 {
-    if (p != end && *p == u'U')
-    {
-        ++p;
-    }
-    if (p != end && *p == u'L')
-    {
-        ++p;
-    }
-    return p;
+    return p + LeadingIntegerSuffixLength(std::u16string_view(p, static_cast<std::size_t>(end - p)));
 }
 
 // '0' ( 'x' | 'X' ) hex-digit { hex-digit } [ 'U' ] [ 'L' ]
@@ -166,6 +160,53 @@ ExpressionWord::ExpressionWord(const General::ConstStringRange& rest)
 bool ExpressionWord::IsOperatorCharacter(char16_t c)
 {
     return c != u':' && c != u'_' && c != u'$' && c != u'\'' && Platform::IsWidePunct(c);
+}
+
+namespace
+{
+
+bool IsUnsignedLetter(char16_t c)
+{
+    return c == u'u' || c == u'U';
+}
+
+// The length of `l`, `L`, `ll` or `LL` at the start of `text`; 0 when there is none.
+std::size_t LongLength(std::u16string_view text)
+{
+    if (text.empty() || (text[0] != u'l' && text[0] != u'L'))
+    {
+        return 0;
+    }
+    return text.size() > 1 && text[1] == text[0] ? 2 : 1;
+}
+
+} // namespace
+
+std::size_t LeadingIntegerSuffixLength(std::u16string_view text)
+{
+    std::size_t length = 0;
+    if (!text.empty() && IsUnsignedLetter(text[0]))
+    {
+        length = 1 + LongLength(text.substr(1));
+    }
+    else if (const std::size_t longLength = LongLength(text); longLength != 0)
+    {
+        length = longLength + (text.size() > longLength && IsUnsignedLetter(text[longLength]) ? 1 : 0);
+    }
+    return length;
+}
+
+std::size_t IntegerSuffixLength(std::u16string_view text)
+{
+    // The suffix is at most three letters: try each start from the longest.
+    for (std::size_t length = std::min<std::size_t>(3, text.size()); length > 0; --length)
+    {
+        if (LeadingIntegerSuffixLength(text.substr(text.size() - length)) == length)
+        {
+            return length;
+        }
+    }
+    return 0;
 }
 
 } // namespace ExpressionEvaluation

@@ -5,6 +5,9 @@
 
 #include "parser/text/Ranges.h"
 
+#include <cstddef>
+#include <string_view>
+
 namespace ExpressionEvaluation
 {
 
@@ -31,5 +34,11 @@ public:
     // True for the characters operators are made of: punctuation but `:`, `_`, `$` and `'`.
     static bool IsOperatorCharacter(char16_t c);
 };
+
+// The length of the C integer suffix that `text` ends with: an optional `u` and an optional `l` or
+// `ll`, in either order and either case (`U`, `l`, `UL`, `ull`, `LLU`); 0 when it ends with none.
+std::size_t IntegerSuffixLength(std::u16string_view text);
+// The same for a suffix that `text` begins with.
+std::size_t LeadingIntegerSuffixLength(std::u16string_view text);
 
 } // namespace ExpressionEvaluation

@@ -293,11 +293,8 @@ bool DefinedSymbolEvaluator::Evaluate(const General::ConstStringRange& symbol, i
 bool IsLoneNumber(StringRange text)
 {
     const char16_t* p = text.begin;
-    const char16_t* end = text.end;
-    if (p != end && (end[-1] == u'L' || end[-1] == u'U'))
-    {
-        --end;
-    }
+    const char16_t* end = text.end - ExpressionEvaluation::IntegerSuffixLength(
+                                         std::u16string_view(p, static_cast<std::size_t>(text.end - p)));
     const auto isDecimal = [](char16_t c) { return c >= u'0' && c <= u'9'; };
     if (end - p > 2 && p[0] == u'0' && (p[1] == u'x' || p[1] == u'X'))
     {

@@ -27,8 +27,8 @@ private:
     bool mStrict;
 };
 
-// True when `text` is one decimal or hexadecimal literal with at most one `L` or `U` after it
-// (`10`, `0x1FL`): the expression evaluator reads it as a single number word and converts it.
+// True when `text` is one decimal or hexadecimal literal, with a C integer suffix or without (`10`,
+// `0x1FL`, `0x0ul`): the expression evaluator reads it as a single number word and converts it.
 bool IsLoneNumber(Parsing::StringRange text);
 
 // True when `value` (trimmed) is an integer constant expression whose names are all macros that

@@ -179,39 +179,13 @@ TEST_F(ConstantsTest, FailuresNameTheTextAndTheEvaluatorsMessageAtTheDeclaration
 
 // Before the mend the enumerators of mingw-w64's shlobj.h (`SHARD_PIDL = __MSABI_LONG(0x00000001)`,
 // which expands to `0x00000001l`) failed to evaluate and the header did not load.
-TEST(IntegerSuffixRemover, DropsTheSuffixesTheEvaluatorDoesNotRead)
-{
-    struct Case
-    {
-        std::u16string text;
-        std::u16string result;
-    };
-    const Case cases[] = {
-        {u"0x00000001l", u"0x00000001"},
-        {u"10UL", u"10"},
-        {u"1ull + 2LL", u"1 + 2"},
-        {u"(0x1Fu << 2)", u"(0x1F << 2)"},
-        {u"10L", u"10L"},
-        {u"10U", u"10U"},
-        {u"A1ul", u"A1ul"},
-        {u"1ulx", u"1ulx"},
-        {u"sizeof(long)", u"sizeof(long)"},
-        {u"", u""},
-    };
-    for (const Case& c : cases)
-    {
-        std::u16string buffer;
-        EXPECT_EQ(IntegerSuffixRemover::RemoveSuffixes(c.text, buffer), c.result) << Utf8(c.text);
-    }
-}
-
 TEST_F(ConstantsTest, SuffixedLiteralsOfRealHeadersEvaluate)
 {
     EXPECT_EQ(Value("0x00000001l"), 1);
     EXPECT_EQ(Value("((DWORD)0x80000000ul) >> 31"), -1);
     EXPECT_EQ(Value("010l"), 8);
-    // The evaluator's own reading of a lone suffix stays: `010L` is 10 as it has it.
-    EXPECT_EQ(Value("010L"), 10);
+    EXPECT_EQ(Value("010L"), 8);
+    EXPECT_EQ(Value("10ULL + 0x10u"), 26);
 }
 
 TEST(CastRemover, DropsOnlyOneWordCastsThatSomethingFollows)

@@ -123,7 +123,13 @@ TEST(ExpressionEvaluator, Numbers)
     ExpectValues({{u"0x10", 16},
                   {u"0X1f", 31},
                   {u"010", 8},
-                  {u"010L", 10},
+                  // C integer suffixes, in either case and order; an octal number keeps its base.
+                  {u"010L", 8},
+                  {u"0x00000000l", 0},
+                  {u"10UL", 10},
+                  {u"0x10ul", 16},
+                  {u"10LLU", 10},
+                  {u"07ull", 7},
                   {u"08", 8},
                   {u"0", 0},
                   {u"10L", 10},
@@ -134,8 +140,9 @@ TEST(ExpressionEvaluator, Numbers)
                   {u"4294967295", INT_MAX},
                   {u"037777777777", -1}},
                  nullptr);
-    EXPECT_EQ(Evaluate(u"10UL").message, u"Unrecognised symbol : 10UL");
-    EXPECT_EQ(Evaluate(u"0x10UL").message, u"Unrecognised symbol : 0x10UL");
+    // No C literal: a suffix of more than one `u`, or `l` twice in different cases.
+    EXPECT_EQ(Evaluate(u"10UU").message, u"Invalid expression format");
+    EXPECT_EQ(Evaluate(u"10lL").message, u"Invalid expression format");
 }
 
 TEST(ExpressionEvaluator, CharacterLiterals)
