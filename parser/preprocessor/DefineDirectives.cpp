@@ -21,6 +21,30 @@ using Parsing::SkipSpace;
 using Parsing::StringRange;
 using Parsing::WordEnd;
 
+// True when `value` calls a function-like macro, as `#define ERROR_SUCCESS __MSABI_LONG(0)` and
+// `#define E_FAIL _HRESULT_TYPEDEF_(0x80004005)` do. The declarations never see macros, so such a
+// value as written would give its constant no value there.
+bool CallsFunctionLikeMacro(const MacroTable& table, StringRange value)
+{
+    for (const char16_t* p = value.begin; p != value.end;)
+    {
+        const char16_t* end = WordEnd(p, value.end);
+        if (end == p)
+        {
+            ++p;
+            continue;
+        }
+        const MacroDefinition* macro = table.Find(std::u16string_view(p, static_cast<std::size_t>(end - p)));
+        const char16_t* next = SkipSpace(end, value.end);
+        if (macro != nullptr && macro->IsFunctionLike() && next != value.end && *next == u'(')
+        {
+            return true;
+        }
+        p = end;
+    }
+    return false;
+}
+
 // The row starts with `#`, where every directive starts.
 bool IsDirective(StringRange row)
 {
@@ -223,7 +247,14 @@ bool ProcessDefineRow(MacroTable& table, MacroExpander& expander, TextFileRow& r
         return true;
     }
     table.MarkConstantEmitted(name.View());
-    row.range = store.Keep({u"const int ", name.View(), u" = ", define.GetValue().View(), u";"});
+    // The value as written, so that `#define B A + 1` keeps naming A; but a value that calls a
+    // function-like macro is written expanded, since nothing after the preprocessor can expand it.
+    std::u16string expanded;
+    const StringRange value =
+        CallsFunctionLikeMacro(table, define.GetValue()) && expander.Expand(define.GetValue(), expanded)
+            ? Parsing::Trimmed(StringRange(expanded.data(), expanded.data() + expanded.size()))
+            : define.GetValue();
+    row.range = store.Keep({u"const int ", name.View(), u" = ", value.View(), u";"});
     return true;
 }
 

@@ -127,6 +127,22 @@ TEST_F(ParseTest, DefinitionsKnowTheirHeaderAndLine)
     EXPECT_EQ(mLocations.GetDefinitionLineNumber(*x), 2);
 }
 
+TEST_F(ParseTest, ConstantsOfMacroCallsHaveTheirValues)
+{
+    const auto root = ParseHeader("errors.h", "#define __MSABI_LONG(x) x ## l\n"
+                                              "#define ERROR_FILE_NOT_FOUND __MSABI_LONG(2)\n"
+                                              "typedef long HRESULT;\n"
+                                              "#define _HRESULT_TYPEDEF_(sc) ((HRESULT)sc)\n"
+                                              "#define E_FAIL _HRESULT_TYPEDEF_(0x80004005)\n");
+    const auto value = [&](const std::u16string& name)
+    {
+        const auto variable = std::dynamic_pointer_cast<const IVariable>(root->FindType(name));
+        return variable == nullptr ? VariableValue() : variable->Value();
+    };
+    EXPECT_EQ(value(u"::ERROR_FILE_NOT_FOUND"), VariableValue(std::int32_t(2)));
+    EXPECT_EQ(value(u"::E_FAIL"), VariableValue(std::int32_t(-2147467259)));
+}
+
 TEST_F(ParseTest, BlankTextGivesAnEmptyRoot)
 {
     RecordingProgress progress;

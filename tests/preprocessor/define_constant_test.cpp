@@ -349,3 +349,21 @@ TEST(DefineConstant, KeptValuesAnswerAsExpandingEveryName)
 
 } // namespace
 } // namespace CppPreprocessor2
+
+// A constant whose value calls a function-like macro is written expanded, as the declarations
+// never see macros; any other value keeps its text as written. The suffixes are C's.
+TEST(DefineConstant, ValuesThatCallAMacroAreWrittenExpanded)
+{
+    const std::vector<std::string> lines =
+        PreprocessorTest::Preprocess("#define __MSABI_LONG(x) x ## l\n"
+                                     "#define ERROR_SUCCESS __MSABI_LONG(0)\n"
+                                     "#define _HRESULT_TYPEDEF_(sc) ((long)sc)\n"
+                                     "#define E_FAIL _HRESULT_TYPEDEF_(0x80004005)\n"
+                                     "#define A 1\n"
+                                     "#define B A + 1\n"
+                                     "#define C (A + 0x10ul)\n")
+            .Lines();
+    EXPECT_EQ(lines, (std::vector<std::string>{"", "const int ERROR_SUCCESS = 0l;", "",
+                                               "const int E_FAIL = ((long)0x80004005);", "const int A = 1;",
+                                               "const int B = A + 1;", "const int C = (A + 0x10ul);", ""}));
+}
