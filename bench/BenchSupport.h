@@ -8,15 +8,18 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cctype>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <spawn.h>
 #include <stdexcept>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -47,11 +50,18 @@ struct ChildRun
 };
 
 // Runs `arguments` with stdout and stderr on /dev/null; fails unless it exits with a status of at
-// most `allowedStatus`.
+// most `allowedStatus`. The child runs under /usr/bin/time, which reports its peak memory: a child
+// spawned by this process directly would report this process's own peak (its resident size carries
+// into the child until the child execs).
 inline ChildRun RunChild(const std::vector<std::string>& arguments, int allowedStatus = 0)
 {
+    const std::string peakFile =
+        (std::filesystem::temp_directory_path() / ("vantrel-bench-peak-" + std::to_string(::getpid())))
+            .string();
+    std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", peakFile};
+    timed.insert(timed.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    for (const std::string& argument : arguments)
+    for (const std::string& argument : timed)
     {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
@@ -66,7 +76,7 @@ inline ChildRun RunChild(const std::vector<std::string>& arguments, int allowedS
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
     {
-        throw std::runtime_error("cannot run " + arguments[0]);
+        throw std::runtime_error("cannot run " + arguments[0] + " under /usr/bin/time");
     }
     int status = 0;
     struct rusage usage = {};
@@ -76,9 +86,21 @@ inline ChildRun RunChild(const std::vector<std::string>& arguments, int allowedS
     {
         throw std::runtime_error(arguments[0] + " failed");
     }
+    // The CPU time of the timing process includes the child's, which it waited for.
     const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-    return {elapsed.count(), cpu, usage.ru_maxrss};
+    // The last line holds the figure; a child that failed gets a line about its status before it.
+    long peak = 0;
+    std::ifstream peakText(peakFile);
+    for (std::string line; std::getline(peakText, line);)
+    {
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])))
+        {
+            peak = std::stol(line);
+        }
+    }
+    std::filesystem::remove(peakFile);
+    return {elapsed.count(), cpu, peak};
 }
 
 // Every child run of this process, by label.
