@@ -9,6 +9,7 @@
 // once, in UTF-16 and UTF-8, and definitions refer to the shared copy.
 #pragma once
 
+#include "parser/model/BlockArena.h"
 #include "parser/model/FlatTextMap.h"
 
 #include <cstddef>
@@ -90,7 +91,7 @@ private:
     };
 
     std::shared_ptr<const DefinitionStore> mBase;
-    std::pmr::monotonic_buffer_resource mArena{std::size_t(64) << 10};
+    BlockArena mArena;
     std::vector<Destructor> mDestructors;
     std::size_t mDefinitionCount = 0;
     InternedText mEmpty;
