@@ -3,8 +3,8 @@
 # over every tracked C/C++ file, and clang-tidy-14 with the repository's .clang-tidy over every
 # source of the build (libraries, CLI, tests, benchmarks and fuzz targets), in parallel.
 #   scripts/lint.sh        (LINT_BUILD_DIR picks the directory of the compilation database)
-# examples/ and fuzz/corpus/ hold input headers, not code: the tests count their lines, so they
-# keep the layout they were written with.
+# examples/, fuzz/corpus/ and the tests' data/ folders hold input headers, not code: the tests count
+# their lines, so they keep the layout they were written with.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${LINT_BUILD_DIR:-$root/build-lint}
@@ -17,7 +17,7 @@ echo "== include layering"
 "$root/scripts/check_layers.sh"
 
 echo "== clang-format-14"
-mapfile -t files < <(git ls-files -- '*.c' '*.cc' '*.cpp' '*.h' '*.hpp' ':!:examples/**' ':!:fuzz/corpus/**')
+mapfile -t files < <(git ls-files -- '*.c' '*.cc' '*.cpp' '*.h' '*.hpp' ':!:examples/**' ':!:fuzz/corpus/**' ':!:tests/**/data/**')
 clang-format-14 --dry-run -Werror "${files[@]}"
 
 echo "== clang-tidy-14"
