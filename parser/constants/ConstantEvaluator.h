@@ -8,7 +8,6 @@
 #include "parser/expressions/ExpressionWord.h"
 #include "parser/model/PositionedParserException.h"
 #include "vantrel/parser/Definitions.h"
-
 #include "vantrel/parser/Layout.h"
 
 #include <cstdint>
