@@ -236,6 +236,22 @@ TEST_F(CompilerOracleTest, FlexibleAndZeroLengthArrays)
     ExpectAgreement(Both);
 }
 
+TEST_F(CompilerOracleTest, LoadedFlexibleArraysAlignAsTheirElements)
+{
+    // The loader records `T x[]` with no dimensions and a '*' for the empty bracket; the member
+    // still takes T's alignment, not a pointer's (winnt.h's PACKEDEVENTINFO, rpcndr.h's
+    // MIDL_FORMAT_STRING).
+    const std::string header = "typedef unsigned long DWORD;\n"
+                               "typedef struct _PACKED { DWORD size, count; DWORD offsets[]; } PACKED;\n"
+                               "struct Format { short pad; unsigned char format[]; };\n"
+                               "struct Arguments { char c; char* argv[]; };\n"
+                               "struct Reals { char c; double d[]; };\n"
+                               "#pragma pack(push, 2)\n"
+                               "struct Packed { char c; double d[]; };\n"
+                               "#pragma pack(pop)\n";
+    EXPECT_EQ(ExpectHeaderAgreement(header, Both).size(), 5u);
+}
+
 TEST_F(CompilerOracleTest, PointersFunctionPointersAndEnums)
 {
     StandardType* integer = mTree.Standard(u"int");
