@@ -252,6 +252,19 @@ TEST_F(CompilerOracleTest, LoadedFlexibleArraysAlignAsTheirElements)
     EXPECT_EQ(ExpectHeaderAgreement(header, Both).size(), 5u);
 }
 
+TEST_F(CompilerOracleTest, ATaggedRecordWithoutADeclaratorIsAMemberInCAndATypeInCpp)
+{
+    // objidl.h's userSTGMEDIUM (12 bytes in C on Win32, 4 in C++) and a flags union inside a record.
+    const std::string header =
+        "typedef unsigned long DWORD;\n"
+        "typedef struct _userSTGMEDIUM {\n"
+        "    struct _STGMEDIUM_UNION { DWORD tymed; union _U { DWORD h; void* p; } u; };\n"
+        "    void* pUnkForRelease;\n"
+        "} userSTGMEDIUM;\n"
+        "struct Flags { char c; union Bits { char b; short s; }; char d; };\n";
+    EXPECT_EQ(ExpectHeaderAgreement(header, Both).size(), 5u);
+}
+
 TEST_F(CompilerOracleTest, PointersFunctionPointersAndEnums)
 {
     StandardType* integer = mTree.Standard(u"int");
