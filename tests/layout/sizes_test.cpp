@@ -233,6 +233,8 @@ TEST(PackingHelperTest, ACompletedForwardDeclarationTakesThePackOfItsDefinition)
     forward->ReplaceDefinition(*complete);
 
     EXPECT_EQ(DefinitionPackingHelper::GetPackingSize(forward, 8), 1);
+    // A host reading Pack() lays the members out as the layout does.
+    EXPECT_EQ(forward->Pack(), 1);
     EXPECT_EQ(DefinitionTypeSizer::GetDefinitionSize(*forward), 5);
     EXPECT_EQ(StructByteAligner::GetAlignment(*forward), 1);
     EXPECT_EQ(RecordLayouts::GetRecordLayout(*forward).members.at(1).offset, 1);
