@@ -106,8 +106,8 @@ std::int32_t DefinitionPackingHelper::GetPackingSize(const IDefinition* definiti
         case DefinitionKind::Class:
         case DefinitionKind::Struct:
         case DefinitionKind::Union:
-            // A forward declaration keeps the pack of its own position; the members were laid
-            // down where the completing definition stands, under that one's pack.
+            // A completed forward declaration: the members were laid down where the completing
+            // definition stands, under that one's pack.
             return RecordPack(*RecordScope(*resolved));
         default:
             break;

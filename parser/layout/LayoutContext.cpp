@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
+#include <span>
+#include <string_view>
 #include <vector>
 
 namespace Vantrel::Parser
@@ -48,15 +51,29 @@ std::int32_t StandardTypeSize(const StandardType& type, std::int32_t pointerSize
     }
 }
 
-bool HasMark(const std::u16string& marks, char16_t mark)
+bool HasMark(std::u16string_view marks, char16_t mark)
 {
-    return marks.find(mark) != std::u16string::npos;
+    return marks.find(mark) != std::u16string_view::npos;
+}
+
+// The marks of a level's own type. An empty last bracket is recorded as one more '*' at the end of
+// the marks: `DWORD a[]` has "*" and no dimensions, `char* argv[]` has "**". That '*' is the array's,
+// not the element's, so a flexible array member of DWORD is aligned as a DWORD.
+std::u16string_view ElementMarks(const Variable& level)
+{
+    std::u16string_view marks = level.PointersAndReferences();
+    const std::optional<std::span<const std::int32_t>> dimensions = level.ArrayDimensions();
+    if (dimensions && dimensions->empty() && !marks.empty() && marks.back() == u'*')
+    {
+        marks.remove_suffix(1);
+    }
+    return marks;
 }
 
 // A level that stores a pointer: pointer marks, a pointer to an array, or, in a record, a reference.
 bool IsPointerLevel(const Variable& level, bool asMember)
 {
-    const std::u16string& marks = level.PointersAndReferences();
+    const std::u16string_view marks = ElementMarks(level);
     return HasMark(marks, u'*') || level.IsPointerToArray() || (asMember && HasMark(marks, u'&'));
 }
 

@@ -371,6 +371,30 @@ void ElementLoader::AddAnonymousMember(Definition* compound, const CppParser::Pa
     RecordContainment::CheckMember(*member, *scope.Owner());
 }
 
+bool ElementLoader::DeclaresTaggedAnonymousMember(const CppParser::ParserElement& element,
+                                                  const Scope& scope) const
+{
+    // typedef struct _userSTGMEDIUM { struct _STGMEDIUM_UNION { DWORD tymed; ... }; IUnknown* p; }:
+    // in C the members of _STGMEDIUM_UNION lie inside _userSTGMEDIUM; C++ only declares the type.
+    const Definition* owner = scope.Owner();
+    if (owner == nullptr ||
+        (owner->Kind() != DefinitionKind::Struct && owner->Kind() != DefinitionKind::Union))
+    {
+        return false;
+    }
+    const bool definesTaggedBody =
+        (element.GetStruct().IsMatch() && !element.GetStruct().IsForwardDeclaration() &&
+         !element.GetStruct().GetName().IsEmpty()) ||
+        (element.GetUnion().IsMatch() && !element.GetUnion().IsForwardDeclaration() &&
+         !element.GetUnion().GetName().IsEmpty());
+    return definesTaggedBody && !element.IsTypedef() && element.GetVariableNames().empty() && !ReadsCpp();
+}
+
+bool ElementLoader::ReadsCpp() const
+{
+    return mTypeBuilder.FindSymbolValue(TypeName(u"", u"__cplusplus")).has_value();
+}
+
 void ElementLoader::ProcessPacking(const CppParser::PragmaPackParser& parser)
 {
     const std::u16string_view identifier = parser.GetPackingIdentifier().view();

@@ -225,6 +225,10 @@ void ElementLoader::AddCompoundDeclaration(const CppParser::ParserElement& eleme
         written.empty() ? GetDefaultTypedefName(element, scope) : std::u16string(written);
     Definition* compound = AddCompound(element, element.GetMatch().begin(), scope, name);
     LoadDeclarators(element, MakeType(compound, element.IsConst()), scope, true);
+    if (DeclaresTaggedAnonymousMember(element, scope))
+    {
+        AddAnonymousMember(compound, element, scope);
+    }
 }
 
 void ElementLoader::AddVariablesOrTypedefs(const CppParser::ParserElement& element, Scope& scope)

@@ -179,6 +179,12 @@ private:
     bool ProcessAnonymousUnion(const CppParser::ParserElement& element, Scope& scope);
     // The unnamed member of the anonymous compound `compound`.
     void AddAnonymousMember(Definition* compound, const CppParser::ParserElement& element, Scope& scope);
+    // True for `struct T { ... };` or `union T { ... };` without declarators inside a struct or
+    // union of a C parse, which the MSVC C compiler lays out as an unnamed member of type T.
+    bool DeclaresTaggedAnonymousMember(const CppParser::ParserElement& element, const Scope& scope) const;
+    // True when the headers are read as C++: `__cplusplus` is defined (the preprocessor hands a
+    // numeric macro on as a constant of the parse).
+    bool ReadsCpp() const;
     void ProcessPacking(const CppParser::PragmaPackParser& parser);
 
     TypeBuilder& mTypeBuilder;

@@ -3,6 +3,8 @@
 
 #include "parser/model/PositionedParserException.h"
 
+#include <optional>
+
 namespace Vantrel::Parser
 {
 
@@ -23,6 +25,20 @@ bool IsSelfOrAncestor(const Definition& candidate, const Definition& definition)
         }
     }
     return false;
+}
+
+// The pack recorded on a class or struct; none for an interface.
+std::optional<std::int32_t> PackOf(const Definition& definition)
+{
+    switch (definition.Kind())
+    {
+    case DefinitionKind::Class:
+        return static_cast<const Class&>(definition).Pack();
+    case DefinitionKind::Struct:
+        return static_cast<const Struct&>(definition).Pack();
+    default:
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -72,6 +88,12 @@ void ClassStructBase::ReplaceDefinition(Definition& definition)
     mIsForwardDeclaration = complete.mIsForwardDeclaration;
     mIsTemplated = complete.mIsTemplated;
     mDeclaredAlignment = complete.mDeclaredAlignment;
+    // struct S; under one pack, struct S { ... } under another: the members lie as the second
+    // lays them out, and Pack() says so.
+    if (const std::optional<std::int32_t> pack = PackOf(complete))
+    {
+        TakePack(*pack);
+    }
     TakeIdentity(complete);
     SetParent(complete.ParentDefinition());
 }
@@ -143,6 +165,7 @@ void Union::ReplaceDefinition(Definition& definition)
     mMembers = complete.mMembers;
     mIsForwardDeclaration = complete.mIsForwardDeclaration;
     mDeclaredAlignment = complete.mDeclaredAlignment;
+    mPacking = complete.mPacking;
     TakeIdentity(complete);
     SetParent(complete.ParentDefinition());
 }

@@ -48,12 +48,15 @@ public:
     // Completes this forward declaration with `definition`, which must be a class, struct or
     // interface (else PositionedParserException "Forward declare type mismatch" at its position):
     // this object takes over its base classes and member scope (shared, not copied), its
-    // forward-declaration and templated flags, its identity and its parent.
+    // forward-declaration and templated flags, its identity and its parent, and (a class or
+    // struct completed by a class or struct) the pack its members were laid out under.
     void ReplaceDefinition(Definition& definition);
 
 protected:
     ClassStructBase(DefinitionStore& store, Definition* parent, std::u16string_view name,
                     bool isForwardDeclaration, bool isTemplated, std::uintptr_t definitionStart);
+    // Takes the pack of the definition that completes this one; an interface records none.
+    virtual void TakePack(std::int32_t) {}
 
 private:
     std::pmr::vector<const IInheritedType*>* mBaseClasses;
@@ -74,6 +77,8 @@ public:
     std::int32_t Pack() const override { return mPacking; }
 
 private:
+    void TakePack(std::int32_t pack) override { mPacking = pack; }
+
     std::int32_t mPacking;
 };
 
@@ -88,6 +93,8 @@ public:
     std::int32_t Pack() const override { return mPacking; }
 
 private:
+    void TakePack(std::int32_t pack) override { mPacking = pack; }
+
     std::int32_t mPacking;
 };
 
@@ -119,7 +126,8 @@ public:
     void SetDeclaredAlignment(std::optional<std::int32_t> alignment) { mDeclaredAlignment = alignment; }
     // Completes this forward declaration with `definition`, which must be a union (else
     // PositionedParserException "Forward declare type mismatch" at its position): this object takes
-    // over its member scope (shared), its forward-declaration flag, its identity and its parent.
+    // over its member scope (shared), its forward-declaration flag, its identity, its parent and
+    // the pack its members were laid out under.
     void ReplaceDefinition(Definition& definition);
 
 private:

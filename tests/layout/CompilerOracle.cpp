@@ -2,14 +2,20 @@
 //
 // The check source includes the headers and names each record once in a constant expression
 // (`sizeof`), which makes the compiler lay it out and print the layout. In C a record the tree
-// names after a typedef of an unnamed struct has no tag; it is then named by the typedef.
+// names after a typedef of an unnamed struct has no tag; it is then named by the typedef. A record
+// whose name the loader invented (`union { ... } u;` inside a struct) has no name in any source;
+// its dump is found through the member of its parent that has it as type, whose dump line gives
+// the place the compiler knows it by. The members of a member of record type (an anonymous union
+// above all) are compared where the compiler lays them out inline, at offsets from the outer record.
 #include "CompilerOracle.h"
 
 #include "parser/model/Compounds.h"
+#include "parser/model/Members.h"
 #include "parser/model/Scope.h"
 #include "parser/model/TypeName.h"
 #include "parser/platform/Text.h"
 #include "support/TemporaryDirectory.h"
+#include "vantrel/parser/FileParser.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -29,12 +35,15 @@ using namespace Vantrel::Parser;
 
 const char* const Compiler = "clang-14";
 
-// One line of a record's dump below the record itself.
+// One field line of a record's dump.
 struct DumpedField
 {
     std::string text;
+    // From the start of the outermost record of the dump.
     std::int64_t bitOffset = 0;
     std::optional<std::int32_t> bitWidth;
+    // The fields of a field of record type, laid out inline below it.
+    std::vector<DumpedField> fields;
 };
 
 struct DumpedRecord
@@ -45,6 +54,24 @@ struct DumpedRecord
     std::map<std::string, std::int32_t> bases;
     std::vector<DumpedField> fields;
 };
+
+struct Dump
+{
+    // By the header line of each record.
+    std::map<std::string, DumpedRecord> records;
+    // The header of each record without a name by the place the compiler gives for it
+    // ("struct S::(unnamed at api.h:3:5)" under "api.h:3:5").
+    std::map<std::string, std::string> unnamedHeaders;
+};
+
+// The place in "(unnamed at api.h:3:5)", "(unnamed struct at api.h:3:5)[2]" or "(anonymous at ...)";
+// empty for a text without one.
+std::string UnnamedPlace(const std::string& text)
+{
+    static const std::regex place(R"(\((?:unnamed|anonymous)[^()]* at ([^()]+)\))");
+    std::smatch match;
+    return std::regex_search(text, match, place) ? match[1].str() : std::string();
+}
 
 std::string ReadFile(const std::filesystem::path& path)
 {
@@ -71,15 +98,18 @@ std::string BaseName(const std::string& text)
 
 // `-Xclang -fdump-record-layouts` output: per record a header line, one line per base, vtable
 // pointer and field with its offset ("8", "8:3-7" for a bit-field, "8:-" for a zero-width one),
-// nested records indented further, then "[sizeof=.., align=..".
-std::map<std::string, DumpedRecord> ParseDump(const std::string& dump)
+// the fields of record-typed fields (and of bases) indented further, then "[sizeof=.., align=..".
+Dump ParseDump(const std::string& dump)
 {
-    std::map<std::string, DumpedRecord> records;
+    Dump result;
     static const std::regex sizeLine(R"(\[sizeof=(\d+), align=(\d+))");
     static const std::regex offsetText(R"((\d+)(?::(?:(\d+)-(\d+)|-))?)");
     std::istringstream lines(dump);
     std::string line;
     DumpedRecord* current = nullptr;
+    // open[d] receives the fields d + 1 levels below the record; a line deeper than the open
+    // levels lies below a base or a vtable pointer, whose layout is that record's own.
+    std::vector<std::vector<DumpedField>*> open;
     while (std::getline(lines, line))
     {
         if (line.rfind("*** Dumping AST Record Layout", 0) == 0)
@@ -119,41 +149,54 @@ std::map<std::string, DumpedRecord> ParseDump(const std::string& dump)
                 header.resize(header.size() - 8);
             }
             // The first dump of a name wins; a name is laid out once per translation unit.
-            current = records.count(header) == 0 ? &records[header] : nullptr;
+            current = result.records.count(header) == 0 ? &result.records[header] : nullptr;
+            if (current != nullptr)
+            {
+                open.assign(1, &current->fields);
+                if (const std::string place = UnnamedPlace(header); !place.empty())
+                {
+                    result.unnamedHeaders.emplace(place, header);
+                }
+            }
             continue;
         }
-        if (current == nullptr || depth != 1 || !std::regex_match(left, match, offsetText))
+        if (current == nullptr || depth > open.size() || !std::regex_match(left, match, offsetText))
         {
             continue;
         }
+        open.resize(depth);
         const std::int32_t byte = std::stoi(match[1]);
-        if (text.front() == '(' && text.find("vftable pointer)") != std::string::npos)
+        const bool isBase =
+            text.find(" (base)") != std::string::npos || text.find(" (primary base)") != std::string::npos;
+        if (text.front() == '(' || isBase)
         {
-            current->vtablePointer = byte;
-        }
-        else if (text.find(" (base)") != std::string::npos ||
-                 text.find(" (primary base)") != std::string::npos)
-        {
-            current->bases[BaseName(text)] = byte;
-        }
-        else if (text.front() != '(')
-        {
-            DumpedField field;
-            field.text = text;
-            field.bitOffset = static_cast<std::int64_t>(byte) * 8;
-            if (match[2].matched)
+            // Only the record's own bases and vtable pointer count: a member's are its type's.
+            if (depth == 1 && isBase)
             {
-                field.bitOffset += std::stoi(match[2]);
-                field.bitWidth = std::stoi(match[3]) - std::stoi(match[2]) + 1;
+                current->bases[BaseName(text)] = byte;
             }
-            else if (left.find(':') != std::string::npos)
+            else if (depth == 1 && text.find("vftable pointer)") != std::string::npos)
             {
-                field.bitWidth = 0;
+                current->vtablePointer = byte;
             }
-            current->fields.push_back(field);
+            continue;
         }
+        DumpedField field;
+        field.text = text;
+        field.bitOffset = static_cast<std::int64_t>(byte) * 8;
+        if (match[2].matched)
+        {
+            field.bitOffset += std::stoi(match[2]);
+            field.bitWidth = std::stoi(match[3]) - std::stoi(match[2]) + 1;
+        }
+        else if (left.find(':') != std::string::npos)
+        {
+            field.bitWidth = 0;
+        }
+        open.back()->push_back(std::move(field));
+        open.push_back(&open.back()->back().fields);
     }
-    return records;
+    return result;
 }
 
 // A field's name in the dump: the last word; empty for an unnamed one ("int ", an anonymous union).
@@ -201,6 +244,17 @@ bool IsListedRecord(const Definition& definition)
     }
 }
 
+// The member scope of a class, struct, interface or union; null for any other definition.
+const Scope* MemberScope(const Definition& definition)
+{
+    if (definition.Kind() == DefinitionKind::Union)
+    {
+        return &static_cast<const Union&>(definition).GetScope();
+    }
+    return definition.IsClassStructBase() ? &static_cast<const ClassStructBase&>(definition).GetScope()
+                                          : nullptr;
+}
+
 void CollectRecords(const Scope& scope, std::vector<CheckedRecord>& records, std::set<const Scope*>& seen)
 {
     if (!seen.insert(&scope).second)
@@ -214,6 +268,17 @@ void CollectRecords(const Scope& scope, std::vector<CheckedRecord>& records, std
             CollectRecords(static_cast<const Namespace&>(*member).InnerScope(), records, seen);
             continue;
         }
+        // An anonymous union or struct is listed nowhere: its unnamed member leads to the records
+        // declared inside it.
+        if (member->Kind() == DefinitionKind::Variable && member->Name().empty())
+        {
+            const Definition* type = static_cast<const Variable&>(*member).VariableType()->TypeDefinition();
+            if (type->Name().empty() && MemberScope(*type) != nullptr)
+            {
+                CollectRecords(*MemberScope(*type), records, seen);
+            }
+            continue;
+        }
         if (!IsListedRecord(*member))
         {
             continue;
@@ -222,10 +287,7 @@ void CollectRecords(const Scope& scope, std::vector<CheckedRecord>& records, std
         {
             records.push_back(CheckedRecord{member, Platform::Utf16ToUtf8(FullNameOf(*member)), {}, {}});
         }
-        const Scope& inner = member->Kind() == DefinitionKind::Union
-                                 ? static_cast<const Union&>(*member).GetScope()
-                                 : static_cast<const ClassStructBase&>(*member).GetScope();
-        CollectRecords(inner, records, seen);
+        CollectRecords(*MemberScope(*member), records, seen);
     }
 }
 
@@ -254,7 +316,7 @@ void NameRecord(CheckedRecord& checked, SourceLanguage language, bool byTypedef)
 
 struct CompilerRun
 {
-    std::map<std::string, DumpedRecord> records;
+    Dump dump;
     // Indexes of the records whose check line the compiler refused.
     std::set<std::size_t> refused;
     std::string otherErrors;
@@ -291,7 +353,7 @@ CompilerRun RunCompiler(const std::vector<CheckedRecord>& records,
     std::system(command.c_str());
 
     CompilerRun run;
-    run.records = ParseDump(ReadFile(directory.HostPath("dump.txt")));
+    run.dump = ParseDump(ReadFile(directory.HostPath("dump.txt")));
     std::istringstream errors(ReadFile(directory.HostPath("errors.txt")));
     const std::string prefix = input.string() + ":";
     std::string line;
@@ -315,28 +377,91 @@ CompilerRun RunCompiler(const std::vector<CheckedRecord>& records,
     return run;
 }
 
-std::string Offsets(const MemberLayout& member)
+// "8", or "8:3+5" for a bit-field: byte, first bit and width.
+std::string Offsets(std::int64_t bit, std::optional<std::int32_t> width)
 {
-    std::string text = std::to_string(member.offset);
-    if (member.bitWidth)
+    std::string text = std::to_string(bit / 8);
+    if (width)
     {
-        text += ":" + std::to_string(member.bitOffset.value_or(0)) + "+" + std::to_string(*member.bitWidth);
+        text += ":" + std::to_string(bit % 8) + "+" + std::to_string(*width);
     }
     return text;
 }
 
-std::string Offsets(const DumpedField& field)
+// The record that a member holds by value (through typedefs that add no pointer or array), whose
+// fields the compiler lays out inline below the member; null for any other member.
+const Definition* InlineRecordOf(const Variable& member)
 {
-    if (!field.bitWidth)
+    const Variable* at = &member;
+    for (int step = 0; step < 1024; ++step)
     {
-        return std::to_string(field.bitOffset / 8);
+        if (!at->PointersAndReferences().empty() || at->ArrayDimensions() ||
+            (at->Kind() == DefinitionKind::Variable && at->Bitfield()))
+        {
+            return nullptr;
+        }
+        const Definition* type = at->VariableType()->TypeDefinition();
+        if (type->Kind() != DefinitionKind::Typedef)
+        {
+            const bool isRecord = type->IsClassStructBase() || type->Kind() == DefinitionKind::Union;
+            return isRecord ? type : nullptr;
+        }
+        at = static_cast<const Typedef*>(type);
     }
-    return std::to_string(field.bitOffset / 8) + ":" + std::to_string(field.bitOffset % 8) + "+" +
-           std::to_string(*field.bitWidth);
+    return nullptr;
+}
+
+const Variable& VariableOf(const MemberLayout& member)
+{
+    return static_cast<const Variable&>(AsDefinition(*member.member));
+}
+
+// The first difference between the members of `ours`, placed at byte `offset` of the outer record,
+// and the fields the compiler lists for them; empty when they agree. `path` names the outer
+// members on the way ("u." for the members of member u).
+std::string FirstMemberDifference(const RecordLayout& ours, std::int64_t offset,
+                                  const std::vector<DumpedField>& theirs, const std::string& path,
+                                  LayoutTarget target)
+{
+    if (ours.members.size() != theirs.size())
+    {
+        return (path.empty() ? "" : "member " + path + " has ") + std::to_string(ours.members.size()) +
+               " members, compiler " + std::to_string(theirs.size());
+    }
+    for (std::size_t i = 0; i < ours.members.size(); ++i)
+    {
+        const MemberLayout& member = ours.members[i];
+        const DumpedField& field = theirs[i];
+        const std::string name = member.member->NameUtf8();
+        const std::string label = path + (name.empty() ? "#" + std::to_string(i + 1) : name);
+        if (!name.empty() && FieldName(field.text) != name)
+        {
+            return "member " + label + ": compiler has '" + field.text + "' in its place";
+        }
+        const std::int64_t bit = (offset + member.offset) * 8 + member.bitOffset.value_or(0);
+        const bool sameBits = member.bitWidth.has_value() == field.bitWidth.has_value() &&
+                              (!member.bitWidth || *member.bitWidth == *field.bitWidth);
+        if (bit != field.bitOffset || !sameBits)
+        {
+            return "member " + label + ": offset " + Offsets(bit, member.bitWidth) + ", compiler " +
+                   Offsets(field.bitOffset, field.bitWidth);
+        }
+        if (const Definition* record = InlineRecordOf(VariableOf(member)))
+        {
+            const std::string inner =
+                FirstMemberDifference(RecordLayouts::GetRecordLayout(*record, target), offset + member.offset,
+                                      field.fields, label + ".", target);
+            if (!inner.empty())
+            {
+                return inner;
+            }
+        }
+    }
+    return {};
 }
 
 // The first difference between the library's layout and the compiler's; empty when they agree.
-std::string FirstDifference(const RecordLayout& ours, const DumpedRecord& theirs)
+std::string FirstDifference(const RecordLayout& ours, const DumpedRecord& theirs, LayoutTarget target)
 {
     std::ostringstream difference;
     if (ours.size != theirs.size)
@@ -370,31 +495,62 @@ std::string FirstDifference(const RecordLayout& ours, const DumpedRecord& theirs
                    std::to_string(found->second);
         }
     }
-    if (ours.members.size() != theirs.fields.size())
-    {
-        return std::to_string(ours.members.size()) + " members, compiler " +
-               std::to_string(theirs.fields.size());
-    }
-    for (std::size_t i = 0; i < ours.members.size(); ++i)
-    {
-        const MemberLayout& member = ours.members[i];
-        const DumpedField& field = theirs.fields[i];
-        const std::string name = member.member->NameUtf8();
-        const std::string label = "member " + (name.empty() ? "#" + std::to_string(i + 1) : name);
-        if (!name.empty() && FieldName(field.text) != name)
-        {
-            return label + ": compiler has '" + field.text + "' in its place";
-        }
-        const std::int64_t bit = static_cast<std::int64_t>(member.offset) * 8 + member.bitOffset.value_or(0);
-        const bool sameBits = member.bitWidth.has_value() == field.bitWidth.has_value() &&
-                              (!member.bitWidth || *member.bitWidth == *field.bitWidth);
-        if (bit != field.bitOffset || !sameBits)
-        {
-            return label + ": offset " + Offsets(member) + ", compiler " + Offsets(field);
-        }
-    }
-    return {};
+    return FirstMemberDifference(ours, 0, theirs.fields, "", target);
 }
+
+// The compiler's layouts of the records of a tree, by member scope (a nested record's parent is
+// the completing definition of a forward declaration, while the scopes list the forward declaration).
+class RecordDumps
+{
+public:
+    RecordDumps(const Dump& dump, LayoutTarget target) : mDump(dump), mTarget(target) {}
+
+    void Add(const Definition& record, const DumpedRecord& dumped) { mKnown[MemberScope(record)] = &dumped; }
+
+    // The layout of `record`, whose name no source knows, found through the dumped layout of the
+    // record that holds it as the type of a member (itself found so when it has no name either,
+    // as an anonymous union has); null when there is none.
+    const DumpedRecord* ThroughHolder(const Definition& record)
+    {
+        const Definition* holder = record.ParentDefinition();
+        if (holder == nullptr || MemberScope(*holder) == nullptr)
+        {
+            return nullptr;
+        }
+        const auto known = mKnown.find(MemberScope(*holder));
+        const DumpedRecord* holderDump = known != mKnown.end() ? known->second : ThroughHolder(*holder);
+        if (holderDump == nullptr)
+        {
+            return nullptr;
+        }
+        const RecordLayout layout = RecordLayouts::GetRecordLayout(*holder, mTarget);
+        if (layout.members.size() != holderDump->fields.size())
+        {
+            return nullptr;
+        }
+        for (std::size_t i = 0; i < layout.members.size(); ++i)
+        {
+            if (VariableOf(layout.members[i]).VariableType()->TypeDefinition() != &record)
+            {
+                continue;
+            }
+            const auto header = mDump.unnamedHeaders.find(UnnamedPlace(holderDump->fields[i].text));
+            if (header == mDump.unnamedHeaders.end())
+            {
+                return nullptr;
+            }
+            const DumpedRecord& found = mDump.records.at(header->second);
+            Add(record, found);
+            return &found;
+        }
+        return nullptr;
+    }
+
+private:
+    const Dump& mDump;
+    LayoutTarget mTarget;
+    std::map<const Scope*, const DumpedRecord*> mKnown;
+};
 
 } // namespace
 
@@ -426,22 +582,27 @@ OracleReport CheckRecordLayouts(const IRootNamespace& root, const std::vector<st
     OracleReport report;
     report.compilerErrors = run.otherErrors;
     const char* target = options.target == LayoutTarget::Win64 ? "Win64" : "Win32";
+    // Parents come before the records inside them, so a holder's dump is known when it is needed.
+    RecordDumps dumps(run.dump, options.target);
     for (std::size_t i = 0; i < records.size(); ++i)
     {
         const CheckedRecord& record = records[i];
+        const DumpedRecord* theirs = nullptr;
         if (run.refused.count(i) != 0)
         {
-            report.recordsNotNamed.push_back(record.fullName);
-            continue;
+            theirs = dumps.ThroughHolder(*record.record);
+            if (theirs == nullptr)
+            {
+                report.recordsNotNamed.push_back(record.fullName);
+                continue;
+            }
         }
-        const DumpedRecord* theirs = nullptr;
-        for (const std::string& header : record.headers)
+        for (std::size_t h = 0; theirs == nullptr && h < record.headers.size(); ++h)
         {
-            const auto found = run.records.find(header);
-            if (found != run.records.end())
+            const auto found = run.dump.records.find(record.headers[h]);
+            if (found != run.dump.records.end())
             {
                 theirs = &found->second;
-                break;
             }
         }
         if (theirs == nullptr)
@@ -449,9 +610,11 @@ OracleReport CheckRecordLayouts(const IRootNamespace& root, const std::vector<st
             report.recordsNotDumped.push_back(record.fullName);
             continue;
         }
+        dumps.Add(*record.record, *theirs);
         ++report.recordsChecked;
+        report.checkedFullNames.push_back(record.fullName);
         const RecordLayout ours = RecordLayouts::GetRecordLayout(*record.record, options.target);
-        const std::string difference = FirstDifference(ours, *theirs);
+        const std::string difference = FirstDifference(ours, *theirs, options.target);
         if (!difference.empty())
         {
             report.disagreements.push_back(record.fullName + " (" + target + "): " + difference);
@@ -468,6 +631,25 @@ OracleReport CheckTreeLayouts(const IRootNamespace& root, SourceLanguage languag
     options.target = target;
     options.language = language;
     return CheckRecordLayouts(root, {directory.HostPath("tree.h")}, options);
+}
+
+OracleReport CheckHeaderLayouts(const std::string& header, SourceLanguage language, LayoutTarget target)
+{
+    TemporaryDirectory directory("vantrel-layout-header");
+    const std::u16string path = directory.Write("api.h", header);
+    FileParser parser;
+    parser.SetTarget(target);
+    if (language == SourceLanguage::Cpp)
+    {
+        // The value of the compiler's -std=c++17.
+        parser.AddSymbol(u"__cplusplus", u"201703L");
+    }
+    DefinitionFileLineCollection locations;
+    const std::shared_ptr<const IRootNamespace> root = parser.Parse(locations, path);
+    OracleOptions options;
+    options.target = target;
+    options.language = language;
+    return CheckRecordLayouts(*root, {directory.HostPath("api.h")}, options);
 }
 
 bool Agrees(const OracleReport& report)

@@ -26,8 +26,9 @@ struct OracleOptions
 
 struct OracleReport
 {
-    // Records laid out by both sides and compared.
+    // Records laid out by both sides and compared, and their full names.
     std::size_t recordsChecked = 0;
+    std::vector<std::string> checkedFullNames;
     // Named records of the tree that the source does not name (invented names), by full name.
     std::vector<std::string> recordsNotNamed;
     // Named records the compiler gave no layout for, by full name.
@@ -44,7 +45,9 @@ bool CompilerAvailable();
 // Lays out every named class, struct, interface and union of `root` (listed under a full name
 // reachable from the root, neither templated nor only forward declared) with the library and with
 // the compiler, which compiles `headers` in order for `options.target`, and compares size,
-// alignment, the vtable pointer, the base offsets and every member's offset, bit offset and width.
+// alignment, the vtable pointer, the base offsets and every member's offset, bit offset and width,
+// the members of a member of record type included. A record whose name the loader invented is
+// compared through the member that holds it.
 OracleReport CheckRecordLayouts(const Vantrel::Parser::IRootNamespace& root,
                                 const std::vector<std::filesystem::path>& headers,
                                 const OracleOptions& options);
@@ -52,6 +55,12 @@ OracleReport CheckRecordLayouts(const Vantrel::Parser::IRootNamespace& root,
 // The same for a hand-built tree: its source (WriteTreeSource) is the one header.
 OracleReport CheckTreeLayouts(const Vantrel::Parser::IRootNamespace& root, SourceLanguage language,
                               Vantrel::Parser::LayoutTarget target);
+
+// The same for the text of a header as the library reads it (FileParser::Parse for `target`, in C++
+// with `__cplusplus` defined as the compiler defines it) and as the compiler compiles it. Raises the
+// library's ParserException for a header it does not load.
+OracleReport CheckHeaderLayouts(const std::string& header, SourceLanguage language,
+                                Vantrel::Parser::LayoutTarget target);
 
 // True when the compiler laid out every named record and agreed with each.
 bool Agrees(const OracleReport& report);

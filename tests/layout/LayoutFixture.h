@@ -36,10 +36,12 @@ struct Declarator
         dimensions = std::move(sizes);
         return *this;
     }
-    // `name[]`.
+    // `name[]`, as the loader records it: no dimensions and one more '*' after the pointer marks
+    // for the empty bracket (so after Pointer(), when both are given).
     Declarator& Flexible()
     {
         dimensions = std::vector<std::int32_t>();
+        pointers += u'*';
         return *this;
     }
     Declarator& Bits(std::int32_t width)

@@ -251,8 +251,14 @@ private:
     // Pointer marks, name, dimensions and bit-field width of a declarator.
     std::string Declared(const Variable& variable) const
     {
-        const std::string marks = Platform::Utf16ToUtf8(variable.PointersAndReferences());
+        std::string marks = Platform::Utf16ToUtf8(variable.PointersAndReferences());
         Require(marks.find('&') != std::string::npos, "a reference");
+        // `int a[]` is recorded with a '*' for its empty bracket.
+        if (variable.ArrayDimensions() && variable.ArrayDimensions()->empty() && !marks.empty() &&
+            marks.back() == '*')
+        {
+            marks.pop_back();
+        }
         std::string width;
         if (variable.PointerWidth())
         {

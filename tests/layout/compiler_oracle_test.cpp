@@ -43,6 +43,29 @@ protected:
         }
     }
 
+    // Every record of `header`, as the library loads it, agrees with the compiler, in each language
+    // on both targets; gives the full names of the records checked on Win32 in the first language.
+    template <std::size_t N>
+    std::vector<std::string> ExpectHeaderAgreement(const std::string& header,
+                                                   const SourceLanguage (&languages)[N])
+    {
+        std::vector<std::string> checked;
+        for (const SourceLanguage language : languages)
+        {
+            for (const LayoutTarget target : {LayoutTarget::Win32, LayoutTarget::Win64})
+            {
+                const OracleReport report = CheckHeaderLayouts(header, language, target);
+                EXPECT_TRUE(Agrees(report))
+                    << (language == SourceLanguage::C ? "C: " : "C++: ") << Describe(report);
+                if (checked.empty())
+                {
+                    checked = report.checkedFullNames;
+                }
+            }
+        }
+        return checked;
+    }
+
     std::u16string NextName(const std::u16string& prefix) { return prefix + Number(mCount++); }
 
     // The built-in types, each signed and unsigned where it can be.
@@ -213,6 +236,35 @@ TEST_F(CompilerOracleTest, FlexibleAndZeroLengthArrays)
     ExpectAgreement(Both);
 }
 
+TEST_F(CompilerOracleTest, LoadedFlexibleArraysAlignAsTheirElements)
+{
+    // The loader records `T x[]` with no dimensions and a '*' for the empty bracket; the member
+    // still takes T's alignment, not a pointer's (winnt.h's PACKEDEVENTINFO, rpcndr.h's
+    // MIDL_FORMAT_STRING).
+    const std::string header = "typedef unsigned long DWORD;\n"
+                               "typedef struct _PACKED { DWORD size, count; DWORD offsets[]; } PACKED;\n"
+                               "struct Format { short pad; unsigned char format[]; };\n"
+                               "struct Arguments { char c; char* argv[]; };\n"
+                               "struct Reals { char c; double d[]; };\n"
+                               "#pragma pack(push, 2)\n"
+                               "struct Packed { char c; double d[]; };\n"
+                               "#pragma pack(pop)\n";
+    EXPECT_EQ(ExpectHeaderAgreement(header, Both).size(), 5u);
+}
+
+TEST_F(CompilerOracleTest, ATaggedRecordWithoutADeclaratorIsAMemberInCAndATypeInCpp)
+{
+    // objidl.h's userSTGMEDIUM (12 bytes in C on Win32, 4 in C++) and a flags union inside a record.
+    const std::string header =
+        "typedef unsigned long DWORD;\n"
+        "typedef struct _userSTGMEDIUM {\n"
+        "    struct _STGMEDIUM_UNION { DWORD tymed; union _U { DWORD h; void* p; } u; };\n"
+        "    void* pUnkForRelease;\n"
+        "} userSTGMEDIUM;\n"
+        "struct Flags { char c; union Bits { char b; short s; }; char d; };\n";
+    EXPECT_EQ(ExpectHeaderAgreement(header, Both).size(), 5u);
+}
+
 TEST_F(CompilerOracleTest, PointersFunctionPointersAndEnums)
 {
     StandardType* integer = mTree.Standard(u"int");
@@ -353,6 +405,46 @@ TEST_F(CompilerOracleTest, TheOracleNoticesATreeThatDiffersFromItsSource)
     EXPECT_EQ(report.recordsChecked, 1u);
     ASSERT_EQ(report.disagreements.size(), 1u);
     EXPECT_EQ(report.disagreements[0], "::S (Win32): size 5, compiler 8");
+}
+
+TEST_F(CompilerOracleTest, InventedNamesAndInlineMembersAreCheckedThroughTheirHolders)
+{
+    // The unions and structs here have no name a source could use: the loader names them after
+    // their member (uType, rowsType, pairType); the compiler's dump of the holder tells where each is.
+    const std::string header = "struct Holder {\n"
+                               "    char c;\n"
+                               "    union { int i; char b[5]; } u;\n"
+                               "    struct { short s; char t; } rows[2];\n"
+                               "    union { double d; struct { char x; int y; } pair; };\n"
+                               "};\n";
+    const std::vector<std::string> checked = ExpectHeaderAgreement(header, Both);
+    // The full name of pairType has the anonymous union's empty name in it.
+    EXPECT_EQ(checked, (std::vector<std::string>{"::Holder", "::Holder::uType", "::Holder::rowsType",
+                                                 "::Holder::::pairType"}));
+}
+
+TEST_F(CompilerOracleTest, TheOracleNoticesADifferenceInsideAnAnonymousMember)
+{
+    // struct S { int k; struct { char a; short b; }; }: the same size and alignment under pack 1
+    // inside, but b one byte earlier, which only the inline members show.
+    const auto build = [](LayoutTree& tree, std::int32_t innerPack)
+    {
+        Struct* outer = tree.Fill(tree.NewStruct(u"S"), {{tree.Standard(u"int"), u"k"}});
+        auto* inner =
+            tree.store->Make<Struct>(*tree.store, outer, u"", false, false, innerPack, tree.NextPosition());
+        tree.Fill(inner, {{tree.Standard(u"char"), u"a"}, {tree.Standard(u"short"), u"b"}});
+        tree.Member(outer, inner, u"");
+    };
+    build(mTree, 8);
+    LayoutTree other;
+    build(other, 1);
+
+    TemporaryDirectory directory("vantrel-layout-inline");
+    directory.Write("tree.h", WriteTreeSource(*mTree.root, SourceLanguage::C));
+    const OracleReport report =
+        CheckRecordLayouts(*other.root, {directory.HostPath("tree.h")}, OracleOptions());
+    ASSERT_EQ(report.disagreements.size(), 1u) << Describe(report);
+    EXPECT_EQ(report.disagreements[0], "::S (Win32): member #2.b: offset 5, compiler 6");
 }
 
 class RandomRecordsTest : public CompilerOracleTest, public testing::WithParamInterface<unsigned>

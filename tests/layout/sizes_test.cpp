@@ -108,6 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // parameter or an extern declaration, a pointer.
                     DeclaratorCase{"int v[] (member)", Declarator().Flexible(), true, 0, 4, 0, 4},
                     DeclaratorCase{"int v[0] (member)", Declarator().Array({0}), true, 0, 4, 0, 4},
+                    DeclaratorCase{"int* v[]", Declarator().Pointer(u"*").Flexible(), true, 0, 4, 0, 8},
                     DeclaratorCase{"int v[] (variable)", Declarator().Flexible(), false, 4, 4, 8, 8},
                     DeclaratorCase{"__declspec(align(16)) int v", Declarator().Align(16), true, 4, 16, 4, 16},
                     DeclaratorCase{"__declspec(align(2)) int v", Declarator().Align(2), true, 4, 4, 4, 4}));
@@ -232,6 +233,8 @@ TEST(PackingHelperTest, ACompletedForwardDeclarationTakesThePackOfItsDefinition)
     forward->ReplaceDefinition(*complete);
 
     EXPECT_EQ(DefinitionPackingHelper::GetPackingSize(forward, 8), 1);
+    // A host reading Pack() lays the members out as the layout does.
+    EXPECT_EQ(forward->Pack(), 1);
     EXPECT_EQ(DefinitionTypeSizer::GetDefinitionSize(*forward), 5);
     EXPECT_EQ(StructByteAligner::GetAlignment(*forward), 1);
     EXPECT_EQ(RecordLayouts::GetRecordLayout(*forward).members.at(1).offset, 1);

@@ -271,6 +271,29 @@ TEST(AnonymousMembers, StructsAndUnionsWithoutNamesAreUnnamedMembers)
     EXPECT_EQ(MembersOf<Struct>(loaded.As<Struct>("::S").GetScope()).size(), 0u);
 }
 
+TEST(AnonymousMembers, ATaggedRecordDefinedWithoutADeclaratorIsAnUnnamedMemberInCOnly)
+{
+    // objidl.h's _userSTGMEDIUM holds `struct _STGMEDIUM_UNION { ... };`: in C its members lie in
+    // the outer struct; C++ declares a nested type. A tag declared only (struct F;) is no member.
+    const std::string text =
+        "struct S { int a; struct T { int x; }; union U { char c; }; struct F; int b; };";
+    const LoadedText c(text);
+    ASSERT_EQ(c.error, "");
+    const std::vector<const Variable*> members = MembersOf<Variable>(c.As<Struct>("::S").GetScope());
+    ASSERT_EQ(members.size(), 4u);
+    EXPECT_EQ(Utf8(members[1]->Name()), "");
+    EXPECT_EQ(members[1]->VariableType()->TypeDefinition(), &c.Type("::S::T"));
+    EXPECT_EQ(Utf8(members[2]->Name()), "");
+    EXPECT_EQ(members[2]->VariableType()->TypeDefinition(), &c.Type("::S::U"));
+    EXPECT_EQ(Utf8(members[3]->Name()), "b");
+
+    // The preprocessor hands a defined __cplusplus on as a constant.
+    const LoadedText cpp("const int __cplusplus = 201703;\n" + text);
+    ASSERT_EQ(cpp.error, "");
+    EXPECT_EQ(MemberNames(cpp.As<Struct>("::S").GetScope()),
+              (std::vector<std::string>{"a", "T", "U", "F", "b"}));
+}
+
 TEST(Packing, SequencesOfPragmaPack)
 {
     const LoadedText loaded(

@@ -232,7 +232,8 @@ TEST(ForwardDeclarationTest, CompletionKeepsKindNameAndAccessAndMakesTheTwoEqual
 
     EXPECT_EQ(SwitchOf(*forward), "OnClass");
     EXPECT_EQ(forward->Name(), u"X");
-    EXPECT_EQ(forward->Pack(), 2);
+    // The members lie as the completing definition lays them out, under its pack.
+    EXPECT_EQ(forward->Pack(), 8);
     EXPECT_EQ(forward->DefinitionStartPointer(), 0x10u);
     EXPECT_FALSE(forward->IsForwardDeclaration());
     EXPECT_EQ(forward->Members()->Variables().size(), 1u);
@@ -242,6 +243,33 @@ TEST(ForwardDeclarationTest, CompletionKeepsKindNameAndAccessAndMakesTheTwoEqual
     // The access is kept for the listed object and found for the one that completed it.
     EXPECT_EQ(outer->GetScope().GetMemberDefinitionAccessType(*forward), AccessTypes::Protected);
     EXPECT_EQ(outer->GetScope().GetMemberDefinitionAccessType(*complete), AccessTypes::Protected);
+}
+
+TEST(ForwardDeclarationTest, CompletionTakesThePackOfTheDefinition)
+{
+    // struct S; under the default pack, then #pragma pack(1) and the definition: Pack() of the
+    // forward object, which the scopes list, is the pack its members lie under.
+    ModelTree tree;
+    auto* forwardStruct = tree.store->Make<Struct>(*tree.store, tree.root, u"S", true, false, 8, 1);
+    forwardStruct->ReplaceDefinition(
+        *tree.store->Make<Struct>(*tree.store, tree.root, u"S", false, false, 1, 2));
+    EXPECT_EQ(forwardStruct->Pack(), 1);
+
+    auto* forwardClass = tree.store->Make<Class>(*tree.store, tree.root, u"C", true, false, 8, 3);
+    forwardClass->ReplaceDefinition(
+        *tree.store->Make<Struct>(*tree.store, tree.root, u"C", false, false, 2, 4));
+    EXPECT_EQ(forwardClass->Pack(), 2);
+
+    auto* forwardUnion = tree.store->Make<Union>(*tree.store, tree.root, u"U", true, false, 8, 5);
+    forwardUnion->ReplaceDefinition(
+        *tree.store->Make<Union>(*tree.store, tree.root, u"U", false, false, 4, 6));
+    EXPECT_EQ(forwardUnion->Pack(), 4);
+
+    // An interface records no pack: the forward object keeps its own.
+    auto* forwardOfInterface = tree.store->Make<Struct>(*tree.store, tree.root, u"I", true, false, 2, 7);
+    forwardOfInterface->ReplaceDefinition(
+        *tree.store->Make<Interface>(*tree.store, tree.root, u"I", false, false, 8));
+    EXPECT_EQ(forwardOfInterface->Pack(), 2);
 }
 
 TEST(ForwardDeclarationTest, NeverCompletedByItselfOrAnAncestor)

@@ -145,7 +145,8 @@ TEST_F(RegistryTest, RegisteringTheDefinitionOfAForwardDeclarationCompletesIt)
     EXPECT_FALSE(forward->IsForwardDeclaration());
     EXPECT_EQ(forward->Members()->Variables().size(), 1u);
     EXPECT_TRUE(*forward == *complete);
-    EXPECT_EQ(forward->Pack(), 8);
+    // The pack of the definition, under which the members lie.
+    EXPECT_EQ(forward->Pack(), 4);
     // Once complete, a second definition is a duplicate.
     auto* again = mTree.store->Make<Struct>(*mTree.store, mTree.root, u"F", false, false, 8, 0);
     EXPECT_EQ(FailureOf([&] { mTree.registry->AddType(TypeName(*mTree.root, u"F"), *again, false); }),
