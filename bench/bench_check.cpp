@@ -73,10 +73,12 @@ int main(int argc, char** argv)
         {"BM_ClangSyntaxOnlyGnuBranches/windows.h", BM_ClangSyntaxOnlyGnuBranches},
     };
     for (const auto& [name, function] : children)
+    {
         benchmark::RegisterBenchmark(name, function)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(11);
+    }
     benchmark::RegisterBenchmark("BM_LibraryCheck/windows.h", BM_LibraryCheck)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -91,10 +93,12 @@ int main(int argc, char** argv)
         {
             const Medians theirs = Summary(label);
             if (theirs.seconds > 0)
+            {
                 std::cout << "  " << label << ": clang -fsyntax-only median " << theirs.seconds * 1e3
                           << " ms (cpu " << theirs.cpuSeconds * 1e3 << " ms), peak " << theirs.peakMiB
                           << " MiB; vantrel / clang = " << ours.seconds / theirs.seconds << " (cpu "
                           << ours.cpuSeconds / theirs.cpuSeconds << ")\n";
+            }
         }
     }
     return 0;

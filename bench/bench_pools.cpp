@@ -40,10 +40,14 @@ template <class T> void BatchReuse(benchmark::State& state)
     for (auto _ : state)
     {
         for (ChildSlot<T>& object : objects)
+        {
             object = MakeChild<T>();
+        }
         benchmark::DoNotOptimize(objects.data());
         for (ChildSlot<T>& object : objects)
+        {
             object.reset();
+        }
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -57,10 +61,14 @@ template <class T> void BatchPerParse(benchmark::State& state)
     {
         ParserInitialise guard;
         for (ChildSlot<T>& object : objects)
+        {
             object = MakeChild<T>();
+        }
         benchmark::DoNotOptimize(objects.data());
         for (ChildSlot<T>& object : objects)
+        {
             object.reset();
+        }
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -519,10 +519,7 @@ std::string DumpParsedText(const char16_t* text)
     const ParserInitialise pools;
     ParserElementList elements;
     const char16_t* position = text;
-    while (*position != 0 && *position < 33)
-    {
-        ++position;
-    }
+    SkipWhiteSpace(position);
     std::string out;
     try
     {

@@ -10,13 +10,6 @@ namespace CppParser
 namespace
 {
 
-// Moves `c` past the code unit at it and the white space after it.
-void StepOver(const char16_t*& c)
-{
-    ++c;
-    SkipWhiteSpace(c);
-}
-
 // Parses the access label `Keyword` ':' at `c`. Returns 1 when the label matched (and `c` moved past
 // it), -1 when the keyword stood without its ":" and 0 when the keyword is not there.
 template <class Keyword> int ParseAccessLabel(const char16_t*& c)
@@ -24,9 +17,13 @@ template <class Keyword> int ParseAccessLabel(const char16_t*& c)
     const char16_t* t = c;
     Keyword keyword;
     if (!keyword.Parse(t))
+    {
         return 0;
+    }
     if (*t != u':')
+    {
         return -1;
+    }
     StepOver(t);
     c = t;
     return 1;
@@ -59,7 +56,9 @@ bool ClassAndStructInheritanceParser::OnParse(const char16_t*& cursor)
     {
     }
     if (!ParseChild(mType, c))
+    {
         return false;
+    }
     cursor = c;
     return true;
 }
@@ -71,15 +70,21 @@ bool ClassAndStructInheritanceParserList::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
     if (*c != u':')
+    {
         return false;
+    }
     do
     {
         StepOver(c);
         if (!ParseElement(c))
+        {
             return false;
+        }
     } while (*c == u',');
     if (*c != u'{')
+    {
         return false;
+    }
     cursor = c;
     return true;
 }
@@ -117,7 +122,9 @@ bool ClassAndStructSectionParser::OnParse(const char16_t*& cursor)
         // `class E : public B ;` has no body after its bases: the list fails and must not leave
         // the entries it read on what becomes a forward form.
         if (!mInheritance.Parse(c))
+        {
             mInheritance.ResetMatch();
+        }
     }
     if (*c == u'{')
     {
@@ -125,20 +132,30 @@ bool ClassAndStructSectionParser::OnParse(const char16_t*& cursor)
         while (*c != 0 && *c != u'}')
         {
             if (!ParseMemberItem(c))
+            {
                 return false;
+            }
         }
         if (*c != u'}')
+        {
             return false;
+        }
         StepOver(c);
         if (*c == u';')
+        {
             StepOver(c);
+        }
         cursor = c;
         return true;
     }
     if (!mName.IsMatch())
+    {
         return false;
+    }
     if (*c == u';')
+    {
         StepOver(c);
+    }
     mForwardDeclaration = true;
     cursor = c;
     return true;
@@ -149,10 +166,14 @@ bool ClassAndStructSectionParser::ParseHeadAndSection(TemplateDefinitionParser& 
 {
     const char16_t* c = cursor;
     if (*c == u't')
+    {
         head.Parse(c);
+    }
     Keyword keyword;
     if (!keyword.Parse(c) || !ClassAndStructSectionParser::OnParse(c))
+    {
         return false;
+    }
     cursor = c;
     return true;
 }
@@ -172,7 +193,9 @@ bool ClassAndStructSectionParser::ParseMemberItem(const char16_t*& c)
     {
         const int result = label.parse(c);
         if (result < 0)
+        {
             return false;
+        }
         if (result > 0)
         {
             mCurrentAccess = label.access;
@@ -181,9 +204,13 @@ bool ClassAndStructSectionParser::ParseMemberItem(const char16_t*& c)
     }
     const auto before = mElements.size();
     if (!mElements.Parse(c))
+    {
         return false;
+    }
     if (mElements.size() != before)
+    {
         mElementAccessList.push_back(mCurrentAccess);
+    }
     return true;
 }
 

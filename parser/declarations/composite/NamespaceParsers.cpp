@@ -8,18 +8,6 @@
 namespace CppParser
 {
 
-namespace
-{
-
-// Moves `c` past the code unit at it and the white space after it.
-void StepOver(const char16_t*& c)
-{
-    ++c;
-    SkipWhiteSpace(c);
-}
-
-} // namespace
-
 NamespaceParser::NamespaceParser() = default;
 NamespaceParser::~NamespaceParser() = default;
 
@@ -34,10 +22,14 @@ bool NamespaceParser::OnParse(const char16_t*& cursor)
     const char16_t* c = cursor;
     NamespaceKeywordParser keyword;
     if (!keyword.Parse(c))
+    {
         return false;
+    }
     mName.Parse(c);
     if (!mBody.Parse(c))
+    {
         return false;
+    }
     cursor = c;
     return true;
 }
@@ -57,13 +49,19 @@ bool UsingParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
     if (!mUsingKeyword.Parse(c))
+    {
         return false;
+    }
     mNamespaceKeyword.Parse(c);
     mNamespace.Parse(c);
     if (!mName.Parse(c))
-        throw Exception(kUsingWithoutName, c);
+    {
+        throw Exception(UsingWithoutName, c);
+    }
     if (*c != u';')
-        throw Exception(kUsingWithoutTerminator, c);
+    {
+        throw Exception(UsingWithoutTerminator, c);
+    }
     StepOver(c);
     cursor = c;
     return true;
@@ -86,20 +84,32 @@ bool ReallyStupidTemplateParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
     if (*c == u't')
+    {
         ParseChild(mTemplate, c);
+    }
     if (!ParseChild(mReturnType, c) || *c != u'(')
+    {
         return false;
+    }
     StepOver(c);
     if (!ParseChild(mMarks, c))
+    {
         return false;
+    }
     ParseChild(mName, c);
     if (!ParseChild(mParameters, c) || *c != u')')
+    {
         return false;
+    }
     StepOver(c);
     if (!ParseChild(mArrayBound, c))
+    {
         return false;
+    }
     if (*c == u';')
+    {
         StepOver(c);
+    }
     cursor = c;
     return true;
 }

@@ -15,9 +15,9 @@ class VariableTypeParser;
 class VariablePointerOrReferenceParserList;
 
 // The message of "using" without a name after it.
-inline constexpr char16_t kUsingWithoutName[] = u"Invalid using statement - no name";
+inline constexpr char16_t UsingWithoutName[] = u"Invalid using statement - no name";
 // The message of a using declaration that does not end with ";".
-inline constexpr char16_t kUsingWithoutTerminator[] = u"Invalid using statement - no terminating ';'";
+inline constexpr char16_t UsingWithoutTerminator[] = u"Invalid using statement - no terminating ';'";
 
 // 'namespace' [ name ] '{' { element } '}'
 // An alias or a namespace without braces does not match.
@@ -57,7 +57,7 @@ public:
 
 protected:
     void OnResetMatch() override;
-    // Throws kUsingWithoutName when no name follows, kUsingWithoutTerminator when the name is not
+    // Throws UsingWithoutName when no name follows, UsingWithoutTerminator when the name is not
     // followed by ";".
     bool OnParse(const char16_t*& cursor) override;
 

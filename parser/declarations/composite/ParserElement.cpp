@@ -15,7 +15,7 @@ namespace
 {
 
 // Depth of the elements being parsed, one per nested body or member list.
-RecursionLimit gElementDepth(ParserElement::kMaxNestingDepth, kDeclarationsNestedTooDeeply);
+RecursionLimit ElementDepth(ParserElement::MaxNestingDepth, DeclarationsNestedTooDeeply);
 
 // True when `declspec` matched with the argument "deprecated", which drops the declaration.
 bool IsDeprecated(const DeclspecParser& declspec)
@@ -45,7 +45,9 @@ bool StartsCompoundType(const char16_t* c)
 bool CannotBeFunction(const char16_t* c)
 {
     if (*c == u't')
+    {
         return false;
+    }
     bool bodyAllowed = StartsCompoundType(c);
     for (;;)
     {
@@ -62,13 +64,17 @@ bool CannotBeFunction(const char16_t* c)
             return false;
         case u'{':
             if (!bodyAllowed)
+            {
                 return true;
+            }
             bodyAllowed = false;
             try
             {
                 ScopeParser body;
                 if (!body.Parse(c))
+                {
                     return false;
+                }
             }
             catch (const Exception&)
             {
@@ -91,7 +97,9 @@ bool CannotBeFunction(const char16_t* c)
 bool MayHoldParenthesisedPointer(const char16_t* c)
 {
     if (*c == u't')
+    {
         return true;
+    }
     bool bodyAllowed = StartsCompoundType(c);
     unsigned depth = 0;
     for (;;)
@@ -103,7 +111,9 @@ bool MayHoldParenthesisedPointer(const char16_t* c)
         case u';':
         case u'}':
             if (depth == 0)
+            {
                 return false;
+            }
             ++c;
             break;
         case u'{':
@@ -113,13 +123,17 @@ bool MayHoldParenthesisedPointer(const char16_t* c)
                 break;
             }
             if (!bodyAllowed)
+            {
                 return false;
+            }
             bodyAllowed = false;
             try
             {
                 ScopeParser body;
                 if (!body.Parse(c))
+                {
                     return true;
+                }
             }
             catch (const Exception&)
             {
@@ -132,7 +146,9 @@ bool MayHoldParenthesisedPointer(const char16_t* c)
             return true;
         case u')':
             if (depth != 0)
+            {
                 --depth;
+            }
             ++c;
             break;
         case u'(':
@@ -142,10 +158,14 @@ bool MayHoldParenthesisedPointer(const char16_t* c)
             for (SkipWhiteSpace(t); *t == u'_'; SkipWhiteSpace(t))
             {
                 while (IsIdentifierCharacter(*t))
+                {
                     ++t;
+                }
             }
             if (*t == u'*' || *t == u'&')
+            {
                 return true;
+            }
             ++depth;
             ++c;
             break;
@@ -160,12 +180,13 @@ bool MayHoldParenthesisedPointer(const char16_t* c)
 // True when the text from `begin` to `end` ends with the word "const" and white space.
 bool EndsWithConst(const char16_t* begin, const char16_t* end)
 {
-    while (end > begin && IsWhiteSpace(end[-1]))
-        --end;
+    end = TrimmedEnd(begin, end);
     constexpr std::u16string_view word = u"const";
     if (static_cast<std::size_t>(end - begin) < word.size() ||
         std::u16string_view(end - word.size(), word.size()) != word)
+    {
         return false;
+    }
     return end - word.size() == begin || !IsIdentifierCharacter(*(end - word.size() - 1));
 }
 
@@ -182,17 +203,27 @@ bool SkipBracketlessFunction(const char16_t*& c)
         for (const char16_t* t = c;; ++t)
         {
             if (*t == u'(')
+            {
                 ++depth;
+            }
             else if (*t == u')' && depth != 0)
+            {
                 --depth;
+            }
             else if (*t == u'<' || *t == u'"' || *t == u'\'' || (depth == 0 && *t == u'{'))
+            {
                 break;
+            }
             else if (*t == 0 || (depth == 0 && *t == u'}'))
+            {
                 return false;
+            }
             else if (depth == 0 && *t == u';')
             {
                 if (!EndsWithConst(c, t))
+                {
                     return false;
+                }
                 break;
             }
         }
@@ -304,7 +335,9 @@ bool ParserElement::SkipDeclspecRun(const char16_t*& c)
     {
         c = t;
         if (IsDeprecated(mDeclspec))
+        {
             return true;
+        }
     }
     return false;
 }
@@ -324,9 +357,13 @@ bool ParserElement::ParseFunction(const char16_t*& c)
 {
     mFunction = MakeChild<FunctionDeclarationParser>();
     if (mTypedef.IsMatch() || mExtern.IsMatch() || mConst.IsMatch() || mStatic.IsMatch())
+    {
         mFunction->SetNoConstructorForm();
+    }
     if (mFunction->Parse(c))
+    {
         return true;
+    }
     ReleaseChild(mFunction);
     return false;
 }
@@ -351,7 +388,7 @@ bool ParserElement::TakesVariableNames() const
 bool ParserElement::OnParse(const char16_t*& cursor)
 {
     const char16_t* const p = cursor;
-    RecursionGuard level(gElementDepth, p);
+    RecursionGuard level(ElementDepth, p);
     const char16_t* c = p;
     const auto endAfterDeprecated = [&]()
     {
@@ -362,15 +399,21 @@ bool ParserElement::OnParse(const char16_t*& cursor)
     do
     {
         if (SkipDeclspecRun(c))
+        {
             return endAfterDeprecated();
+        }
     } while (mExtern.Parse(c));
     mTypedef.Parse(c);
     for (;;)
     {
         if (SkipDeclspecRun(c))
+        {
             return endAfterDeprecated();
+        }
         if (!mConst.Parse(c) && !mStatic.Parse(c) && !ParseChild(mFriend, c))
+        {
             break;
+        }
     }
 
     const bool noFunction = CannotBeFunction(c);
@@ -386,13 +429,11 @@ bool ParserElement::OnParse(const char16_t*& cursor)
         }
         else if (!ParseSecondGroup(c))
         {
-            throw Exception(kUnableToParseLine, p);
+            throw Exception(UnableToParseLine, p);
         }
     }
 
-    const char16_t* e = c;
-    while (e > p && e[-1] < 33)
-        --e;
+    const char16_t* const e = TrimmedEnd(p, c);
     if (TakesVariableNames() && e > p && e[-1] != u';')
     {
         mConst.Parse(c);

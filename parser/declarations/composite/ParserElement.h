@@ -30,9 +30,9 @@ class FunctionDeclarationParser;
 class FunctionPointerParser;
 
 // The message of a declaration that no alternative accepts.
-inline constexpr char16_t kUnableToParseLine[] = u"Unable to parse line";
-// The message of declarations nested deeper than ParserElement::kMaxNestingDepth.
-inline constexpr char16_t kDeclarationsNestedTooDeeply[] = u"Declarations nested too deeply";
+inline constexpr char16_t UnableToParseLine[] = u"Unable to parse line";
+// The message of declarations nested deeper than ParserElement::MaxNestingDepth.
+inline constexpr char16_t DeclarationsNestedTooDeeply[] = u"Declarations nested too deeply";
 
 // { declspec | extern } [ 'typedef' ] { declspec | 'const' | 'static' | 'friend' }
 //   ( namespace | array-returning-function | using | '__pragma' | reserved | '{' elements '}'
@@ -42,8 +42,8 @@ class ParserElement final : public PooledParser<ParserElement>, public Definitio
 {
 public:
     // Elements may nest (bodies in bodies, classes in classes) this deep; one more level throws
-    // kDeclarationsNestedTooDeeply.
-    static constexpr unsigned kMaxNestingDepth = 256;
+    // DeclarationsNestedTooDeeply.
+    static constexpr unsigned MaxNestingDepth = 256;
 
     ParserElement();
     ~ParserElement() override;
@@ -71,8 +71,8 @@ public:
 
 protected:
     void OnResetMatch() override;
-    // Throws kUnableToParseLine at the start of the declaration when no alternative accepts it, and
-    // kDeclarationsNestedTooDeeply beyond kMaxNestingDepth; lets the children's exceptions through.
+    // Throws UnableToParseLine at the start of the declaration when no alternative accepts it, and
+    // DeclarationsNestedTooDeeply beyond MaxNestingDepth; lets the children's exceptions through.
     bool OnParse(const char16_t*& cursor) override;
 
 private:

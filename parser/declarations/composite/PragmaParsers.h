@@ -12,7 +12,7 @@ namespace CppParser
 {
 
 // The message of a malformed argument list of `#pragma pack`.
-inline constexpr char16_t kPragmaPackSyntaxIncorrect[] = u"#pragma pack syntax incorrect";
+inline constexpr char16_t PragmaPackSyntaxIncorrect[] = u"#pragma pack syntax incorrect";
 
 // '#' 'pragma' 'pack' '(' [ ( 'push' | 'pop' ) [ ',' ] ] [ identifier [ ',' ] ] [ number ] ')'
 class PragmaPackParser final : public PooledParser<PragmaPackParser>
@@ -30,7 +30,7 @@ public:
 
 protected:
     void OnResetMatch() override;
-    // Throws kPragmaPackSyntaxIncorrect at the offending argument of a malformed argument list.
+    // Throws PragmaPackSyntaxIncorrect at the offending argument of a malformed argument list.
     bool OnParse(const char16_t*& cursor) override;
 
 private:

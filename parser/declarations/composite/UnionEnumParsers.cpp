@@ -8,18 +8,6 @@
 namespace CppParser
 {
 
-namespace
-{
-
-// Moves `c` past the code unit at it and the white space after it.
-void StepOver(const char16_t*& c)
-{
-    ++c;
-    SkipWhiteSpace(c);
-}
-
-} // namespace
-
 UnionParser::UnionParser() = default;
 UnionParser::~UnionParser() = default;
 
@@ -41,10 +29,14 @@ bool UnionParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
     if (*c == u't')
+    {
         ParseChild(mTemplate, c);
+    }
     UnionKeywordParser keyword;
     if (!keyword.Parse(c))
+    {
         return false;
+    }
     // `union __declspec(align(16)) U { ... }`, as the alignment macros of system headers write it:
     // the declspec is dropped, as in a struct.
     DeclspecParser declspec;
@@ -59,18 +51,26 @@ bool UnionParser::OnParse(const char16_t*& cursor)
         while (*c != 0 && *c != u'}')
         {
             if (!ParseChild(mElements, c))
+            {
                 break;
+            }
         }
         if (*c != u'}')
+        {
             return false;
+        }
         StepOver(c);
         if (*c == u';')
+        {
             StepOver(c);
+        }
         cursor = c;
         return true;
     }
     if (*c == u';')
+    {
         StepOver(c);
+    }
     mForwardDeclaration = true;
     cursor = c;
     return true;
@@ -94,7 +94,9 @@ bool EnumValueParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
     if (!ParseChild(mName, c))
+    {
         return false;
+    }
     ParseChild(mValue, c);
     cursor = c;
     return true;
@@ -107,7 +109,9 @@ bool EnumValueParserList::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
     if (*c != u'{')
+    {
         return false;
+    }
     do
     {
         StepOver(c);
@@ -117,10 +121,14 @@ bool EnumValueParserList::OnParse(const char16_t*& cursor)
             return true;
         }
         if (!ParseElement(c))
+        {
             return false;
+        }
     } while (*c == u',');
     if (*c != u'}')
+    {
         return false;
+    }
     cursor = c + 1;
     return true;
 }
@@ -145,7 +153,9 @@ bool EnumParser::OnParse(const char16_t*& cursor)
     const char16_t* c = cursor;
     EnumKeywordParser keyword;
     if (!keyword.Parse(c))
+    {
         return false;
+    }
     ParseChild(mNamespace, c);
     ParseChild(mName, c);
     if (*c == u';')
@@ -154,9 +164,13 @@ bool EnumParser::OnParse(const char16_t*& cursor)
         return true;
     }
     if (*c != u'{' || !ParseChild(mValues, c))
+    {
         return false;
+    }
     if (*c == u';')
+    {
         ++c;
+    }
     cursor = c;
     return true;
 }

@@ -18,14 +18,6 @@ bool IsAsciiLetter(char16_t c)
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
-// [begin, end) without the white space at its end.
-StringRange TrimmedRange(const char16_t* begin, const char16_t* end)
-{
-    while (end != begin && IsWhiteSpace(end[-1]))
-        --end;
-    return StringRange(begin, end);
-}
-
 // Advances `p` to the first code unit of `stops` outside parentheses, or to the end of the text:
 // a parenthesis group is stepped over whole, any other code unit singly, and white space after
 // each step.
@@ -37,8 +29,7 @@ void SkipToTopLevelStop(const char16_t*& p, std::u16string_view stops)
         group.ResetMatch();
         if (!group.Parse(p))
         {
-            ++p;
-            SkipWhiteSpace(p);
+            StepOver(p);
         }
     }
 }
@@ -56,9 +47,10 @@ bool VariablePointerOrReferenceParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
     if (*p != u'*' && *p != u'&')
+    {
         return false;
-    ++p;
-    SkipWhiteSpace(p);
+    }
+    StepOver(p);
     mConst.Parse(p);
     MatchKeyword(p, u"volatile");
     MatchKeyword(p, u"__ptr64");
@@ -82,9 +74,10 @@ bool VariableAssignmentParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
     if (*p != u'=')
+    {
         return false;
-    ++p;
-    SkipWhiteSpace(p);
+    }
+    StepOver(p);
     const char16_t* const start = p;
 
     ScopeParser block;
@@ -95,7 +88,7 @@ bool VariableAssignmentParser::OnParse(const char16_t*& cursor)
         // `= f(a, b), y` stops at the "," after the group.
         SkipToTopLevelStop(p, u",;)}");
     }
-    mValue = TrimmedRange(start, p);
+    mValue = Trimmed(start, p);
     cursor = p;
     return true;
 }
@@ -110,16 +103,19 @@ bool StructAlignmentParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
     if (*p != u':')
+    {
         return false;
-    ++p;
-    SkipWhiteSpace(p);
+    }
+    StepOver(p);
     const char16_t* const start = p;
     if (!mWidth.Parse(p) || IsAsciiLetter(*p))
+    {
         return false;
+    }
     // `DWORD64 Reserved : 64 - MEM_EXTENDED_PARAMETER_TYPE_BITS;` of winnt.h: the rest of the
     // expression belongs to the width.
     SkipToTopLevelStop(p, u",;)}=");
-    mWidthText = TrimmedRange(start, p);
+    mWidthText = Trimmed(start, p);
     cursor = p;
     return true;
 }
@@ -127,9 +123,13 @@ bool StructAlignmentParser::OnParse(const char16_t*& cursor)
 const StringRange& VariableNameParser::GetValue() const
 {
     if (IsChildMatch(mAssignment))
+    {
         return mAssignment->GetValue();
+    }
     if (IsChildMatch(mConstructorArguments))
+    {
         return mConstructorArguments->GetValue();
+    }
     return StringRange::Empty();
 }
 
@@ -150,19 +150,25 @@ void VariableNameParser::OnResetMatch()
 // array), those before "(" belong to the elements.
 bool VariableNameParser::ParseParenthesisedForm(const char16_t*& p)
 {
-    ++p;
-    SkipWhiteSpace(p);
+    StepOver(p);
     if (*p == 0)
+    {
         return false;
+    }
     ParseChild(mArrayElementPointers, p);
     if (!mReturnValueMode)
+    {
         ParseChild(mName, p);
+    }
     if (*p != u')')
+    {
         return false;
-    ++p;
-    SkipWhiteSpace(p);
+    }
+    StepOver(p);
     if (!ParseChild(mArrays, p))
+    {
         return false;
+    }
     std::swap(mPointers, mArrayElementPointers);
     return true;
 }
@@ -192,7 +198,9 @@ bool VariableNameParser::OnParse(const char16_t*& cursor)
     }
 
     if (!mReturnValueMode && ParseChild(mName, p))
+    {
         ParseChild(mConstructorArguments, p);
+    }
 
     ParseChild(mArrays, p);
     if (!GetArrays().empty())
@@ -215,13 +223,19 @@ bool VariableNameParserList::OnParse(const char16_t*& cursor)
     {
         SkipWhiteSpace(p);
         if (!ParseElement(p))
+        {
             return false;
+        }
         if (*p != u',')
+        {
             break;
+        }
         ++p;
     }
     if (*p == u';')
+    {
         ++p;
+    }
     cursor = p;
     return true;
 }

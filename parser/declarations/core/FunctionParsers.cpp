@@ -15,7 +15,7 @@ namespace
 
 // Every recursion of the declaration grammar through parameters passes FunctionParameterParser:
 // function pointers inside parameters, compound types defined inside parameters.
-RecursionLimit gParameterNesting(FunctionParameterParser::kMaxNestingDepth, kParametersNestedTooDeeply);
+RecursionLimit ParameterNesting(FunctionParameterParser::MaxNestingDepth, ParametersNestedTooDeeply);
 
 // The characters of an operator name after "operator".
 bool IsOperatorCharacter(char16_t c)
@@ -43,16 +43,6 @@ bool IsOperatorCharacter(char16_t c)
     }
 }
 
-// True when `c` is at `p`; then steps over it and the white space after it.
-bool SkipCharacter(const char16_t*& p, char16_t c)
-{
-    if (*p != c)
-        return false;
-    ++p;
-    SkipWhiteSpace(p);
-    return true;
-}
-
 // Moves `p` from an opening quote to its closing quote, over escaped code units; false when the text
 // ends first.
 bool SkipLiteral(const char16_t*& p)
@@ -61,9 +51,13 @@ bool SkipLiteral(const char16_t*& p)
     for (++p; *p != quote; ++p)
     {
         if (*p == u'\\')
+        {
             ++p;
+        }
         if (*p == 0)
+        {
             return false;
+        }
     }
     return true;
 }
@@ -89,26 +83,34 @@ bool CanBeFunctionPointer(const char16_t* p)
             break;
         case u'}':
             if (braces == 0)
+            {
                 return false;
+            }
             --braces;
             break;
         case u'"':
         case u'\'':
             if (braces == 0 || !SkipLiteral(p))
+            {
                 return true;
+            }
             break;
         case u'(':
         case u'<':
         case u'[':
         case u':':
             if (braces == 0)
+            {
                 return true;
+            }
             break;
         case u',':
         case u')':
         case u';':
             if (braces == 0)
+            {
                 return false;
+            }
             break;
         default:
             break;
@@ -122,7 +124,9 @@ bool HasTemplateArguments(const NamespaceResolutionParserList& qualifiers)
     for (const NamespaceResolutionParser* qualifier : qualifiers)
     {
         if (qualifier->GetTemplateArguments().IsMatch())
+        {
             return true;
+        }
     }
     return false;
 }
@@ -187,7 +191,7 @@ bool FunctionParameterParser::ParseCompoundType(const char16_t*& p)
 
 bool FunctionParameterParser::OnParse(const char16_t*& cursor)
 {
-    RecursionGuard guard(gParameterNesting, cursor);
+    RecursionGuard guard(ParameterNesting, cursor);
     const char16_t* p = cursor;
     if (p[0] == u'.' && p[1] == u'.' && p[2] == u'.')
     {
@@ -212,9 +216,13 @@ bool FunctionParameterParser::OnParse(const char16_t*& cursor)
 
     // `struct S *p` is read by the struct parser in its forward form, the marks by the declarator.
     if (ParseCompoundType(p))
+    {
         ParseChild(mConst, p);
+    }
     else if (!ParseChild(mType, p))
+    {
         return false;
+    }
 
     ParseFreshChild(mDeclarator, p, mReturnParameter);
     cursor = p;
@@ -227,16 +235,21 @@ bool FunctionParameterParserList::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
     if (*p != u'(')
+    {
         return false;
+    }
     for (;;)
     {
-        ++p;
-        SkipWhiteSpace(p);
+        StepOver(p);
         ParseElement(p);
         if (*p == u',')
+        {
             continue;
+        }
         if (*p != u')')
+        {
             return false;
+        }
         ++p;
         cursor = p;
         return true;
@@ -269,19 +282,27 @@ void FunctionPointerParser::OnResetMatch()
 void FunctionPointerParser::ParseCallingConventions(const char16_t*& p)
 {
     while (ParseChild(mCallingConvention, p))
+    {
         mConvention = mCallingConvention->GetConvention();
+    }
 }
 
 bool FunctionPointerParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
     if (!ParseFreshChild(mReturnType, p, true))
+    {
         return false;
+    }
     if (!SkipCharacter(p, u'('))
+    {
         return false;
+    }
     ParseCallingConventions(p);
     if (!ParseChild(mPointers, p))
+    {
         return false;
+    }
     // `void (*(*getter)(int))(char)`: the inner marks are the pointer's own.
     if (SkipCharacter(p, u'('))
     {
@@ -289,19 +310,25 @@ bool FunctionPointerParser::OnParse(const char16_t*& cursor)
         ParseCallingConventions(p);
         ReleaseChild(mPointers);
         if (!ParseChild(mPointers, p))
+        {
             return false;
+        }
     }
     // `(*CALLBACK PFN_AUTHENTICATION_CALLBACK_EX)` of bluetoothapis.h: the convention after the mark.
     ParseCallingConventions(p);
     mName.Parse(p);
     ParseChild(mArrays, p);
     if (!SkipCharacter(p, u')'))
+    {
         return false;
+    }
 
     if (*p == u'(')
     {
         if (!ParseChild(mParameters, p))
+        {
             return false;
+        }
     }
     else if (*p != u')' && *p != u',' && *p != u'=' && *p != u';')
     {
@@ -312,7 +339,9 @@ bool FunctionPointerParser::OnParse(const char16_t*& cursor)
     if (mReturnsFunction)
     {
         if (!SkipCharacter(p, u')') || !ParseChild(mReturnFunctionParameters, p))
+        {
             return false;
+        }
         ParseChild(mSecondConst, p);
     }
     SkipCharacter(p, u';');
@@ -335,7 +364,9 @@ bool CastingFunctionDeclarationParser::OnParse(const char16_t*& cursor)
     const char16_t* p = cursor;
     mQualifiers.Parse(p);
     if (!MatchKeyword(p, u"operator") || !mTargetType.Parse(p))
+    {
         return false;
+    }
     mTargetMarks.Parse(p);
     cursor = p;
     return true;
@@ -349,7 +380,9 @@ bool OperatorOverloadFunctionNameParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
     if (!MatchKeyword(p, u"operator"))
+    {
         return false;
+    }
 
     // `operator new[]`, `operator delete []`: everything up to the "(" belongs to the name.
     SymbolParser symbol;
@@ -358,21 +391,31 @@ bool OperatorOverloadFunctionNameParser::OnParse(const char16_t*& cursor)
     {
         const char16_t* s = symbol.GetMatch().end();
         while (*s != 0 && *s != u'(')
+        {
             ++s;
+        }
         if (*s == 0)
+        {
             return false;
+        }
         cursor = s;
         return true;
     }
 
     const char16_t* s = p;
     while (IsOperatorCharacter(*s))
+    {
         ++s;
+    }
     if (s == p)
+    {
         return false;
+    }
     SkipWhiteSpace(s);
     if (*s != u'(')
+    {
         return false;
+    }
     cursor = s;
     return true;
 }
@@ -386,16 +429,22 @@ FunctionDeclarationParser::~FunctionDeclarationParser() = default;
 const StringRange& FunctionDeclarationParser::GetFunctionName() const
 {
     if (IsChildMatch(mOperatorName))
+    {
         return mOperatorName->GetMatch();
+    }
     if (IsChildMatch(mName))
+    {
         return mName->GetMatch();
+    }
     return GetOrEmpty(mCallingConvention).GetMatch();
 }
 
 const NamespaceResolutionParserList& FunctionDeclarationParser::GetNamespace() const
 {
     if (IsChildMatch(mConversionOperator))
+    {
         return mConversionOperator->GetNamespace();
+    }
     return GetOrEmpty(mQualifiers);
 }
 
@@ -450,7 +499,9 @@ bool FunctionDeclarationParser::ParseConstructorLookAhead(const char16_t*& p)
 {
     const char16_t* t = p;
     if (!ParseChild(mName, t))
+    {
         return false;
+    }
     const char16_t* const afterName = t;
     RoundBracketParser arguments;
     if (arguments.Parse(t) &&
@@ -467,14 +518,18 @@ bool FunctionDeclarationParser::ParseCallingConventions(const char16_t*& p)
 {
     bool matched = false;
     while (ParseChild(mCallingConvention, p))
+    {
         matched = true;
+    }
     return matched;
 }
 
 void FunctionDeclarationParser::TakeCallingConvention()
 {
     if (IsChildMatch(mCallingConvention))
+    {
         mConvention = mCallingConvention->GetConvention();
+    }
 }
 
 bool FunctionDeclarationParser::OnParse(const char16_t*& cursor)
@@ -506,11 +561,11 @@ bool FunctionDeclarationParser::OnParse(const char16_t*& cursor)
             // `struct S; int f();`: a return type that ended a declaration of its own is no return type.
             if (mReturnType.Parse(p))
             {
-                const char16_t* end = p;
-                while (end != cursor && IsWhiteSpace(end[-1]))
-                    --end;
+                const char16_t* const end = TrimmedEnd(cursor, p);
                 if (end != cursor && end[-1] == u';')
+                {
                     return false;
+                }
             }
             if (SkipCharacter(p, u'('))
             {
@@ -524,8 +579,7 @@ bool FunctionDeclarationParser::OnParse(const char16_t*& cursor)
                     do
                     {
                         ++closingParentheses;
-                        ++p;
-                        SkipWhiteSpace(p);
+                        StepOver(p);
                     } while (*p == u'(');
                     ParseChild(mCallingConvention, p);
                 }
@@ -540,7 +594,9 @@ bool FunctionDeclarationParser::OnParse(const char16_t*& cursor)
         {
             // Constructor or destructor: whatever was read as a return type was the name.
             if (!mReturnType.IsFresh())
+            {
                 mReturnType.ResetMatch();
+            }
             p = nameStart;
             ParseChild(mName, p);
         }
@@ -549,22 +605,30 @@ bool FunctionDeclarationParser::OnParse(const char16_t*& cursor)
             ParseCallingConventions(p);
             ParseChild(mQualifiers, p);
             if (!ParseChild(mOperatorName, p) && !ParseChild(mCallingConvention, p))
+            {
                 ParseChild(mName, p);
+            }
             TakeCallingConvention();
             ParseChild(mTemplateArguments, p);
         }
 
         if (inParentheses && !SkipCharacter(p, u')'))
+        {
             return false;
+        }
     }
 
     if (!ParseChild(mParameters, p))
+    {
         return false;
+    }
     ParseChild(mConst, p);
     if (SkipCharacter(p, u'='))
     {
         if (!SkipCharacter(p, u'0'))
+        {
             return false;
+        }
         mPure = true;
     }
     if (mReturnsFunctionPointer)
@@ -572,24 +636,34 @@ bool FunctionDeclarationParser::OnParse(const char16_t*& cursor)
         for (unsigned i = 0; i < closingParentheses; ++i)
         {
             if (!SkipCharacter(p, u')'))
+            {
                 return false;
+            }
         }
         if (!ParseChild(mReturnFunctionParameters, p))
+        {
             return false;
+        }
     }
 
     // Exception specifications, attributes and constructor initialisers are not read.
     while (*p != 0 && *p != u';' && *p != u'{')
+    {
         ++p;
+    }
     if (*p == 0)
+    {
         return false;
+    }
     if (SkipCharacter(p, u';'))
     {
         cursor = p;
         return true;
     }
     if (!ParseChild(mBody, p))
+    {
         return false;
+    }
     cursor = p;
     return true;
 }
@@ -618,7 +692,9 @@ bool FunctionDeclarationNoBrackets::OnParse(const char16_t*& cursor)
     {
     }
     if (!mReturnType.Parse(p))
+    {
         return false;
+    }
     mMarks.Parse(p);
     mQualifiers.Parse(p);
     mName.Parse(p);

@@ -26,8 +26,8 @@ class InterfaceParser;
 class ScopeParser;
 class FunctionPointerParser;
 
-// The message of parameters nested deeper than FunctionParameterParser::kMaxNestingDepth.
-inline constexpr char16_t kParametersNestedTooDeeply[] = u"Function parameters nested too deeply";
+// The message of parameters nested deeper than FunctionParameterParser::MaxNestingDepth.
+inline constexpr char16_t ParametersNestedTooDeeply[] = u"Function parameters nested too deeply";
 
 // '...' | function-pointer [ assignment ] | compound-type [ 'const' ] [ declarator ]
 //     | type [ declarator ]
@@ -38,8 +38,8 @@ class FunctionParameterParser final : public PooledParser<FunctionParameterParse
 {
 public:
     // Parameters inside function-pointer parameters (and compound types defined in parameters) may
-    // nest this deep; one more level throws kParametersNestedTooDeeply.
-    static constexpr unsigned kMaxNestingDepth = 64;
+    // nest this deep; one more level throws ParametersNestedTooDeeply.
+    static constexpr unsigned MaxNestingDepth = 64;
 
     explicit FunctionParameterParser(bool returnParameter = false);
     ~FunctionParameterParser() override;
@@ -74,7 +74,7 @@ public:
 
 protected:
     void OnResetMatch() override;
-    // Throws kParametersNestedTooDeeply beyond kMaxNestingDepth.
+    // Throws ParametersNestedTooDeeply beyond MaxNestingDepth.
     bool OnParse(const char16_t*& cursor) override;
 
 private:

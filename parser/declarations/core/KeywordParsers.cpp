@@ -16,7 +16,9 @@ bool MatchAnySpelling(const char16_t*& cursor, const char16_t* const* spellings)
     for (; *spellings != nullptr; ++spellings)
     {
         if (MatchKeyword(cursor, *spellings))
+        {
             return true;
+        }
     }
     return false;
 }
@@ -29,12 +31,12 @@ bool MatchKeyword(const char16_t*& cursor, const char16_t* keyword)
     const char16_t* k = keyword;
     while (*p != 0 && *k != 0)
     {
-        if (*p == *k && *p > 32)
+        if (*p == *k && !IsWhiteSpace(*p))
         {
             ++p;
             ++k;
         }
-        else if (*p <= 32 && *k <= 32)
+        else if (IsWhiteSpace(*p) && IsWhiteSpace(*k))
         {
             SkipWhiteSpace(p);
             SkipWhiteSpace(k);
@@ -45,7 +47,9 @@ bool MatchKeyword(const char16_t*& cursor, const char16_t* keyword)
         }
     }
     if (*k != 0 || IsIdentifierCharacter(*p))
+    {
         return false;
+    }
     SkipWhiteSpace(p);
     cursor = p;
     return true;
@@ -66,10 +70,14 @@ void ExternParser::OnResetMatch()
 bool ExternParser::OnParse(const char16_t*& cursor)
 {
     if (!MatchKeyword(cursor, GetKeyword()))
+    {
         return false;
+    }
     StringLiteralParser literal(u'"');
     if (literal.Parse(cursor) && literal.GetMatch() == u"\"C\"")
+    {
         mExternC = true;
+    }
     return true;
 }
 
@@ -99,12 +107,18 @@ bool CompilerSymbolKeywordParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
     if (*p != u'_')
+    {
         return false;
+    }
     ++p;
     if (*p == u'_')
+    {
         ++p;
+    }
     if (!mName.Parse(p))
+    {
         return false;
+    }
     cursor = p;
     return true;
 }

@@ -24,7 +24,7 @@ bool IsLetter(char16_t c)
 }
 
 // Depth of nested bracket groups being followed right now.
-RecursionLimit bracketNesting(BracketParser::kMaxNestingDepth, kBracketsNestedTooDeeply);
+RecursionLimit BracketNesting(BracketParser::MaxNestingDepth, BracketsNestedTooDeeply);
 
 } // namespace
 
@@ -34,9 +34,13 @@ bool SymbolParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
     while (IsIdentifierCharacter(*p))
+    {
         ++p;
+    }
     if (p == cursor)
+    {
         return false;
+    }
     cursor = p;
     return true;
 }
@@ -52,16 +56,22 @@ bool NumberParser::OnParse(const char16_t*& cursor)
         p += 2;
         digits = p;
         while (IsHexDigit(*p))
+        {
             ++p;
+        }
     }
     else
     {
         digits = p;
         while (IsDecimalDigit(*p))
+        {
             ++p;
+        }
     }
     if (p == digits || IsLetter(*p))
+    {
         return false;
+    }
     SkipWhiteSpace(p);
     cursor = p;
     return true;
@@ -73,9 +83,13 @@ bool StringLiteralParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
     if (*p == u'L')
+    {
         ++p;
+    }
     if (*p != mQuote)
+    {
         return false;
+    }
     for (++p; *p != 0; ++p)
     {
         if (*p == mQuote)
@@ -87,10 +101,12 @@ bool StringLiteralParser::OnParse(const char16_t*& cursor)
         {
             ++p;
             if (*p == 0)
+            {
                 break;
+            }
         }
     }
-    throw Exception(kMismatchedQuotationMarks, cursor);
+    throw Exception(MismatchedQuotationMarks, cursor);
 }
 
 void StringMapParser::Append(std::u16string_view text)
@@ -103,7 +119,9 @@ bool StringMapParser::MatchString(const char16_t*& cursor) const
     for (const std::u16string& text : mStrings)
     {
         if (MatchKeyword(cursor, text.c_str()))
+        {
             return true;
+        }
     }
     return false;
 }
@@ -119,17 +137,19 @@ const StringMapParser& StandardTypeNames()
 {
     struct StandardNames
     {
-        StringMapParser mList;
+        StringMapParser list;
         StandardNames()
         {
             for (const char16_t* name : {u"void", u"bool", u"char", u"int", u"double", u"short", u"long",
                                          u"float", u"wchar_t", u"__int32", u"__int64", u"size_t", u"errno_t",
                                          u"__int8", u"__int16", u"__ptr32", u"__ptr64"})
-                mList.Append(name);
+            {
+                list.Append(name);
+            }
         }
     };
     static const StandardNames names;
-    return names.mList;
+    return names.list;
 }
 
 void BracketParser::OnResetMatch()
@@ -141,20 +161,18 @@ bool BracketParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
     if (*p != mOpen)
+    {
         return false;
-    RecursionGuard level(bracketNesting, p);
-    ++p;
-    SkipWhiteSpace(p);
+    }
+    RecursionGuard level(BracketNesting, p);
+    StepOver(p);
     const char16_t* start = p;
     BracketParser nested(mOpen, mClose);
     while (*p != 0)
     {
         if (*p == mClose)
         {
-            const char16_t* end = p;
-            while (end != start && IsWhiteSpace(end[-1]))
-                --end;
-            mValue = StringRange(start, end);
+            mValue = Trimmed(start, p);
             cursor = p + 1;
             return true;
         }
@@ -168,7 +186,9 @@ bool BracketParser::OnParse(const char16_t*& cursor)
         // the text from every later opening bracket, which is exponential in the unclosed brackets.
         nested.ResetMatch();
         if (!nested.Parse(p))
+        {
             return false;
+        }
     }
     return false;
 }
@@ -203,9 +223,13 @@ bool NamespaceResolutionParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
     if (mName.Parse(p))
+    {
         mTemplateArguments.Parse(p);
+    }
     if (p[0] != u':' || p[1] != u':')
+    {
         return false;
+    }
     p += 2;
     SkipWhiteSpace(p);
     cursor = p;

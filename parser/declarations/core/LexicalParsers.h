@@ -14,9 +14,9 @@ namespace CppParser
 {
 
 // The message of an unterminated string or character literal.
-inline constexpr char16_t kMismatchedQuotationMarks[] = u"Mismatched quotation marks";
-// The message of bracket groups nested deeper than BracketParser::kMaxNestingDepth.
-inline constexpr char16_t kBracketsNestedTooDeeply[] = u"Bracket groups nested too deeply";
+inline constexpr char16_t MismatchedQuotationMarks[] = u"Mismatched quotation marks";
+// The message of bracket groups nested deeper than BracketParser::MaxNestingDepth.
+inline constexpr char16_t BracketsNestedTooDeeply[] = u"Bracket groups nested too deeply";
 
 // identifier-character { identifier-character }
 // Any run of "0"-"9", "A"-"Z", "a"-"z", "_", "$"; a leading digit and keywords are accepted.
@@ -86,8 +86,8 @@ const StringMapParser& StandardTypeNames();
 class BracketParser : public PooledParser<BracketParser>
 {
 public:
-    // Groups may nest this deep; one more level throws kBracketsNestedTooDeeply.
-    static constexpr unsigned kMaxNestingDepth = 512;
+    // Groups may nest this deep; one more level throws BracketsNestedTooDeeply.
+    static constexpr unsigned MaxNestingDepth = 512;
 
     explicit BracketParser(char16_t open = u'(', char16_t close = u')') : mOpen(open), mClose(close) {}
 
@@ -97,7 +97,7 @@ public:
 
 protected:
     void OnResetMatch() override;
-    // Throws kBracketsNestedTooDeeply at the innermost opening bracket beyond kMaxNestingDepth.
+    // Throws BracketsNestedTooDeeply at the innermost opening bracket beyond MaxNestingDepth.
     bool OnParse(const char16_t*& cursor) override;
 
 private:

@@ -17,7 +17,9 @@ bool operator==(const StringRange& range, const char16_t* text)
     for (; p != range.end(); ++p, ++text)
     {
         if (*text == 0 || *p != *text)
+        {
             return false;
+        }
     }
     return *text == 0;
 }
@@ -37,14 +39,16 @@ bool ParserBase::Parse(const char16_t*& cursor)
     const bool matched = OnParse(p);
     mFresh = false;
     if (!matched)
+    {
         return false;
-    const char16_t* matchEnd = p;
-    while (matchEnd != cursor && IsWhiteSpace(matchEnd[-1]))
-        --matchEnd;
+    }
+    const StringRange match = Trimmed(cursor, p);
     SkipWhiteSpace(p);
     if (p == cursor)
+    {
         return false;
-    mMatch = StringRange(cursor, matchEnd);
+    }
+    mMatch = match;
     cursor = p;
     return true;
 }
@@ -52,7 +56,9 @@ bool ParserBase::Parse(const char16_t*& cursor)
 void ParserBase::ResetMatch()
 {
     if (mFresh)
+    {
         return;
+    }
     mMatch = StringRange();
     OnResetMatch();
     mFresh = true;
@@ -61,7 +67,9 @@ void ParserBase::ResetMatch()
 RecursionGuard::RecursionGuard(RecursionLimit& limit, const char16_t* position) : mLimit(limit)
 {
     if (mLimit.mDepth >= mLimit.mLimit)
+    {
         throw Exception(mLimit.mMessage, position);
+    }
     ++mLimit.mDepth;
 }
 

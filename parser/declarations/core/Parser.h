@@ -32,7 +32,34 @@ inline bool IsWhiteSpace(char16_t c)
 inline void SkipWhiteSpace(const char16_t*& p)
 {
     while (IsWhiteSpace(*p))
+    {
         ++p;
+    }
+}
+// Moves `p` past the code unit at it and the white space after it.
+inline void StepOver(const char16_t*& p)
+{
+    ++p;
+    SkipWhiteSpace(p);
+}
+// Steps over `c` and the white space after it when `c` is at `p`; true when it did.
+inline bool SkipCharacter(const char16_t*& p, char16_t c)
+{
+    if (*p != c)
+    {
+        return false;
+    }
+    StepOver(p);
+    return true;
+}
+// `end` moved back over the white space before it, never before `begin`.
+inline const char16_t* TrimmedEnd(const char16_t* begin, const char16_t* end)
+{
+    while (end != begin && IsWhiteSpace(end[-1]))
+    {
+        --end;
+    }
+    return end;
 }
 // True for "0"-"9", "A"-"Z", "a"-"z", "_" and "$".
 inline bool IsIdentifierCharacter(char16_t c)
@@ -67,6 +94,12 @@ private:
     const char16_t* mBegin = nullptr;
     const char16_t* mEnd = nullptr;
 };
+
+// [begin, end) without the white space at its end.
+inline StringRange Trimmed(const char16_t* begin, const char16_t* end)
+{
+    return StringRange(begin, TrimmedEnd(begin, end));
+}
 
 // True when `range` holds exactly the code units of the NUL-terminated `text` (case-sensitive).
 bool operator==(const StringRange& range, const char16_t* text);
@@ -178,10 +211,14 @@ template <OwnedChildParser T, class... Args>
 bool ParseChild(ChildSlot<T>& slot, const char16_t*& cursor, Args&&... args)
 {
     if (slot)
+    {
         return slot->Parse(cursor);
+    }
     ChildSlot<T> created = MakeChild<T>(std::forward<Args>(args)...);
     if (!created->Parse(cursor))
+    {
         return false;
+    }
     slot = std::move(created);
     return true;
 }
@@ -301,7 +338,9 @@ protected:
     {
         ChildSlot<T> element = MakeChild<T>(std::forward<Args>(args)...);
         if (!element->Parse(cursor))
+        {
             return false;
+        }
         Append(std::move(element));
         return true;
     }
@@ -318,11 +357,13 @@ private:
     void DestroyElements()
     {
         for (T* element : *this)
+        {
             std::default_delete<T>()(element);
+        }
         Queue::clear();
     }
 
-    alignas(ChunkHeader) unsigned char mFirstChunk[Queue::kChunkBytes];
+    alignas(ChunkHeader) unsigned char mFirstChunk[Queue::ChunkBytes];
 };
 
 } // namespace CppParser

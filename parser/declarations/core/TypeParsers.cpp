@@ -21,7 +21,9 @@ bool UserDefinedVariableTypeParser::OnParse(const char16_t*& cursor)
     mName.Parse(p);
     mTemplateArguments.Parse(p);
     if (p == cursor)
+    {
         return false;
+    }
     cursor = p;
     return true;
 }
@@ -35,7 +37,9 @@ bool DeclspecParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
     if (!MatchKeyword(p, u"__declspec") || !mArguments.Parse(p))
+    {
         return false;
+    }
     cursor = p;
     return true;
 }
@@ -57,17 +61,29 @@ bool CallingConventionParser::OnParse(const char16_t*& cursor)
     const char16_t* p = cursor;
     if (!ParseChild(mStdcall, p) && !ParseChild(mFastcall, p) && !ParseChild(mCdecl, p) &&
         !ParseChild(mClrCall, p) && !ParseChild(mThisCall, p))
+    {
         return false;
+    }
     if (IsChildMatch(mStdcall))
+    {
         mConvention = CallingConventionStdcall;
+    }
     else if (IsChildMatch(mCdecl))
+    {
         mConvention = CallingConventionCdecl;
+    }
     else if (IsChildMatch(mFastcall))
+    {
         mConvention = CallingConventionFastcall;
+    }
     else if (IsChildMatch(mClrCall))
+    {
         mConvention = CallingConventionClrCall;
+    }
     else
+    {
         mConvention = CallingConventionThisCall;
+    }
     cursor = p;
     return true;
 }
@@ -113,13 +129,19 @@ bool VariableTypeParser::OnParse(const char16_t*& cursor)
     for (;;)
     {
         if (ParseLeadingModifier(p))
+        {
             continue;
+        }
         // The first "long" is a modifier; a second one (`long long`) is left for the type name.
         if (!IsChildMatch(mLong) && ParseChild(mLong, p))
+        {
             continue;
+        }
         if (MatchKeyword(p, u"typename") || MatchKeyword(p, u"struct") || MatchKeyword(p, u"class") ||
             MatchKeyword(p, u"union") || MatchKeyword(p, u"enum"))
+        {
             continue;
+        }
         break;
     }
 
@@ -154,7 +176,9 @@ bool VariableTypeParser::OnParse(const char16_t*& cursor)
     else
     {
         if (!ParseChild(mUserType, p))
+        {
             return false;
+        }
         while (ParseChild(mConst, p) || ParseChild(mVolatile, p))
         {
         }
@@ -164,10 +188,7 @@ bool VariableTypeParser::OnParse(const char16_t*& cursor)
         return true;
     }
 
-    const char16_t* end = mTypeName.end();
-    while (end != mTypeName.begin() && IsWhiteSpace(end[-1]))
-        --end;
-    mTypeName = StringRange(mTypeName.begin(), end);
+    mTypeName = Trimmed(mTypeName.begin(), mTypeName.end());
 
     while (ParseTrailingModifier(p))
     {

@@ -27,10 +27,14 @@ TEST_P(ElementKinds, YieldsTheKindsQualifiersAndNames)
     const ParsedText parsed(c.text);
     std::vector<std::string> kinds;
     for (const ParserElement* element : parsed.Elements())
+    {
         kinds.push_back(Kind(*element));
+    }
     EXPECT_EQ(kinds, c.kinds);
     if (parsed.size() == 0)
+    {
         return;
+    }
     EXPECT_EQ(Names(parsed[0]), c.firstNames);
     EXPECT_EQ(parsed[0].IsTypedef(), c.isTypedef);
     EXPECT_EQ(parsed[0].IsExternC(), c.isExternC);
@@ -117,20 +121,24 @@ TEST(ElementList, NestingEndsInAnErrorAtAFixedDepth)
     {
         std::string text;
         for (unsigned i = 0; i < depth; ++i)
+        {
             text += "struct A" + std::to_string(i) + " { ";
+        }
         text += "int x;";
         for (unsigned i = 0; i < depth; ++i)
+        {
             text += " };";
+        }
         return text;
     };
     EXPECT_EQ(FailureOf(nested(100)).message, "");
-    EXPECT_EQ(FailureOf(nested(ParserElement::kMaxNestingDepth + 10)).message,
+    EXPECT_EQ(FailureOf(nested(ParserElement::MaxNestingDepth + 10)).message,
               "Declarations nested too deeply");
 
-    const std::string deepBody = "void f() " + std::string(ScopeParser::kMaxNestingDepth + 10, '{') +
-                                 std::string(ScopeParser::kMaxNestingDepth + 10, '}');
+    const std::string deepBody = "void f() " + std::string(ScopeParser::MaxNestingDepth + 10, '{') +
+                                 std::string(ScopeParser::MaxNestingDepth + 10, '}');
     EXPECT_EQ(FailureOf(deepBody).message, "Brace blocks nested too deeply");
-    EXPECT_EQ(FailureOf(std::string(ParserElement::kMaxNestingDepth + 10, '{')).message,
+    EXPECT_EQ(FailureOf(std::string(ParserElement::MaxNestingDepth + 10, '{')).message,
               "Declarations nested too deeply");
 }
 

@@ -28,7 +28,9 @@ protected:
         for (std::size_t i = 0; i < mLength; ++i, ++cursor)
         {
             if (*cursor == 0)
+            {
                 return false;
+            }
         }
         return true;
     }
@@ -59,7 +61,9 @@ TEST(StringRangeTest, ComparesWithWholeStringCaseSensitively)
         {{text, text}, u"", true},        {{text, text + 3}, u"CCc", true},
     };
     for (const Case& c : cases)
+    {
         EXPECT_EQ(c.range == c.other, c.equal) << std::string(c.range.view().begin(), c.range.view().end());
+    }
 }
 
 TEST(StringRangeTest, DefaultAndSharedEmptyRangesAreNullAndEmpty)
