@@ -39,15 +39,6 @@ const VariableTypeParser& ClassAndStructInheritanceParser::GetType() const
     return GetOrEmpty(mType);
 }
 
-void ClassAndStructInheritanceParser::OnResetMatch()
-{
-    ReleaseChild(mType);
-    ReleaseChild(mPublic);
-    ReleaseChild(mProtected);
-    ReleaseChild(mPrivate);
-    ReleaseChild(mVirtual);
-}
-
 bool ClassAndStructInheritanceParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
@@ -89,26 +80,13 @@ bool ClassAndStructInheritanceParserList::OnParse(const char16_t*& cursor)
     return true;
 }
 
-ClassAndStructSectionParser::ClassAndStructSectionParser(Access defaultAccess)
-    : mDefaultAccess(defaultAccess), mCurrentAccess(defaultAccess)
+ClassAndStructSectionParser::ClassAndStructSectionParser(Access defaultAccess) : mCurrentAccess(defaultAccess)
 {
 }
 
 ClassAndStructSectionParser::~ClassAndStructSectionParser() = default;
 
-void ClassAndStructSectionParser::OnResetMatch()
-{
-    mInheritance.ResetMatch();
-    mTemplateArguments.ResetMatch();
-    mNamespace.ResetMatch();
-    mCurrentAccess = mDefaultAccess;
-    mName.ResetMatch();
-    mElements.ResetMatch();
-    mElementAccessList.clear();
-    mForwardDeclaration = false;
-}
-
-bool ClassAndStructSectionParser::OnParse(const char16_t*& cursor)
+bool ClassAndStructSectionParser::ParseSection(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
     DeclspecParser declspec;
@@ -161,23 +139,6 @@ bool ClassAndStructSectionParser::OnParse(const char16_t*& cursor)
     return true;
 }
 
-template <class Keyword>
-bool ClassAndStructSectionParser::ParseHeadAndSection(TemplateDefinitionParser& head, const char16_t*& cursor)
-{
-    const char16_t* c = cursor;
-    if (*c == u't')
-    {
-        head.Parse(c);
-    }
-    Keyword keyword;
-    if (!keyword.Parse(c) || !ClassAndStructSectionParser::OnParse(c))
-    {
-        return false;
-    }
-    cursor = c;
-    return true;
-}
-
 bool ClassAndStructSectionParser::ParseMemberItem(const char16_t*& c)
 {
     static constexpr struct
@@ -212,48 +173,6 @@ bool ClassAndStructSectionParser::ParseMemberItem(const char16_t*& c)
         mElementAccessList.push_back(mCurrentAccess);
     }
     return true;
-}
-
-ClassParser::ClassParser() : PooledParser(Access::Private) {}
-ClassParser::~ClassParser() = default;
-
-void ClassParser::OnResetMatch()
-{
-    ClassAndStructSectionParser::OnResetMatch();
-    mTemplate.ResetMatch();
-}
-
-bool ClassParser::OnParse(const char16_t*& cursor)
-{
-    return ParseHeadAndSection<ClassKeywordParser>(mTemplate, cursor);
-}
-
-StructParser::StructParser() : PooledParser(Access::Public) {}
-StructParser::~StructParser() = default;
-
-void StructParser::OnResetMatch()
-{
-    ClassAndStructSectionParser::OnResetMatch();
-    mTemplate.ResetMatch();
-}
-
-bool StructParser::OnParse(const char16_t*& cursor)
-{
-    return ParseHeadAndSection<StructKeywordParser>(mTemplate, cursor);
-}
-
-InterfaceParser::InterfaceParser() : PooledParser(Access::Private) {}
-InterfaceParser::~InterfaceParser() = default;
-
-void InterfaceParser::OnResetMatch()
-{
-    ClassAndStructSectionParser::OnResetMatch();
-    mTemplate.ResetMatch();
-}
-
-bool InterfaceParser::OnParse(const char16_t*& cursor)
-{
-    return ParseHeadAndSection<InterfaceKeywordParser>(mTemplate, cursor);
 }
 
 } // namespace CppParser

@@ -33,7 +33,6 @@ public:
     bool IsVirtual() const { return IsChildMatch(mVirtual); }
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
@@ -89,14 +88,11 @@ public:
     const std::vector<Access>& GetElementAccessList() const { return mElementAccessList; }
 
 protected:
+    // A section whose members before any label have `defaultAccess`.
     explicit ClassAndStructSectionParser(Access defaultAccess);
 
-    void OnResetMatch() override;
-    // Continues after the keyword at `cursor`; lets a member's CppParser::Exception through.
-    bool OnParse(const char16_t*& cursor) override;
-    // [ template-head ] Keyword section at `cursor`, with the subclass's template head.
-    template <class Keyword>
-    bool ParseHeadAndSection(TemplateDefinitionParser& head, const char16_t*& cursor);
+    // Parses the section after the keyword at `cursor`; lets a member's CppParser::Exception through.
+    bool ParseSection(const char16_t*& cursor);
 
 private:
     // One access label or member declaration at `c`; false when neither parses.
@@ -105,7 +101,6 @@ private:
     ClassAndStructInheritanceParserList mInheritance;
     TemplateParametersParser mTemplateArguments;
     NamespaceResolutionParserList mNamespace;
-    Access mDefaultAccess;
     Access mCurrentAccess;
     SymbolParser mName;
     ParserElementList mElements;
@@ -115,58 +110,58 @@ private:
     bool mForwardDeclaration = false;
 };
 
-// [ template-head ] 'class' section
-// Members before any label are private.
-class ClassParser final : public PooledParser<ClassParser, ClassAndStructSectionParser>
+// [ template-head ] Keyword section
+// What class, struct and interface share: a parser of the section after the keyword parsed by
+// Keyword, whose members before any label have DefaultAccess.
+template <class Derived, class Keyword, ClassAndStructSectionParser::Access DefaultAccess>
+class TaggedSectionParser : public PooledParser<Derived, ClassAndStructSectionParser>
 {
 public:
-    ClassParser();
-    ~ClassParser() override;
+    TaggedSectionParser() : PooledParser<Derived, ClassAndStructSectionParser>(DefaultAccess) {}
 
+    // True when a template head came before the keyword.
     bool IsTemplated() const { return mTemplate.IsTemplated(); }
 
 protected:
-    void OnResetMatch() override;
-    bool OnParse(const char16_t*& cursor) override;
+    bool OnParse(const char16_t*& cursor) override
+    {
+        const char16_t* c = cursor;
+        if (*c == u't')
+        {
+            mTemplate.Parse(c);
+        }
+        Keyword keyword;
+        if (!keyword.Parse(c) || !this->ParseSection(c))
+        {
+            return false;
+        }
+        cursor = c;
+        return true;
+    }
 
 private:
     TemplateDefinitionParser mTemplate;
+};
+
+// [ template-head ] 'class' section
+// Members before any label are private.
+class ClassParser final : public TaggedSectionParser<ClassParser, ClassKeywordParser,
+                                                     ClassAndStructSectionParser::Access::Private>
+{
 };
 
 // [ template-head ] 'struct' section
 // Members before any label are public.
-class StructParser final : public PooledParser<StructParser, ClassAndStructSectionParser>
+class StructParser final : public TaggedSectionParser<StructParser, StructKeywordParser,
+                                                      ClassAndStructSectionParser::Access::Public>
 {
-public:
-    StructParser();
-    ~StructParser() override;
-
-    bool IsTemplated() const { return mTemplate.IsTemplated(); }
-
-protected:
-    void OnResetMatch() override;
-    bool OnParse(const char16_t*& cursor) override;
-
-private:
-    TemplateDefinitionParser mTemplate;
 };
 
 // [ template-head ] ( '__interface' | 'interface' ) section
 // Members before any label are private, as in a class.
-class InterfaceParser final : public PooledParser<InterfaceParser, ClassAndStructSectionParser>
+class InterfaceParser final : public TaggedSectionParser<InterfaceParser, InterfaceKeywordParser,
+                                                         ClassAndStructSectionParser::Access::Private>
 {
-public:
-    InterfaceParser();
-    ~InterfaceParser() override;
-
-    bool IsTemplated() const { return mTemplate.IsTemplated(); }
-
-protected:
-    void OnResetMatch() override;
-    bool OnParse(const char16_t*& cursor) override;
-
-private:
-    TemplateDefinitionParser mTemplate;
 };
 
 } // namespace CppParser

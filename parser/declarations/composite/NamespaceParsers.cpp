@@ -11,12 +11,6 @@ namespace CppParser
 NamespaceParser::NamespaceParser() = default;
 NamespaceParser::~NamespaceParser() = default;
 
-void NamespaceParser::OnResetMatch()
-{
-    mBody.ResetMatch();
-    mName.ResetMatch();
-}
-
 bool NamespaceParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
@@ -36,14 +30,6 @@ bool NamespaceParser::OnParse(const char16_t*& cursor)
 
 UsingParser::UsingParser() = default;
 UsingParser::~UsingParser() = default;
-
-void UsingParser::OnResetMatch()
-{
-    mUsingKeyword.ResetMatch();
-    mNamespaceKeyword.ResetMatch();
-    mNamespace.ResetMatch();
-    mName.ResetMatch();
-}
 
 bool UsingParser::OnParse(const char16_t*& cursor)
 {
@@ -69,16 +55,6 @@ bool UsingParser::OnParse(const char16_t*& cursor)
 
 ReallyStupidTemplateParser::ReallyStupidTemplateParser() = default;
 ReallyStupidTemplateParser::~ReallyStupidTemplateParser() = default;
-
-void ReallyStupidTemplateParser::OnResetMatch()
-{
-    ReleaseChild(mReturnType);
-    ReleaseChild(mMarks);
-    ReleaseChild(mTemplate);
-    ReleaseChild(mName);
-    ReleaseChild(mParameters);
-    ReleaseChild(mArrayBound);
-}
 
 bool ReallyStupidTemplateParser::OnParse(const char16_t*& cursor)
 {

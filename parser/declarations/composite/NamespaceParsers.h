@@ -33,7 +33,6 @@ public:
     const ParserElementList& GetElements() const { return mBody.GetElements(); }
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
@@ -56,7 +55,6 @@ public:
     bool IsUsingNamespace() const { return mNamespaceKeyword.IsMatch(); }
 
 protected:
-    void OnResetMatch() override;
     // Throws UsingWithoutName when no name follows, UsingWithoutTerminator when the name is not
     // followed by ";".
     bool OnParse(const char16_t*& cursor) override;
@@ -77,7 +75,6 @@ public:
     ~ReallyStupidTemplateParser() override;
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:

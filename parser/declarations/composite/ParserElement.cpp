@@ -277,57 +277,6 @@ const ParserElementList& ParserElement::GetScopeElements() const
     return mScope ? mScope->GetElements() : EmptyInstance<ParserElementList>();
 }
 
-const ClassParser& ParserElement::GetClass() const
-{
-    return GetOrEmpty(mClass);
-}
-
-const StructParser& ParserElement::GetStruct() const
-{
-    return GetOrEmpty(mStruct);
-}
-
-const UnionParser& ParserElement::GetUnion() const
-{
-    return GetOrEmpty(mUnion);
-}
-
-const EnumParser& ParserElement::GetEnum() const
-{
-    return GetOrEmpty(mEnum);
-}
-
-const InterfaceParser& ParserElement::GetInterface() const
-{
-    return GetOrEmpty(mInterface);
-}
-
-void ParserElement::OnResetMatch()
-{
-    mDeclspec.ResetMatch();
-    ReleaseChild(mVariableType);
-    ReleaseChild(mFunction);
-    ReleaseChild(mClass);
-    ReleaseChild(mStruct);
-    ReleaseChild(mEnum);
-    ReleaseChild(mUnion);
-    ReleaseChild(mInterface);
-    ReleaseChild(mVariableNames);
-    mConst.ResetMatch();
-    mExtern.ResetMatch();
-    mStatic.ResetMatch();
-    mTypedef.ResetMatch();
-    ReleaseChild(mScope);
-    ReleaseChild(mFunctionPointer);
-    ReleaseChild(mNamespace);
-    ReleaseChild(mUsing);
-    ReleaseChild(mTemplateSkip);
-    mReserveTypeName.ResetMatch();
-    mPragma.ResetMatch();
-    ReleaseChild(mFriend);
-    ReleaseChild(mPragmaPack);
-}
-
 bool ParserElement::SkipDeclspecRun(const char16_t*& c)
 {
     const char16_t* t = c;
@@ -371,18 +320,13 @@ bool ParserElement::ParseFunction(const char16_t*& c)
 bool ParserElement::ParseSecondGroup(const char16_t*& c)
 {
     const char16_t first = *c;
-    const bool templated = first == u't';
-    return ((first == u'c' || templated) && ParseFreshChild(mClass, c)) ||
-           ((first == u'_' || first == u'i' || templated) && ParseFreshChild(mInterface, c)) ||
-           ((first == u's' || templated) && ParseFreshChild(mStruct, c)) ||
-           (first == u'e' && ParseFreshChild(mEnum, c)) ||
-           ((first == u'u' || templated) && ParseFreshChild(mUnion, c)) || SkipBracketlessFunction(c) ||
-           ParseFreshChild(mVariableType, c) || (first == u'#' && ParseChild(mPragmaPack, c));
+    return ParseCompoundType(c) || SkipBracketlessFunction(c) || ParseFreshChild(mVariableType, c) ||
+           (first == u'#' && ParseChild(mPragmaPack, c));
 }
 
 bool ParserElement::TakesVariableNames() const
 {
-    return mUnion || mStruct || mInterface || mEnum || mVariableType || mClass;
+    return HoldsCompoundType() || mVariableType;
 }
 
 bool ParserElement::OnParse(const char16_t*& cursor)

@@ -63,14 +63,7 @@ public:
     // The declarations of a brace block element; the shared empty list for any other kind.
     const ParserElementList& GetScopeElements() const;
 
-    const ClassParser& GetClass() const override;
-    const StructParser& GetStruct() const override;
-    const UnionParser& GetUnion() const override;
-    const EnumParser& GetEnum() const override;
-    const InterfaceParser& GetInterface() const override;
-
 protected:
-    void OnResetMatch() override;
     // Throws UnableToParseLine at the start of the declaration when no alternative accepts it, and
     // DeclarationsNestedTooDeeply beyond MaxNestingDepth; lets the children's exceptions through.
     bool OnParse(const char16_t*& cursor) override;
@@ -96,11 +89,6 @@ private:
     DeclspecParser mDeclspec;
     ChildSlot<VariableTypeParser> mVariableType;
     ChildSlot<FunctionDeclarationParser> mFunction;
-    ChildSlot<ClassParser> mClass;
-    ChildSlot<StructParser> mStruct;
-    ChildSlot<EnumParser> mEnum;
-    ChildSlot<UnionParser> mUnion;
-    ChildSlot<InterfaceParser> mInterface;
     ChildSlot<VariableNameParserList> mVariableNames;
     ConstParser mConst;
     ExternParser mExtern;

@@ -17,14 +17,6 @@ const StringRange& PragmaPackParser::GetPackingIdentifier() const
     return GetOrEmpty(mIdentifier).GetMatch();
 }
 
-void PragmaPackParser::OnResetMatch()
-{
-    ReleaseChild(mPush);
-    ReleaseChild(mPop);
-    ReleaseChild(mPacking);
-    ReleaseChild(mIdentifier);
-}
-
 bool PragmaPackParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
@@ -101,11 +93,6 @@ void PragmaPackParser::ParseArguments(const char16_t* t, const char16_t* end)
     }
 }
 
-void PragmaParser::OnResetMatch()
-{
-    mKeyword.ResetMatch();
-}
-
 bool PragmaParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
@@ -120,11 +107,6 @@ bool PragmaParser::OnParse(const char16_t*& cursor)
     }
     cursor = c;
     return true;
-}
-
-void ReserveTypeNameParser::OnResetMatch()
-{
-    mKeyword.ResetMatch();
 }
 
 bool ReserveTypeNameParser::OnParse(const char16_t*& cursor)

@@ -29,7 +29,6 @@ public:
     const StringRange& GetPackingIdentifier() const;
 
 protected:
-    void OnResetMatch() override;
     // Throws PragmaPackSyntaxIncorrect at the offending argument of a malformed argument list.
     bool OnParse(const char16_t*& cursor) override;
 
@@ -47,7 +46,6 @@ private:
 class PragmaParser final : public PooledParser<PragmaParser>
 {
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
@@ -59,7 +57,6 @@ private:
 class ReserveTypeNameParser final : public PooledParser<ReserveTypeNameParser>
 {
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:

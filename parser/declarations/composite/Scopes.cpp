@@ -32,8 +32,6 @@ bool ParserElementList::OnParse(const char16_t*& cursor)
     return ParseElement(cursor);
 }
 
-void ScopeParser::OnResetMatch() {}
-
 bool ScopeParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
@@ -78,11 +76,6 @@ bool ScopeParser::OnParse(const char16_t*& cursor)
 
 ScopeDeepParser::ScopeDeepParser() = default;
 ScopeDeepParser::~ScopeDeepParser() = default;
-
-void ScopeDeepParser::OnResetMatch()
-{
-    mElements.ResetMatch();
-}
 
 bool ScopeDeepParser::OnParse(const char16_t*& cursor)
 {

@@ -40,7 +40,6 @@ public:
     static constexpr unsigned MaxNestingDepth = 512;
 
 protected:
-    void OnResetMatch() override;
     // Throws MismatchedStringLiteralQuotes at a quote whose literal is not closed, and
     // BraceBlocksNestedTooDeeply at the innermost "{" beyond MaxNestingDepth.
     bool OnParse(const char16_t*& cursor) override;
@@ -58,7 +57,6 @@ public:
     const ParserElementList& GetElements() const { return mElements; }
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:

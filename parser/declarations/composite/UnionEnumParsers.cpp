@@ -16,15 +16,6 @@ const ParserElementList& UnionParser::GetElements() const
     return GetOrEmpty(mElements);
 }
 
-void UnionParser::OnResetMatch()
-{
-    ReleaseChild(mTemplate);
-    ReleaseChild(mName);
-    ReleaseChild(mElements);
-    ReleaseChild(mNamespace);
-    mForwardDeclaration = false;
-}
-
 bool UnionParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
@@ -84,12 +75,6 @@ const StringRange& EnumValueParser::GetEnumValue() const
     return GetOrEmpty(mValue).GetValue();
 }
 
-void EnumValueParser::OnResetMatch()
-{
-    ReleaseChild(mName);
-    ReleaseChild(mValue);
-}
-
 bool EnumValueParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
@@ -139,13 +124,6 @@ EnumParser::~EnumParser() = default;
 const EnumValueParserList& EnumParser::GetEnumValues() const
 {
     return GetOrEmpty(mValues);
-}
-
-void EnumParser::OnResetMatch()
-{
-    ReleaseChild(mName);
-    ReleaseChild(mValues);
-    ReleaseChild(mNamespace);
 }
 
 bool EnumParser::OnParse(const char16_t*& cursor)

@@ -31,7 +31,6 @@ public:
     const NamespaceResolutionParserList& GetNamespace() const { return GetOrEmpty(mNamespace); }
 
 protected:
-    void OnResetMatch() override;
     // Lets a member's CppParser::Exception through.
     bool OnParse(const char16_t*& cursor) override;
 
@@ -55,7 +54,6 @@ public:
     const StringRange& GetEnumValue() const;
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
@@ -91,7 +89,6 @@ public:
     const NamespaceResolutionParserList& GetNamespace() const { return GetOrEmpty(mNamespace); }
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:

@@ -36,11 +36,6 @@ void SkipToTopLevelStop(const char16_t*& p, std::u16string_view stops)
 
 } // namespace
 
-void VariablePointerOrReferenceParser::OnResetMatch()
-{
-    mConst.ResetMatch();
-}
-
 // Real headers write `void * volatile * Target` and, for MSVC, `char * __restrict Dest`: both
 // qualifiers are stepped over so that the name after them is read as the name.
 bool VariablePointerOrReferenceParser::OnParse(const char16_t*& cursor)
@@ -65,11 +60,6 @@ bool VariablePointerOrReferenceParserList::OnParse(const char16_t*& cursor)
     return ParseOneOrMore(cursor);
 }
 
-void VariableAssignmentParser::OnResetMatch()
-{
-    mValue = StringRange();
-}
-
 bool VariableAssignmentParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
@@ -91,12 +81,6 @@ bool VariableAssignmentParser::OnParse(const char16_t*& cursor)
     mValue = Trimmed(start, p);
     cursor = p;
     return true;
-}
-
-void StructAlignmentParser::OnResetMatch()
-{
-    mWidth.ResetMatch();
-    mWidthText = StringRange();
 }
 
 bool StructAlignmentParser::OnParse(const char16_t*& cursor)
@@ -135,15 +119,7 @@ const StringRange& VariableNameParser::GetValue() const
 
 void VariableNameParser::OnResetMatch()
 {
-    ReleaseChild(mPointers);
-    ReleaseChild(mArrayElementPointers);
-    ReleaseChild(mName);
-    ReleaseChild(mAssignment);
-    ReleaseChild(mConstructorArguments);
-    ReleaseChild(mArrays);
-    ReleaseChild(mBitFieldWidth);
-    ReleaseChild(mLeadingQualifiers);
-    ReleaseChild(mInnerQualifiers);
+    Recreate(*this, mReturnValueMode);
 }
 
 // `int *(*table)[4]`: the marks inside the parentheses are the declarator's own (a pointer to the

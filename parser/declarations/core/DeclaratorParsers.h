@@ -24,7 +24,6 @@ public:
     bool IsConst() const { return mConst.IsMatch(); }
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
@@ -51,7 +50,6 @@ public:
     const StringRange& GetValue() const { return mValue; }
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
@@ -68,7 +66,6 @@ public:
     const StringRange& GetWidth() const { return mWidthText; }
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
@@ -106,6 +103,7 @@ public:
     const StringRange& GetValue() const;
 
 protected:
+    // Re-creates the parser in its mode.
     void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 

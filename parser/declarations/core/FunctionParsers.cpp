@@ -144,49 +144,9 @@ const FunctionPointerParser& FunctionParameterParser::GetFunctionPointerParamete
     return GetOrEmpty(mFunctionPointer);
 }
 
-const ClassParser& FunctionParameterParser::GetClass() const
-{
-    return GetOrEmpty(mClass);
-}
-
-const StructParser& FunctionParameterParser::GetStruct() const
-{
-    return GetOrEmpty(mStruct);
-}
-
-const UnionParser& FunctionParameterParser::GetUnion() const
-{
-    return GetOrEmpty(mUnion);
-}
-
-const EnumParser& FunctionParameterParser::GetEnum() const
-{
-    return GetOrEmpty(mEnum);
-}
-
-const InterfaceParser& FunctionParameterParser::GetInterface() const
-{
-    return GetOrEmpty(mInterface);
-}
-
 void FunctionParameterParser::OnResetMatch()
 {
-    ReleaseChild(mFunctionPointer);
-    ReleaseChild(mClass);
-    ReleaseChild(mStruct);
-    ReleaseChild(mUnion);
-    ReleaseChild(mEnum);
-    ReleaseChild(mInterface);
-    ReleaseChild(mType);
-    ReleaseChild(mDeclarator);
-    ReleaseChild(mConst);
-    mVariadic = false;
-}
-
-bool FunctionParameterParser::ParseCompoundType(const char16_t*& p)
-{
-    return ParseChild(mClass, p) || ParseChild(mStruct, p) || ParseChild(mUnion, p) || ParseChild(mEnum, p) ||
-           ParseChild(mInterface, p);
+    Recreate(*this, mReturnParameter);
 }
 
 bool FunctionParameterParser::OnParse(const char16_t*& cursor)
@@ -264,21 +224,6 @@ const FunctionParameterParser& FunctionPointerParser::GetReturnType() const
     return mReturnType ? *mReturnType : emptyReturnType;
 }
 
-void FunctionPointerParser::OnResetMatch()
-{
-    mReturnsFunction = false;
-    mConvention = CallingConventionNone;
-    ReleaseChild(mCallingConvention);
-    mName.ResetMatch();
-    ReleaseChild(mReturnType);
-    ReleaseChild(mPointers);
-    ReleaseChild(mArrays);
-    ReleaseChild(mParameters);
-    ReleaseChild(mConst);
-    ReleaseChild(mReturnFunctionParameters);
-    ReleaseChild(mSecondConst);
-}
-
 void FunctionPointerParser::ParseCallingConventions(const char16_t*& p)
 {
     while (ParseChild(mCallingConvention, p))
@@ -351,14 +296,6 @@ bool FunctionPointerParser::OnParse(const char16_t*& cursor)
 
 // ---- CastingFunctionDeclarationParser ----
 
-void CastingFunctionDeclarationParser::OnResetMatch()
-{
-    mTargetType.ResetMatch();
-    mTargetMarks.ResetMatch();
-    mQualifiers.ResetMatch();
-    mConst.ResetMatch();
-}
-
 bool CastingFunctionDeclarationParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
@@ -373,8 +310,6 @@ bool CastingFunctionDeclarationParser::OnParse(const char16_t*& cursor)
 }
 
 // ---- OperatorOverloadFunctionNameParser ----
-
-void OperatorOverloadFunctionNameParser::OnResetMatch() {}
 
 bool OperatorOverloadFunctionNameParser::OnParse(const char16_t*& cursor)
 {
@@ -457,35 +392,6 @@ bool FunctionDeclarationParser::IsTemplated() const
 {
     return IsChildMatch(mTemplateHead) || HasTemplateArguments(GetOrEmpty(mQualifiers)) ||
            (mConversionOperator && HasTemplateArguments(mConversionOperator->GetNamespace()));
-}
-
-void FunctionDeclarationParser::OnResetMatch()
-{
-    ReleaseChild(mConst);
-    ReleaseChild(mExtern);
-    ReleaseChild(mStatic);
-    ReleaseChild(mInline);
-    ReleaseChild(mExplicit);
-    ReleaseChild(mVirtual);
-    mReturnType.ResetMatch();
-    ReleaseChild(mName);
-    ReleaseChild(mCallingConvention);
-    ReleaseChild(mBody);
-    ReleaseChild(mParameters);
-    ReleaseChild(mOperatorName);
-    ReleaseChild(mTemplateHead);
-    ReleaseChild(mTemplateArguments);
-    ReleaseChild(mConversionOperator);
-    ReleaseChild(mQualifiers);
-    ReleaseChild(mFriend);
-    ReleaseChild(mDeclspec);
-    ReleaseChild(mInnerCallingConvention);
-    ReleaseChild(mReturnFunctionParameters);
-    mPure = false;
-    mDestructor = false;
-    mNoConstructorForm = false;
-    mReturnsFunctionPointer = false;
-    mConvention = CallingConventionNone;
 }
 
 bool FunctionDeclarationParser::ParseSpecifier(const char16_t*& p)
@@ -669,20 +575,6 @@ bool FunctionDeclarationParser::OnParse(const char16_t*& cursor)
 }
 
 // ---- FunctionDeclarationNoBrackets ----
-
-void FunctionDeclarationNoBrackets::OnResetMatch()
-{
-    mConst.ResetMatch();
-    mTrailingConst.ResetMatch();
-    mExtern.ResetMatch();
-    mStatic.ResetMatch();
-    mInline.ResetMatch();
-    mVirtual.ResetMatch();
-    mName.ResetMatch();
-    mReturnType.ResetMatch();
-    mQualifiers.ResetMatch();
-    mMarks.ResetMatch();
-}
 
 bool FunctionDeclarationNoBrackets::OnParse(const char16_t*& cursor)
 {

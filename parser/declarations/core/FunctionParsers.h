@@ -66,27 +66,14 @@ public:
     // The parameter's function-pointer type; unmatched for other parameters.
     const FunctionPointerParser& GetFunctionPointerParameterType() const;
 
-    const ClassParser& GetClass() const override;
-    const StructParser& GetStruct() const override;
-    const UnionParser& GetUnion() const override;
-    const EnumParser& GetEnum() const override;
-    const InterfaceParser& GetInterface() const override;
-
 protected:
+    // Re-creates the parser in its mode.
     void OnResetMatch() override;
     // Throws ParametersNestedTooDeeply beyond MaxNestingDepth.
     bool OnParse(const char16_t*& cursor) override;
 
 private:
-    // Tries the compound types in the order class, struct, union, enum, interface.
-    bool ParseCompoundType(const char16_t*& p);
-
     ChildSlot<FunctionPointerParser> mFunctionPointer;
-    ChildSlot<ClassParser> mClass;
-    ChildSlot<StructParser> mStruct;
-    ChildSlot<UnionParser> mUnion;
-    ChildSlot<EnumParser> mEnum;
-    ChildSlot<InterfaceParser> mInterface;
     ChildSlot<VariableTypeParser> mType;
     ChildSlot<VariableNameParser> mDeclarator;
     ChildSlot<ConstParser> mConst;
@@ -136,7 +123,6 @@ public:
     bool ReturnsFunction() const { return mReturnsFunction; }
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
@@ -171,7 +157,6 @@ public:
     const NamespaceResolutionParserList& GetNamespace() const { return mQualifiers; }
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
@@ -189,7 +174,6 @@ private:
 class OperatorOverloadFunctionNameParser final : public PooledParser<OperatorOverloadFunctionNameParser>
 {
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 };
 
@@ -246,7 +230,6 @@ public:
     const DeclspecParser& GetDeclspec() const { return GetOrEmpty(mDeclspec); }
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
@@ -294,7 +277,6 @@ private:
 class FunctionDeclarationNoBrackets final : public PooledParser<FunctionDeclarationNoBrackets>
 {
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:

@@ -55,16 +55,14 @@ bool MatchKeyword(const char16_t*& cursor, const char16_t* keyword)
     return true;
 }
 
-void KeywordParser::OnResetMatch() {}
+void KeywordParser::OnResetMatch()
+{
+    Recreate(*this, mKeyword);
+}
 
 bool KeywordParser::OnParse(const char16_t*& cursor)
 {
     return MatchKeyword(cursor, mKeyword);
-}
-
-void ExternParser::OnResetMatch()
-{
-    mExternC = false;
 }
 
 bool ExternParser::OnParse(const char16_t*& cursor)
@@ -81,8 +79,6 @@ bool ExternParser::OnParse(const char16_t*& cursor)
     return true;
 }
 
-void InlineParser::OnResetMatch() {}
-
 bool InlineParser::OnParse(const char16_t*& cursor)
 {
     static const char16_t* const spellings[] = {u"inline", u"__inline", u"__forceinline", u"_inline",
@@ -90,17 +86,10 @@ bool InlineParser::OnParse(const char16_t*& cursor)
     return MatchAnySpelling(cursor, spellings);
 }
 
-void InterfaceKeywordParser::OnResetMatch() {}
-
 bool InterfaceKeywordParser::OnParse(const char16_t*& cursor)
 {
     static const char16_t* const spellings[] = {u"__interface", u"interface", nullptr};
     return MatchAnySpelling(cursor, spellings);
-}
-
-void CompilerSymbolKeywordParser::OnResetMatch()
-{
-    mName.ResetMatch();
 }
 
 bool CompilerSymbolKeywordParser::OnParse(const char16_t*& cursor)
@@ -115,7 +104,7 @@ bool CompilerSymbolKeywordParser::OnParse(const char16_t*& cursor)
     {
         ++p;
     }
-    if (!mName.Parse(p))
+    if (!MatchKeyword(p, mName))
     {
         return false;
     }

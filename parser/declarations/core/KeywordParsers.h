@@ -27,6 +27,7 @@ public:
     const char16_t* GetKeyword() const { return mKeyword; }
 
 protected:
+    // Re-creates the parser with its keyword.
     void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
@@ -284,7 +285,6 @@ public:
     bool IsExternC() const { return mExternC; }
 
 protected:
-    void OnResetMatch() override;
     // Throws "Mismatched quotation marks" when the literal after "extern" is not closed.
     bool OnParse(const char16_t*& cursor) override;
 
@@ -296,7 +296,6 @@ private:
 class InlineParser final : public PooledParser<InlineParser>
 {
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 };
 
@@ -304,7 +303,6 @@ protected:
 class InterfaceKeywordParser final : public PooledParser<InterfaceKeywordParser>
 {
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 };
 
@@ -316,11 +314,10 @@ protected:
     // `name`: the convention's name without leading underscores, outliving the parser.
     explicit CompilerSymbolKeywordParser(const char16_t* name) : mName(name) {}
 
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
-    KeywordParser mName;
+    const char16_t* mName;
 };
 
 // '_stdcall' | '__stdcall'

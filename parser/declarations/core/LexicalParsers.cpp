@@ -28,8 +28,6 @@ RecursionLimit BracketNesting(BracketParser::MaxNestingDepth, BracketsNestedTooD
 
 } // namespace
 
-void SymbolParser::OnResetMatch() {}
-
 bool SymbolParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
@@ -44,8 +42,6 @@ bool SymbolParser::OnParse(const char16_t*& cursor)
     cursor = p;
     return true;
 }
-
-void NumberParser::OnResetMatch() {}
 
 bool NumberParser::OnParse(const char16_t*& cursor)
 {
@@ -77,7 +73,10 @@ bool NumberParser::OnParse(const char16_t*& cursor)
     return true;
 }
 
-void StringLiteralParser::OnResetMatch() {}
+void StringLiteralParser::OnResetMatch()
+{
+    Recreate(*this, mQuote);
+}
 
 bool StringLiteralParser::OnParse(const char16_t*& cursor)
 {
@@ -126,7 +125,10 @@ bool StringMapParser::MatchString(const char16_t*& cursor) const
     return false;
 }
 
-void StringMapParser::OnResetMatch() {}
+void StringMapParser::OnResetMatch()
+{
+    Recreate(*this, std::move(mStrings));
+}
 
 bool StringMapParser::OnParse(const char16_t*& cursor)
 {
@@ -154,7 +156,7 @@ const StringMapParser& StandardTypeNames()
 
 void BracketParser::OnResetMatch()
 {
-    mValue = StringRange();
+    Recreate(*this, mOpen, mClose);
 }
 
 bool BracketParser::OnParse(const char16_t*& cursor)
@@ -203,20 +205,9 @@ const StringRange& TemplateParametersParser::GetValue() const
     return GetOrEmpty(mBrackets).GetValue();
 }
 
-void TemplateParametersParser::OnResetMatch()
-{
-    ReleaseChild(mBrackets);
-}
-
 bool TemplateParametersParser::OnParse(const char16_t*& cursor)
 {
     return ParseChild(mBrackets, cursor, u'<', u'>');
-}
-
-void NamespaceResolutionParser::OnResetMatch()
-{
-    mName.ResetMatch();
-    mTemplateArguments.ResetMatch();
 }
 
 bool NamespaceResolutionParser::OnParse(const char16_t*& cursor)
@@ -239,12 +230,6 @@ bool NamespaceResolutionParser::OnParse(const char16_t*& cursor)
 bool NamespaceResolutionParserList::OnParse(const char16_t*& cursor)
 {
     return ParseOneOrMore(cursor);
-}
-
-void TemplateDefinitionParser::OnResetMatch()
-{
-    ReleaseChild(mTemplateKeyword);
-    ReleaseChild(mTemplateParameters);
 }
 
 bool TemplateDefinitionParser::OnParse(const char16_t*& cursor)

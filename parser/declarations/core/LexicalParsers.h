@@ -23,7 +23,6 @@ inline constexpr char16_t BracketsNestedTooDeeply[] = u"Bracket groups nested to
 class SymbolParser final : public PooledParser<SymbolParser>
 {
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 };
 
@@ -32,7 +31,6 @@ protected:
 class NumberParser final : public PooledParser<NumberParser>
 {
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 };
 
@@ -47,6 +45,7 @@ public:
     char16_t GetQuote() const { return mQuote; }
 
 protected:
+    // Re-creates the parser with its quote.
     void OnResetMatch() override;
     // Throws "Mismatched quotation marks", at the "L" or the opening quote, when the text ends
     // before the closing quote (an escaping backslash as the last code unit included).
@@ -61,6 +60,9 @@ private:
 class StringMapParser final : public PooledParser<StringMapParser>
 {
 public:
+    // A parser of the strings of `strings` in their order; more may be appended right after.
+    explicit StringMapParser(std::vector<std::u16string> strings = {}) : mStrings(std::move(strings)) {}
+
     // Adds `text` at the end of the list; filled once, right after construction.
     void Append(std::u16string_view text);
     // Matches the first string of the list at `cursor` as MatchKeyword does, without recording a
@@ -68,6 +70,7 @@ public:
     bool MatchString(const char16_t*& cursor) const;
 
 protected:
+    // Re-creates the parser with its list.
     void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
@@ -96,6 +99,7 @@ public:
     const StringRange& GetValue() const { return mValue; }
 
 protected:
+    // Re-creates the parser with its brackets.
     void OnResetMatch() override;
     // Throws BracketsNestedTooDeeply at the innermost opening bracket beyond MaxNestingDepth.
     bool OnParse(const char16_t*& cursor) override;
@@ -138,7 +142,6 @@ public:
     const StringRange& GetValue() const;
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
@@ -156,7 +159,6 @@ public:
     const TemplateParametersParser& GetTemplateArguments() const { return mTemplateArguments; }
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
@@ -183,7 +185,6 @@ public:
     const TemplateParametersParser& GetTemplateParameters() const { return GetOrEmpty(mTemplateParameters); }
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:

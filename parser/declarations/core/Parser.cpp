@@ -60,8 +60,9 @@ void ParserBase::ResetMatch()
         return;
     }
     mMatch = StringRange();
-    OnResetMatch();
     mFresh = true;
+    // Last: the object may be re-created, and is not to be touched through this base afterwards.
+    OnResetMatch();
 }
 
 RecursionGuard::RecursionGuard(RecursionLimit& limit, const char16_t* position) : mLimit(limit)

@@ -9,15 +9,23 @@
 // Children are held embedded (a member object), owned (a ChildSlot, filled on demand from the
 // child class's pool) or local (an object inside one OnParse). A class that holds a ChildSlot of a
 // class that is incomplete in its header declares its destructor there and defines it in its .cpp.
+//
+// A parser is reset by re-creating it: the object is destroyed and constructed again in place, so
+// that every member a parse sets (children, ranges, flags, values) returns to its constructed state
+// without being listed a second time. ConcreteParser does this for every class; a class constructed
+// with parameters overrides OnResetMatch to pass them again (Recreate), and a list only empties
+// itself, keeping its chunks for the next fill.
 #pragma once
 
 #include "parser/declarations/core/Pools.h"
 
+#include <cassert>
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 namespace CppParser
@@ -143,13 +151,15 @@ public:
     const StringRange& GetMatch() const { return mMatch; }
     // True after construction and after ResetMatch, until the next Parse.
     bool IsFresh() const { return mFresh; }
-    // Returns a parser that has been parsed to the state of a new one: empties the match and calls
-    // OnResetMatch. Does nothing on a fresh parser.
+    // Returns a parser that has been parsed to the state of a new one: empties the match, sets the
+    // fresh flag and calls OnResetMatch, which may re-create the object. Does nothing on a fresh
+    // parser.
     void ResetMatch();
 
 protected:
-    // Returns the parser's own state to that of a new object: releases owned children, resets
-    // embedded ones, clears recorded ranges, flags and values.
+    // Returns the parser's own state to that of a new object: owned children released, embedded
+    // ones reset, recorded ranges, flags and values cleared. ConcreteParser implements it for every
+    // parser class.
     virtual void OnResetMatch() = 0;
     // The grammar of the class: recognises its construct exactly at `cursor` (no leading white space
     // skipped unless the grammar says so); returns true with `cursor` after what it consumed, or
@@ -165,9 +175,41 @@ private:
 // to it when the slot is reset or destroyed.
 template <class T> using ChildSlot = std::unique_ptr<T>;
 
+template <class T> class ParserListBase;
+
+// Re-creates `parser` as a new object of its class, constructed in the same place from `arguments`
+// (taken by value, so they may name the parser's own members). T must be the dynamic type of
+// `parser`, and the caller must not touch the object through a base class pointer afterwards.
+template <class T, class... Args> void Recreate(T& parser, Args... arguments)
+{
+    assert(typeid(parser) == typeid(T));
+    std::destroy_at(&parser);
+    std::construct_at(&parser, std::move(arguments)...);
+}
+
+// The base of every concrete parser class Derived (derived from Base): it names Derived as the
+// class a ChildSlot may hold, and resets an object by re-creating it with the default constructor.
+template <class Derived, class Base = ParserBase> class ConcreteParser : public Base
+{
+public:
+    using Base::Base;
+    using OwnedType = Derived;
+
+protected:
+    void OnResetMatch() override { Recreate(static_cast<Derived&>(*this)); }
+};
+
+// A list's recorded state is its elements: its reset only empties it (ParserListBase).
+template <class Derived, class T> class ConcreteParser<Derived, ParserListBase<T>> : public ParserListBase<T>
+{
+public:
+    using OwnedType = Derived;
+};
+
 // True for a class that may be held in a ChildSlot: one that names itself as its allocation
 // owner, through PooledParser (or, for the few heap-allocated parsers, HeapAllocatedParser). A class
-// derived from a pooled class without a pool of its own names its base and is refused.
+// derived from a pooled class without a pool of its own names its base and is refused; it would not
+// re-create itself on a reset either.
 template <class T>
 concept OwnedChildParser = std::is_same_v<typename T::OwnedType, T>;
 
@@ -175,11 +217,10 @@ concept OwnedChildParser = std::is_same_v<typename T::OwnedType, T>;
 // allocated from and released to ParserMemoryPool<Derived>, whoever creates them.
 //   class SymbolParser final : public PooledParser<SymbolParser> { ... };
 //   class RoundBracketParser final : public PooledParser<RoundBracketParser, BracketParser> { ... };
-template <class Derived, class Base = ParserBase> class PooledParser : public Base
+template <class Derived, class Base = ParserBase> class PooledParser : public ConcreteParser<Derived, Base>
 {
 public:
-    using Base::Base;
-    using OwnedType = Derived;
+    using ConcreteParser<Derived, Base>::ConcreteParser;
 
     static void* operator new(std::size_t size)
     {
@@ -191,11 +232,11 @@ public:
 };
 
 // The base of an owned parser class that is allocated from the ordinary heap instead of a pool.
-template <class Derived, class Base = ParserBase> class HeapAllocatedParser : public Base
+template <class Derived, class Base = ParserBase>
+class HeapAllocatedParser : public ConcreteParser<Derived, Base>
 {
 public:
-    using Base::Base;
-    using OwnedType = Derived;
+    using ConcreteParser<Derived, Base>::ConcreteParser;
 };
 
 // A new owned object of T constructed from `args` (from T's pool for a pooled class).
@@ -323,7 +364,7 @@ protected:
     ParserListBase() : Queue(mFirstChunk) {}
 
     // Empties the list, returning every element to its pool; the chunks stay for reuse.
-    void OnResetMatch() override { DestroyElements(); }
+    void OnResetMatch() final { DestroyElements(); }
 
     // Appends `element`, which the list then owns; throws std::bad_alloc when a chunk cannot be had
     // (the element is then released).

@@ -5,13 +5,6 @@
 namespace CppParser
 {
 
-void UserDefinedVariableTypeParser::OnResetMatch()
-{
-    mName.ResetMatch();
-    mTemplateArguments.ResetMatch();
-    mQualifiers.ResetMatch();
-}
-
 // Qualifiers, name and template arguments, each optional; fails when together they consumed
 // nothing.
 bool UserDefinedVariableTypeParser::OnParse(const char16_t*& cursor)
@@ -28,11 +21,6 @@ bool UserDefinedVariableTypeParser::OnParse(const char16_t*& cursor)
     return true;
 }
 
-void DeclspecParser::OnResetMatch()
-{
-    mArguments.ResetMatch();
-}
-
 bool DeclspecParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
@@ -46,12 +34,7 @@ bool DeclspecParser::OnParse(const char16_t*& cursor)
 
 void CallingConventionParser::OnResetMatch()
 {
-    ReleaseChild(mStdcall);
-    ReleaseChild(mFastcall);
-    ReleaseChild(mCdecl);
-    ReleaseChild(mClrCall);
-    ReleaseChild(mThisCall);
-    mConvention = CallingConventionCdecl;
+    Recreate(*this, CallingConventionCdecl);
 }
 
 // The value reflects every keyword this object has read, by priority, so `__cdecl __stdcall` read
@@ -91,18 +74,6 @@ bool CallingConventionParser::OnParse(const char16_t*& cursor)
 bool VariableTypeParser::IsTemplated() const
 {
     return GetOrEmpty(mUserType).GetTemplateArguments().IsMatch() || IsChildMatch(mTemplateHead);
-}
-
-void VariableTypeParser::OnResetMatch()
-{
-    ReleaseChild(mConst);
-    ReleaseChild(mSigned);
-    ReleaseChild(mUnsigned);
-    ReleaseChild(mLong);
-    mTypeName = StringRange();
-    ReleaseChild(mUserType);
-    ReleaseChild(mVolatile);
-    ReleaseChild(mTemplateHead);
 }
 
 bool VariableTypeParser::ParseLeadingModifier(const char16_t*& p)

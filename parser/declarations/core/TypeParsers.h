@@ -37,7 +37,6 @@ public:
     const NamespaceResolutionParserList& GetNamespace() const { return mQualifiers; }
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
@@ -54,7 +53,6 @@ public:
     const StringRange& GetValue() const { return mArguments.GetValue(); }
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
@@ -67,15 +65,23 @@ private:
 class CallingConventionParser final : public PooledParser<CallingConventionParser>
 {
 public:
+    // A parser whose value is `convention` until it reads a keyword: CallingConventionNone for a new
+    // parser, CallingConventionCdecl for one re-created by a reset.
+    explicit CallingConventionParser(_CallingConvention convention = CallingConventionNone)
+        : mConvention(convention)
+    {
+    }
+
     // CallingConventionNone before the first parse; CallingConventionCdecl after a reset.
     _CallingConvention GetConvention() const { return mConvention; }
 
 protected:
+    // Re-creates the parser with the value CallingConventionCdecl.
     void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
-    _CallingConvention mConvention = CallingConventionNone;
+    _CallingConvention mConvention;
     ChildSlot<StdcallKeywordParser> mStdcall;
     ChildSlot<FastcallKeywordParser> mFastcall;
     ChildSlot<CdeclKeywordParser> mCdecl;
@@ -109,7 +115,6 @@ public:
     const NamespaceResolutionParserList& GetNamespace() const { return GetOrEmpty(mUserType).GetNamespace(); }
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
