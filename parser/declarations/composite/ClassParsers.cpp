@@ -80,13 +80,19 @@ bool ClassAndStructInheritanceParserList::OnParse(const char16_t*& cursor)
     return true;
 }
 
-ClassAndStructSectionParser::ClassAndStructSectionParser(Access defaultAccess) : mCurrentAccess(defaultAccess)
+ClassAndStructContentsParser::ClassAndStructContentsParser(MemberAccess defaultAccess)
+    : mDefaultAccess(defaultAccess), mCurrentAccess(defaultAccess)
 {
 }
 
-ClassAndStructSectionParser::~ClassAndStructSectionParser() = default;
+ClassAndStructContentsParser::~ClassAndStructContentsParser() = default;
 
-bool ClassAndStructSectionParser::ParseSection(const char16_t*& cursor)
+void ClassAndStructContentsParser::OnResetMatch()
+{
+    Recreate(*this, mDefaultAccess);
+}
+
+bool ClassAndStructContentsParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
     DeclspecParser declspec;
@@ -139,16 +145,16 @@ bool ClassAndStructSectionParser::ParseSection(const char16_t*& cursor)
     return true;
 }
 
-bool ClassAndStructSectionParser::ParseMemberItem(const char16_t*& c)
+bool ClassAndStructContentsParser::ParseMemberItem(const char16_t*& c)
 {
     static constexpr struct
     {
         int (*parse)(const char16_t*&);
-        Access access;
+        MemberAccess access;
     } labels[] = {
-        {ParseAccessLabel<PublicParser>, Access::Public},
-        {ParseAccessLabel<ProtectedParser>, Access::Protected},
-        {ParseAccessLabel<PrivateParser>, Access::Private},
+        {ParseAccessLabel<PublicParser>, MemberAccess::Public},
+        {ParseAccessLabel<ProtectedParser>, MemberAccess::Protected},
+        {ParseAccessLabel<PrivateParser>, MemberAccess::Private},
     };
     for (const auto& label : labels)
     {
@@ -173,6 +179,14 @@ bool ClassAndStructSectionParser::ParseMemberItem(const char16_t*& c)
         mElementAccessList.push_back(mCurrentAccess);
     }
     return true;
+}
+
+ClassAndStructSectionParser::ClassAndStructSectionParser() = default;
+ClassAndStructSectionParser::~ClassAndStructSectionParser() = default;
+
+bool ClassAndStructSectionParser::ParseSection(const char16_t*& cursor, Access defaultAccess)
+{
+    return ParseKeptChild(mContents, cursor, defaultAccess);
 }
 
 } // namespace CppParser

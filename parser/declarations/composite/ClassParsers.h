@@ -57,42 +57,39 @@ protected:
     bool OnParse(const char16_t*& cursor) override;
 };
 
+// The access of a member of a class, struct or interface; the values are those the loader maps to
+// its access types.
+enum class MemberAccess
+{
+    Public = 0,
+    Protected = 1,
+    Private = 2,
+};
+
 // { declspec } [ qualifiers ] [ name [ template-arguments ] [ bases ] ]
 //   ( '{' { ( 'public' | 'protected' | 'private' ) ':' | element } '}' [ ';' ] | [ ';' ] )
-// The part shared by class, struct and interface after their keyword; they differ only in the
-// default access of their members.
-class ClassAndStructSectionParser : public ParserBase
+// What follows the keyword of a class, struct or interface. Kept (KeptChildSlot): the alternatives
+// of a declaration read a templated type with its head and, as a function's return type, without
+// it, and share this part.
+class ClassAndStructContentsParser final : public PooledParser<ClassAndStructContentsParser>
 {
 public:
-    // The access of a member; the values are those the loader maps to its access types.
-    enum class Access
-    {
-        Public = 0,
-        Protected = 1,
-        Private = 2,
-    };
+    // Contents whose members before any label have `defaultAccess`.
+    explicit ClassAndStructContentsParser(MemberAccess defaultAccess = MemberAccess::Public);
+    ~ClassAndStructContentsParser() override;
 
-    ~ClassAndStructSectionParser() override;
-
-    // The type's name; empty for an anonymous type.
     const StringRange& GetName() const { return mName.GetMatch(); }
-    // The qualification before the name, as in `A::B::`; empty when none.
     const NamespaceResolutionParserList& GetNamespace() const { return mNamespace; }
-    // True when no body followed the name.
     bool IsForwardDeclaration() const { return mForwardDeclaration; }
-    // The base classes; empty when none.
     const ClassAndStructInheritanceParserList& GetInheritance() const { return mInheritance; }
-    // The member declarations in source order.
     const ParserElementList& GetElements() const { return mElements; }
-    // The access of each member declaration, parallel to GetElements().
-    const std::vector<Access>& GetElementAccessList() const { return mElementAccessList; }
+    const std::vector<MemberAccess>& GetElementAccessList() const { return mElementAccessList; }
 
 protected:
-    // A section whose members before any label have `defaultAccess`.
-    explicit ClassAndStructSectionParser(Access defaultAccess);
-
-    // Parses the section after the keyword at `cursor`; lets a member's CppParser::Exception through.
-    bool ParseSection(const char16_t*& cursor);
+    // Re-creates the parser with its default access.
+    void OnResetMatch() override;
+    // Lets a member's CppParser::Exception through.
+    bool OnParse(const char16_t*& cursor) override;
 
 private:
     // One access label or member declaration at `c`; false when neither parses.
@@ -101,13 +98,53 @@ private:
     ClassAndStructInheritanceParserList mInheritance;
     TemplateParametersParser mTemplateArguments;
     NamespaceResolutionParserList mNamespace;
-    Access mCurrentAccess;
+    MemberAccess mDefaultAccess;
+    MemberAccess mCurrentAccess;
     SymbolParser mName;
     ParserElementList mElements;
-    // A vector rather than a deque: a deque allocates on construction, and a class parser is made
-    // for every declaration and parameter that might be one.
-    std::vector<Access> mElementAccessList;
+    // A vector rather than a deque: a deque allocates on construction.
+    std::vector<MemberAccess> mElementAccessList;
     bool mForwardDeclaration = false;
+};
+
+// keyword contents
+// The part shared by class, struct and interface: their contents after the keyword, read through
+// these accessors.
+class ClassAndStructSectionParser : public ParserBase
+{
+public:
+    using Access = MemberAccess;
+
+    ~ClassAndStructSectionParser() override;
+
+    // The type's name; empty for an anonymous type.
+    const StringRange& GetName() const { return GetOrEmpty(mContents).GetName(); }
+    // The qualification before the name, as in `A::B::`; empty when none.
+    const NamespaceResolutionParserList& GetNamespace() const { return GetOrEmpty(mContents).GetNamespace(); }
+    // True when no body followed the name.
+    bool IsForwardDeclaration() const { return GetOrEmpty(mContents).IsForwardDeclaration(); }
+    // The base classes; empty when none.
+    const ClassAndStructInheritanceParserList& GetInheritance() const
+    {
+        return GetOrEmpty(mContents).GetInheritance();
+    }
+    // The member declarations in source order.
+    const ParserElementList& GetElements() const { return GetOrEmpty(mContents).GetElements(); }
+    // The access of each member declaration, parallel to GetElements().
+    const std::vector<Access>& GetElementAccessList() const
+    {
+        return GetOrEmpty(mContents).GetElementAccessList();
+    }
+
+protected:
+    ClassAndStructSectionParser();
+
+    // Parses the contents after the keyword at `cursor`, their members before any label having
+    // `defaultAccess`; lets a member's CppParser::Exception through.
+    bool ParseSection(const char16_t*& cursor, Access defaultAccess);
+
+private:
+    KeptChildSlot<ClassAndStructContentsParser> mContents;
 };
 
 // [ template-head ] Keyword section
@@ -117,8 +154,6 @@ template <class Derived, class Keyword, ClassAndStructSectionParser::Access Defa
 class TaggedSectionParser : public PooledParser<Derived, ClassAndStructSectionParser>
 {
 public:
-    TaggedSectionParser() : PooledParser<Derived, ClassAndStructSectionParser>(DefaultAccess) {}
-
     // True when a template head came before the keyword.
     bool IsTemplated() const { return mTemplate.IsTemplated(); }
 
@@ -131,7 +166,7 @@ protected:
             mTemplate.Parse(c);
         }
         Keyword keyword;
-        if (!keyword.Parse(c) || !this->ParseSection(c))
+        if (!keyword.Parse(c) || !this->ParseSection(c, DefaultAccess))
         {
             return false;
         }

@@ -34,7 +34,7 @@ protected:
     DefinitionContainerBase& operator=(const DefinitionContainerBase&) = delete;
 
     // Parses a class, struct, union, enum or interface at `p`, each tried only where its keyword
-    // (or a template head before it) can start; true when one matched, which is then held. Lets a
+    // (or a template head before it) stands; true when one matched, which is then held. Lets a
     // member's CppParser::Exception through.
     bool ParseCompoundType(const char16_t*& p);
     // True when a compound type is held.
@@ -44,7 +44,8 @@ private:
     ChildSlot<ClassParser> mClass;
     ChildSlot<StructParser> mStruct;
     ChildSlot<UnionParser> mUnion;
-    ChildSlot<EnumParser> mEnum;
+    // Kept: an enum's position alone decides its parse (the others keep their contents).
+    KeptChildSlot<EnumParser> mEnum;
     ChildSlot<InterfaceParser> mInterface;
 };
 

@@ -333,6 +333,7 @@ bool ParserElement::OnParse(const char16_t*& cursor)
 {
     const char16_t* const p = cursor;
     RecursionGuard level(ElementDepth, p);
+    const KeptParseScope keptParses;
     const char16_t* c = p;
     const auto endAfterDeprecated = [&]()
     {

@@ -8,21 +8,17 @@
 namespace CppParser
 {
 
-UnionParser::UnionParser() = default;
-UnionParser::~UnionParser() = default;
+UntemplatedUnionParser::UntemplatedUnionParser() = default;
+UntemplatedUnionParser::~UntemplatedUnionParser() = default;
 
-const ParserElementList& UnionParser::GetElements() const
+const ParserElementList& UntemplatedUnionParser::GetElements() const
 {
     return GetOrEmpty(mElements);
 }
 
-bool UnionParser::OnParse(const char16_t*& cursor)
+bool UntemplatedUnionParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
-    if (*c == u't')
-    {
-        ParseChild(mTemplate, c);
-    }
     UnionKeywordParser keyword;
     if (!keyword.Parse(c))
     {
@@ -63,6 +59,24 @@ bool UnionParser::OnParse(const char16_t*& cursor)
         StepOver(c);
     }
     mForwardDeclaration = true;
+    cursor = c;
+    return true;
+}
+
+UnionParser::UnionParser() = default;
+UnionParser::~UnionParser() = default;
+
+bool UnionParser::OnParse(const char16_t*& cursor)
+{
+    const char16_t* c = cursor;
+    if (*c == u't')
+    {
+        ParseChild(mTemplate, c);
+    }
+    if (!ParseKeptChild(mContents, c))
+    {
+        return false;
+    }
     cursor = c;
     return true;
 }

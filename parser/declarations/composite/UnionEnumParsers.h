@@ -13,21 +13,19 @@ namespace CppParser
 
 class VariableAssignmentParser;
 
-// [ template-head ] 'union' { declspec } [ qualifiers ] [ name ] ( '{' { element } '}' [ ';' ] | [ ';' ] )
-class UnionParser final : public PooledParser<UnionParser>
+// 'union' { declspec } [ qualifiers ] [ name ] ( '{' { element } '}' [ ';' ] | [ ';' ] )
+// A union from its keyword on. Kept (KeptChildSlot): the alternatives of a declaration read a
+// templated union with its head and, as a function's return type, without it, and share this part.
+// No name is needed for the forward form: the keyword alone matches.
+class UntemplatedUnionParser final : public PooledParser<UntemplatedUnionParser>
 {
 public:
-    UnionParser();
-    ~UnionParser() override;
+    UntemplatedUnionParser();
+    ~UntemplatedUnionParser() override;
 
-    // True when no body followed.
     bool IsForwardDeclaration() const { return mForwardDeclaration; }
-    const TemplateDefinitionParser& GetTemplateDefinition() const { return GetOrEmpty(mTemplate); }
-    // The members in source order.
     const ParserElementList& GetElements() const;
-    // The union's name; empty for an anonymous union.
     const StringRange& GetName() const { return GetOrEmpty(mName).GetMatch(); }
-    // The qualification before the name; empty when none.
     const NamespaceResolutionParserList& GetNamespace() const { return GetOrEmpty(mNamespace); }
 
 protected:
@@ -35,11 +33,36 @@ protected:
     bool OnParse(const char16_t*& cursor) override;
 
 private:
-    ChildSlot<TemplateDefinitionParser> mTemplate;
     ChildSlot<SymbolParser> mName;
     ChildSlot<ParserElementList> mElements;
     ChildSlot<NamespaceResolutionParserList> mNamespace;
     bool mForwardDeclaration = false;
+};
+
+// [ template-head ] untemplated-union
+class UnionParser final : public PooledParser<UnionParser>
+{
+public:
+    UnionParser();
+    ~UnionParser() override;
+
+    // True when no body followed.
+    bool IsForwardDeclaration() const { return GetOrEmpty(mContents).IsForwardDeclaration(); }
+    const TemplateDefinitionParser& GetTemplateDefinition() const { return GetOrEmpty(mTemplate); }
+    // The members in source order.
+    const ParserElementList& GetElements() const { return GetOrEmpty(mContents).GetElements(); }
+    // The union's name; empty for an anonymous union.
+    const StringRange& GetName() const { return GetOrEmpty(mContents).GetName(); }
+    // The qualification before the name; empty when none.
+    const NamespaceResolutionParserList& GetNamespace() const { return GetOrEmpty(mContents).GetNamespace(); }
+
+protected:
+    // Lets a member's CppParser::Exception through.
+    bool OnParse(const char16_t*& cursor) override;
+
+private:
+    ChildSlot<TemplateDefinitionParser> mTemplate;
+    KeptChildSlot<UntemplatedUnionParser> mContents;
 };
 
 // name [ '=' initialiser ]

@@ -299,6 +299,99 @@ template <class T> bool IsChildMatch(const ChildSlot<T>& slot)
     return slot && slot->IsMatch();
 }
 
+// The parse of one declaration, for the life of the object: the results that KeptChildSlot keeps
+// meanwhile serve the declaration's other alternatives, and are freed when it ends. Scopes nest
+// with the declarations.
+class KeptParseScope
+{
+public:
+    KeptParseScope();
+    ~KeptParseScope();
+    KeptParseScope(const KeptParseScope&) = delete;
+    KeptParseScope& operator=(const KeptParseScope&) = delete;
+
+private:
+    std::size_t mMark;
+};
+
+// The alternatives of one declaration may parse the same construct at the same position again:
+// a compound type as the return type of a function pointer, of a function, then as the type
+// itself. A construct whose parse depends on nothing but its position is held in a KeptChildSlot:
+// when the slot goes while a declaration is being parsed, its child is kept for that declaration,
+// and ParseKeptChild at the same position takes it instead of parsing it again (and fails at once
+// where the parse failed before). Nested constructs are so parsed once per position, instead of
+// once per enclosing alternative, which is exponential in their depth.
+namespace KeptParses
+{
+// Keeps `parser`, parsed at its match, for the declaration being parsed; frees it when there is none.
+void Keep(std::unique_ptr<ParserBase> parser);
+// The parser of class `type` kept for `position`, taken out of the store, or null; `end` is then the
+// cursor after it. `failed` tells that a parse of that class at `position` failed before.
+std::unique_ptr<ParserBase> Take(const std::type_info& type, const char16_t* position, const char16_t*& end,
+                                 bool& failed);
+// Remembers that a parse of class `type` failed at `position`.
+void KeepFailure(const std::type_info& type, const char16_t* position);
+} // namespace KeptParses
+
+// An owned child (see ChildSlot) whose parse is kept when the slot goes during a declaration's parse.
+template <class T> class KeptChildSlot
+{
+public:
+    KeptChildSlot() = default;
+    ~KeptChildSlot() { KeptParses::Keep(std::move(mChild)); }
+    KeptChildSlot(const KeptChildSlot&) = delete;
+    KeptChildSlot& operator=(const KeptChildSlot&) = delete;
+
+    explicit operator bool() const { return static_cast<bool>(mChild); }
+    T& operator*() const { return *mChild; }
+    T* operator->() const { return mChild.get(); }
+
+private:
+    template <class U, class... Args>
+    friend bool ParseKeptChild(KeptChildSlot<U>& slot, const char16_t*& cursor, Args&&... args);
+
+    ChildSlot<T> mChild;
+};
+
+// Parses the child in `slot` at `cursor` as ParseChild does, but takes a child kept for `cursor`
+// instead of parsing a new one, and fails at once where one failed before. Returns the result of
+// Parse.
+template <class T, class... Args>
+bool ParseKeptChild(KeptChildSlot<T>& slot, const char16_t*& cursor, Args&&... args)
+{
+    if (!slot.mChild)
+    {
+        const char16_t* end = nullptr;
+        bool failed = false;
+        std::unique_ptr<ParserBase> kept = KeptParses::Take(typeid(T), cursor, end, failed);
+        if (failed)
+        {
+            return false;
+        }
+        if (kept)
+        {
+            slot.mChild.reset(static_cast<T*>(kept.release()));
+            cursor = end;
+            return true;
+        }
+    }
+    if (ParseChild(slot.mChild, cursor, std::forward<Args>(args)...))
+    {
+        return true;
+    }
+    if (!slot.mChild)
+    {
+        KeptParses::KeepFailure(typeid(T), cursor);
+    }
+    return false;
+}
+
+// The child in `slot`, or the shared empty instance of its class; never null.
+template <class T> const T& GetOrEmpty(const KeptChildSlot<T>& slot)
+{
+    return slot ? *slot : EmptyInstance<T>();
+}
+
 // The depth of one kind of grammar recursion (nested brackets, nested bodies, ...), with its limit
 // and the message to raise beyond it. One parse runs at a time, so a process-wide counter per kind
 // serves.

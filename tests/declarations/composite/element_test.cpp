@@ -142,6 +142,45 @@ TEST(ElementList, NestingEndsInAnErrorAtAFixedDepth)
               "Declarations nested too deeply");
 }
 
+// Every alternative of a declaration reads a templated type at its start again: as the return
+// type of a function pointer, of a function (without the head, which the function takes), then as
+// the type itself. Parsing the body anew for each would cost 3 to the power of the depth; these
+// texts would not finish.
+TEST(ElementList, NestedTypesParseEachBodyOnce)
+{
+    constexpr unsigned depth = 40;
+    const auto nested = [](const std::string& open, const std::string& close)
+    {
+        std::string text;
+        for (unsigned i = 0; i < depth; ++i)
+        {
+            text += "template <class T" + std::to_string(i) + "> " + open + " A" + std::to_string(i) + " { ";
+        }
+        text += "int x;";
+        for (unsigned i = 0; i < depth; ++i)
+        {
+            text += close;
+        }
+        return text;
+    };
+    struct Case
+    {
+        std::string text;
+        std::string kind;
+    };
+    const Case cases[] = {
+        {nested("struct", " };"), "struct"},       {nested("class", " };"), "class"},
+        {nested("union", " };"), "union"},         {nested("struct", " } f();"), "function"},
+        {nested("union", " } *f();"), "function"},
+    };
+    for (const Case& c : cases)
+    {
+        const ParsedText parsed(c.text);
+        ASSERT_EQ(parsed.size(), 1u) << c.text;
+        EXPECT_EQ(Kind(parsed[0]), c.kind) << c.text;
+    }
+}
+
 TEST(ElementList, UnclosedBlocksFailWithoutRescanning)
 {
     // Every inner block of a skipped body that is never closed would be rescanned from every
