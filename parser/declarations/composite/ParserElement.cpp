@@ -35,21 +35,123 @@ bool StartsCompoundType(const char16_t* c)
            interfaceKeyword.Parse(c);
 }
 
+// Steps over a calling-convention keyword at `c` (one or two underscores and the name); true when
+// it did.
+bool SkipCallingConvention(const char16_t*& c)
+{
+    if (*c != u'_')
+    {
+        return false;
+    }
+    const char16_t* t = c + (c[1] == u'_' ? 2 : 1);
+    for (const char16_t* name : {u"stdcall", u"fastcall", u"cdecl", u"clrcall", u"thiscall"})
+    {
+        if (MatchKeyword(t, name))
+        {
+            c = t;
+            return true;
+        }
+    }
+    return false;
+}
+
+// `c` moved past what a function declaration may have before its return type (declspecs, "extern"
+// with its linkage literal, "static", the inline spellings, "virtual", "explicit", "friend" and
+// calling conventions), or null where a literal after "extern" does not end: the parsers proper
+// report that.
+const char16_t* SkipFunctionSpecifiers(const char16_t* c)
+{
+    InlineParser inlineKeyword;
+    DeclspecParser declspec;
+    for (;;)
+    {
+        inlineKeyword.ResetMatch();
+        declspec.ResetMatch();
+        if (MatchKeyword(c, u"extern"))
+        {
+            StringLiteralParser linkage(u'"');
+            try
+            {
+                linkage.Parse(c);
+            }
+            catch (const Exception&)
+            {
+                return nullptr;
+            }
+        }
+        else if (!declspec.Parse(c) && !MatchKeyword(c, u"static") && !inlineKeyword.Parse(c) &&
+                 !MatchKeyword(c, u"virtual") && !MatchKeyword(c, u"explicit") &&
+                 !MatchKeyword(c, u"friend") && !SkipCallingConvention(c))
+        {
+            return c;
+        }
+    }
+}
+
+// The end of the brace block at `c` (just after its "}"), found by counting braces outside string
+// and character literals, as ScopeParser does; null when the block does not end within `reach`
+// code units, of which `read` counts those it took.
+const char16_t* BlockEnd(const char16_t* c, std::ptrdiff_t& read, std::ptrdiff_t reach)
+{
+    unsigned depth = 0;
+    for (; read < reach; ++read, ++c)
+    {
+        switch (*c)
+        {
+        case 0:
+            return nullptr;
+        case u'{':
+            ++depth;
+            break;
+        case u'}':
+            if (--depth == 0)
+            {
+                ++read;
+                return c + 1;
+            }
+            break;
+        case u'"':
+        case u'\'':
+        {
+            const char16_t quote = *c;
+            for (++c, ++read; *c != quote; ++c, ++read)
+            {
+                if (*c == u'\\')
+                {
+                    ++c;
+                    ++read;
+                }
+                if (*c == 0 || read >= reach)
+                {
+                    return nullptr;
+                }
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return nullptr;
+}
+
 // True when neither a function nor a function pointer can match the declaration at `c`: both need
-// a "(" after their return type, and none comes before the declaration ends at ";", "{" or "}".
-// The body of a compound type that the declaration starts with is stepped over, since it may be the
-// return type (`typedef struct S { ... } S, *PS;` has none after it). Text in which a "(" could hide
-// (a template head or argument list, a literal) answers false. Trying the two anyway costs most of
-// the parse: each builds its return type, and a type body in it is parsed once more for each, at
-// every level of nesting, which makes nested types cost exponential time.
+// a "(" after their return type, and none comes before the declaration ends at ";", "{" or "}". A
+// body may only belong to a compound return type, after the specifiers a function may have
+// (`inline struct S { int a; } *f(void);`); it is stepped over (`typedef struct S { ... } S, *PS;`
+// has no "(" after it). Text in which a "(" could hide (a template head or argument list, a
+// literal) answers false, and so does a declaration longer than the filter reads: the parsers
+// proper then decide, and parse a body once for all of them (KeptChildSlot). Trying the two costs
+// much of the parse: each builds its return type.
 bool CannotBeFunction(const char16_t* c)
 {
     if (*c == u't')
     {
         return false;
     }
-    bool bodyAllowed = StartsCompoundType(c);
-    for (;;)
+    const char16_t* const start = c;
+    bool bodySeen = false;
+    for (std::ptrdiff_t read = 0; read < LookAheadLimit;)
     {
         switch (*c)
         {
@@ -63,37 +165,39 @@ bool CannotBeFunction(const char16_t* c)
         case u'\'':
             return false;
         case u'{':
-            if (!bodyAllowed)
+        {
+            if (bodySeen)
             {
                 return true;
             }
-            bodyAllowed = false;
-            try
+            const char16_t* const returnType = SkipFunctionSpecifiers(start);
+            if (returnType != nullptr && !StartsCompoundType(returnType))
             {
-                ScopeParser body;
-                if (!body.Parse(c))
-                {
-                    return false;
-                }
+                return true;
             }
-            catch (const Exception&)
+            bodySeen = true;
+            c = BlockEnd(c, read, LookAheadLimit);
+            if (c == nullptr)
             {
-                // The parsers proper report the literal (or the nesting) where they meet it.
                 return false;
             }
             break;
+        }
         default:
             ++c;
+            ++read;
             break;
         }
     }
+    return false;
 }
 
 // True when the declaration at `c` may hold a parenthesised pointer or reference declarator: a "("
 // followed by optional calling conventions and "*" or "&". A function pointer and a function that
 // returns a pointer to an array both need one; without it they are not tried, for the same reason
-// as in CannotBeFunction. The scan keeps count of parentheses, so that a ";" inside a declspec's
-// argument does not end it, and answers true where it cannot see far enough.
+// as in CannotBeFunction. The body of a compound type the declaration starts with is stepped over.
+// The scan keeps count of parentheses, so that a ";" inside a declspec's argument does not end it,
+// and answers true where it cannot tell, beyond what it reads among them.
 bool MayHoldParenthesisedPointer(const char16_t* c)
 {
     if (*c == u't')
@@ -102,7 +206,7 @@ bool MayHoldParenthesisedPointer(const char16_t* c)
     }
     bool bodyAllowed = StartsCompoundType(c);
     unsigned depth = 0;
-    for (;;)
+    for (std::ptrdiff_t read = 0; read < LookAheadLimit;)
     {
         switch (*c)
         {
@@ -114,12 +218,10 @@ bool MayHoldParenthesisedPointer(const char16_t* c)
             {
                 return false;
             }
-            ++c;
             break;
         case u'{':
             if (depth != 0)
             {
-                ++c;
                 break;
             }
             if (!bodyAllowed)
@@ -127,19 +229,12 @@ bool MayHoldParenthesisedPointer(const char16_t* c)
                 return false;
             }
             bodyAllowed = false;
-            try
-            {
-                ScopeParser body;
-                if (!body.Parse(c))
-                {
-                    return true;
-                }
-            }
-            catch (const Exception&)
+            c = BlockEnd(c, read, LookAheadLimit);
+            if (c == nullptr)
             {
                 return true;
             }
-            break;
+            continue;
         case u'<':
         case u'"':
         case u'\'':
@@ -149,7 +244,6 @@ bool MayHoldParenthesisedPointer(const char16_t* c)
             {
                 --depth;
             }
-            ++c;
             break;
         case u'(':
         {
@@ -167,14 +261,15 @@ bool MayHoldParenthesisedPointer(const char16_t* c)
                 return true;
             }
             ++depth;
-            ++c;
             break;
         }
         default:
-            ++c;
             break;
         }
+        ++c;
+        ++read;
     }
+    return true;
 }
 
 // True when the text from `begin` to `end` ends with the word "const" and white space.
@@ -193,14 +288,15 @@ bool EndsWithConst(const char16_t* begin, const char16_t* end)
 // Steps over a declaration of the form `int Value const;` or `int Count { ... }`, which yields
 // nothing. It needs a brace block, or "const" right before the ";", where the declaration ends; a
 // scan that keeps count of parentheses finds that end, and the parser is made only when one of the
-// two stands there (or where a template argument list or a literal hides the end). The parser is
-// local rather than a member: it is large, and nothing of it is read.
+// two stands there (or where a template argument list or a literal hides the end, or the scan does
+// not reach it). The parser is local rather than a member: it is large, and nothing of it is read.
 bool SkipBracketlessFunction(const char16_t*& c)
 {
     if (*c != u't')
     {
         unsigned depth = 0;
-        for (const char16_t* t = c;; ++t)
+        const char16_t* t = c;
+        for (std::ptrdiff_t read = 0; read < LookAheadLimit; ++read, ++t)
         {
             if (*t == u'(')
             {

@@ -14,7 +14,10 @@ namespace
 {
 
 // Every recursion of the declaration grammar through parameters passes FunctionParameterParser:
-// function pointers inside parameters, compound types defined inside parameters.
+// function pointers inside parameters, compound types defined inside parameters. A return type
+// recurses only through the members of a compound type, whose declarations count their own depth:
+// it is not counted here, so that nested compound return types end in the message for nested
+// declarations.
 RecursionLimit ParameterNesting(FunctionParameterParser::MaxNestingDepth, ParametersNestedTooDeeply);
 
 // The characters of an operator name after "operator".
@@ -43,79 +46,35 @@ bool IsOperatorCharacter(char16_t c)
     }
 }
 
-// Moves `p` from an opening quote to its closing quote, over escaped code units; false when the text
-// ends first.
-bool SkipLiteral(const char16_t*& p)
-{
-    const char16_t quote = *p;
-    for (++p; *p != quote; ++p)
-    {
-        if (*p == u'\\')
-        {
-            ++p;
-        }
-        if (*p == 0)
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
 // False when the parameter at `p` cannot be of function-pointer type: it ends ("," or ")") before any
-// "(" outside braces. Trying the function pointer anyway would parse a type body in the parameter
-// twice, once as its return type and once for the parameter itself, at every level of nesting
-// (`void f(struct S { void g(struct T { ... } t); } s)`), which makes nested types cost exponential
-// time. Literals inside a body are stepped over; whatever the scan cannot judge (template arguments,
-// a literal outside a body, a ":" of base classes, an unclosed body or literal) answers true, and the
-// parsers proper decide.
+// "(". Trying the function pointer anyway costs a return type parse for every parameter. Whatever
+// the scan cannot judge (template arguments, a literal, a ":" of base classes, a body, text beyond
+// what it reads) answers true, and the parsers proper decide.
 bool CanBeFunctionPointer(const char16_t* p)
 {
-    unsigned braces = 0;
-    for (;; ++p)
+    for (std::ptrdiff_t read = 0; read < LookAheadLimit; ++read, ++p)
     {
         switch (*p)
         {
         case 0:
-            return braces != 0;
-        case u'{':
-            ++braces;
-            break;
         case u'}':
-            if (braces == 0)
-            {
-                return false;
-            }
-            --braces;
-            break;
+        case u',':
+        case u')':
+        case u';':
+            return false;
+        case u'{':
         case u'"':
         case u'\'':
-            if (braces == 0 || !SkipLiteral(p))
-            {
-                return true;
-            }
-            break;
         case u'(':
         case u'<':
         case u'[':
         case u':':
-            if (braces == 0)
-            {
-                return true;
-            }
-            break;
-        case u',':
-        case u')':
-        case u';':
-            if (braces == 0)
-            {
-                return false;
-            }
-            break;
+            return true;
         default:
             break;
         }
     }
+    return true;
 }
 
 // True when any qualifier of `qualifiers` has template arguments.
@@ -151,7 +110,16 @@ void FunctionParameterParser::OnResetMatch()
 
 bool FunctionParameterParser::OnParse(const char16_t*& cursor)
 {
-    RecursionGuard guard(ParameterNesting, cursor);
+    if (mReturnParameter)
+    {
+        return ParseParameter(cursor);
+    }
+    const RecursionGuard guard(ParameterNesting, cursor);
+    return ParseParameter(cursor);
+}
+
+bool FunctionParameterParser::ParseParameter(const char16_t*& cursor)
+{
     const char16_t* p = cursor;
     if (p[0] == u'.' && p[1] == u'.' && p[2] == u'.')
     {
@@ -325,13 +293,12 @@ bool OperatorOverloadFunctionNameParser::OnParse(const char16_t*& cursor)
     if (symbol.Parse(q) && (symbol.GetMatch() == u"new" || symbol.GetMatch() == u"delete"))
     {
         const char16_t* s = symbol.GetMatch().end();
-        while (*s != 0 && *s != u'(')
+        for (std::ptrdiff_t read = 0; *s != u'('; ++read, ++s)
         {
-            ++s;
-        }
-        if (*s == 0)
-        {
-            return false;
+            if (*s == 0 || read == LookAheadLimit)
+            {
+                return false;
+            }
         }
         cursor = s;
         return true;
@@ -552,14 +519,14 @@ bool FunctionDeclarationParser::OnParse(const char16_t*& cursor)
         }
     }
 
-    // Exception specifications, attributes and constructor initialisers are not read.
-    while (*p != 0 && *p != u';' && *p != u'{')
+    // Exception specifications, attributes and constructor initialisers are not read; the ";" or
+    // body must come within LookAheadLimit.
+    for (std::ptrdiff_t read = 0; *p != u';' && *p != u'{'; ++read, ++p)
     {
-        ++p;
-    }
-    if (*p == 0)
-    {
-        return false;
+        if (*p == 0 || read == LookAheadLimit)
+        {
+            return false;
+        }
     }
     if (SkipCharacter(p, u';'))
     {

@@ -38,7 +38,7 @@ class FunctionParameterParser final : public PooledParser<FunctionParameterParse
 {
 public:
     // Parameters inside function-pointer parameters (and compound types defined in parameters) may
-    // nest this deep; one more level throws ParametersNestedTooDeeply.
+    // nest this deep; one more level throws ParametersNestedTooDeeply. Return types do not count.
     static constexpr unsigned MaxNestingDepth = 64;
 
     explicit FunctionParameterParser(bool returnParameter = false);
@@ -73,6 +73,9 @@ protected:
     bool OnParse(const char16_t*& cursor) override;
 
 private:
+    // The grammar of OnParse, inside its nesting count.
+    bool ParseParameter(const char16_t*& cursor);
+
     ChildSlot<FunctionPointerParser> mFunctionPointer;
     ChildSlot<VariableTypeParser> mType;
     ChildSlot<VariableNameParser> mDeclarator;
@@ -185,7 +188,8 @@ protected:
 //         [ operator-name | calling-convention | identifier ] [ template-arguments ] ) [ ')' ] )
 //     parameters [ 'const' ] [ '=' '0' ] [ ')'... parameters ] ... ( ';' | body )
 // A function declaration or definition. Whatever stands between the declarator and the ";" or the
-// body (exception specifications, attributes, constructor initialisers) is skipped.
+// body (exception specifications, attributes, constructor initialisers) is skipped; the ";" or body
+// must come within LookAheadLimit code units.
 class FunctionDeclarationParser final : public PooledParser<FunctionDeclarationParser>
 {
 public:

@@ -36,6 +36,13 @@ inline bool IsWhiteSpace(char16_t c)
 {
     return c >= 1 && c <= 32;
 }
+// The farthest, in code units, that a scan reads ahead for the end of a declaration or for a sign
+// that an alternative may match: several times what any declaration of the Windows headers needs.
+// Without a limit, text whose declarations do not end (`MYTYPE v1` ... `MYTYPE v30000` without ";")
+// costs a scan to the end of the text for each declaration, quadratic in its length. A look-ahead
+// that reaches it answers as if it could not tell.
+inline constexpr std::ptrdiff_t LookAheadLimit = 256;
+
 // Advances `p` over white space; stops at the terminating 0.
 inline void SkipWhiteSpace(const char16_t*& p)
 {
