@@ -96,16 +96,16 @@ bool ClassAndStructContentsParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
     DeclspecParser declspec;
-    while (declspec.Parse(c))
+    while (ParseIfStarts(declspec, c))
     {
     }
-    mNamespace.Parse(c);
-    if (mName.Parse(c))
+    ParseIfStarts(mNamespace, c);
+    if (ParseIfStarts(mName, c))
     {
-        mTemplateArguments.Parse(c);
+        ParseIfStarts(mTemplateArguments, c);
         // `class E : public B ;` has no body after its bases: the list fails and must not leave
         // the entries it read on what becomes a forward form.
-        if (!mInheritance.Parse(c))
+        if (!ParseIfStarts(mInheritance, c))
         {
             mInheritance.ResetMatch();
         }

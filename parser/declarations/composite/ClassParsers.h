@@ -9,6 +9,7 @@
 #include "parser/declarations/core/KeywordParsers.h"
 #include "parser/declarations/core/LexicalParsers.h"
 #include "parser/declarations/core/Parser.h"
+#include "parser/declarations/core/TypeParsers.h"
 
 #include <vector>
 
@@ -22,6 +23,7 @@ class VariableTypeParser;
 class ClassAndStructInheritanceParser final : public PooledParser<ClassAndStructInheritanceParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return VariableTypeParser::CanStart(p); }
     ClassAndStructInheritanceParser();
     ~ClassAndStructInheritanceParser() override;
 
@@ -50,6 +52,7 @@ class ClassAndStructInheritanceParserList final
                           ParserListBase<ClassAndStructInheritanceParser>>
 {
 public:
+    static bool CanStart(const char16_t* p) { return *p == u':'; }
     ClassAndStructInheritanceParserList();
     ~ClassAndStructInheritanceParserList() override;
 
@@ -74,6 +77,7 @@ enum class MemberAccess
 class ClassAndStructContentsParser final : public PooledParser<ClassAndStructContentsParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return CanStartName(*p) || *p == u'{'; }
     // Contents whose members before any label have `defaultAccess`.
     explicit ClassAndStructContentsParser(MemberAccess defaultAccess = MemberAccess::Public);
     ~ClassAndStructContentsParser() override;
@@ -154,6 +158,10 @@ template <class Derived, class Keyword, ClassAndStructSectionParser::Access Defa
 class TaggedSectionParser : public PooledParser<Derived, ClassAndStructSectionParser>
 {
 public:
+    static bool CanStart(const char16_t* p)
+    {
+        return TemplateKeywordParser::CanStart(p) || Keyword::CanStart(p);
+    }
     // True when a template head came before the keyword.
     bool IsTemplated() const { return mTemplate.IsTemplated(); }
 
@@ -161,12 +169,9 @@ protected:
     bool OnParse(const char16_t*& cursor) override
     {
         const char16_t* c = cursor;
-        if (*c == u't')
-        {
-            mTemplate.Parse(c);
-        }
+        ParseIfStarts(mTemplate, c);
         Keyword keyword;
-        if (!keyword.Parse(c) || !this->ParseSection(c, DefaultAccess))
+        if (!ParseIfStarts(keyword, c) || !this->ParseSection(c, DefaultAccess))
         {
             return false;
         }

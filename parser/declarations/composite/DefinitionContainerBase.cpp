@@ -4,26 +4,8 @@
 #include "parser/declarations/composite/ClassParsers.h"
 #include "parser/declarations/composite/UnionEnumParsers.h"
 
-#include <string_view>
-
 namespace CppParser
 {
-
-namespace
-{
-
-// The identifier at `p` (empty when none starts there).
-std::u16string_view WordAt(const char16_t* p)
-{
-    const char16_t* end = p;
-    while (IsIdentifierCharacter(*end))
-    {
-        ++end;
-    }
-    return std::u16string_view(p, static_cast<std::size_t>(end - p));
-}
-
-} // namespace
 
 DefinitionContainerBase::DefinitionContainerBase() = default;
 DefinitionContainerBase::~DefinitionContainerBase() = default;
@@ -55,15 +37,10 @@ const InterfaceParser& DefinitionContainerBase::GetInterface() const
 
 bool DefinitionContainerBase::ParseCompoundType(const char16_t*& p)
 {
-    const std::u16string_view word = WordAt(p);
-    // A template head may stand before any but an enum. The keywords exclude each other, so the
-    // order of the tries does not matter.
-    const bool templated = word == u"template";
-    return ((templated || word == u"class") && ParseChild(mClass, p)) ||
-           ((templated || word == u"__interface" || word == u"interface") && ParseChild(mInterface, p)) ||
-           ((templated || word == u"struct") && ParseChild(mStruct, p)) ||
-           (word == u"enum" && ParseKeptChild(mEnum, p)) ||
-           ((templated || word == u"union") && ParseChild(mUnion, p));
+    // Each is tried only where its keyword or a template head stands (CanStart). The keywords exclude
+    // each other, so the order of the tries does not matter.
+    return ParseChild(mClass, p) || ParseChild(mInterface, p) || ParseChild(mStruct, p) ||
+           ParseKeptChild(mEnum, p) || ParseChild(mUnion, p);
 }
 
 bool DefinitionContainerBase::HoldsCompoundType() const

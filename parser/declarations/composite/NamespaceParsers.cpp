@@ -15,12 +15,12 @@ bool NamespaceParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
     NamespaceKeywordParser keyword;
-    if (!keyword.Parse(c))
+    if (!ParseIfStarts(keyword, c))
     {
         return false;
     }
-    mName.Parse(c);
-    if (!mBody.Parse(c))
+    ParseIfStarts(mName, c);
+    if (!ParseIfStarts(mBody, c))
     {
         return false;
     }
@@ -34,13 +34,13 @@ UsingParser::~UsingParser() = default;
 bool UsingParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
-    if (!mUsingKeyword.Parse(c))
+    if (!ParseIfStarts(mUsingKeyword, c))
     {
         return false;
     }
-    mNamespaceKeyword.Parse(c);
-    mNamespace.Parse(c);
-    if (!mName.Parse(c))
+    ParseIfStarts(mNamespaceKeyword, c);
+    ParseIfStarts(mNamespace, c);
+    if (!ParseIfStarts(mName, c))
     {
         throw Exception(UsingWithoutName, c);
     }
@@ -59,10 +59,7 @@ ReallyStupidTemplateParser::~ReallyStupidTemplateParser() = default;
 bool ReallyStupidTemplateParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
-    if (*c == u't')
-    {
-        ParseChild(mTemplate, c);
-    }
+    ParseChild(mTemplate, c);
     if (!ParseChild(mReturnType, c) || *c != u'(')
     {
         return false;

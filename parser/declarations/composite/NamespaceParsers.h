@@ -7,6 +7,7 @@
 #include "parser/declarations/core/KeywordParsers.h"
 #include "parser/declarations/core/LexicalParsers.h"
 #include "parser/declarations/core/Parser.h"
+#include "parser/declarations/core/TypeParsers.h"
 
 namespace CppParser
 {
@@ -24,6 +25,7 @@ inline constexpr char16_t UsingWithoutTerminator[] = u"Invalid using statement -
 class NamespaceParser final : public PooledParser<NamespaceParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return NamespaceKeywordParser::CanStart(p); }
     NamespaceParser();
     ~NamespaceParser() override;
 
@@ -45,6 +47,7 @@ private:
 class UsingParser final : public PooledParser<UsingParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return UsingKeywordParser::CanStart(p); }
     UsingParser();
     ~UsingParser() override;
 
@@ -71,6 +74,10 @@ private:
 class ReallyStupidTemplateParser final : public PooledParser<ReallyStupidTemplateParser>
 {
 public:
+    static bool CanStart(const char16_t* p)
+    {
+        return TemplateKeywordParser::CanStart(p) || VariableTypeParser::CanStart(p);
+    }
     ReallyStupidTemplateParser();
     ~ReallyStupidTemplateParser() override;
 

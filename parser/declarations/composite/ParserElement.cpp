@@ -26,13 +26,9 @@ bool IsDeprecated(const DeclspecParser& declspec)
 // True when the text at `c` starts a class, struct, union, enum or interface.
 bool StartsCompoundType(const char16_t* c)
 {
-    StructKeywordParser structKeyword;
-    ClassKeywordParser classKeyword;
-    UnionKeywordParser unionKeyword;
-    EnumKeywordParser enumKeyword;
-    InterfaceKeywordParser interfaceKeyword;
-    return structKeyword.Parse(c) || classKeyword.Parse(c) || unionKeyword.Parse(c) || enumKeyword.Parse(c) ||
-           interfaceKeyword.Parse(c);
+    return StructKeywordParser::CanStart(c) || ClassKeywordParser::CanStart(c) ||
+           UnionKeywordParser::CanStart(c) || EnumKeywordParser::CanStart(c) ||
+           InterfaceKeywordParser::CanStart(c);
 }
 
 // Steps over a calling-convention keyword at `c` (one or two underscores and the name); true when
@@ -145,7 +141,7 @@ const char16_t* BlockEnd(const char16_t* c, std::ptrdiff_t& read, std::ptrdiff_t
 // much of the parse: each builds its return type.
 bool CannotBeFunction(const char16_t* c)
 {
-    if (*c == u't')
+    if (!LookAheadGating || *c == u't')
     {
         return false;
     }
@@ -200,7 +196,7 @@ bool CannotBeFunction(const char16_t* c)
 // and answers true where it cannot tell, beyond what it reads among them.
 bool MayHoldParenthesisedPointer(const char16_t* c)
 {
-    if (*c == u't')
+    if (!LookAheadGating || *c == u't')
     {
         return true;
     }
@@ -292,7 +288,7 @@ bool EndsWithConst(const char16_t* begin, const char16_t* end)
 // not reach it). The parser is local rather than a member: it is large, and nothing of it is read.
 bool SkipBracketlessFunction(const char16_t*& c)
 {
-    if (*c != u't')
+    if (LookAheadGating && *c != u't')
     {
         unsigned depth = 0;
         const char16_t* t = c;
@@ -325,7 +321,7 @@ bool SkipBracketlessFunction(const char16_t*& c)
         }
     }
     FunctionDeclarationNoBrackets bracketless;
-    return bracketless.Parse(c);
+    return ParseIfStarts(bracketless, c);
 }
 
 } // namespace
@@ -376,7 +372,7 @@ const ParserElementList& ParserElement::GetScopeElements() const
 bool ParserElement::SkipDeclspecRun(const char16_t*& c)
 {
     const char16_t* t = c;
-    while (mDeclspec.Parse(t))
+    while (ParseIfStarts(mDeclspec, t))
     {
         c = t;
         if (IsDeprecated(mDeclspec))
@@ -389,12 +385,10 @@ bool ParserElement::SkipDeclspecRun(const char16_t*& c)
 
 bool ParserElement::ParseFirstGroup(const char16_t*& c, bool noFunction)
 {
-    const char16_t first = *c;
     const bool mayHoldPointer = MayHoldParenthesisedPointer(c);
-    return (first == u'n' && ParseFreshChild(mNamespace, c)) ||
-           (mayHoldPointer && ParseChild(mTemplateSkip, c)) ||
-           (first == u'u' && ParseFreshChild(mUsing, c)) || (first == u'_' && mPragma.Parse(c)) ||
-           (first == u'/' && mReserveTypeName.Parse(c)) || (first == u'{' && ParseFreshChild(mScope, c)) ||
+    return ParseFreshChild(mNamespace, c) || (mayHoldPointer && ParseChild(mTemplateSkip, c)) ||
+           ParseFreshChild(mUsing, c) || ParseIfStarts(mPragma, c) || ParseIfStarts(mReserveTypeName, c) ||
+           ParseFreshChild(mScope, c) ||
            (!noFunction && mayHoldPointer && ParseFreshChild(mFunctionPointer, c));
 }
 
@@ -415,9 +409,8 @@ bool ParserElement::ParseFunction(const char16_t*& c)
 
 bool ParserElement::ParseSecondGroup(const char16_t*& c)
 {
-    const char16_t first = *c;
     return ParseCompoundType(c) || SkipBracketlessFunction(c) || ParseFreshChild(mVariableType, c) ||
-           (first == u'#' && ParseChild(mPragmaPack, c));
+           ParseChild(mPragmaPack, c);
 }
 
 bool ParserElement::TakesVariableNames() const
@@ -443,15 +436,15 @@ bool ParserElement::OnParse(const char16_t*& cursor)
         {
             return endAfterDeprecated();
         }
-    } while (mExtern.Parse(c));
-    mTypedef.Parse(c);
+    } while (ParseIfStarts(mExtern, c));
+    ParseIfStarts(mTypedef, c);
     for (;;)
     {
         if (SkipDeclspecRun(c))
         {
             return endAfterDeprecated();
         }
-        if (!mConst.Parse(c) && !mStatic.Parse(c) && !ParseChild(mFriend, c))
+        if (!ParseIfStarts(mConst, c) && !ParseIfStarts(mStatic, c) && !ParseChild(mFriend, c))
         {
             break;
         }
@@ -477,7 +470,7 @@ bool ParserElement::OnParse(const char16_t*& cursor)
     const char16_t* const e = TrimmedEnd(p, c);
     if (TakesVariableNames() && e > p && e[-1] != u';')
     {
-        mConst.Parse(c);
+        ParseIfStarts(mConst, c);
         ParseFreshChild(mVariableNames, c);
     }
     cursor = c;

@@ -75,8 +75,7 @@ private:
     // The alternatives of the first group, in order; true when one matched. `noFunction` leaves out
     // the function pointer, for a declaration that has no parameter list for it; the function pointer
     // and the array-returning function are tried only where a parenthesised pointer may stand. Here
-    // and in the second group an alternative whose first word is fixed is tried only where that
-    // word can start: it would fail anywhere else, and making the parser costs more than looking.
+    // and in the second group every alternative is tried only where it can start (CanStart).
     bool ParseFirstGroup(const char16_t*& c, bool noFunction);
     // A fresh function declaration, without the constructor form after a "typedef", "extern",
     // "const" or "static"; true when it matched.

@@ -28,7 +28,7 @@ bool PragmaPackParser::OnParse(const char16_t*& cursor)
     PreprocessorPragmaKeywordParser pragma;
     PackKeywordParser pack;
     RoundBracketParser arguments;
-    if (!pragma.Parse(c) || !pack.Parse(c) || !arguments.Parse(c))
+    if (!ParseIfStarts(pragma, c) || !ParseIfStarts(pack, c) || !ParseIfStarts(arguments, c))
     {
         return false;
     }
@@ -97,7 +97,7 @@ bool PragmaParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
     RoundBracketParser argument;
-    if (!mKeyword.Parse(c) || !argument.Parse(c))
+    if (!ParseIfStarts(mKeyword, c) || !ParseIfStarts(argument, c))
     {
         return false;
     }
@@ -112,7 +112,7 @@ bool PragmaParser::OnParse(const char16_t*& cursor)
 bool ReserveTypeNameParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
-    if (!mKeyword.Parse(c))
+    if (!ParseIfStarts(mKeyword, c))
     {
         return false;
     }

@@ -18,6 +18,7 @@ inline constexpr char16_t PragmaPackSyntaxIncorrect[] = u"#pragma pack syntax in
 class PragmaPackParser final : public PooledParser<PragmaPackParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return *p == u'#'; }
     PragmaPackParser();
     ~PragmaPackParser() override;
 
@@ -45,6 +46,9 @@ private:
 // '__pragma' '(' ... ')' [ ';' ]
 class PragmaParser final : public PooledParser<PragmaParser>
 {
+public:
+    static bool CanStart(const char16_t* p) { return PragmaKeywordParser::CanStart(p); }
+
 protected:
     bool OnParse(const char16_t*& cursor) override;
 
@@ -56,6 +60,9 @@ private:
 // The whole statement up to and including its ";" is consumed.
 class ReserveTypeNameParser final : public PooledParser<ReserveTypeNameParser>
 {
+public:
+    static bool CanStart(const char16_t* p) { return ReserveKeywordParser::CanStart(p); }
+
 protected:
     bool OnParse(const char16_t*& cursor) override;
 

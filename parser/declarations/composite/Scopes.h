@@ -36,6 +36,7 @@ protected:
 class ScopeParser final : public PooledParser<ScopeParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return *p == u'{'; }
     // Blocks may nest this deep; one more level throws BraceBlocksNestedTooDeeply.
     static constexpr unsigned MaxNestingDepth = 512;
 
@@ -50,6 +51,7 @@ protected:
 class ScopeDeepParser final : public HeapAllocatedParser<ScopeDeepParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return *p == u'{'; }
     ScopeDeepParser();
     ~ScopeDeepParser() override;
 

@@ -20,14 +20,14 @@ bool UntemplatedUnionParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
     UnionKeywordParser keyword;
-    if (!keyword.Parse(c))
+    if (!ParseIfStarts(keyword, c))
     {
         return false;
     }
     // `union __declspec(align(16)) U { ... }`, as the alignment macros of system headers write it:
     // the declspec is dropped, as in a struct.
     DeclspecParser declspec;
-    while (declspec.Parse(c))
+    while (ParseIfStarts(declspec, c))
     {
     }
     ParseChild(mNamespace, c);
@@ -69,10 +69,7 @@ UnionParser::~UnionParser() = default;
 bool UnionParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
-    if (*c == u't')
-    {
-        ParseChild(mTemplate, c);
-    }
+    ParseChild(mTemplate, c);
     if (!ParseKeptChild(mContents, c))
     {
         return false;
@@ -144,7 +141,7 @@ bool EnumParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
     EnumKeywordParser keyword;
-    if (!keyword.Parse(c))
+    if (!ParseIfStarts(keyword, c))
     {
         return false;
     }

@@ -20,6 +20,7 @@ class VariableAssignmentParser;
 class UntemplatedUnionParser final : public PooledParser<UntemplatedUnionParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return UnionKeywordParser::CanStart(p); }
     UntemplatedUnionParser();
     ~UntemplatedUnionParser() override;
 
@@ -43,6 +44,10 @@ private:
 class UnionParser final : public PooledParser<UnionParser>
 {
 public:
+    static bool CanStart(const char16_t* p)
+    {
+        return TemplateKeywordParser::CanStart(p) || UnionKeywordParser::CanStart(p);
+    }
     UnionParser();
     ~UnionParser() override;
 
@@ -69,6 +74,7 @@ private:
 class EnumValueParser final : public PooledParser<EnumValueParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return IsIdentifierCharacter(*p); }
     EnumValueParser();
     ~EnumValueParser() override;
 
@@ -89,6 +95,7 @@ private:
 class EnumValueParserList final : public PooledParser<EnumValueParserList, ParserListBase<EnumValueParser>>
 {
 public:
+    static bool CanStart(const char16_t* p) { return *p == u'{'; }
     EnumValueParserList();
     ~EnumValueParserList() override;
 
@@ -101,6 +108,7 @@ protected:
 class EnumParser final : public PooledParser<EnumParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return EnumKeywordParser::CanStart(p); }
     EnumParser();
     ~EnumParser() override;
 

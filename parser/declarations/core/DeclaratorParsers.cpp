@@ -27,7 +27,7 @@ void SkipToTopLevelStop(const char16_t*& p, std::u16string_view stops)
     while (*p != 0 && stops.find(*p) == std::u16string_view::npos)
     {
         group.ResetMatch();
-        if (!group.Parse(p))
+        if (!ParseIfStarts(group, p))
         {
             StepOver(p);
         }
@@ -46,7 +46,7 @@ bool VariablePointerOrReferenceParser::OnParse(const char16_t*& cursor)
         return false;
     }
     StepOver(p);
-    mConst.Parse(p);
+    ParseIfStarts(mConst, p);
     MatchKeyword(p, u"volatile");
     MatchKeyword(p, u"__ptr64");
     MatchKeyword(p, u"__ptr32");
@@ -73,7 +73,7 @@ bool VariableAssignmentParser::OnParse(const char16_t*& cursor)
     ScopeParser block;
     StringLiteralParser string(u'"');
     StringLiteralParser character(u'\'');
-    if (!block.Parse(p) && !string.Parse(p) && !character.Parse(p))
+    if (!ParseIfStarts(block, p) && !ParseIfStarts(string, p) && !ParseIfStarts(character, p))
     {
         // `= f(a, b), y` stops at the "," after the group.
         SkipToTopLevelStop(p, u",;)}");
@@ -92,7 +92,7 @@ bool StructAlignmentParser::OnParse(const char16_t*& cursor)
     }
     StepOver(p);
     const char16_t* const start = p;
-    if (!mWidth.Parse(p) || IsAsciiLetter(*p))
+    if (!ParseIfStarts(mWidth, p) || IsAsciiLetter(*p))
     {
         return false;
     }

@@ -110,6 +110,11 @@ void FunctionParameterParser::OnResetMatch()
 
 bool FunctionParameterParser::OnParse(const char16_t*& cursor)
 {
+    // Where no parameter can start, fail before counting a level, as a gated caller does.
+    if (!CanStart(cursor))
+    {
+        return false;
+    }
     if (mReturnParameter)
     {
         return ParseParameter(cursor);
@@ -130,12 +135,12 @@ bool FunctionParameterParser::ParseParameter(const char16_t*& cursor)
         return true;
     }
 
-    if (!mReturnParameter && CanBeFunctionPointer(p))
+    if (!mReturnParameter && (!LookAheadGating || CanBeFunctionPointer(p)))
     {
         if (ParseChild(mFunctionPointer, p))
         {
             VariableAssignmentParser defaultValue;
-            defaultValue.Parse(p);
+            ParseIfStarts(defaultValue, p);
             cursor = p;
             return true;
         }
@@ -229,7 +234,7 @@ bool FunctionPointerParser::OnParse(const char16_t*& cursor)
     }
     // `(*CALLBACK PFN_AUTHENTICATION_CALLBACK_EX)` of bluetoothapis.h: the convention after the mark.
     ParseCallingConventions(p);
-    mName.Parse(p);
+    ParseIfStarts(mName, p);
     ParseChild(mArrays, p);
     if (!SkipCharacter(p, u')'))
     {
@@ -267,12 +272,12 @@ bool FunctionPointerParser::OnParse(const char16_t*& cursor)
 bool CastingFunctionDeclarationParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
-    mQualifiers.Parse(p);
-    if (!MatchKeyword(p, u"operator") || !mTargetType.Parse(p))
+    ParseIfStarts(mQualifiers, p);
+    if (!MatchKeyword(p, u"operator") || !ParseIfStarts(mTargetType, p))
     {
         return false;
     }
-    mTargetMarks.Parse(p);
+    ParseIfStarts(mTargetMarks, p);
     cursor = p;
     return true;
 }
@@ -290,7 +295,7 @@ bool OperatorOverloadFunctionNameParser::OnParse(const char16_t*& cursor)
     // `operator new[]`, `operator delete []`: everything up to the "(" belongs to the name.
     SymbolParser symbol;
     const char16_t* q = p;
-    if (symbol.Parse(q) && (symbol.GetMatch() == u"new" || symbol.GetMatch() == u"delete"))
+    if (ParseIfStarts(symbol, q) && (symbol.GetMatch() == u"new" || symbol.GetMatch() == u"delete"))
     {
         const char16_t* s = symbol.GetMatch().end();
         for (std::ptrdiff_t read = 0; *s != u'('; ++read, ++s)
@@ -377,7 +382,7 @@ bool FunctionDeclarationParser::ParseConstructorLookAhead(const char16_t*& p)
     }
     const char16_t* const afterName = t;
     RoundBracketParser arguments;
-    if (arguments.Parse(t) &&
+    if (ParseIfStarts(arguments, t) &&
         (*t == u';' || *t == u'{' || *t == u':' || *t == u'=' || MatchKeyword(t, u"throw")))
     {
         p = afterName;
@@ -432,7 +437,7 @@ bool FunctionDeclarationParser::OnParse(const char16_t*& cursor)
         else if (mNoConstructorForm || !ParseConstructorLookAhead(p))
         {
             // `struct S; int f();`: a return type that ended a declaration of its own is no return type.
-            if (mReturnType.Parse(p))
+            if (ParseIfStarts(mReturnType, p))
             {
                 const char16_t* const end = TrimmedEnd(cursor, p);
                 if (end != cursor && end[-1] == u';')
@@ -546,21 +551,22 @@ bool FunctionDeclarationParser::OnParse(const char16_t*& cursor)
 bool FunctionDeclarationNoBrackets::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
-    while (mConst.Parse(p) || mExtern.Parse(p) || mStatic.Parse(p) || mInline.Parse(p) || mVirtual.Parse(p) ||
-           MatchKeyword(p, u"class") || MatchKeyword(p, u"union") || MatchKeyword(p, u"struct"))
+    while (ParseIfStarts(mConst, p) || ParseIfStarts(mExtern, p) || ParseIfStarts(mStatic, p) ||
+           ParseIfStarts(mInline, p) || ParseIfStarts(mVirtual, p) || MatchKeyword(p, u"class") ||
+           MatchKeyword(p, u"union") || MatchKeyword(p, u"struct"))
     {
     }
-    if (!mReturnType.Parse(p))
+    if (!ParseIfStarts(mReturnType, p))
     {
         return false;
     }
-    mMarks.Parse(p);
-    mQualifiers.Parse(p);
-    mName.Parse(p);
-    const bool trailingConst = mTrailingConst.Parse(p);
+    ParseIfStarts(mMarks, p);
+    ParseIfStarts(mQualifiers, p);
+    ParseIfStarts(mName, p);
+    const bool trailingConst = ParseIfStarts(mTrailingConst, p);
 
     ScopeParser block;
-    if (block.Parse(p))
+    if (ParseIfStarts(block, p))
     {
         cursor = p;
         return true;

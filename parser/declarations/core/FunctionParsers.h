@@ -37,6 +37,8 @@ class FunctionParameterParser final : public PooledParser<FunctionParameterParse
                                       public DefinitionContainerBase
 {
 public:
+    // A type, a compound type or "...".
+    static bool CanStart(const char16_t* p) { return VariableTypeParser::CanStart(p) || *p == u'.'; }
     // Parameters inside function-pointer parameters (and compound types defined in parameters) may
     // nest this deep; one more level throws ParametersNestedTooDeeply. Return types do not count.
     static constexpr unsigned MaxNestingDepth = 64;
@@ -89,6 +91,9 @@ private:
 class FunctionParameterParserList final
     : public PooledParser<FunctionParameterParserList, ParserListBase<FunctionParameterParser>>
 {
+public:
+    static bool CanStart(const char16_t* p) { return *p == u'('; }
+
 protected:
     bool OnParse(const char16_t*& cursor) override;
 };
@@ -101,6 +106,7 @@ protected:
 class FunctionPointerParser final : public PooledParser<FunctionPointerParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return FunctionParameterParser::CanStart(p); }
     // The declared name; empty for an abstract declarator.
     const StringRange& GetName() const { return mName.GetMatch(); }
     // The return type, or a shared unmatched return-type parser.
@@ -150,6 +156,10 @@ private:
 class CastingFunctionDeclarationParser final : public PooledParser<CastingFunctionDeclarationParser>
 {
 public:
+    static bool CanStart(const char16_t* p)
+    {
+        return NamespaceResolutionParser::CanStart(p) || OperatorKeywordParser::CanStart(p);
+    }
     // The type converted to.
     const VariableTypeParser& GetTargetType() const { return mTargetType; }
     const VariablePointerOrReferenceParserList& GetTargetPointersAndReferences() const
@@ -176,6 +186,9 @@ private:
 // `operator,` do not match.
 class OperatorOverloadFunctionNameParser final : public PooledParser<OperatorOverloadFunctionNameParser>
 {
+public:
+    static bool CanStart(const char16_t* p) { return OperatorKeywordParser::CanStart(p); }
+
 protected:
     bool OnParse(const char16_t*& cursor) override;
 };
@@ -193,6 +206,7 @@ protected:
 class FunctionDeclarationParser final : public PooledParser<FunctionDeclarationParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return FunctionParameterParser::CanStart(p) || *p == u'~'; }
     FunctionDeclarationParser();
     ~FunctionDeclarationParser() override;
 
@@ -280,6 +294,9 @@ private:
 // nothing.
 class FunctionDeclarationNoBrackets final : public PooledParser<FunctionDeclarationNoBrackets>
 {
+public:
+    static bool CanStart(const char16_t* p) { return VariableTypeParser::CanStart(p); }
+
 protected:
     bool OnParse(const char16_t*& cursor) override;
 

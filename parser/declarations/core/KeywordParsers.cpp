@@ -72,7 +72,7 @@ bool ExternParser::OnParse(const char16_t*& cursor)
         return false;
     }
     StringLiteralParser literal(u'"');
-    if (literal.Parse(cursor) && literal.GetMatch() == u"\"C\"")
+    if (ParseIfStarts(literal, cursor) && literal.GetMatch() == u"\"C\"")
     {
         mExternC = true;
     }

@@ -213,9 +213,9 @@ bool TemplateParametersParser::OnParse(const char16_t*& cursor)
 bool NamespaceResolutionParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
-    if (mName.Parse(p))
+    if (ParseIfStarts(mName, p))
     {
-        mTemplateArguments.Parse(p);
+        ParseIfStarts(mTemplateArguments, p);
     }
     if (p[0] != u':' || p[1] != u':')
     {

@@ -22,6 +22,9 @@ inline constexpr char16_t BracketsNestedTooDeeply[] = u"Bracket groups nested to
 // Any run of "0"-"9", "A"-"Z", "a"-"z", "_", "$"; a leading digit and keywords are accepted.
 class SymbolParser final : public PooledParser<SymbolParser>
 {
+public:
+    static bool CanStart(const char16_t* p) { return IsIdentifierCharacter(*p); }
+
 protected:
     bool OnParse(const char16_t*& cursor) override;
 };
@@ -30,6 +33,9 @@ protected:
 // Not followed by a letter: suffixes, signs, decimal points and exponents are not accepted.
 class NumberParser final : public PooledParser<NumberParser>
 {
+public:
+    static bool CanStart(const char16_t* p) { return *p >= u'0' && *p <= u'9'; }
+
 protected:
     bool OnParse(const char16_t*& cursor) override;
 };
@@ -39,6 +45,7 @@ protected:
 class StringLiteralParser final : public PooledParser<StringLiteralParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return *p == u'"' || *p == u'\'' || *p == u'L'; }
     // `quote`: the double quote (string literals) or the single quote (character constants).
     explicit StringLiteralParser(char16_t quote = u'"') : mQuote(quote) {}
 
@@ -114,6 +121,7 @@ private:
 class RoundBracketParser final : public PooledParser<RoundBracketParser, BracketParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return *p == u'('; }
     RoundBracketParser() : PooledParser(u'(', u')') {}
 };
 
@@ -121,6 +129,7 @@ public:
 class SquareBracketParser final : public PooledParser<SquareBracketParser, BracketParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return *p == u'['; }
     SquareBracketParser() : PooledParser(u'[', u']') {}
 };
 
@@ -129,6 +138,9 @@ public:
 class SquareBracketParserList final
     : public PooledParser<SquareBracketParserList, ParserListBase<SquareBracketParser>>
 {
+public:
+    static bool CanStart(const char16_t* p) { return *p == u'['; }
+
 protected:
     bool OnParse(const char16_t*& cursor) override;
 };
@@ -138,6 +150,7 @@ protected:
 class TemplateParametersParser final : public PooledParser<TemplateParametersParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return *p == u'<'; }
     // The text between the outer angle brackets; empty when nothing matched.
     const StringRange& GetValue() const;
 
@@ -148,11 +161,33 @@ private:
     ChildSlot<BracketParser> mBrackets;
 };
 
+// True when a qualifier can start at `p`: a leading "::", or an identifier followed (after white
+// space) by "::" or by the "<" of template arguments.
+inline bool StartsQualifier(const char16_t* p)
+{
+    if (*p == u':')
+    {
+        return p[1] == u':';
+    }
+    if (!IsIdentifierCharacter(*p))
+    {
+        return false;
+    }
+    while (IsIdentifierCharacter(*p))
+    {
+        ++p;
+    }
+    SkipWhiteSpace(p);
+    return (p[0] == u':' && p[1] == u':') || p[0] == u'<';
+}
+
 // [ identifier [ template-arguments ] ] '::'
 // One qualifier; a leading "::" has an empty name.
 class NamespaceResolutionParser final : public PooledParser<NamespaceResolutionParser>
 {
 public:
+    // A leading "::", or a name followed by "::" or by template arguments.
+    static bool CanStart(const char16_t* p) { return StartsQualifier(p); }
     // The qualifier's name, the identifier before "::"; empty for a leading "::".
     const StringRange& GetName() const { return mName.GetMatch(); }
     // The template arguments after the name; unmatched when there are none.
@@ -171,6 +206,9 @@ private:
 class NamespaceResolutionParserList final
     : public PooledParser<NamespaceResolutionParserList, ParserListBase<NamespaceResolutionParser>>
 {
+public:
+    static bool CanStart(const char16_t* p) { return NamespaceResolutionParser::CanStart(p); }
+
 protected:
     bool OnParse(const char16_t*& cursor) override;
 };
@@ -179,6 +217,7 @@ protected:
 class TemplateDefinitionParser final : public PooledParser<TemplateDefinitionParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return TemplateKeywordParser::CanStart(p); }
     // True when the "template" keyword child exists and matched.
     bool IsTemplated() const { return IsChildMatch(mTemplateKeyword); }
     // The argument list of the head; unmatched when there is none.

@@ -83,6 +83,26 @@ inline bool IsIdentifierCharacter(char16_t c)
            c == u'$';
 }
 
+// True when the text at `p` is `word` (NUL-terminated, without white space) followed by a code unit
+// that is no identifier character: where the keyword `word` can match.
+inline bool StartsWithWord(const char16_t* p, const char16_t* word)
+{
+    for (; *word != 0; ++p, ++word)
+    {
+        if (*p != *word)
+        {
+            return false;
+        }
+    }
+    return !IsIdentifierCharacter(*p);
+}
+// True for a code unit that can start an identifier or a qualified name: an identifier character or
+// the ":" of a leading "::".
+inline bool CanStartName(char16_t c)
+{
+    return IsIdentifierCharacter(c) || c == u':';
+}
+
 // A non-owning view [begin, end) into the parsed text. The default range has both ends null; it and
 // every range with begin == end are empty.
 class StringRange
@@ -246,21 +266,66 @@ public:
     using ConcreteParser<Derived, Base>::ConcreteParser;
 };
 
+// Whether parsers test where a child can start before they make it: a class that can only start at
+// certain code units says which in a static CanStart, held next to its grammar line, and a child
+// that cannot start at the cursor is not made, since it would fail. The parse element's look-ahead
+// filters obey it too. Each test is a necessary condition of a match only, so a parse gives the same
+// result without them, more slowly; the differential test of the element trees turns them off
+// (UngatedParse) to show it. One parse runs at a time, so one process-wide switch serves.
+inline bool LookAheadGating = true;
+
+// Turns LookAheadGating off for the life of the object.
+class UngatedParse
+{
+public:
+    UngatedParse() : mBefore(LookAheadGating) { LookAheadGating = false; }
+    ~UngatedParse() { LookAheadGating = mBefore; }
+    UngatedParse(const UngatedParse&) = delete;
+    UngatedParse& operator=(const UngatedParse&) = delete;
+
+private:
+    bool mBefore;
+};
+
+// False when a parser of class T cannot start at `p` (T::CanStart says so, and gating is on).
+template <class T> bool MayStart(const char16_t* p)
+{
+    if constexpr (requires { T::CanStart(p); })
+    {
+        return !LookAheadGating || T::CanStart(p);
+    }
+    else
+    {
+        return true;
+    }
+}
+
+// Parses the embedded or local `parser` at `cursor` where its class may start; false elsewhere,
+// with `cursor` unchanged. Returns the result of Parse.
+template <class T> bool ParseIfStarts(T& parser, const char16_t*& cursor)
+{
+    return MayStart<T>(cursor) && parser.Parse(cursor);
+}
+
 // A new owned object of T constructed from `args` (from T's pool for a pooled class).
 template <OwnedChildParser T, class... Args> ChildSlot<T> MakeChild(Args&&... args)
 {
     return std::make_unique<T>(std::forward<Args>(args)...);
 }
 
-// Parses the child in `slot` at `cursor`, creating it from `args` when the slot is empty. A child
-// created by this call is released again when it fails; a child that existed stays, with the match
-// of its earlier success. Returns the result of Parse.
+// Parses the child in `slot` at `cursor`, creating it from `args` when the slot is empty and T may
+// start there. A child created by this call is released again when it fails; a child that existed
+// stays, with the match of its earlier success. Returns the result of Parse.
 template <OwnedChildParser T, class... Args>
 bool ParseChild(ChildSlot<T>& slot, const char16_t*& cursor, Args&&... args)
 {
     if (slot)
     {
         return slot->Parse(cursor);
+    }
+    if (!MayStart<T>(cursor))
+    {
+        return false;
     }
     ChildSlot<T> created = MakeChild<T>(std::forward<Args>(args)...);
     if (!created->Parse(cursor))
@@ -368,6 +433,10 @@ bool ParseKeptChild(KeptChildSlot<T>& slot, const char16_t*& cursor, Args&&... a
 {
     if (!slot.mChild)
     {
+        if (!MayStart<T>(cursor))
+        {
+            return false;
+        }
         const char16_t* end = nullptr;
         bool failed = false;
         std::unique_ptr<ParserBase> kept = KeptParses::Take(typeid(T), cursor, end, failed);
@@ -473,10 +542,14 @@ protected:
         Queue::push_back(element.get());
         element.release();
     }
-    // Parses a new element created from `args` at `cursor`: appends it on success, releases it on
-    // failure. Returns the result of Parse.
+    // Parses a new element created from `args` at `cursor` where T may start: appends it on success,
+    // releases it on failure. Returns the result of Parse.
     template <class... Args> bool ParseElement(const char16_t*& cursor, Args&&... args)
     {
+        if (!MayStart<T>(cursor))
+        {
+            return false;
+        }
         ChildSlot<T> element = MakeChild<T>(std::forward<Args>(args)...);
         if (!element->Parse(cursor))
         {

@@ -10,9 +10,9 @@ namespace CppParser
 bool UserDefinedVariableTypeParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
-    mQualifiers.Parse(p);
-    mName.Parse(p);
-    mTemplateArguments.Parse(p);
+    ParseIfStarts(mQualifiers, p);
+    ParseIfStarts(mName, p);
+    ParseIfStarts(mTemplateArguments, p);
     if (p == cursor)
     {
         return false;
@@ -24,7 +24,7 @@ bool UserDefinedVariableTypeParser::OnParse(const char16_t*& cursor)
 bool DeclspecParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
-    if (!MatchKeyword(p, u"__declspec") || !mArguments.Parse(p))
+    if (!MatchKeyword(p, u"__declspec") || !ParseIfStarts(mArguments, p))
     {
         return false;
     }
@@ -95,7 +95,7 @@ bool VariableTypeParser::OnParse(const char16_t*& cursor)
     const char16_t* p = cursor;
     ParseChild(mTemplateHead, p);
     DeclspecParser declspec;
-    declspec.Parse(p);
+    ParseIfStarts(declspec, p);
 
     for (;;)
     {
@@ -154,7 +154,7 @@ bool VariableTypeParser::OnParse(const char16_t*& cursor)
         {
         }
         mTypeName = mUserType->GetName();
-        declspec.Parse(p);
+        ParseIfStarts(declspec, p);
         cursor = p;
         return true;
     }
@@ -164,7 +164,7 @@ bool VariableTypeParser::OnParse(const char16_t*& cursor)
     while (ParseTrailingModifier(p))
     {
     }
-    declspec.Parse(p);
+    ParseIfStarts(declspec, p);
     cursor = p;
     return true;
 }

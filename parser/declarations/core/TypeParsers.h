@@ -29,6 +29,7 @@ enum _CallingConvention : std::int32_t
 class UserDefinedVariableTypeParser final : public PooledParser<UserDefinedVariableTypeParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return CanStartName(*p) || *p == u'<'; }
     // The type's own name, without qualifiers and template arguments.
     const StringRange& GetName() const { return mName.GetMatch(); }
     // The template arguments after the name; unmatched when there are none.
@@ -49,6 +50,7 @@ private:
 class DeclspecParser final : public PooledParser<DeclspecParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return DeclspecKeywordParser::CanStart(p); }
     // The text inside the parentheses without surrounding white space, e.g. "deprecated".
     const StringRange& GetValue() const { return mArguments.GetValue(); }
 
@@ -65,6 +67,7 @@ private:
 class CallingConventionParser final : public PooledParser<CallingConventionParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return CompilerSymbolKeywordParser::CanStart(p); }
     // A parser whose value is `convention` until it reads a keyword: CallingConventionNone for a new
     // parser, CallingConventionCdecl for one re-created by a reset.
     explicit CallingConventionParser(_CallingConvention convention = CallingConventionNone)
@@ -99,6 +102,7 @@ private:
 class VariableTypeParser final : public PooledParser<VariableTypeParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return UserDefinedVariableTypeParser::CanStart(p); }
     bool IsConst() const { return IsChildMatch(mConst); }
     bool IsSigned() const { return IsChildMatch(mSigned); }
     bool IsUnsigned() const { return IsChildMatch(mUnsigned); }
