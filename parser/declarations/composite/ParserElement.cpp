@@ -385,11 +385,11 @@ bool ParserElement::SkipDeclspecRun(const char16_t*& c)
 
 bool ParserElement::ParseFirstGroup(const char16_t*& c, bool noFunction)
 {
-    const bool mayHoldPointer = MayHoldParenthesisedPointer(c);
+    // Without a "(" before the declaration ends there is no parenthesised pointer either.
+    const bool mayHoldPointer = !noFunction && MayHoldParenthesisedPointer(c);
     return ParseFreshChild(mNamespace, c) || (mayHoldPointer && ParseChild(mTemplateSkip, c)) ||
            ParseFreshChild(mUsing, c) || ParseIfStarts(mPragma, c) || ParseIfStarts(mReserveTypeName, c) ||
-           ParseFreshChild(mScope, c) ||
-           (!noFunction && mayHoldPointer && ParseFreshChild(mFunctionPointer, c));
+           ParseFreshChild(mScope, c) || (mayHoldPointer && ParseFreshChild(mFunctionPointer, c));
 }
 
 bool ParserElement::ParseFunction(const char16_t*& c)

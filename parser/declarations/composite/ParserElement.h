@@ -73,8 +73,8 @@ private:
     // the element right after it.
     bool SkipDeclspecRun(const char16_t*& c);
     // The alternatives of the first group, in order; true when one matched. `noFunction` leaves out
-    // the function pointer, for a declaration that has no parameter list for it; the function pointer
-    // and the array-returning function are tried only where a parenthesised pointer may stand. Here
+    // the function pointer and the array-returning function, for a declaration that has no "(" for
+    // them; otherwise they are tried only where a parenthesised pointer may stand. Here
     // and in the second group every alternative is tried only where it can start (CanStart).
     bool ParseFirstGroup(const char16_t*& c, bool noFunction);
     // A fresh function declaration, without the constructor form after a "typedef", "extern",

@@ -25,7 +25,7 @@ bool MatchAnySpelling(const char16_t*& cursor, const char16_t* const* spellings)
 
 } // namespace
 
-bool MatchKeyword(const char16_t*& cursor, const char16_t* keyword)
+bool MatchWholeKeyword(const char16_t*& cursor, const char16_t* keyword)
 {
     const char16_t* p = cursor;
     const char16_t* k = keyword;

@@ -12,8 +12,14 @@ namespace CppParser
 // Matches `keyword` at `cursor`: the code units must be equal (case-sensitive), a run of white
 // space in the keyword matches any run of white space in the text, and the code unit after it must
 // not be an identifier character. On success moves `cursor` past the keyword and the white space
-// after it and returns true; otherwise leaves `cursor` unchanged and returns false.
-bool MatchKeyword(const char16_t*& cursor, const char16_t* keyword);
+// after it and returns true; otherwise leaves `cursor` unchanged and returns false. Most calls end
+// at the first code unit, here.
+bool MatchWholeKeyword(const char16_t*& cursor, const char16_t* keyword);
+inline bool MatchKeyword(const char16_t*& cursor, const char16_t* keyword)
+{
+    return (*cursor == *keyword || *keyword == 0 || IsWhiteSpace(*keyword)) &&
+           MatchWholeKeyword(cursor, keyword);
+}
 
 // keyword
 // The parser of one fixed keyword; the subclasses below only fix the word. Usable as an embedded

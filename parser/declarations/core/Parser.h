@@ -410,7 +410,13 @@ template <class T> class KeptChildSlot
 {
 public:
     KeptChildSlot() = default;
-    ~KeptChildSlot() { KeptParses::Keep(std::move(mChild)); }
+    ~KeptChildSlot()
+    {
+        if (mChild)
+        {
+            KeptParses::Keep(std::move(mChild));
+        }
+    }
     KeptChildSlot(const KeptChildSlot&) = delete;
     KeptChildSlot& operator=(const KeptChildSlot&) = delete;
 
