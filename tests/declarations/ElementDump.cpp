@@ -505,6 +505,33 @@ void AppendError(std::string& out, std::u16string_view message, const char16_t* 
     out += std::to_string(position - text);
 }
 
+// Runs a parser of class P from the start of `text` and appends its tree, written by `write`, or
+// `nothing` when it does not match, or its error.
+template <class P>
+void DumpSingleParse(std::string& out, const char16_t* text, void (TreeWriter::*write)(const P&),
+                     const char* nothing)
+{
+    try
+    {
+        P parser;
+        const char16_t* cursor = text;
+        if (parser.Parse(cursor))
+        {
+            TreeWriter writer(out, text);
+            (writer.*write)(parser);
+        }
+        else
+        {
+            out += out.empty() ? "" : "\n";
+            out += nothing;
+        }
+    }
+    catch (const Exception& error)
+    {
+        AppendError(out, error.What(), error.GetPosition(), text);
+    }
+}
+
 } // namespace
 
 std::string DumpElements(const ParserElementList& elements, const char16_t* text)
@@ -546,40 +573,8 @@ std::string DumpFunctionDeclaration(const char16_t* text)
 {
     const ParserInitialise pools;
     std::string out;
-    try
-    {
-        FunctionDeclarationParser function;
-        const char16_t* cursor = text;
-        if (function.Parse(cursor))
-        {
-            TreeWriter(out, text).Function(function);
-        }
-        else
-        {
-            out += "no function";
-        }
-    }
-    catch (const Exception& error)
-    {
-        AppendError(out, error.What(), error.GetPosition(), text);
-    }
-    try
-    {
-        FunctionPointerParser pointer;
-        const char16_t* cursor = text;
-        if (pointer.Parse(cursor))
-        {
-            TreeWriter(out, text).FunctionPointer(pointer);
-        }
-        else
-        {
-            out += "\nno function pointer";
-        }
-    }
-    catch (const Exception& error)
-    {
-        AppendError(out, error.What(), error.GetPosition(), text);
-    }
+    DumpSingleParse<FunctionDeclarationParser>(out, text, &TreeWriter::Function, "no function");
+    DumpSingleParse<FunctionPointerParser>(out, text, &TreeWriter::FunctionPointer, "no function pointer");
     return out;
 }
 

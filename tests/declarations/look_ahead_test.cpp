@@ -1,9 +1,10 @@
-// The look-ahead of the declaration parser changes no result: every text is parsed twice, with the
-// FIRST-set tests (CanStart) and the element's filters and without them (UngatedParse), and the
-// two element trees must be equal, errors included. The texts are the seed corpora of the fuzz
-// targets and real headers of mingw-w64, preprocessed with the MSVC symbols in C and in C++.
-#include "parser/declarations/core/Parser.h"
+// The look-ahead gating of the declaration parser changes no result: every text is parsed twice,
+// with the FIRST-set tests (CanStart) and without them (UngatedParse), and the two element trees
+// must be equal, errors included. The texts are the seed corpora of the fuzz targets and real
+// headers of mingw-w64, preprocessed with the MSVC symbols in C and in C++; the fuzz targets make
+// the same comparison on the inputs they generate.
 #include "tests/declarations/ElementDump.h"
+#include "tests/declarations/GatedAndUngated.h"
 #include "vantrel/parser/FileParser.h"
 #include "vantrel/parser/MsvcSymbols.h"
 #include "vantrel/parser/ParserException.h"
@@ -37,15 +38,10 @@ std::string FirstDifference(const std::string& gated, const std::string& ungated
     return "gated:\n" + around(gated) + "\nungated:\n" + around(ungated);
 }
 
-// Dumps `text` with `dump` gated and ungated; true when both are equal.
+// Dumps `text` with `dump` gated and ungated and expects both to be equal.
 template <class Dump> void ExpectSameTrees(const std::u16string& text, Dump dump, const std::string& name)
 {
-    const std::string gated = dump(text.c_str());
-    std::string ungated;
-    {
-        const CppParser::UngatedParse ungatedParse;
-        ungated = dump(text.c_str());
-    }
+    const auto [gated, ungated] = GatedAndUngated([&] { return dump(text.c_str()); });
     EXPECT_TRUE(gated == ungated) << name << "\n" << FirstDifference(gated, ungated);
 }
 

@@ -141,7 +141,7 @@ const char16_t* BlockEnd(const char16_t* c, std::ptrdiff_t& read, std::ptrdiff_t
 // much of the parse: each builds its return type.
 bool CannotBeFunction(const char16_t* c)
 {
-    if (!LookAheadGating || *c == u't')
+    if (*c == u't')
     {
         return false;
     }
@@ -196,7 +196,7 @@ bool CannotBeFunction(const char16_t* c)
 // and answers true where it cannot tell, beyond what it reads among them.
 bool MayHoldParenthesisedPointer(const char16_t* c)
 {
-    if (!LookAheadGating || *c == u't')
+    if (*c == u't')
     {
         return true;
     }
@@ -288,7 +288,7 @@ bool EndsWithConst(const char16_t* begin, const char16_t* end)
 // not reach it). The parser is local rather than a member: it is large, and nothing of it is read.
 bool SkipBracketlessFunction(const char16_t*& c)
 {
-    if (LookAheadGating && *c != u't')
+    if (*c != u't')
     {
         unsigned depth = 0;
         const char16_t* t = c;

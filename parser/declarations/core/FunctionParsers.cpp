@@ -135,7 +135,7 @@ bool FunctionParameterParser::ParseParameter(const char16_t*& cursor)
         return true;
     }
 
-    if (!mReturnParameter && (!LookAheadGating || CanBeFunctionPointer(p)))
+    if (!mReturnParameter && CanBeFunctionPointer(p))
     {
         if (ParseChild(mFunctionPointer, p))
         {

@@ -267,11 +267,13 @@ public:
 };
 
 // Whether parsers test where a child can start before they make it: a class that can only start at
-// certain code units says which in a static CanStart, held next to its grammar line, and a child
-// that cannot start at the cursor is not made, since it would fail. The parse element's look-ahead
-// filters obey it too. Each test is a necessary condition of a match only, so a parse gives the same
-// result without them, more slowly; the differential test of the element trees turns them off
-// (UngatedParse) to show it. One parse runs at a time, so one process-wide switch serves.
+// certain code units says which in a static CanStart, held next to its grammar line (its FIRST set),
+// and a child that cannot start at the cursor is not made, since it would fail at once. A parse
+// gives the same result without these tests, more slowly; the differential tests of the element
+// trees turn them off (UngatedParse) to show it. (The look-ahead filters of the parse element are
+// not switched: they also keep alternatives from raising the errors of text they would only have
+// failed on, and so decide which error a broken declaration reports.) One parse runs at a time, so
+// one process-wide switch serves.
 inline bool LookAheadGating = true;
 
 // Turns LookAheadGating off for the life of the object.
