@@ -1,6 +1,7 @@
-// The framework of the declaration parser: the range type, the error type, the base class of every
-// parser object with its non-virtual Parse, the owned-child operations, the pooled base that routes
-// a parser class's allocation to its own pool, the list base and a guard that bounds recursion.
+// The framework of the declaration parser: the text primitives, the range type, the error type, the
+// base class of every parser object with its non-virtual Parse, the owned-child operations with
+// their look-ahead gating, the pooled base that routes a parser class's allocation to its own pool,
+// the parses kept for a declaration's alternatives, the list base and a guard that bounds recursion.
 //
 // A parser object recognises one construct at a cursor in a NUL-terminated wide text and keeps
 // what it recognised: ranges into the text and the parsers of the parts. The text must stay alive
@@ -37,10 +38,11 @@ inline bool IsWhiteSpace(char16_t c)
     return c >= 1 && c <= 32;
 }
 // The farthest, in code units, that a scan reads ahead for the end of a declaration or for a sign
-// that an alternative may match: several times what any declaration of the Windows headers needs.
-// Without a limit, text whose declarations do not end (`MYTYPE v1` ... `MYTYPE v30000` without ";")
-// costs a scan to the end of the text for each declaration, quadratic in its length. A look-ahead
-// that reaches it answers as if it could not tell.
+// that an alternative may match. In the Windows headers a function's ";" stands at most 63 code
+// units after its parameters, and the filters of the parse element lose almost nothing at this
+// limit. Without one, text whose declarations do not end (`MYTYPE v1` ... `MYTYPE v30000` without
+// ";") costs a scan to the end of the text for each declaration, quadratic in its length. A
+// look-ahead that reaches the limit answers as if it could not tell.
 inline constexpr std::ptrdiff_t LookAheadLimit = 256;
 
 // Advances `p` over white space; stops at the terminating 0.
