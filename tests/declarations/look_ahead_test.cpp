@@ -3,6 +3,12 @@
 // must be equal, errors included. The texts are the seed corpora of the fuzz targets and real
 // headers of mingw-w64, preprocessed with the MSVC symbols in C and in C++; the fuzz targets make
 // the same comparison on the inputs they generate.
+#include "parser/declarations/composite/ClassParsers.h"
+#include "parser/declarations/composite/NamespaceParsers.h"
+#include "parser/declarations/composite/PragmaParsers.h"
+#include "parser/declarations/composite/UnionEnumParsers.h"
+#include "parser/declarations/core/FunctionParsers.h"
+#include "parser/declarations/core/Pools.h"
 #include "tests/declarations/ElementDump.h"
 #include "tests/declarations/GatedAndUngated.h"
 #include "vantrel/parser/FileParser.h"
@@ -17,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace DeclarationTest
@@ -88,6 +95,59 @@ TEST(LookAhead, ChangesNoResultOfTheFunctionDeclarationCorpus)
         ExpectSameTrees(ReadBytes(file), DumpFunctionDeclaration, file.filename().string());
         ExpectSameTrees(ReadBytes(file), DumpParsedText, file.filename().string());
     }
+}
+
+// Runs a fresh parser of each class of Classes at every position of `text` where the class says
+// it cannot start: each must fail there, without an error, as a gated caller assumes. Positions of
+// white space are left out: no parser is run there (every Parse leaves the cursor after the white
+// space), and one whose parts are all optional would match the white space alone.
+template <class... Classes> void ExpectNoMatchWhereNoneCanStart(const std::u16string& text)
+{
+    const CppParser::ParserInitialise pools;
+    const auto check = [&]<class P>(P*)
+    {
+        for (const char16_t* p = text.c_str(); *p != 0; ++p)
+        {
+            if (CppParser::IsWhiteSpace(*p) || P::CanStart(p))
+            {
+                continue;
+            }
+            P parser;
+            const char16_t* cursor = p;
+            bool matched = false;
+            EXPECT_NO_THROW(matched = parser.Parse(cursor)) << typeid(P).name() << " at " << p - text.c_str();
+            EXPECT_FALSE(matched) << typeid(P).name() << " at " << p - text.c_str();
+        }
+    };
+    (check(static_cast<Classes*>(nullptr)), ...);
+}
+
+TEST(LookAhead, NoParserMatchesWhereItsClassCannotStart)
+{
+    using namespace CppParser;
+    std::u16string text;
+    for (const char* corpus : {"parse_loop", "function_declaration"})
+    {
+        for (const std::filesystem::path& file : FilesOf(Corpora / corpus))
+        {
+            text += ReadBytes(file) + u"\n";
+        }
+    }
+    ASSERT_GT(text.size(), 4000u);
+    ExpectNoMatchWhereNoneCanStart<
+        ConstParser, ExternParser, StaticParser, TypedefKeywordParser, TemplateKeywordParser, InlineParser,
+        InterfaceKeywordParser, StdcallKeywordParser, SymbolParser, NumberParser, StringLiteralParser,
+        RoundBracketParser, SquareBracketParser, SquareBracketParserList, TemplateParametersParser,
+        NamespaceResolutionParser, NamespaceResolutionParserList, TemplateDefinitionParser,
+        UserDefinedVariableTypeParser, DeclspecParser, CallingConventionParser, VariableTypeParser,
+        VariablePointerOrReferenceParser, VariablePointerOrReferenceParserList, VariableAssignmentParser,
+        StructAlignmentParser, VariableNameParser, VariableNameParserList, FunctionParameterParser,
+        FunctionParameterParserList, FunctionPointerParser, CastingFunctionDeclarationParser,
+        OperatorOverloadFunctionNameParser, FunctionDeclarationParser, FunctionDeclarationNoBrackets,
+        ClassAndStructInheritanceParser, ClassAndStructInheritanceParserList, ClassAndStructContentsParser,
+        ClassParser, StructParser, InterfaceParser, UntemplatedUnionParser, UnionParser, EnumValueParser,
+        EnumValueParserList, EnumParser, ScopeParser, ScopeDeepParser, NamespaceParser, UsingParser,
+        ReallyStupidTemplateParser, PragmaPackParser, PragmaParser, ReserveTypeNameParser>(text);
 }
 
 struct RealHeader

@@ -206,7 +206,11 @@ protected:
 class FunctionDeclarationParser final : public PooledParser<FunctionDeclarationParser>
 {
 public:
-    static bool CanStart(const char16_t* p) { return FunctionParameterParser::CanStart(p) || *p == u'~'; }
+    // A return type may be left out, as by a destructor or by `(*signal(int))(int)`.
+    static bool CanStart(const char16_t* p)
+    {
+        return FunctionParameterParser::CanStart(p) || *p == u'~' || *p == u'(';
+    }
     FunctionDeclarationParser();
     ~FunctionDeclarationParser() override;
 
