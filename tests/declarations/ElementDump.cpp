@@ -76,16 +76,8 @@ public:
             const Nested inner(*this);
             Elements(element.GetScopeElements());
         }
-        const VariableNameParserList& names = element.GetVariableNames();
-        if (names.IsMatch() || !names.empty())
-        {
-            List("names", names);
-            const Nested inner(*this);
-            for (const VariableNameParser* name : names)
-            {
-                Declarator(*name);
-            }
-        }
+        ListWithElements("names", element.GetVariableNames(),
+                         [this](const VariableNameParser& name) { Declarator(name); });
     }
 
 private:
@@ -122,6 +114,22 @@ private:
     {
         Line(label, list);
         Value("count", std::to_string(list.size()));
+    }
+    // The line of `list` when it matched or holds elements, then `write` of each element one level
+    // deeper.
+    template <class T, class Write>
+    void ListWithElements(std::string_view label, const ParserListBase<T>& list, const Write& write)
+    {
+        if (!list.IsMatch() && list.empty())
+        {
+            return;
+        }
+        List(label, list);
+        const Nested nested(*this);
+        for (const T* element : list)
+        {
+            write(*element);
+        }
     }
 
     void Range(const StringRange& range)
@@ -202,53 +210,38 @@ private:
 
     void Qualifiers(const NamespaceResolutionParserList& qualifiers)
     {
-        if (!qualifiers.IsMatch() && qualifiers.empty())
-        {
-            return;
-        }
-        List("qualifiers", qualifiers);
-        const Nested nested(*this);
-        for (const NamespaceResolutionParser* qualifier : qualifiers)
-        {
-            Line("qualifier", *qualifier);
-            Value("name", qualifier->GetName());
-            if (qualifier->GetTemplateArguments().IsMatch())
-            {
-                Value("arguments", qualifier->GetTemplateArguments().GetValue());
-            }
-        }
+        ListWithElements("qualifiers", qualifiers,
+                         [this](const NamespaceResolutionParser& qualifier)
+                         {
+                             Line("qualifier", qualifier);
+                             Value("name", qualifier.GetName());
+                             if (qualifier.GetTemplateArguments().IsMatch())
+                             {
+                                 Value("arguments", qualifier.GetTemplateArguments().GetValue());
+                             }
+                         });
     }
 
     void Marks(std::string_view label, const VariablePointerOrReferenceParserList& marks)
     {
-        if (!marks.IsMatch() && marks.empty())
-        {
-            return;
-        }
-        List(label, marks);
-        const Nested nested(*this);
-        for (const VariablePointerOrReferenceParser* mark : marks)
-        {
-            Line("mark", *mark);
-            Flag("pointer", mark->IsPointer());
-            Flag("reference", mark->IsReference());
-            Flag("const", mark->IsConst());
-        }
+        ListWithElements(label, marks,
+                         [this](const VariablePointerOrReferenceParser& mark)
+                         {
+                             Line("mark", mark);
+                             Flag("pointer", mark.IsPointer());
+                             Flag("reference", mark.IsReference());
+                             Flag("const", mark.IsConst());
+                         });
     }
 
     void Arrays(const SquareBracketParserList& arrays)
     {
-        if (!arrays.IsMatch() && arrays.empty())
-        {
-            return;
-        }
-        List("arrays", arrays);
-        const Nested nested(*this);
-        for (const SquareBracketParser* dimension : arrays)
-        {
-            Line("dimension", *dimension);
-            Value("value", dimension->GetValue());
-        }
+        ListWithElements("arrays", arrays,
+                         [this](const SquareBracketParser& dimension)
+                         {
+                             Line("dimension", dimension);
+                             Value("value", dimension.GetValue());
+                         });
     }
 
     void Declarator(const VariableNameParser& declarator)
@@ -265,16 +258,9 @@ private:
 
     void Parameters(std::string_view label, const FunctionParameterParserList& parameters)
     {
-        if (!parameters.IsMatch() && parameters.empty())
-        {
-            return;
-        }
-        List(label, parameters);
-        const Nested nested(*this);
-        for (const FunctionParameterParser* parameter : parameters)
-        {
-            Parameter("parameter", *parameter);
-        }
+        ListWithElements(label, parameters,
+                         [this](const FunctionParameterParser& parameter)
+                         { Parameter("parameter", parameter); });
     }
 
     void Parameter(std::string_view label, const FunctionParameterParser& parameter)
@@ -381,25 +367,20 @@ private:
         Flag("templated", templated);
         const Nested nested(*this);
         Qualifiers(section.GetNamespace());
-        const ClassAndStructInheritanceParserList& bases = section.GetInheritance();
-        if (bases.IsMatch() || !bases.empty())
-        {
-            List("bases", bases);
-            const Nested inner(*this);
-            for (const ClassAndStructInheritanceParser* base : bases)
-            {
-                Line("base", *base);
-                Flag("public", base->IsPublic());
-                Flag("protected", base->IsProtected());
-                Flag("private", base->IsPrivate());
-                Flag("virtual", base->IsVirtual());
-                const Nested type(*this);
-                if (base->GetType().IsMatch())
-                {
-                    Type("type", base->GetType());
-                }
-            }
-        }
+        ListWithElements("bases", section.GetInheritance(),
+                         [this](const ClassAndStructInheritanceParser& base)
+                         {
+                             Line("base", base);
+                             Flag("public", base.IsPublic());
+                             Flag("protected", base.IsProtected());
+                             Flag("private", base.IsPrivate());
+                             Flag("virtual", base.IsVirtual());
+                             const Nested type(*this);
+                             if (base.GetType().IsMatch())
+                             {
+                                 Type("type", base.GetType());
+                             }
+                         });
         Line("access");
         for (const ClassAndStructSectionParser::Access access : section.GetElementAccessList())
         {
@@ -411,13 +392,7 @@ private:
 
     void Members(const ParserElementList& members)
     {
-        if (!members.IsMatch() && members.empty())
-        {
-            return;
-        }
-        List("members", members);
-        const Nested nested(*this);
-        Elements(members);
+        ListWithElements("members", members, [this](const ParserElement& member) { Element(member); });
     }
 
     void Union(const UnionParser& unionParser)
@@ -442,19 +417,13 @@ private:
         Value("name", enumParser.GetEnumName());
         const Nested nested(*this);
         Qualifiers(enumParser.GetNamespace());
-        const EnumValueParserList& values = enumParser.GetEnumValues();
-        if (!values.IsMatch() && values.empty())
-        {
-            return;
-        }
-        List("enumerators", values);
-        const Nested inner(*this);
-        for (const EnumValueParser* value : values)
-        {
-            Line("enumerator", *value);
-            Value("name", value->GetEnumValueName());
-            Value("value", value->GetEnumValue());
-        }
+        ListWithElements("enumerators", enumParser.GetEnumValues(),
+                         [this](const EnumValueParser& value)
+                         {
+                             Line("enumerator", value);
+                             Value("name", value.GetEnumValueName());
+                             Value("value", value.GetEnumValue());
+                         });
     }
 
     void Namespace(const NamespaceParser& namespaceParser)
