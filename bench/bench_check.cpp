@@ -5,7 +5,13 @@
 // handful of mingw-w64's declarations but still analyses the whole unit, so its exit status 1 is
 // accepted), and on the GNU branches that it accepts without an error. At the end the medians,
 // the ratios and the peak resident memory of each child are printed.
+//
+// Then the declaration parser alone on generated texts that once cost it far more than their length:
+// nested templated types (exponential in the depth), declarations without ";" (quadratic in their
+// number).
 #include "BenchSupport.h"
+#include "parser/declarations/composite/Scopes.h"
+#include "parser/declarations/core/Pools.h"
 #include "vantrel/parser/Check.h"
 
 #include <iostream>
@@ -63,6 +69,59 @@ void LibraryCheck(benchmark::State& state)
     state.counters["declarations"] = static_cast<double>(summary.declarationsParsed);
 }
 
+// `depth` templated structs, each declared in the body of the one before.
+std::u16string NestedTemplatedStructs(int depth)
+{
+    std::u16string text;
+    for (int i = 0; i < depth; ++i)
+    {
+        text += u"template <class T> struct A" + Vantrel::Parser::FromUtf8(std::to_string(i)) + u" { ";
+    }
+    text += u"int x;";
+    for (int i = 0; i < depth; ++i)
+    {
+        text += u" };";
+    }
+    return text;
+}
+
+// `count` lines `MYTYPE v1` ... without ";".
+std::u16string UnterminatedDeclarations(int count)
+{
+    std::u16string text;
+    for (int i = 0; i < count; ++i)
+    {
+        text += u"MYTYPE v" + Vantrel::Parser::FromUtf8(std::to_string(i)) + u"\r\n";
+    }
+    return text;
+}
+
+// Parses `text` declaration by declaration as the parse loop does.
+void ParseText(benchmark::State& state, const std::u16string& text)
+{
+    for (auto _ : state)
+    {
+        const CppParser::ParserInitialise pools;
+        CppParser::ParserElementList elements;
+        const char16_t* cursor = text.c_str();
+        CppParser::SkipWhiteSpace(cursor);
+        while (*cursor != 0 && elements.Parse(cursor))
+        {
+        }
+        benchmark::DoNotOptimize(elements.size());
+    }
+}
+
+void ParseNestedTemplatedStructs(benchmark::State& state)
+{
+    ParseText(state, NestedTemplatedStructs(static_cast<int>(state.range(0))));
+}
+
+void ParseUnterminatedDeclarations(benchmark::State& state)
+{
+    ParseText(state, UnterminatedDeclarations(static_cast<int>(state.range(0))));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -80,6 +139,13 @@ int main(int argc, char** argv)
             ->Iterations(11);
     }
     benchmark::RegisterBenchmark("BM_LibraryCheck/windows.h", LibraryCheck)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ParseNestedTemplatedStructs", ParseNestedTemplatedStructs)
+        ->Arg(14)
+        ->Arg(40)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ParseUnterminatedDeclarations", ParseUnterminatedDeclarations)
+        ->Arg(30000)
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,11 +2,16 @@
 // the function parser and the function-pointer parser either match or fail, and every accessor of
 // the result can be read, or the parser core raises its own error; never a crash, a hang or a stack
 // overflow. Each input byte becomes one code unit; a zero byte ends the text.
+//
+// Both parses run again without look-ahead (UngatedParse) and must end where they ended before, with
+// the same names and parameter counts, or the look-ahead changed a result.
 #include "parser/declarations/core/FunctionParsers.h"
 #include "parser/declarations/core/Pools.h"
+#include "tests/declarations/GatedAndUngated.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace
@@ -27,12 +32,26 @@ std::size_t Touch(const CppParser::FunctionParameterParserList& parameters)
     return units;
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+// What the two parsers made of the text: where each stopped, its name, its parameter counts and the
+// error, when one was raised.
+struct Outcome
 {
-    const std::u16string text(data, data + size);
+    const char16_t* functionEnd = nullptr;
+    const char16_t* functionName = nullptr;
+    std::size_t functionParameters = 0;
+    const char16_t* pointerEnd = nullptr;
+    const char16_t* pointerName = nullptr;
+    std::size_t pointerParameters = 0;
+    std::u16string error;
+    const char16_t* errorPosition = nullptr;
+
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome Parse(const std::u16string& text)
+{
     const CppParser::ParserInitialise pools;
+    Outcome outcome;
     try
     {
         CppParser::FunctionDeclarationParser function;
@@ -43,6 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 function.GetFunctionName().view().size() + Touch(function.GetParameters()) +
                 Touch(function.GetReturnFunctionParameters()) + function.GetNamespace().size();
             (void)units;
+            outcome.functionEnd = cursor;
+            outcome.functionName = function.GetFunctionName().begin();
+            outcome.functionParameters = function.GetParameters().size();
         }
         CppParser::FunctionPointerParser pointer;
         cursor = text.c_str();
@@ -51,10 +73,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             volatile std::size_t units = pointer.GetName().view().size() + Touch(pointer.GetParameters()) +
                                          Touch(pointer.GetReturnFunctionParameters());
             (void)units;
+            outcome.pointerEnd = cursor;
+            outcome.pointerName = pointer.GetName().begin();
+            outcome.pointerParameters = pointer.GetParameters().size();
         }
     }
-    catch (const CppParser::Exception&)
+    catch (const CppParser::Exception& error)
     {
+        outcome.error = error.What();
+        outcome.errorPosition = error.GetPosition();
+    }
+    return outcome;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::u16string text(data, data + size);
+    const auto [gated, ungated] = DeclarationTest::GatedAndUngated([&] { return Parse(text); });
+    if (!(gated == ungated))
+    {
+        std::abort();
     }
     return 0;
 }

@@ -51,7 +51,7 @@ void ParseLoadedFile(const char16_t* fileData, const CppPreprocessor2::FileLineC
         {
             if (!elements.Parse(position))
             {
-                throw FailureAt(CppParser::kUnableToParseLine, start, position, fileLineMapper);
+                throw FailureAt(CppParser::UnableToParseLine, start, position, fileLineMapper);
             }
             if (afterRound)
             {

@@ -10,13 +10,6 @@ namespace CppParser
 namespace
 {
 
-// Moves `c` past the code unit at it and the white space after it.
-void StepOver(const char16_t*& c)
-{
-    ++c;
-    SkipWhiteSpace(c);
-}
-
 // Parses the access label `Keyword` ':' at `c`. Returns 1 when the label matched (and `c` moved past
 // it), -1 when the keyword stood without its ":" and 0 when the keyword is not there.
 template <class Keyword> int ParseAccessLabel(const char16_t*& c)
@@ -24,9 +17,13 @@ template <class Keyword> int ParseAccessLabel(const char16_t*& c)
     const char16_t* t = c;
     Keyword keyword;
     if (!keyword.Parse(t))
+    {
         return 0;
+    }
     if (*t != u':')
+    {
         return -1;
+    }
     StepOver(t);
     c = t;
     return 1;
@@ -42,15 +39,6 @@ const VariableTypeParser& ClassAndStructInheritanceParser::GetType() const
     return GetOrEmpty(mType);
 }
 
-void ClassAndStructInheritanceParser::OnResetMatch()
-{
-    ReleaseChild(mType);
-    ReleaseChild(mPublic);
-    ReleaseChild(mProtected);
-    ReleaseChild(mPrivate);
-    ReleaseChild(mVirtual);
-}
-
 bool ClassAndStructInheritanceParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
@@ -59,7 +47,9 @@ bool ClassAndStructInheritanceParser::OnParse(const char16_t*& cursor)
     {
     }
     if (!ParseChild(mType, c))
+    {
         return false;
+    }
     cursor = c;
     return true;
 }
@@ -71,53 +61,54 @@ bool ClassAndStructInheritanceParserList::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
     if (*c != u':')
+    {
         return false;
+    }
     do
     {
         StepOver(c);
         if (!ParseElement(c))
+        {
             return false;
+        }
     } while (*c == u',');
     if (*c != u'{')
+    {
         return false;
+    }
     cursor = c;
     return true;
 }
 
-ClassAndStructSectionParser::ClassAndStructSectionParser(Access defaultAccess)
+ClassAndStructContentsParser::ClassAndStructContentsParser(MemberAccess defaultAccess)
     : mDefaultAccess(defaultAccess), mCurrentAccess(defaultAccess)
 {
 }
 
-ClassAndStructSectionParser::~ClassAndStructSectionParser() = default;
+ClassAndStructContentsParser::~ClassAndStructContentsParser() = default;
 
-void ClassAndStructSectionParser::OnResetMatch()
+void ClassAndStructContentsParser::OnResetMatch()
 {
-    mInheritance.ResetMatch();
-    mTemplateArguments.ResetMatch();
-    mNamespace.ResetMatch();
-    mCurrentAccess = mDefaultAccess;
-    mName.ResetMatch();
-    mElements.ResetMatch();
-    mElementAccessList.clear();
-    mForwardDeclaration = false;
+    Recreate(*this, mDefaultAccess);
 }
 
-bool ClassAndStructSectionParser::OnParse(const char16_t*& cursor)
+bool ClassAndStructContentsParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
     DeclspecParser declspec;
-    while (declspec.Parse(c))
+    while (ParseIfStarts(declspec, c))
     {
     }
-    mNamespace.Parse(c);
-    if (mName.Parse(c))
+    ParseIfStarts(mNamespace, c);
+    if (ParseIfStarts(mName, c))
     {
-        mTemplateArguments.Parse(c);
+        ParseIfStarts(mTemplateArguments, c);
         // `class E : public B ;` has no body after its bases: the list fails and must not leave
         // the entries it read on what becomes a forward form.
-        if (!mInheritance.Parse(c))
+        if (!ParseIfStarts(mInheritance, c))
+        {
             mInheritance.ResetMatch();
+        }
     }
     if (*c == u'{')
     {
@@ -125,54 +116,53 @@ bool ClassAndStructSectionParser::OnParse(const char16_t*& cursor)
         while (*c != 0 && *c != u'}')
         {
             if (!ParseMemberItem(c))
+            {
                 return false;
+            }
         }
         if (*c != u'}')
+        {
             return false;
+        }
         StepOver(c);
         if (*c == u';')
+        {
             StepOver(c);
+        }
         cursor = c;
         return true;
     }
     if (!mName.IsMatch())
+    {
         return false;
+    }
     if (*c == u';')
+    {
         StepOver(c);
+    }
     mForwardDeclaration = true;
     cursor = c;
     return true;
 }
 
-template <class Keyword>
-bool ClassAndStructSectionParser::ParseHeadAndSection(TemplateDefinitionParser& head, const char16_t*& cursor)
-{
-    const char16_t* c = cursor;
-    if (*c == u't')
-        head.Parse(c);
-    Keyword keyword;
-    if (!keyword.Parse(c) || !ClassAndStructSectionParser::OnParse(c))
-        return false;
-    cursor = c;
-    return true;
-}
-
-bool ClassAndStructSectionParser::ParseMemberItem(const char16_t*& c)
+bool ClassAndStructContentsParser::ParseMemberItem(const char16_t*& c)
 {
     static constexpr struct
     {
         int (*parse)(const char16_t*&);
-        Access access;
+        MemberAccess access;
     } labels[] = {
-        {ParseAccessLabel<PublicParser>, Access::Public},
-        {ParseAccessLabel<ProtectedParser>, Access::Protected},
-        {ParseAccessLabel<PrivateParser>, Access::Private},
+        {ParseAccessLabel<PublicParser>, MemberAccess::Public},
+        {ParseAccessLabel<ProtectedParser>, MemberAccess::Protected},
+        {ParseAccessLabel<PrivateParser>, MemberAccess::Private},
     };
     for (const auto& label : labels)
     {
         const int result = label.parse(c);
         if (result < 0)
+        {
             return false;
+        }
         if (result > 0)
         {
             mCurrentAccess = label.access;
@@ -181,52 +171,22 @@ bool ClassAndStructSectionParser::ParseMemberItem(const char16_t*& c)
     }
     const auto before = mElements.size();
     if (!mElements.Parse(c))
+    {
         return false;
+    }
     if (mElements.size() != before)
+    {
         mElementAccessList.push_back(mCurrentAccess);
+    }
     return true;
 }
 
-ClassParser::ClassParser() : PooledParser(Access::Private) {}
-ClassParser::~ClassParser() = default;
+ClassAndStructSectionParser::ClassAndStructSectionParser() = default;
+ClassAndStructSectionParser::~ClassAndStructSectionParser() = default;
 
-void ClassParser::OnResetMatch()
+bool ClassAndStructSectionParser::ParseSection(const char16_t*& cursor, Access defaultAccess)
 {
-    ClassAndStructSectionParser::OnResetMatch();
-    mTemplate.ResetMatch();
-}
-
-bool ClassParser::OnParse(const char16_t*& cursor)
-{
-    return ParseHeadAndSection<ClassKeywordParser>(mTemplate, cursor);
-}
-
-StructParser::StructParser() : PooledParser(Access::Public) {}
-StructParser::~StructParser() = default;
-
-void StructParser::OnResetMatch()
-{
-    ClassAndStructSectionParser::OnResetMatch();
-    mTemplate.ResetMatch();
-}
-
-bool StructParser::OnParse(const char16_t*& cursor)
-{
-    return ParseHeadAndSection<StructKeywordParser>(mTemplate, cursor);
-}
-
-InterfaceParser::InterfaceParser() : PooledParser(Access::Private) {}
-InterfaceParser::~InterfaceParser() = default;
-
-void InterfaceParser::OnResetMatch()
-{
-    ClassAndStructSectionParser::OnResetMatch();
-    mTemplate.ResetMatch();
-}
-
-bool InterfaceParser::OnParse(const char16_t*& cursor)
-{
-    return ParseHeadAndSection<InterfaceKeywordParser>(mTemplate, cursor);
+    return ParseKeptChild(mContents, cursor, defaultAccess);
 }
 
 } // namespace CppParser

@@ -9,6 +9,7 @@
 #include "parser/declarations/core/KeywordParsers.h"
 #include "parser/declarations/core/LexicalParsers.h"
 #include "parser/declarations/core/Parser.h"
+#include "parser/declarations/core/TypeParsers.h"
 
 #include <vector>
 
@@ -22,6 +23,7 @@ class VariableTypeParser;
 class ClassAndStructInheritanceParser final : public PooledParser<ClassAndStructInheritanceParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return VariableTypeParser::CanStart(p); }
     ClassAndStructInheritanceParser();
     ~ClassAndStructInheritanceParser() override;
 
@@ -33,7 +35,6 @@ public:
     bool IsVirtual() const { return IsChildMatch(mVirtual); }
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
@@ -51,6 +52,7 @@ class ClassAndStructInheritanceParserList final
                           ParserListBase<ClassAndStructInheritanceParser>>
 {
 public:
+    static bool CanStart(const char16_t* p) { return *p == u':'; }
     ClassAndStructInheritanceParserList();
     ~ClassAndStructInheritanceParserList() override;
 
@@ -58,45 +60,40 @@ protected:
     bool OnParse(const char16_t*& cursor) override;
 };
 
+// The access of a member of a class, struct or interface; the values are those the loader maps to
+// its access types.
+enum class MemberAccess
+{
+    Public = 0,
+    Protected = 1,
+    Private = 2,
+};
+
 // { declspec } [ qualifiers ] [ name [ template-arguments ] [ bases ] ]
 //   ( '{' { ( 'public' | 'protected' | 'private' ) ':' | element } '}' [ ';' ] | [ ';' ] )
-// The part shared by class, struct and interface after their keyword; they differ only in the
-// default access of their members.
-class ClassAndStructSectionParser : public ParserBase
+// What follows the keyword of a class, struct or interface. Kept (KeptChildSlot): the alternatives
+// of a declaration read a templated type with its head and, as a function's return type, without
+// it, and share this part.
+class ClassAndStructContentsParser final : public PooledParser<ClassAndStructContentsParser>
 {
 public:
-    // The access of a member; the values are those the loader maps to its access types.
-    enum class Access
-    {
-        Public = 0,
-        Protected = 1,
-        Private = 2,
-    };
+    static bool CanStart(const char16_t* p) { return CanStartName(*p) || *p == u'{'; }
+    // Contents whose members before any label have `defaultAccess`.
+    explicit ClassAndStructContentsParser(MemberAccess defaultAccess = MemberAccess::Public);
+    ~ClassAndStructContentsParser() override;
 
-    ~ClassAndStructSectionParser() override;
-
-    // The type's name; empty for an anonymous type.
     const StringRange& GetName() const { return mName.GetMatch(); }
-    // The qualification before the name, as in `A::B::`; empty when none.
     const NamespaceResolutionParserList& GetNamespace() const { return mNamespace; }
-    // True when no body followed the name.
     bool IsForwardDeclaration() const { return mForwardDeclaration; }
-    // The base classes; empty when none.
     const ClassAndStructInheritanceParserList& GetInheritance() const { return mInheritance; }
-    // The member declarations in source order.
     const ParserElementList& GetElements() const { return mElements; }
-    // The access of each member declaration, parallel to GetElements().
-    const std::vector<Access>& GetElementAccessList() const { return mElementAccessList; }
+    const std::vector<MemberAccess>& GetElementAccessList() const { return mElementAccessList; }
 
 protected:
-    explicit ClassAndStructSectionParser(Access defaultAccess);
-
+    // Re-creates the parser with its default access.
     void OnResetMatch() override;
-    // Continues after the keyword at `cursor`; lets a member's CppParser::Exception through.
+    // Lets a member's CppParser::Exception through.
     bool OnParse(const char16_t*& cursor) override;
-    // [ template-head ] Keyword section at `cursor`, with the subclass's template head.
-    template <class Keyword>
-    bool ParseHeadAndSection(TemplateDefinitionParser& head, const char16_t*& cursor);
 
 private:
     // One access label or member declaration at `c`; false when neither parses.
@@ -105,68 +102,106 @@ private:
     ClassAndStructInheritanceParserList mInheritance;
     TemplateParametersParser mTemplateArguments;
     NamespaceResolutionParserList mNamespace;
-    Access mDefaultAccess;
-    Access mCurrentAccess;
+    MemberAccess mDefaultAccess;
+    MemberAccess mCurrentAccess;
     SymbolParser mName;
     ParserElementList mElements;
-    // A vector rather than a deque: a deque allocates on construction, and a class parser is made
-    // for every declaration and parameter that might be one.
-    std::vector<Access> mElementAccessList;
+    // A vector rather than a deque: a deque allocates on construction.
+    std::vector<MemberAccess> mElementAccessList;
     bool mForwardDeclaration = false;
+};
+
+// keyword contents
+// The part shared by class, struct and interface: their contents after the keyword, read through
+// these accessors.
+class ClassAndStructSectionParser : public ParserBase
+{
+public:
+    using Access = MemberAccess;
+
+    ~ClassAndStructSectionParser() override;
+
+    // The type's name; empty for an anonymous type.
+    const StringRange& GetName() const { return GetOrEmpty(mContents).GetName(); }
+    // The qualification before the name, as in `A::B::`; empty when none.
+    const NamespaceResolutionParserList& GetNamespace() const { return GetOrEmpty(mContents).GetNamespace(); }
+    // True when no body followed the name.
+    bool IsForwardDeclaration() const { return GetOrEmpty(mContents).IsForwardDeclaration(); }
+    // The base classes; empty when none.
+    const ClassAndStructInheritanceParserList& GetInheritance() const
+    {
+        return GetOrEmpty(mContents).GetInheritance();
+    }
+    // The member declarations in source order.
+    const ParserElementList& GetElements() const { return GetOrEmpty(mContents).GetElements(); }
+    // The access of each member declaration, parallel to GetElements().
+    const std::vector<Access>& GetElementAccessList() const
+    {
+        return GetOrEmpty(mContents).GetElementAccessList();
+    }
+
+protected:
+    ClassAndStructSectionParser();
+
+    // Parses the contents after the keyword at `cursor`, their members before any label having
+    // `defaultAccess`; lets a member's CppParser::Exception through.
+    bool ParseSection(const char16_t*& cursor, Access defaultAccess);
+
+private:
+    KeptChildSlot<ClassAndStructContentsParser> mContents;
+};
+
+// [ template-head ] Keyword section
+// What class, struct and interface share: a parser of the section after the keyword parsed by
+// Keyword, whose members before any label have DefaultAccess.
+template <class Derived, class Keyword, ClassAndStructSectionParser::Access DefaultAccess>
+class TaggedSectionParser : public PooledParser<Derived, ClassAndStructSectionParser>
+{
+public:
+    static bool CanStart(const char16_t* p)
+    {
+        return TemplateKeywordParser::CanStart(p) || Keyword::CanStart(p);
+    }
+    // True when a template head came before the keyword.
+    bool IsTemplated() const { return mTemplate.IsTemplated(); }
+
+protected:
+    bool OnParse(const char16_t*& cursor) override
+    {
+        const char16_t* c = cursor;
+        ParseIfStarts(mTemplate, c);
+        Keyword keyword;
+        if (!ParseIfStarts(keyword, c) || !this->ParseSection(c, DefaultAccess))
+        {
+            return false;
+        }
+        cursor = c;
+        return true;
+    }
+
+private:
+    TemplateDefinitionParser mTemplate;
 };
 
 // [ template-head ] 'class' section
 // Members before any label are private.
-class ClassParser final : public PooledParser<ClassParser, ClassAndStructSectionParser>
+class ClassParser final : public TaggedSectionParser<ClassParser, ClassKeywordParser,
+                                                     ClassAndStructSectionParser::Access::Private>
 {
-public:
-    ClassParser();
-    ~ClassParser() override;
-
-    bool IsTemplated() const { return mTemplate.IsTemplated(); }
-
-protected:
-    void OnResetMatch() override;
-    bool OnParse(const char16_t*& cursor) override;
-
-private:
-    TemplateDefinitionParser mTemplate;
 };
 
 // [ template-head ] 'struct' section
 // Members before any label are public.
-class StructParser final : public PooledParser<StructParser, ClassAndStructSectionParser>
+class StructParser final : public TaggedSectionParser<StructParser, StructKeywordParser,
+                                                      ClassAndStructSectionParser::Access::Public>
 {
-public:
-    StructParser();
-    ~StructParser() override;
-
-    bool IsTemplated() const { return mTemplate.IsTemplated(); }
-
-protected:
-    void OnResetMatch() override;
-    bool OnParse(const char16_t*& cursor) override;
-
-private:
-    TemplateDefinitionParser mTemplate;
 };
 
 // [ template-head ] ( '__interface' | 'interface' ) section
 // Members before any label are private, as in a class.
-class InterfaceParser final : public PooledParser<InterfaceParser, ClassAndStructSectionParser>
+class InterfaceParser final : public TaggedSectionParser<InterfaceParser, InterfaceKeywordParser,
+                                                         ClassAndStructSectionParser::Access::Private>
 {
-public:
-    InterfaceParser();
-    ~InterfaceParser() override;
-
-    bool IsTemplated() const { return mTemplate.IsTemplated(); }
-
-protected:
-    void OnResetMatch() override;
-    bool OnParse(const char16_t*& cursor) override;
-
-private:
-    TemplateDefinitionParser mTemplate;
 };
 
 } // namespace CppParser

@@ -1,8 +1,10 @@
-// The interface through which the loader reaches the compound type that a declaration defines.
-// A parse element and a function parameter both may define a class, struct, union, enum or
-// interface in place; the loader's builders of compound types take this interface and serve both.
-// Kept free of parser definitions so that the core parsers can implement it without a cycle.
+// The compound type that a declaration defines in place. A parse element and a function parameter
+// both may define a class, struct, union, enum or interface; they hold it here, and the loader's
+// builders of compound types take this base and serve both. Only declared here, so that the core
+// parsers can derive from it without including the composite ones.
 #pragma once
+
+#include "parser/declarations/core/Parser.h"
 
 namespace CppParser
 {
@@ -13,18 +15,38 @@ class UnionParser;
 class EnumParser;
 class InterfaceParser;
 
-// Access to the compound type defined by a declaration. Every operation returns the parser of that
-// kind, or a shared unmatched instance when the declaration defines no type of that kind; never null.
+// Holds the compound type defined by a declaration: at most one of the five kinds.
 class DefinitionContainerBase
 {
 public:
-    virtual ~DefinitionContainerBase() = default;
+    // The parser of each kind, or a shared unmatched instance when the declaration defines no type
+    // of that kind; never null.
+    const ClassParser& GetClass() const;
+    const StructParser& GetStruct() const;
+    const UnionParser& GetUnion() const;
+    const EnumParser& GetEnum() const;
+    const InterfaceParser& GetInterface() const;
 
-    virtual const ClassParser& GetClass() const = 0;
-    virtual const StructParser& GetStruct() const = 0;
-    virtual const UnionParser& GetUnion() const = 0;
-    virtual const EnumParser& GetEnum() const = 0;
-    virtual const InterfaceParser& GetInterface() const = 0;
+protected:
+    DefinitionContainerBase();
+    ~DefinitionContainerBase();
+    DefinitionContainerBase(const DefinitionContainerBase&) = delete;
+    DefinitionContainerBase& operator=(const DefinitionContainerBase&) = delete;
+
+    // Parses a class, struct, union, enum or interface at `p`, each tried only where its keyword
+    // (or a template head before it) stands; true when one matched, which is then held. Lets a
+    // member's CppParser::Exception through.
+    bool ParseCompoundType(const char16_t*& p);
+    // True when a compound type is held.
+    bool HoldsCompoundType() const;
+
+private:
+    ChildSlot<ClassParser> mClass;
+    ChildSlot<StructParser> mStruct;
+    ChildSlot<UnionParser> mUnion;
+    // Kept: an enum's position alone decides its parse (the others keep their contents).
+    KeptChildSlot<EnumParser> mEnum;
+    ChildSlot<InterfaceParser> mInterface;
 };
 
 } // namespace CppParser

@@ -8,36 +8,22 @@
 namespace CppParser
 {
 
-namespace
-{
-
-// Moves `c` past the code unit at it and the white space after it.
-void StepOver(const char16_t*& c)
-{
-    ++c;
-    SkipWhiteSpace(c);
-}
-
-} // namespace
-
 NamespaceParser::NamespaceParser() = default;
 NamespaceParser::~NamespaceParser() = default;
-
-void NamespaceParser::OnResetMatch()
-{
-    mBody.ResetMatch();
-    mName.ResetMatch();
-}
 
 bool NamespaceParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
     NamespaceKeywordParser keyword;
-    if (!keyword.Parse(c))
+    if (!ParseIfStarts(keyword, c))
+    {
         return false;
-    mName.Parse(c);
-    if (!mBody.Parse(c))
+    }
+    ParseIfStarts(mName, c);
+    if (!ParseIfStarts(mBody, c))
+    {
         return false;
+    }
     cursor = c;
     return true;
 }
@@ -45,25 +31,23 @@ bool NamespaceParser::OnParse(const char16_t*& cursor)
 UsingParser::UsingParser() = default;
 UsingParser::~UsingParser() = default;
 
-void UsingParser::OnResetMatch()
-{
-    mUsingKeyword.ResetMatch();
-    mNamespaceKeyword.ResetMatch();
-    mNamespace.ResetMatch();
-    mName.ResetMatch();
-}
-
 bool UsingParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
-    if (!mUsingKeyword.Parse(c))
+    if (!ParseIfStarts(mUsingKeyword, c))
+    {
         return false;
-    mNamespaceKeyword.Parse(c);
-    mNamespace.Parse(c);
-    if (!mName.Parse(c))
-        throw Exception(kUsingWithoutName, c);
+    }
+    ParseIfStarts(mNamespaceKeyword, c);
+    ParseIfStarts(mNamespace, c);
+    if (!ParseIfStarts(mName, c))
+    {
+        throw Exception(UsingWithoutName, c);
+    }
     if (*c != u';')
-        throw Exception(kUsingWithoutTerminator, c);
+    {
+        throw Exception(UsingWithoutTerminator, c);
+    }
     StepOver(c);
     cursor = c;
     return true;
@@ -72,34 +56,33 @@ bool UsingParser::OnParse(const char16_t*& cursor)
 ReallyStupidTemplateParser::ReallyStupidTemplateParser() = default;
 ReallyStupidTemplateParser::~ReallyStupidTemplateParser() = default;
 
-void ReallyStupidTemplateParser::OnResetMatch()
-{
-    ReleaseChild(mReturnType);
-    ReleaseChild(mMarks);
-    ReleaseChild(mTemplate);
-    ReleaseChild(mName);
-    ReleaseChild(mParameters);
-    ReleaseChild(mArrayBound);
-}
-
 bool ReallyStupidTemplateParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
-    if (*c == u't')
-        ParseChild(mTemplate, c);
+    ParseChild(mTemplate, c);
     if (!ParseChild(mReturnType, c) || *c != u'(')
+    {
         return false;
+    }
     StepOver(c);
     if (!ParseChild(mMarks, c))
+    {
         return false;
+    }
     ParseChild(mName, c);
     if (!ParseChild(mParameters, c) || *c != u')')
+    {
         return false;
+    }
     StepOver(c);
     if (!ParseChild(mArrayBound, c))
+    {
         return false;
+    }
     if (*c == u';')
+    {
         StepOver(c);
+    }
     cursor = c;
     return true;
 }

@@ -7,6 +7,7 @@
 #include "parser/declarations/core/KeywordParsers.h"
 #include "parser/declarations/core/LexicalParsers.h"
 #include "parser/declarations/core/Parser.h"
+#include "parser/declarations/core/TypeParsers.h"
 
 namespace CppParser
 {
@@ -15,15 +16,16 @@ class VariableTypeParser;
 class VariablePointerOrReferenceParserList;
 
 // The message of "using" without a name after it.
-inline constexpr char16_t kUsingWithoutName[] = u"Invalid using statement - no name";
+inline constexpr char16_t UsingWithoutName[] = u"Invalid using statement - no name";
 // The message of a using declaration that does not end with ";".
-inline constexpr char16_t kUsingWithoutTerminator[] = u"Invalid using statement - no terminating ';'";
+inline constexpr char16_t UsingWithoutTerminator[] = u"Invalid using statement - no terminating ';'";
 
 // 'namespace' [ name ] '{' { element } '}'
 // An alias or a namespace without braces does not match.
 class NamespaceParser final : public PooledParser<NamespaceParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return NamespaceKeywordParser::CanStart(p); }
     NamespaceParser();
     ~NamespaceParser() override;
 
@@ -33,7 +35,6 @@ public:
     const ParserElementList& GetElements() const { return mBody.GetElements(); }
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
@@ -46,6 +47,7 @@ private:
 class UsingParser final : public PooledParser<UsingParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return UsingKeywordParser::CanStart(p); }
     UsingParser();
     ~UsingParser() override;
 
@@ -56,8 +58,7 @@ public:
     bool IsUsingNamespace() const { return mNamespaceKeyword.IsMatch(); }
 
 protected:
-    void OnResetMatch() override;
-    // Throws kUsingWithoutName when no name follows, kUsingWithoutTerminator when the name is not
+    // Throws UsingWithoutName when no name follows, UsingWithoutTerminator when the name is not
     // followed by ";".
     bool OnParse(const char16_t*& cursor) override;
 
@@ -73,11 +74,14 @@ private:
 class ReallyStupidTemplateParser final : public PooledParser<ReallyStupidTemplateParser>
 {
 public:
+    static bool CanStart(const char16_t* p)
+    {
+        return TemplateKeywordParser::CanStart(p) || VariableTypeParser::CanStart(p);
+    }
     ReallyStupidTemplateParser();
     ~ReallyStupidTemplateParser() override;
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:

@@ -15,7 +15,7 @@ namespace
 {
 
 // Depth of the elements being parsed, one per nested body or member list.
-RecursionLimit gElementDepth(ParserElement::kMaxNestingDepth, kDeclarationsNestedTooDeeply);
+RecursionLimit ElementDepth(ParserElement::MaxNestingDepth, DeclarationsNestedTooDeeply);
 
 // True when `declspec` matched with the argument "deprecated", which drops the declaration.
 bool IsDeprecated(const DeclspecParser& declspec)
@@ -26,28 +26,128 @@ bool IsDeprecated(const DeclspecParser& declspec)
 // True when the text at `c` starts a class, struct, union, enum or interface.
 bool StartsCompoundType(const char16_t* c)
 {
-    StructKeywordParser structKeyword;
-    ClassKeywordParser classKeyword;
-    UnionKeywordParser unionKeyword;
-    EnumKeywordParser enumKeyword;
-    InterfaceKeywordParser interfaceKeyword;
-    return structKeyword.Parse(c) || classKeyword.Parse(c) || unionKeyword.Parse(c) || enumKeyword.Parse(c) ||
-           interfaceKeyword.Parse(c);
+    return StructKeywordParser::CanStart(c) || ClassKeywordParser::CanStart(c) ||
+           UnionKeywordParser::CanStart(c) || EnumKeywordParser::CanStart(c) ||
+           InterfaceKeywordParser::CanStart(c);
+}
+
+// Steps over a calling-convention keyword at `c` (one or two underscores and the name); true when
+// it did.
+bool SkipCallingConvention(const char16_t*& c)
+{
+    if (*c != u'_')
+    {
+        return false;
+    }
+    const char16_t* t = c + (c[1] == u'_' ? 2 : 1);
+    for (const char16_t* name : {u"stdcall", u"fastcall", u"cdecl", u"clrcall", u"thiscall"})
+    {
+        if (MatchKeyword(t, name))
+        {
+            c = t;
+            return true;
+        }
+    }
+    return false;
+}
+
+// `c` moved past what a function declaration may have before its return type (declspecs, "extern"
+// with its linkage literal, "static", the inline spellings, "virtual", "explicit", "friend" and
+// calling conventions), or null where a literal after "extern" does not end: the parsers proper
+// report that.
+const char16_t* SkipFunctionSpecifiers(const char16_t* c)
+{
+    InlineParser inlineKeyword;
+    DeclspecParser declspec;
+    for (;;)
+    {
+        inlineKeyword.ResetMatch();
+        declspec.ResetMatch();
+        if (MatchKeyword(c, u"extern"))
+        {
+            StringLiteralParser linkage(u'"');
+            try
+            {
+                linkage.Parse(c);
+            }
+            catch (const Exception&)
+            {
+                return nullptr;
+            }
+        }
+        else if (!declspec.Parse(c) && !MatchKeyword(c, u"static") && !inlineKeyword.Parse(c) &&
+                 !MatchKeyword(c, u"virtual") && !MatchKeyword(c, u"explicit") &&
+                 !MatchKeyword(c, u"friend") && !SkipCallingConvention(c))
+        {
+            return c;
+        }
+    }
+}
+
+// The end of the brace block at `c` (just after its "}"), found by counting braces outside string
+// and character literals, as ScopeParser does; null when the block does not end within `reach`
+// code units, of which `read` counts those it took.
+const char16_t* BlockEnd(const char16_t* c, std::ptrdiff_t& read, std::ptrdiff_t reach)
+{
+    unsigned depth = 0;
+    for (; read < reach; ++read, ++c)
+    {
+        switch (*c)
+        {
+        case 0:
+            return nullptr;
+        case u'{':
+            ++depth;
+            break;
+        case u'}':
+            if (--depth == 0)
+            {
+                ++read;
+                return c + 1;
+            }
+            break;
+        case u'"':
+        case u'\'':
+        {
+            const char16_t quote = *c;
+            for (++c, ++read; *c != quote; ++c, ++read)
+            {
+                if (*c == u'\\')
+                {
+                    ++c;
+                    ++read;
+                }
+                if (*c == 0 || read >= reach)
+                {
+                    return nullptr;
+                }
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return nullptr;
 }
 
 // True when neither a function nor a function pointer can match the declaration at `c`: both need
-// a "(" after their return type, and none comes before the declaration ends at ";", "{" or "}".
-// The body of a compound type that the declaration starts with is stepped over, since it may be the
-// return type (`typedef struct S { ... } S, *PS;` has none after it). Text in which a "(" could hide
-// (a template head or argument list, a literal) answers false. Trying the two anyway costs most of
-// the parse: each builds its return type, and a type body in it is parsed once more for each, at
-// every level of nesting, which makes nested types cost exponential time.
+// a "(" after their return type, and none comes before the declaration ends at ";", "{" or "}". A
+// body may only belong to a compound return type, after the specifiers a function may have
+// (`inline struct S { int a; } *f(void);`); it is stepped over (`typedef struct S { ... } S, *PS;`
+// has no "(" after it). Text in which a "(" could hide (a template head or argument list, a
+// literal) answers false, and so does a declaration longer than the filter reads: the parsers
+// proper then decide, and parse a body once for all of them (KeptChildSlot). Trying the two costs
+// much of the parse: each builds its return type.
 bool CannotBeFunction(const char16_t* c)
 {
     if (*c == u't')
+    {
         return false;
-    bool bodyAllowed = StartsCompoundType(c);
-    for (;;)
+    }
+    const char16_t* const start = c;
+    bool bodySeen = false;
+    for (std::ptrdiff_t read = 0; read < LookAheadLimit;)
     {
         switch (*c)
         {
@@ -61,40 +161,48 @@ bool CannotBeFunction(const char16_t* c)
         case u'\'':
             return false;
         case u'{':
-            if (!bodyAllowed)
+        {
+            if (bodySeen)
+            {
                 return true;
-            bodyAllowed = false;
-            try
-            {
-                ScopeParser body;
-                if (!body.Parse(c))
-                    return false;
             }
-            catch (const Exception&)
+            const char16_t* const returnType = SkipFunctionSpecifiers(start);
+            if (returnType != nullptr && !StartsCompoundType(returnType))
             {
-                // The parsers proper report the literal (or the nesting) where they meet it.
+                return true;
+            }
+            bodySeen = true;
+            c = BlockEnd(c, read, LookAheadLimit);
+            if (c == nullptr)
+            {
                 return false;
             }
             break;
+        }
         default:
             ++c;
+            ++read;
             break;
         }
     }
+    return false;
 }
 
 // True when the declaration at `c` may hold a parenthesised pointer or reference declarator: a "("
 // followed by optional calling conventions and "*" or "&". A function pointer and a function that
 // returns a pointer to an array both need one; without it they are not tried, for the same reason
-// as in CannotBeFunction. The scan keeps count of parentheses, so that a ";" inside a declspec's
-// argument does not end it, and answers true where it cannot see far enough.
+// as in CannotBeFunction. The body of a compound type the declaration starts with is stepped over.
+// The scan keeps count of parentheses, so that a ";" inside a declspec's argument does not end it,
+// and answers true where it cannot tell, beyond what it reads among them.
 bool MayHoldParenthesisedPointer(const char16_t* c)
 {
     if (*c == u't')
+    {
         return true;
+    }
     bool bodyAllowed = StartsCompoundType(c);
     unsigned depth = 0;
-    for (;;)
+    for (std::ptrdiff_t read = 0; read < LookAheadLimit;)
     {
         switch (*c)
         {
@@ -103,37 +211,35 @@ bool MayHoldParenthesisedPointer(const char16_t* c)
         case u';':
         case u'}':
             if (depth == 0)
+            {
                 return false;
-            ++c;
+            }
             break;
         case u'{':
             if (depth != 0)
             {
-                ++c;
                 break;
             }
             if (!bodyAllowed)
-                return false;
-            bodyAllowed = false;
-            try
             {
-                ScopeParser body;
-                if (!body.Parse(c))
-                    return true;
+                return false;
             }
-            catch (const Exception&)
+            bodyAllowed = false;
+            c = BlockEnd(c, read, LookAheadLimit);
+            if (c == nullptr)
             {
                 return true;
             }
-            break;
+            continue;
         case u'<':
         case u'"':
         case u'\'':
             return true;
         case u')':
             if (depth != 0)
+            {
                 --depth;
-            ++c;
+            }
             break;
         case u'(':
         {
@@ -142,63 +248,80 @@ bool MayHoldParenthesisedPointer(const char16_t* c)
             for (SkipWhiteSpace(t); *t == u'_'; SkipWhiteSpace(t))
             {
                 while (IsIdentifierCharacter(*t))
+                {
                     ++t;
+                }
             }
             if (*t == u'*' || *t == u'&')
+            {
                 return true;
+            }
             ++depth;
-            ++c;
             break;
         }
         default:
-            ++c;
             break;
         }
+        ++c;
+        ++read;
     }
+    return true;
 }
 
 // True when the text from `begin` to `end` ends with the word "const" and white space.
 bool EndsWithConst(const char16_t* begin, const char16_t* end)
 {
-    while (end > begin && IsWhiteSpace(end[-1]))
-        --end;
+    end = TrimmedEnd(begin, end);
     constexpr std::u16string_view word = u"const";
     if (static_cast<std::size_t>(end - begin) < word.size() ||
         std::u16string_view(end - word.size(), word.size()) != word)
+    {
         return false;
+    }
     return end - word.size() == begin || !IsIdentifierCharacter(*(end - word.size() - 1));
 }
 
 // Steps over a declaration of the form `int Value const;` or `int Count { ... }`, which yields
 // nothing. It needs a brace block, or "const" right before the ";", where the declaration ends; a
 // scan that keeps count of parentheses finds that end, and the parser is made only when one of the
-// two stands there (or where a template argument list or a literal hides the end). The parser is
-// local rather than a member: it is large, and nothing of it is read.
+// two stands there (or where a template argument list or a literal hides the end, or the scan does
+// not reach it). The parser is local rather than a member: it is large, and nothing of it is read.
 bool SkipBracketlessFunction(const char16_t*& c)
 {
     if (*c != u't')
     {
         unsigned depth = 0;
-        for (const char16_t* t = c;; ++t)
+        const char16_t* t = c;
+        for (std::ptrdiff_t read = 0; read < LookAheadLimit; ++read, ++t)
         {
             if (*t == u'(')
+            {
                 ++depth;
+            }
             else if (*t == u')' && depth != 0)
+            {
                 --depth;
+            }
             else if (*t == u'<' || *t == u'"' || *t == u'\'' || (depth == 0 && *t == u'{'))
+            {
                 break;
+            }
             else if (*t == 0 || (depth == 0 && *t == u'}'))
+            {
                 return false;
+            }
             else if (depth == 0 && *t == u';')
             {
                 if (!EndsWithConst(c, t))
+                {
                     return false;
+                }
                 break;
             }
         }
     }
     FunctionDeclarationNoBrackets bracketless;
-    return bracketless.Parse(c);
+    return ParseIfStarts(bracketless, c);
 }
 
 } // namespace
@@ -246,112 +369,60 @@ const ParserElementList& ParserElement::GetScopeElements() const
     return mScope ? mScope->GetElements() : EmptyInstance<ParserElementList>();
 }
 
-const ClassParser& ParserElement::GetClass() const
-{
-    return GetOrEmpty(mClass);
-}
-
-const StructParser& ParserElement::GetStruct() const
-{
-    return GetOrEmpty(mStruct);
-}
-
-const UnionParser& ParserElement::GetUnion() const
-{
-    return GetOrEmpty(mUnion);
-}
-
-const EnumParser& ParserElement::GetEnum() const
-{
-    return GetOrEmpty(mEnum);
-}
-
-const InterfaceParser& ParserElement::GetInterface() const
-{
-    return GetOrEmpty(mInterface);
-}
-
-void ParserElement::OnResetMatch()
-{
-    mDeclspec.ResetMatch();
-    ReleaseChild(mVariableType);
-    ReleaseChild(mFunction);
-    ReleaseChild(mClass);
-    ReleaseChild(mStruct);
-    ReleaseChild(mEnum);
-    ReleaseChild(mUnion);
-    ReleaseChild(mInterface);
-    ReleaseChild(mVariableNames);
-    mConst.ResetMatch();
-    mExtern.ResetMatch();
-    mStatic.ResetMatch();
-    mTypedef.ResetMatch();
-    ReleaseChild(mScope);
-    ReleaseChild(mFunctionPointer);
-    ReleaseChild(mNamespace);
-    ReleaseChild(mUsing);
-    ReleaseChild(mTemplateSkip);
-    mReserveTypeName.ResetMatch();
-    mPragma.ResetMatch();
-    ReleaseChild(mFriend);
-    ReleaseChild(mPragmaPack);
-}
-
 bool ParserElement::SkipDeclspecRun(const char16_t*& c)
 {
     const char16_t* t = c;
-    while (mDeclspec.Parse(t))
+    while (ParseIfStarts(mDeclspec, t))
     {
         c = t;
         if (IsDeprecated(mDeclspec))
+        {
             return true;
+        }
     }
     return false;
 }
 
 bool ParserElement::ParseFirstGroup(const char16_t*& c, bool noFunction)
 {
-    const char16_t first = *c;
-    const bool mayHoldPointer = MayHoldParenthesisedPointer(c);
-    return (first == u'n' && ParseFreshChild(mNamespace, c)) ||
-           (mayHoldPointer && ParseChild(mTemplateSkip, c)) ||
-           (first == u'u' && ParseFreshChild(mUsing, c)) || (first == u'_' && mPragma.Parse(c)) ||
-           (first == u'/' && mReserveTypeName.Parse(c)) || (first == u'{' && ParseFreshChild(mScope, c)) ||
-           (!noFunction && mayHoldPointer && ParseFreshChild(mFunctionPointer, c));
+    // Without a "(" before the declaration ends there is no parenthesised pointer either.
+    const bool mayHoldPointer = !noFunction && MayHoldParenthesisedPointer(c);
+    return ParseFreshChild(mNamespace, c) || (mayHoldPointer && ParseChild(mTemplateSkip, c)) ||
+           ParseFreshChild(mUsing, c) || ParseIfStarts(mPragma, c) || ParseIfStarts(mReserveTypeName, c) ||
+           ParseFreshChild(mScope, c) || (mayHoldPointer && ParseFreshChild(mFunctionPointer, c));
 }
 
 bool ParserElement::ParseFunction(const char16_t*& c)
 {
     mFunction = MakeChild<FunctionDeclarationParser>();
     if (mTypedef.IsMatch() || mExtern.IsMatch() || mConst.IsMatch() || mStatic.IsMatch())
+    {
         mFunction->SetNoConstructorForm();
+    }
     if (mFunction->Parse(c))
+    {
         return true;
+    }
     ReleaseChild(mFunction);
     return false;
 }
 
 bool ParserElement::ParseSecondGroup(const char16_t*& c)
 {
-    const char16_t first = *c;
-    const bool templated = first == u't';
-    return ((first == u'c' || templated) && ParseFreshChild(mClass, c)) ||
-           ((first == u'_' || first == u'i' || templated) && ParseFreshChild(mInterface, c)) ||
-           ((first == u's' || templated) && ParseFreshChild(mStruct, c)) ||
-           (first == u'e' && ParseFreshChild(mEnum, c)) ||
-           ((first == u'u' || templated) && ParseFreshChild(mUnion, c)) || SkipBracketlessFunction(c) ||
-           ParseFreshChild(mVariableType, c) || (first == u'#' && ParseChild(mPragmaPack, c));
+    return ParseCompoundType(c) || SkipBracketlessFunction(c) || ParseFreshChild(mVariableType, c) ||
+           ParseChild(mPragmaPack, c);
 }
 
 bool ParserElement::TakesVariableNames() const
 {
-    return mUnion || mStruct || mInterface || mEnum || mVariableType || mClass;
+    return HoldsCompoundType() || mVariableType;
 }
 
 bool ParserElement::OnParse(const char16_t*& cursor)
 {
     const char16_t* const p = cursor;
-    RecursionGuard level(gElementDepth, p);
+    RecursionGuard level(ElementDepth, p);
+    const KeptParseScope keptParses;
     const char16_t* c = p;
     const auto endAfterDeprecated = [&]()
     {
@@ -362,15 +433,21 @@ bool ParserElement::OnParse(const char16_t*& cursor)
     do
     {
         if (SkipDeclspecRun(c))
+        {
             return endAfterDeprecated();
-    } while (mExtern.Parse(c));
-    mTypedef.Parse(c);
+        }
+    } while (ParseIfStarts(mExtern, c));
+    ParseIfStarts(mTypedef, c);
     for (;;)
     {
         if (SkipDeclspecRun(c))
+        {
             return endAfterDeprecated();
-        if (!mConst.Parse(c) && !mStatic.Parse(c) && !ParseChild(mFriend, c))
+        }
+        if (!ParseIfStarts(mConst, c) && !ParseIfStarts(mStatic, c) && !ParseChild(mFriend, c))
+        {
             break;
+        }
     }
 
     const bool noFunction = CannotBeFunction(c);
@@ -386,16 +463,14 @@ bool ParserElement::OnParse(const char16_t*& cursor)
         }
         else if (!ParseSecondGroup(c))
         {
-            throw Exception(kUnableToParseLine, p);
+            throw Exception(UnableToParseLine, p);
         }
     }
 
-    const char16_t* e = c;
-    while (e > p && e[-1] < 33)
-        --e;
+    const char16_t* const e = TrimmedEnd(p, c);
     if (TakesVariableNames() && e > p && e[-1] != u';')
     {
-        mConst.Parse(c);
+        ParseIfStarts(mConst, c);
         ParseFreshChild(mVariableNames, c);
     }
     cursor = c;

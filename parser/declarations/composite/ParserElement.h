@@ -30,9 +30,9 @@ class FunctionDeclarationParser;
 class FunctionPointerParser;
 
 // The message of a declaration that no alternative accepts.
-inline constexpr char16_t kUnableToParseLine[] = u"Unable to parse line";
-// The message of declarations nested deeper than ParserElement::kMaxNestingDepth.
-inline constexpr char16_t kDeclarationsNestedTooDeeply[] = u"Declarations nested too deeply";
+inline constexpr char16_t UnableToParseLine[] = u"Unable to parse line";
+// The message of declarations nested deeper than ParserElement::MaxNestingDepth.
+inline constexpr char16_t DeclarationsNestedTooDeeply[] = u"Declarations nested too deeply";
 
 // { declspec | extern } [ 'typedef' ] { declspec | 'const' | 'static' | 'friend' }
 //   ( namespace | array-returning-function | using | '__pragma' | reserved | '{' elements '}'
@@ -42,8 +42,8 @@ class ParserElement final : public PooledParser<ParserElement>, public Definitio
 {
 public:
     // Elements may nest (bodies in bodies, classes in classes) this deep; one more level throws
-    // kDeclarationsNestedTooDeeply.
-    static constexpr unsigned kMaxNestingDepth = 256;
+    // DeclarationsNestedTooDeeply.
+    static constexpr unsigned MaxNestingDepth = 256;
 
     ParserElement();
     ~ParserElement() override;
@@ -63,16 +63,9 @@ public:
     // The declarations of a brace block element; the shared empty list for any other kind.
     const ParserElementList& GetScopeElements() const;
 
-    const ClassParser& GetClass() const override;
-    const StructParser& GetStruct() const override;
-    const UnionParser& GetUnion() const override;
-    const EnumParser& GetEnum() const override;
-    const InterfaceParser& GetInterface() const override;
-
 protected:
-    void OnResetMatch() override;
-    // Throws kUnableToParseLine at the start of the declaration when no alternative accepts it, and
-    // kDeclarationsNestedTooDeeply beyond kMaxNestingDepth; lets the children's exceptions through.
+    // Throws UnableToParseLine at the start of the declaration when no alternative accepts it, and
+    // DeclarationsNestedTooDeeply beyond MaxNestingDepth; lets the children's exceptions through.
     bool OnParse(const char16_t*& cursor) override;
 
 private:
@@ -80,10 +73,9 @@ private:
     // the element right after it.
     bool SkipDeclspecRun(const char16_t*& c);
     // The alternatives of the first group, in order; true when one matched. `noFunction` leaves out
-    // the function pointer, for a declaration that has no parameter list for it; the function pointer
-    // and the array-returning function are tried only where a parenthesised pointer may stand. Here
-    // and in the second group an alternative whose first word is fixed is tried only where that
-    // word can start: it would fail anywhere else, and making the parser costs more than looking.
+    // the function pointer and the array-returning function, for a declaration that has no "(" for
+    // them; otherwise they are tried only where a parenthesised pointer may stand. Here
+    // and in the second group every alternative is tried only where it can start (CanStart).
     bool ParseFirstGroup(const char16_t*& c, bool noFunction);
     // A fresh function declaration, without the constructor form after a "typedef", "extern",
     // "const" or "static"; true when it matched.
@@ -96,11 +88,6 @@ private:
     DeclspecParser mDeclspec;
     ChildSlot<VariableTypeParser> mVariableType;
     ChildSlot<FunctionDeclarationParser> mFunction;
-    ChildSlot<ClassParser> mClass;
-    ChildSlot<StructParser> mStruct;
-    ChildSlot<EnumParser> mEnum;
-    ChildSlot<UnionParser> mUnion;
-    ChildSlot<InterfaceParser> mInterface;
     ChildSlot<VariableNameParserList> mVariableNames;
     ConstParser mConst;
     ExternParser mExtern;

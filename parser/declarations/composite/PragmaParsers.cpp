@@ -4,18 +4,6 @@
 namespace CppParser
 {
 
-namespace
-{
-
-// Moves `t` past the "," at it and the white space after it.
-void SkipComma(const char16_t*& t)
-{
-    ++t;
-    SkipWhiteSpace(t);
-}
-
-} // namespace
-
 PragmaPackParser::PragmaPackParser() = default;
 PragmaPackParser::~PragmaPackParser() = default;
 
@@ -29,29 +17,26 @@ const StringRange& PragmaPackParser::GetPackingIdentifier() const
     return GetOrEmpty(mIdentifier).GetMatch();
 }
 
-void PragmaPackParser::OnResetMatch()
-{
-    ReleaseChild(mPush);
-    ReleaseChild(mPop);
-    ReleaseChild(mPacking);
-    ReleaseChild(mIdentifier);
-}
-
 bool PragmaPackParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
     if (*c != u'#')
+    {
         return false;
-    ++c;
-    SkipWhiteSpace(c);
+    }
+    StepOver(c);
     PreprocessorPragmaKeywordParser pragma;
     PackKeywordParser pack;
     RoundBracketParser arguments;
-    if (!pragma.Parse(c) || !pack.Parse(c) || !arguments.Parse(c))
+    if (!ParseIfStarts(pragma, c) || !ParseIfStarts(pack, c) || !ParseIfStarts(arguments, c))
+    {
         return false;
+    }
     const StringRange& value = arguments.GetValue();
     if (!value.IsEmpty())
+    {
         ParseArguments(value.begin(), value.end());
+    }
     cursor = c;
     return true;
 }
@@ -60,24 +45,34 @@ void PragmaPackParser::ParseArguments(const char16_t* t, const char16_t* end)
 {
     // The keyword and number parsers skip the white space after what they read, which may carry
     // `t` past `end` onto the closing parenthesis: "reached the end" is therefore t >= end.
-    const auto fail = [&t]() { throw Exception(kPragmaPackSyntaxIncorrect, t); };
+    const auto fail = [&t]() { throw Exception(PragmaPackSyntaxIncorrect, t); };
     SkipWhiteSpace(t);
     if (t >= end)
+    {
         return;
+    }
     if (ParseChild(mPush, t) || ParseChild(mPop, t))
     {
         if (t >= end)
+        {
             return;
+        }
         if (*t != u',')
+        {
             fail();
-        SkipComma(t);
+        }
+        StepOver(t);
         if (t >= end)
+        {
             fail();
+        }
     }
     if (ParseChild(mPacking, t))
     {
         if (t < end)
+        {
             fail();
+        }
         return;
     }
     if (ParseChild(mIdentifier, t))
@@ -85,49 +80,50 @@ void PragmaPackParser::ParseArguments(const char16_t* t, const char16_t* end)
         if (*t != u',')
         {
             if (t < end)
+            {
                 fail();
+            }
             return;
         }
-        SkipComma(t);
+        StepOver(t);
     }
     if (!ParseChild(mPacking, t) || t < end)
+    {
         fail();
-}
-
-void PragmaParser::OnResetMatch()
-{
-    mKeyword.ResetMatch();
+    }
 }
 
 bool PragmaParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
     RoundBracketParser argument;
-    if (!mKeyword.Parse(c) || !argument.Parse(c))
+    if (!ParseIfStarts(mKeyword, c) || !ParseIfStarts(argument, c))
+    {
         return false;
+    }
     if (*c == u';')
     {
-        ++c;
-        SkipWhiteSpace(c);
+        StepOver(c);
     }
     cursor = c;
     return true;
 }
 
-void ReserveTypeNameParser::OnResetMatch()
-{
-    mKeyword.ResetMatch();
-}
-
 bool ReserveTypeNameParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
-    if (!mKeyword.Parse(c))
+    if (!ParseIfStarts(mKeyword, c))
+    {
         return false;
+    }
     while (*c != 0 && *c != u';')
+    {
         ++c;
+    }
     if (*c == u';')
+    {
         ++c;
+    }
     SkipWhiteSpace(c);
     cursor = c;
     return true;

@@ -12,12 +12,13 @@ namespace CppParser
 {
 
 // The message of a malformed argument list of `#pragma pack`.
-inline constexpr char16_t kPragmaPackSyntaxIncorrect[] = u"#pragma pack syntax incorrect";
+inline constexpr char16_t PragmaPackSyntaxIncorrect[] = u"#pragma pack syntax incorrect";
 
 // '#' 'pragma' 'pack' '(' [ ( 'push' | 'pop' ) [ ',' ] ] [ identifier [ ',' ] ] [ number ] ')'
 class PragmaPackParser final : public PooledParser<PragmaPackParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return *p == u'#'; }
     PragmaPackParser();
     ~PragmaPackParser() override;
 
@@ -29,8 +30,7 @@ public:
     const StringRange& GetPackingIdentifier() const;
 
 protected:
-    void OnResetMatch() override;
-    // Throws kPragmaPackSyntaxIncorrect at the offending argument of a malformed argument list.
+    // Throws PragmaPackSyntaxIncorrect at the offending argument of a malformed argument list.
     bool OnParse(const char16_t*& cursor) override;
 
 private:
@@ -46,8 +46,10 @@ private:
 // '__pragma' '(' ... ')' [ ';' ]
 class PragmaParser final : public PooledParser<PragmaParser>
 {
+public:
+    static bool CanStart(const char16_t* p) { return PragmaKeywordParser::CanStart(p); }
+
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
@@ -58,8 +60,10 @@ private:
 // The whole statement up to and including its ";" is consumed.
 class ReserveTypeNameParser final : public PooledParser<ReserveTypeNameParser>
 {
+public:
+    static bool CanStart(const char16_t* p) { return ReserveKeywordParser::CanStart(p); }
+
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:

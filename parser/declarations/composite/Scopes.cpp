@@ -11,14 +11,7 @@ namespace
 {
 
 // Depth of the skipped brace blocks being scanned.
-RecursionLimit gScopeDepth(ScopeParser::kMaxNestingDepth, kBraceBlocksNestedTooDeeply);
-
-// Moves `c` past the code unit at it and the white space after it.
-void StepOver(const char16_t*& c)
-{
-    ++c;
-    SkipWhiteSpace(c);
-}
+RecursionLimit ScopeDepth(ScopeParser::MaxNestingDepth, BraceBlocksNestedTooDeeply);
 
 } // namespace
 
@@ -33,18 +26,20 @@ bool ParserElementList::OnParse(const char16_t*& cursor)
         return true;
     }
     if (*cursor == 0)
+    {
         return false;
+    }
     return ParseElement(cursor);
 }
-
-void ScopeParser::OnResetMatch() {}
 
 bool ScopeParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
     if (*c != u'{')
+    {
         return false;
-    RecursionGuard level(gScopeDepth, c);
+    }
+    RecursionGuard level(ScopeDepth, c);
     StepOver(c);
     while (*c != 0)
     {
@@ -57,7 +52,9 @@ bool ScopeParser::OnParse(const char16_t*& cursor)
         {
             StringLiteralParser literal(*c);
             if (!literal.Parse(c))
-                throw Exception(kMismatchedStringLiteralQuotes, c);
+            {
+                throw Exception(MismatchedStringLiteralQuotes, c);
+            }
             continue;
         }
         if (*c == u'{')
@@ -67,7 +64,9 @@ bool ScopeParser::OnParse(const char16_t*& cursor)
             // one: stopping here keeps `{{{{...` without its closing braces linear instead of
             // rescanning every inner block from every position.
             if (!inner.Parse(c))
+            {
                 return false;
+            }
             continue;
         }
         ++c;
@@ -78,24 +77,25 @@ bool ScopeParser::OnParse(const char16_t*& cursor)
 ScopeDeepParser::ScopeDeepParser() = default;
 ScopeDeepParser::~ScopeDeepParser() = default;
 
-void ScopeDeepParser::OnResetMatch()
-{
-    mElements.ResetMatch();
-}
-
 bool ScopeDeepParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
     if (*c != u'{')
+    {
         return false;
+    }
     StepOver(c);
     while (*c != u'}' && *c != 0)
     {
         if (!mElements.Parse(c))
+        {
             return false;
+        }
     }
     if (*c != u'}')
+    {
         return false;
+    }
     StepOver(c);
     cursor = c;
     return true;

@@ -12,10 +12,10 @@ namespace CppParser
 
 class ParserElement;
 
-// The message of brace blocks nested deeper than ScopeParser::kMaxNestingDepth.
-inline constexpr char16_t kBraceBlocksNestedTooDeeply[] = u"Brace blocks nested too deeply";
+// The message of brace blocks nested deeper than ScopeParser::MaxNestingDepth.
+inline constexpr char16_t BraceBlocksNestedTooDeeply[] = u"Brace blocks nested too deeply";
 // The message of a literal inside a skipped block that does not end with its opening quote.
-inline constexpr char16_t kMismatchedStringLiteralQuotes[] = u"Mismatched string literal start/end quotes";
+inline constexpr char16_t MismatchedStringLiteralQuotes[] = u"Mismatched string literal start/end quotes";
 
 // ';' | element
 // One declaration per call: an empty declaration is consumed without an element; at the end of the
@@ -36,13 +36,13 @@ protected:
 class ScopeParser final : public PooledParser<ScopeParser>
 {
 public:
-    // Blocks may nest this deep; one more level throws kBraceBlocksNestedTooDeeply.
-    static constexpr unsigned kMaxNestingDepth = 512;
+    static bool CanStart(const char16_t* p) { return *p == u'{'; }
+    // Blocks may nest this deep; one more level throws BraceBlocksNestedTooDeeply.
+    static constexpr unsigned MaxNestingDepth = 512;
 
 protected:
-    void OnResetMatch() override;
-    // Throws kMismatchedStringLiteralQuotes at a quote whose literal is not closed, and
-    // kBraceBlocksNestedTooDeeply at the innermost "{" beyond kMaxNestingDepth.
+    // Throws MismatchedStringLiteralQuotes at a quote whose literal is not closed, and
+    // BraceBlocksNestedTooDeeply at the innermost "{" beyond MaxNestingDepth.
     bool OnParse(const char16_t*& cursor) override;
 };
 
@@ -51,6 +51,7 @@ protected:
 class ScopeDeepParser final : public HeapAllocatedParser<ScopeDeepParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return *p == u'{'; }
     ScopeDeepParser();
     ~ScopeDeepParser() override;
 
@@ -58,7 +59,6 @@ public:
     const ParserElementList& GetElements() const { return mElements; }
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:

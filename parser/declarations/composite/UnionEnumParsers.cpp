@@ -8,47 +8,26 @@
 namespace CppParser
 {
 
-namespace
-{
+UntemplatedUnionParser::UntemplatedUnionParser() = default;
+UntemplatedUnionParser::~UntemplatedUnionParser() = default;
 
-// Moves `c` past the code unit at it and the white space after it.
-void StepOver(const char16_t*& c)
-{
-    ++c;
-    SkipWhiteSpace(c);
-}
-
-} // namespace
-
-UnionParser::UnionParser() = default;
-UnionParser::~UnionParser() = default;
-
-const ParserElementList& UnionParser::GetElements() const
+const ParserElementList& UntemplatedUnionParser::GetElements() const
 {
     return GetOrEmpty(mElements);
 }
 
-void UnionParser::OnResetMatch()
-{
-    ReleaseChild(mTemplate);
-    ReleaseChild(mName);
-    ReleaseChild(mElements);
-    ReleaseChild(mNamespace);
-    mForwardDeclaration = false;
-}
-
-bool UnionParser::OnParse(const char16_t*& cursor)
+bool UntemplatedUnionParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
-    if (*c == u't')
-        ParseChild(mTemplate, c);
     UnionKeywordParser keyword;
-    if (!keyword.Parse(c))
+    if (!ParseIfStarts(keyword, c))
+    {
         return false;
+    }
     // `union __declspec(align(16)) U { ... }`, as the alignment macros of system headers write it:
     // the declspec is dropped, as in a struct.
     DeclspecParser declspec;
-    while (declspec.Parse(c))
+    while (ParseIfStarts(declspec, c))
     {
     }
     ParseChild(mNamespace, c);
@@ -59,19 +38,42 @@ bool UnionParser::OnParse(const char16_t*& cursor)
         while (*c != 0 && *c != u'}')
         {
             if (!ParseChild(mElements, c))
+            {
                 break;
+            }
         }
         if (*c != u'}')
+        {
             return false;
+        }
         StepOver(c);
         if (*c == u';')
+        {
             StepOver(c);
+        }
         cursor = c;
         return true;
     }
     if (*c == u';')
+    {
         StepOver(c);
+    }
     mForwardDeclaration = true;
+    cursor = c;
+    return true;
+}
+
+UnionParser::UnionParser() = default;
+UnionParser::~UnionParser() = default;
+
+bool UnionParser::OnParse(const char16_t*& cursor)
+{
+    const char16_t* c = cursor;
+    ParseChild(mTemplate, c);
+    if (!ParseKeptChild(mContents, c))
+    {
+        return false;
+    }
     cursor = c;
     return true;
 }
@@ -84,17 +86,13 @@ const StringRange& EnumValueParser::GetEnumValue() const
     return GetOrEmpty(mValue).GetValue();
 }
 
-void EnumValueParser::OnResetMatch()
-{
-    ReleaseChild(mName);
-    ReleaseChild(mValue);
-}
-
 bool EnumValueParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
     if (!ParseChild(mName, c))
+    {
         return false;
+    }
     ParseChild(mValue, c);
     cursor = c;
     return true;
@@ -107,7 +105,9 @@ bool EnumValueParserList::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
     if (*c != u'{')
+    {
         return false;
+    }
     do
     {
         StepOver(c);
@@ -117,10 +117,14 @@ bool EnumValueParserList::OnParse(const char16_t*& cursor)
             return true;
         }
         if (!ParseElement(c))
+        {
             return false;
+        }
     } while (*c == u',');
     if (*c != u'}')
+    {
         return false;
+    }
     cursor = c + 1;
     return true;
 }
@@ -133,19 +137,14 @@ const EnumValueParserList& EnumParser::GetEnumValues() const
     return GetOrEmpty(mValues);
 }
 
-void EnumParser::OnResetMatch()
-{
-    ReleaseChild(mName);
-    ReleaseChild(mValues);
-    ReleaseChild(mNamespace);
-}
-
 bool EnumParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
     EnumKeywordParser keyword;
-    if (!keyword.Parse(c))
+    if (!ParseIfStarts(keyword, c))
+    {
         return false;
+    }
     ParseChild(mNamespace, c);
     ParseChild(mName, c);
     if (*c == u';')
@@ -154,9 +153,13 @@ bool EnumParser::OnParse(const char16_t*& cursor)
         return true;
     }
     if (*c != u'{' || !ParseChild(mValues, c))
+    {
         return false;
+    }
     if (*c == u';')
+    {
         ++c;
+    }
     cursor = c;
     return true;
 }

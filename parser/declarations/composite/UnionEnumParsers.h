@@ -13,40 +13,68 @@ namespace CppParser
 
 class VariableAssignmentParser;
 
-// [ template-head ] 'union' { declspec } [ qualifiers ] [ name ] ( '{' { element } '}' [ ';' ] | [ ';' ] )
-class UnionParser final : public PooledParser<UnionParser>
+// 'union' { declspec } [ qualifiers ] [ name ] ( '{' { element } '}' [ ';' ] | [ ';' ] )
+// A union from its keyword on. Kept (KeptChildSlot): the alternatives of a declaration read a
+// templated union with its head and, as a function's return type, without it, and share this part.
+// No name is needed for the forward form: the keyword alone matches.
+class UntemplatedUnionParser final : public PooledParser<UntemplatedUnionParser>
 {
 public:
-    UnionParser();
-    ~UnionParser() override;
+    static bool CanStart(const char16_t* p) { return UnionKeywordParser::CanStart(p); }
+    UntemplatedUnionParser();
+    ~UntemplatedUnionParser() override;
 
-    // True when no body followed.
     bool IsForwardDeclaration() const { return mForwardDeclaration; }
-    const TemplateDefinitionParser& GetTemplateDefinition() const { return GetOrEmpty(mTemplate); }
-    // The members in source order.
     const ParserElementList& GetElements() const;
-    // The union's name; empty for an anonymous union.
     const StringRange& GetName() const { return GetOrEmpty(mName).GetMatch(); }
-    // The qualification before the name; empty when none.
     const NamespaceResolutionParserList& GetNamespace() const { return GetOrEmpty(mNamespace); }
 
 protected:
-    void OnResetMatch() override;
     // Lets a member's CppParser::Exception through.
     bool OnParse(const char16_t*& cursor) override;
 
 private:
-    ChildSlot<TemplateDefinitionParser> mTemplate;
     ChildSlot<SymbolParser> mName;
     ChildSlot<ParserElementList> mElements;
     ChildSlot<NamespaceResolutionParserList> mNamespace;
     bool mForwardDeclaration = false;
 };
 
+// [ template-head ] untemplated-union
+class UnionParser final : public PooledParser<UnionParser>
+{
+public:
+    static bool CanStart(const char16_t* p)
+    {
+        return TemplateKeywordParser::CanStart(p) || UnionKeywordParser::CanStart(p);
+    }
+    UnionParser();
+    ~UnionParser() override;
+
+    // True when no body followed.
+    bool IsForwardDeclaration() const { return GetOrEmpty(mContents).IsForwardDeclaration(); }
+    const TemplateDefinitionParser& GetTemplateDefinition() const { return GetOrEmpty(mTemplate); }
+    // The members in source order.
+    const ParserElementList& GetElements() const { return GetOrEmpty(mContents).GetElements(); }
+    // The union's name; empty for an anonymous union.
+    const StringRange& GetName() const { return GetOrEmpty(mContents).GetName(); }
+    // The qualification before the name; empty when none.
+    const NamespaceResolutionParserList& GetNamespace() const { return GetOrEmpty(mContents).GetNamespace(); }
+
+protected:
+    // Lets a member's CppParser::Exception through.
+    bool OnParse(const char16_t*& cursor) override;
+
+private:
+    ChildSlot<TemplateDefinitionParser> mTemplate;
+    KeptChildSlot<UntemplatedUnionParser> mContents;
+};
+
 // name [ '=' initialiser ]
 class EnumValueParser final : public PooledParser<EnumValueParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return IsIdentifierCharacter(*p); }
     EnumValueParser();
     ~EnumValueParser() override;
 
@@ -55,7 +83,6 @@ public:
     const StringRange& GetEnumValue() const;
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
@@ -68,6 +95,7 @@ private:
 class EnumValueParserList final : public PooledParser<EnumValueParserList, ParserListBase<EnumValueParser>>
 {
 public:
+    static bool CanStart(const char16_t* p) { return *p == u'{'; }
     EnumValueParserList();
     ~EnumValueParserList() override;
 
@@ -80,6 +108,7 @@ protected:
 class EnumParser final : public PooledParser<EnumParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return EnumKeywordParser::CanStart(p); }
     EnumParser();
     ~EnumParser() override;
 
@@ -91,7 +120,6 @@ public:
     const NamespaceResolutionParserList& GetNamespace() const { return GetOrEmpty(mNamespace); }
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:

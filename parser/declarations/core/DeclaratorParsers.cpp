@@ -18,14 +18,6 @@ bool IsAsciiLetter(char16_t c)
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
-// [begin, end) without the white space at its end.
-StringRange TrimmedRange(const char16_t* begin, const char16_t* end)
-{
-    while (end != begin && IsWhiteSpace(end[-1]))
-        --end;
-    return StringRange(begin, end);
-}
-
 // Advances `p` to the first code unit of `stops` outside parentheses, or to the end of the text:
 // a parenthesis group is stepped over whole, any other code unit singly, and white space after
 // each step.
@@ -35,20 +27,14 @@ void SkipToTopLevelStop(const char16_t*& p, std::u16string_view stops)
     while (*p != 0 && stops.find(*p) == std::u16string_view::npos)
     {
         group.ResetMatch();
-        if (!group.Parse(p))
+        if (!ParseIfStarts(group, p))
         {
-            ++p;
-            SkipWhiteSpace(p);
+            StepOver(p);
         }
     }
 }
 
 } // namespace
-
-void VariablePointerOrReferenceParser::OnResetMatch()
-{
-    mConst.ResetMatch();
-}
 
 // Real headers write `void * volatile * Target` and, for MSVC, `char * __restrict Dest`: both
 // qualifiers are stepped over so that the name after them is read as the name.
@@ -56,10 +42,11 @@ bool VariablePointerOrReferenceParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
     if (*p != u'*' && *p != u'&')
+    {
         return false;
-    ++p;
-    SkipWhiteSpace(p);
-    mConst.Parse(p);
+    }
+    StepOver(p);
+    ParseIfStarts(mConst, p);
     MatchKeyword(p, u"volatile");
     MatchKeyword(p, u"__ptr64");
     MatchKeyword(p, u"__ptr32");
@@ -73,53 +60,46 @@ bool VariablePointerOrReferenceParserList::OnParse(const char16_t*& cursor)
     return ParseOneOrMore(cursor);
 }
 
-void VariableAssignmentParser::OnResetMatch()
-{
-    mValue = StringRange();
-}
-
 bool VariableAssignmentParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
     if (*p != u'=')
+    {
         return false;
-    ++p;
-    SkipWhiteSpace(p);
+    }
+    StepOver(p);
     const char16_t* const start = p;
 
     ScopeParser block;
     StringLiteralParser string(u'"');
     StringLiteralParser character(u'\'');
-    if (!block.Parse(p) && !string.Parse(p) && !character.Parse(p))
+    if (!ParseIfStarts(block, p) && !ParseIfStarts(string, p) && !ParseIfStarts(character, p))
     {
         // `= f(a, b), y` stops at the "," after the group.
         SkipToTopLevelStop(p, u",;)}");
     }
-    mValue = TrimmedRange(start, p);
+    mValue = Trimmed(start, p);
     cursor = p;
     return true;
-}
-
-void StructAlignmentParser::OnResetMatch()
-{
-    mWidth.ResetMatch();
-    mWidthText = StringRange();
 }
 
 bool StructAlignmentParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
     if (*p != u':')
+    {
         return false;
-    ++p;
-    SkipWhiteSpace(p);
+    }
+    StepOver(p);
     const char16_t* const start = p;
-    if (!mWidth.Parse(p) || IsAsciiLetter(*p))
+    if (!ParseIfStarts(mWidth, p) || IsAsciiLetter(*p))
+    {
         return false;
+    }
     // `DWORD64 Reserved : 64 - MEM_EXTENDED_PARAMETER_TYPE_BITS;` of winnt.h: the rest of the
     // expression belongs to the width.
     SkipToTopLevelStop(p, u",;)}=");
-    mWidthText = TrimmedRange(start, p);
+    mWidthText = Trimmed(start, p);
     cursor = p;
     return true;
 }
@@ -127,42 +107,44 @@ bool StructAlignmentParser::OnParse(const char16_t*& cursor)
 const StringRange& VariableNameParser::GetValue() const
 {
     if (IsChildMatch(mAssignment))
+    {
         return mAssignment->GetValue();
+    }
     if (IsChildMatch(mConstructorArguments))
+    {
         return mConstructorArguments->GetValue();
+    }
     return StringRange::Empty();
 }
 
 void VariableNameParser::OnResetMatch()
 {
-    ReleaseChild(mPointers);
-    ReleaseChild(mArrayElementPointers);
-    ReleaseChild(mName);
-    ReleaseChild(mAssignment);
-    ReleaseChild(mConstructorArguments);
-    ReleaseChild(mArrays);
-    ReleaseChild(mBitFieldWidth);
-    ReleaseChild(mLeadingQualifiers);
-    ReleaseChild(mInnerQualifiers);
+    Recreate(*this, mReturnValueMode);
 }
 
 // `int *(*table)[4]`: the marks inside the parentheses are the declarator's own (a pointer to the
 // array), those before "(" belong to the elements.
 bool VariableNameParser::ParseParenthesisedForm(const char16_t*& p)
 {
-    ++p;
-    SkipWhiteSpace(p);
+    StepOver(p);
     if (*p == 0)
+    {
         return false;
+    }
     ParseChild(mArrayElementPointers, p);
     if (!mReturnValueMode)
+    {
         ParseChild(mName, p);
+    }
     if (*p != u')')
+    {
         return false;
-    ++p;
-    SkipWhiteSpace(p);
+    }
+    StepOver(p);
     if (!ParseChild(mArrays, p))
+    {
         return false;
+    }
     std::swap(mPointers, mArrayElementPointers);
     return true;
 }
@@ -192,7 +174,9 @@ bool VariableNameParser::OnParse(const char16_t*& cursor)
     }
 
     if (!mReturnValueMode && ParseChild(mName, p))
+    {
         ParseChild(mConstructorArguments, p);
+    }
 
     ParseChild(mArrays, p);
     if (!GetArrays().empty())
@@ -215,13 +199,19 @@ bool VariableNameParserList::OnParse(const char16_t*& cursor)
     {
         SkipWhiteSpace(p);
         if (!ParseElement(p))
+        {
             return false;
+        }
         if (*p != u',')
+        {
             break;
+        }
         ++p;
     }
     if (*p == u';')
+    {
         ++p;
+    }
     cursor = p;
     return true;
 }

@@ -16,6 +16,7 @@ namespace CppParser
 class VariablePointerOrReferenceParser final : public PooledParser<VariablePointerOrReferenceParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return *p == u'*' || *p == u'&'; }
     // True when the mark is "*".
     bool IsPointer() const { return !GetMatch().IsEmpty() && *GetMatch().begin() == u'*'; }
     // True when the mark is "&".
@@ -24,7 +25,6 @@ public:
     bool IsConst() const { return mConst.IsMatch(); }
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
@@ -37,6 +37,9 @@ class VariablePointerOrReferenceParserList final
     : public PooledParser<VariablePointerOrReferenceParserList,
                           ParserListBase<VariablePointerOrReferenceParser>>
 {
+public:
+    static bool CanStart(const char16_t* p) { return VariablePointerOrReferenceParser::CanStart(p); }
+
 protected:
     bool OnParse(const char16_t*& cursor) override;
 };
@@ -47,11 +50,11 @@ protected:
 class VariableAssignmentParser final : public PooledParser<VariableAssignmentParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return *p == u'='; }
     // The text after "=" without surrounding white space; may be empty (`x = ;`).
     const StringRange& GetValue() const { return mValue; }
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
@@ -64,11 +67,11 @@ private:
 class StructAlignmentParser final : public PooledParser<StructAlignmentParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return *p == u':'; }
     // The width as written, an expression for the loader to evaluate.
     const StringRange& GetWidth() const { return mWidthText; }
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
@@ -86,6 +89,10 @@ private:
 class VariableNameParser final : public PooledParser<VariableNameParser>
 {
 public:
+    static bool CanStart(const char16_t* p)
+    {
+        return CanStartName(*p) || *p == u'*' || *p == u'&' || *p == u'(' || *p == u'[' || *p == u'=';
+    }
     explicit VariableNameParser(bool returnValueMode = false) : mReturnValueMode(returnValueMode) {}
 
     // The declared name; empty when there is none.
@@ -106,6 +113,7 @@ public:
     const StringRange& GetValue() const;
 
 protected:
+    // Re-creates the parser in its mode.
     void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
@@ -131,6 +139,9 @@ private:
 class VariableNameParserList final
     : public PooledParser<VariableNameParserList, ParserListBase<VariableNameParser>>
 {
+public:
+    static bool CanStart(const char16_t* p) { return VariableNameParser::CanStart(p); }
+
 protected:
     bool OnParse(const char16_t*& cursor) override;
 };

@@ -14,8 +14,11 @@ namespace
 {
 
 // Every recursion of the declaration grammar through parameters passes FunctionParameterParser:
-// function pointers inside parameters, compound types defined inside parameters.
-RecursionLimit gParameterNesting(FunctionParameterParser::kMaxNestingDepth, kParametersNestedTooDeeply);
+// function pointers inside parameters, compound types defined inside parameters. A return type
+// recurses only through the members of a compound type, whose declarations count their own depth:
+// it is not counted here, so that nested compound return types end in the message for nested
+// declarations.
+RecursionLimit ParameterNesting(FunctionParameterParser::MaxNestingDepth, ParametersNestedTooDeeply);
 
 // The characters of an operator name after "operator".
 bool IsOperatorCharacter(char16_t c)
@@ -43,77 +46,35 @@ bool IsOperatorCharacter(char16_t c)
     }
 }
 
-// True when `c` is at `p`; then steps over it and the white space after it.
-bool SkipCharacter(const char16_t*& p, char16_t c)
-{
-    if (*p != c)
-        return false;
-    ++p;
-    SkipWhiteSpace(p);
-    return true;
-}
-
-// Moves `p` from an opening quote to its closing quote, over escaped code units; false when the text
-// ends first.
-bool SkipLiteral(const char16_t*& p)
-{
-    const char16_t quote = *p;
-    for (++p; *p != quote; ++p)
-    {
-        if (*p == u'\\')
-            ++p;
-        if (*p == 0)
-            return false;
-    }
-    return true;
-}
-
 // False when the parameter at `p` cannot be of function-pointer type: it ends ("," or ")") before any
-// "(" outside braces. Trying the function pointer anyway would parse a type body in the parameter
-// twice, once as its return type and once for the parameter itself, at every level of nesting
-// (`void f(struct S { void g(struct T { ... } t); } s)`), which makes nested types cost exponential
-// time. Literals inside a body are stepped over; whatever the scan cannot judge (template arguments,
-// a literal outside a body, a ":" of base classes, an unclosed body or literal) answers true, and the
-// parsers proper decide.
+// "(". Trying the function pointer anyway costs a return type parse for every parameter. Whatever
+// the scan cannot judge (template arguments, a literal, a ":" of base classes, a body, text beyond
+// what it reads) answers true, and the parsers proper decide.
 bool CanBeFunctionPointer(const char16_t* p)
 {
-    unsigned braces = 0;
-    for (;; ++p)
+    for (std::ptrdiff_t read = 0; read < LookAheadLimit; ++read, ++p)
     {
         switch (*p)
         {
         case 0:
-            return braces != 0;
-        case u'{':
-            ++braces;
-            break;
         case u'}':
-            if (braces == 0)
-                return false;
-            --braces;
-            break;
+        case u',':
+        case u')':
+        case u';':
+            return false;
+        case u'{':
         case u'"':
         case u'\'':
-            if (braces == 0 || !SkipLiteral(p))
-                return true;
-            break;
         case u'(':
         case u'<':
         case u'[':
         case u':':
-            if (braces == 0)
-                return true;
-            break;
-        case u',':
-        case u')':
-        case u';':
-            if (braces == 0)
-                return false;
-            break;
+            return true;
         default:
             break;
         }
     }
+    return true;
 }
 
 // True when any qualifier of `qualifiers` has template arguments.
@@ -122,7 +83,9 @@ bool HasTemplateArguments(const NamespaceResolutionParserList& qualifiers)
     for (const NamespaceResolutionParser* qualifier : qualifiers)
     {
         if (qualifier->GetTemplateArguments().IsMatch())
+        {
             return true;
+        }
     }
     return false;
 }
@@ -140,54 +103,28 @@ const FunctionPointerParser& FunctionParameterParser::GetFunctionPointerParamete
     return GetOrEmpty(mFunctionPointer);
 }
 
-const ClassParser& FunctionParameterParser::GetClass() const
-{
-    return GetOrEmpty(mClass);
-}
-
-const StructParser& FunctionParameterParser::GetStruct() const
-{
-    return GetOrEmpty(mStruct);
-}
-
-const UnionParser& FunctionParameterParser::GetUnion() const
-{
-    return GetOrEmpty(mUnion);
-}
-
-const EnumParser& FunctionParameterParser::GetEnum() const
-{
-    return GetOrEmpty(mEnum);
-}
-
-const InterfaceParser& FunctionParameterParser::GetInterface() const
-{
-    return GetOrEmpty(mInterface);
-}
-
 void FunctionParameterParser::OnResetMatch()
 {
-    ReleaseChild(mFunctionPointer);
-    ReleaseChild(mClass);
-    ReleaseChild(mStruct);
-    ReleaseChild(mUnion);
-    ReleaseChild(mEnum);
-    ReleaseChild(mInterface);
-    ReleaseChild(mType);
-    ReleaseChild(mDeclarator);
-    ReleaseChild(mConst);
-    mVariadic = false;
-}
-
-bool FunctionParameterParser::ParseCompoundType(const char16_t*& p)
-{
-    return ParseChild(mClass, p) || ParseChild(mStruct, p) || ParseChild(mUnion, p) || ParseChild(mEnum, p) ||
-           ParseChild(mInterface, p);
+    Recreate(*this, mReturnParameter);
 }
 
 bool FunctionParameterParser::OnParse(const char16_t*& cursor)
 {
-    RecursionGuard guard(gParameterNesting, cursor);
+    // Where no parameter can start, fail before counting a level, as a gated caller does.
+    if (!CanStart(cursor))
+    {
+        return false;
+    }
+    if (mReturnParameter)
+    {
+        return ParseParameter(cursor);
+    }
+    const RecursionGuard guard(ParameterNesting, cursor);
+    return ParseParameter(cursor);
+}
+
+bool FunctionParameterParser::ParseParameter(const char16_t*& cursor)
+{
     const char16_t* p = cursor;
     if (p[0] == u'.' && p[1] == u'.' && p[2] == u'.')
     {
@@ -203,7 +140,7 @@ bool FunctionParameterParser::OnParse(const char16_t*& cursor)
         if (ParseChild(mFunctionPointer, p))
         {
             VariableAssignmentParser defaultValue;
-            defaultValue.Parse(p);
+            ParseIfStarts(defaultValue, p);
             cursor = p;
             return true;
         }
@@ -212,9 +149,13 @@ bool FunctionParameterParser::OnParse(const char16_t*& cursor)
 
     // `struct S *p` is read by the struct parser in its forward form, the marks by the declarator.
     if (ParseCompoundType(p))
+    {
         ParseChild(mConst, p);
+    }
     else if (!ParseChild(mType, p))
+    {
         return false;
+    }
 
     ParseFreshChild(mDeclarator, p, mReturnParameter);
     cursor = p;
@@ -227,16 +168,21 @@ bool FunctionParameterParserList::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
     if (*p != u'(')
+    {
         return false;
+    }
     for (;;)
     {
-        ++p;
-        SkipWhiteSpace(p);
+        StepOver(p);
         ParseElement(p);
         if (*p == u',')
+        {
             continue;
+        }
         if (*p != u')')
+        {
             return false;
+        }
         ++p;
         cursor = p;
         return true;
@@ -251,37 +197,30 @@ const FunctionParameterParser& FunctionPointerParser::GetReturnType() const
     return mReturnType ? *mReturnType : emptyReturnType;
 }
 
-void FunctionPointerParser::OnResetMatch()
-{
-    mReturnsFunction = false;
-    mConvention = CallingConventionNone;
-    ReleaseChild(mCallingConvention);
-    mName.ResetMatch();
-    ReleaseChild(mReturnType);
-    ReleaseChild(mPointers);
-    ReleaseChild(mArrays);
-    ReleaseChild(mParameters);
-    ReleaseChild(mConst);
-    ReleaseChild(mReturnFunctionParameters);
-    ReleaseChild(mSecondConst);
-}
-
 void FunctionPointerParser::ParseCallingConventions(const char16_t*& p)
 {
     while (ParseChild(mCallingConvention, p))
+    {
         mConvention = mCallingConvention->GetConvention();
+    }
 }
 
 bool FunctionPointerParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
     if (!ParseFreshChild(mReturnType, p, true))
+    {
         return false;
+    }
     if (!SkipCharacter(p, u'('))
+    {
         return false;
+    }
     ParseCallingConventions(p);
     if (!ParseChild(mPointers, p))
+    {
         return false;
+    }
     // `void (*(*getter)(int))(char)`: the inner marks are the pointer's own.
     if (SkipCharacter(p, u'('))
     {
@@ -289,19 +228,25 @@ bool FunctionPointerParser::OnParse(const char16_t*& cursor)
         ParseCallingConventions(p);
         ReleaseChild(mPointers);
         if (!ParseChild(mPointers, p))
+        {
             return false;
+        }
     }
     // `(*CALLBACK PFN_AUTHENTICATION_CALLBACK_EX)` of bluetoothapis.h: the convention after the mark.
     ParseCallingConventions(p);
-    mName.Parse(p);
+    ParseIfStarts(mName, p);
     ParseChild(mArrays, p);
     if (!SkipCharacter(p, u')'))
+    {
         return false;
+    }
 
     if (*p == u'(')
     {
         if (!ParseChild(mParameters, p))
+        {
             return false;
+        }
     }
     else if (*p != u')' && *p != u',' && *p != u'=' && *p != u';')
     {
@@ -312,7 +257,9 @@ bool FunctionPointerParser::OnParse(const char16_t*& cursor)
     if (mReturnsFunction)
     {
         if (!SkipCharacter(p, u')') || !ParseChild(mReturnFunctionParameters, p))
+        {
             return false;
+        }
         ParseChild(mSecondConst, p);
     }
     SkipCharacter(p, u';');
@@ -322,57 +269,60 @@ bool FunctionPointerParser::OnParse(const char16_t*& cursor)
 
 // ---- CastingFunctionDeclarationParser ----
 
-void CastingFunctionDeclarationParser::OnResetMatch()
-{
-    mTargetType.ResetMatch();
-    mTargetMarks.ResetMatch();
-    mQualifiers.ResetMatch();
-    mConst.ResetMatch();
-}
-
 bool CastingFunctionDeclarationParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
-    mQualifiers.Parse(p);
-    if (!MatchKeyword(p, u"operator") || !mTargetType.Parse(p))
+    ParseIfStarts(mQualifiers, p);
+    if (!MatchKeyword(p, u"operator") || !ParseIfStarts(mTargetType, p))
+    {
         return false;
-    mTargetMarks.Parse(p);
+    }
+    ParseIfStarts(mTargetMarks, p);
     cursor = p;
     return true;
 }
 
 // ---- OperatorOverloadFunctionNameParser ----
 
-void OperatorOverloadFunctionNameParser::OnResetMatch() {}
-
 bool OperatorOverloadFunctionNameParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
     if (!MatchKeyword(p, u"operator"))
+    {
         return false;
+    }
 
     // `operator new[]`, `operator delete []`: everything up to the "(" belongs to the name.
     SymbolParser symbol;
     const char16_t* q = p;
-    if (symbol.Parse(q) && (symbol.GetMatch() == u"new" || symbol.GetMatch() == u"delete"))
+    if (ParseIfStarts(symbol, q) && (symbol.GetMatch() == u"new" || symbol.GetMatch() == u"delete"))
     {
         const char16_t* s = symbol.GetMatch().end();
-        while (*s != 0 && *s != u'(')
-            ++s;
-        if (*s == 0)
-            return false;
+        for (std::ptrdiff_t read = 0; *s != u'('; ++read, ++s)
+        {
+            if (*s == 0 || read == LookAheadLimit)
+            {
+                return false;
+            }
+        }
         cursor = s;
         return true;
     }
 
     const char16_t* s = p;
     while (IsOperatorCharacter(*s))
+    {
         ++s;
+    }
     if (s == p)
+    {
         return false;
+    }
     SkipWhiteSpace(s);
     if (*s != u'(')
+    {
         return false;
+    }
     cursor = s;
     return true;
 }
@@ -386,16 +336,22 @@ FunctionDeclarationParser::~FunctionDeclarationParser() = default;
 const StringRange& FunctionDeclarationParser::GetFunctionName() const
 {
     if (IsChildMatch(mOperatorName))
+    {
         return mOperatorName->GetMatch();
+    }
     if (IsChildMatch(mName))
+    {
         return mName->GetMatch();
+    }
     return GetOrEmpty(mCallingConvention).GetMatch();
 }
 
 const NamespaceResolutionParserList& FunctionDeclarationParser::GetNamespace() const
 {
     if (IsChildMatch(mConversionOperator))
+    {
         return mConversionOperator->GetNamespace();
+    }
     return GetOrEmpty(mQualifiers);
 }
 
@@ -410,35 +366,6 @@ bool FunctionDeclarationParser::IsTemplated() const
            (mConversionOperator && HasTemplateArguments(mConversionOperator->GetNamespace()));
 }
 
-void FunctionDeclarationParser::OnResetMatch()
-{
-    ReleaseChild(mConst);
-    ReleaseChild(mExtern);
-    ReleaseChild(mStatic);
-    ReleaseChild(mInline);
-    ReleaseChild(mExplicit);
-    ReleaseChild(mVirtual);
-    mReturnType.ResetMatch();
-    ReleaseChild(mName);
-    ReleaseChild(mCallingConvention);
-    ReleaseChild(mBody);
-    ReleaseChild(mParameters);
-    ReleaseChild(mOperatorName);
-    ReleaseChild(mTemplateHead);
-    ReleaseChild(mTemplateArguments);
-    ReleaseChild(mConversionOperator);
-    ReleaseChild(mQualifiers);
-    ReleaseChild(mFriend);
-    ReleaseChild(mDeclspec);
-    ReleaseChild(mInnerCallingConvention);
-    ReleaseChild(mReturnFunctionParameters);
-    mPure = false;
-    mDestructor = false;
-    mNoConstructorForm = false;
-    mReturnsFunctionPointer = false;
-    mConvention = CallingConventionNone;
-}
-
 bool FunctionDeclarationParser::ParseSpecifier(const char16_t*& p)
 {
     return ParseChild(mDeclspec, p) || ParseChild(mExtern, p) || ParseChild(mStatic, p) ||
@@ -450,10 +377,12 @@ bool FunctionDeclarationParser::ParseConstructorLookAhead(const char16_t*& p)
 {
     const char16_t* t = p;
     if (!ParseChild(mName, t))
+    {
         return false;
+    }
     const char16_t* const afterName = t;
     RoundBracketParser arguments;
-    if (arguments.Parse(t) &&
+    if (ParseIfStarts(arguments, t) &&
         (*t == u';' || *t == u'{' || *t == u':' || *t == u'=' || MatchKeyword(t, u"throw")))
     {
         p = afterName;
@@ -467,14 +396,18 @@ bool FunctionDeclarationParser::ParseCallingConventions(const char16_t*& p)
 {
     bool matched = false;
     while (ParseChild(mCallingConvention, p))
+    {
         matched = true;
+    }
     return matched;
 }
 
 void FunctionDeclarationParser::TakeCallingConvention()
 {
     if (IsChildMatch(mCallingConvention))
+    {
         mConvention = mCallingConvention->GetConvention();
+    }
 }
 
 bool FunctionDeclarationParser::OnParse(const char16_t*& cursor)
@@ -504,13 +437,13 @@ bool FunctionDeclarationParser::OnParse(const char16_t*& cursor)
         else if (mNoConstructorForm || !ParseConstructorLookAhead(p))
         {
             // `struct S; int f();`: a return type that ended a declaration of its own is no return type.
-            if (mReturnType.Parse(p))
+            if (ParseIfStarts(mReturnType, p))
             {
-                const char16_t* end = p;
-                while (end != cursor && IsWhiteSpace(end[-1]))
-                    --end;
+                const char16_t* const end = TrimmedEnd(cursor, p);
                 if (end != cursor && end[-1] == u';')
+                {
                     return false;
+                }
             }
             if (SkipCharacter(p, u'('))
             {
@@ -524,8 +457,7 @@ bool FunctionDeclarationParser::OnParse(const char16_t*& cursor)
                     do
                     {
                         ++closingParentheses;
-                        ++p;
-                        SkipWhiteSpace(p);
+                        StepOver(p);
                     } while (*p == u'(');
                     ParseChild(mCallingConvention, p);
                 }
@@ -540,7 +472,9 @@ bool FunctionDeclarationParser::OnParse(const char16_t*& cursor)
         {
             // Constructor or destructor: whatever was read as a return type was the name.
             if (!mReturnType.IsFresh())
+            {
                 mReturnType.ResetMatch();
+            }
             p = nameStart;
             ParseChild(mName, p);
         }
@@ -549,22 +483,30 @@ bool FunctionDeclarationParser::OnParse(const char16_t*& cursor)
             ParseCallingConventions(p);
             ParseChild(mQualifiers, p);
             if (!ParseChild(mOperatorName, p) && !ParseChild(mCallingConvention, p))
+            {
                 ParseChild(mName, p);
+            }
             TakeCallingConvention();
             ParseChild(mTemplateArguments, p);
         }
 
         if (inParentheses && !SkipCharacter(p, u')'))
+        {
             return false;
+        }
     }
 
     if (!ParseChild(mParameters, p))
+    {
         return false;
+    }
     ParseChild(mConst, p);
     if (SkipCharacter(p, u'='))
     {
         if (!SkipCharacter(p, u'0'))
+        {
             return false;
+        }
         mPure = true;
     }
     if (mReturnsFunctionPointer)
@@ -572,60 +514,59 @@ bool FunctionDeclarationParser::OnParse(const char16_t*& cursor)
         for (unsigned i = 0; i < closingParentheses; ++i)
         {
             if (!SkipCharacter(p, u')'))
+            {
                 return false;
+            }
         }
         if (!ParseChild(mReturnFunctionParameters, p))
+        {
             return false;
+        }
     }
 
-    // Exception specifications, attributes and constructor initialisers are not read.
-    while (*p != 0 && *p != u';' && *p != u'{')
-        ++p;
-    if (*p == 0)
-        return false;
+    // Exception specifications, attributes and constructor initialisers are not read; the ";" or
+    // body must come within LookAheadLimit.
+    for (std::ptrdiff_t read = 0; *p != u';' && *p != u'{'; ++read, ++p)
+    {
+        if (*p == 0 || read == LookAheadLimit)
+        {
+            return false;
+        }
+    }
     if (SkipCharacter(p, u';'))
     {
         cursor = p;
         return true;
     }
     if (!ParseChild(mBody, p))
+    {
         return false;
+    }
     cursor = p;
     return true;
 }
 
 // ---- FunctionDeclarationNoBrackets ----
 
-void FunctionDeclarationNoBrackets::OnResetMatch()
-{
-    mConst.ResetMatch();
-    mTrailingConst.ResetMatch();
-    mExtern.ResetMatch();
-    mStatic.ResetMatch();
-    mInline.ResetMatch();
-    mVirtual.ResetMatch();
-    mName.ResetMatch();
-    mReturnType.ResetMatch();
-    mQualifiers.ResetMatch();
-    mMarks.ResetMatch();
-}
-
 bool FunctionDeclarationNoBrackets::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
-    while (mConst.Parse(p) || mExtern.Parse(p) || mStatic.Parse(p) || mInline.Parse(p) || mVirtual.Parse(p) ||
-           MatchKeyword(p, u"class") || MatchKeyword(p, u"union") || MatchKeyword(p, u"struct"))
+    while (ParseIfStarts(mConst, p) || ParseIfStarts(mExtern, p) || ParseIfStarts(mStatic, p) ||
+           ParseIfStarts(mInline, p) || ParseIfStarts(mVirtual, p) || MatchKeyword(p, u"class") ||
+           MatchKeyword(p, u"union") || MatchKeyword(p, u"struct"))
     {
     }
-    if (!mReturnType.Parse(p))
+    if (!ParseIfStarts(mReturnType, p))
+    {
         return false;
-    mMarks.Parse(p);
-    mQualifiers.Parse(p);
-    mName.Parse(p);
-    const bool trailingConst = mTrailingConst.Parse(p);
+    }
+    ParseIfStarts(mMarks, p);
+    ParseIfStarts(mQualifiers, p);
+    ParseIfStarts(mName, p);
+    const bool trailingConst = ParseIfStarts(mTrailingConst, p);
 
     ScopeParser block;
-    if (block.Parse(p))
+    if (ParseIfStarts(block, p))
     {
         cursor = p;
         return true;

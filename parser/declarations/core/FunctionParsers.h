@@ -26,8 +26,8 @@ class InterfaceParser;
 class ScopeParser;
 class FunctionPointerParser;
 
-// The message of parameters nested deeper than FunctionParameterParser::kMaxNestingDepth.
-inline constexpr char16_t kParametersNestedTooDeeply[] = u"Function parameters nested too deeply";
+// The message of parameters nested deeper than FunctionParameterParser::MaxNestingDepth.
+inline constexpr char16_t ParametersNestedTooDeeply[] = u"Function parameters nested too deeply";
 
 // '...' | function-pointer [ assignment ] | compound-type [ 'const' ] [ declarator ]
 //     | type [ declarator ]
@@ -37,9 +37,11 @@ class FunctionParameterParser final : public PooledParser<FunctionParameterParse
                                       public DefinitionContainerBase
 {
 public:
+    // A type, a compound type or "...".
+    static bool CanStart(const char16_t* p) { return VariableTypeParser::CanStart(p) || *p == u'.'; }
     // Parameters inside function-pointer parameters (and compound types defined in parameters) may
-    // nest this deep; one more level throws kParametersNestedTooDeeply.
-    static constexpr unsigned kMaxNestingDepth = 64;
+    // nest this deep; one more level throws ParametersNestedTooDeeply. Return types do not count.
+    static constexpr unsigned MaxNestingDepth = 64;
 
     explicit FunctionParameterParser(bool returnParameter = false);
     ~FunctionParameterParser() override;
@@ -66,27 +68,17 @@ public:
     // The parameter's function-pointer type; unmatched for other parameters.
     const FunctionPointerParser& GetFunctionPointerParameterType() const;
 
-    const ClassParser& GetClass() const override;
-    const StructParser& GetStruct() const override;
-    const UnionParser& GetUnion() const override;
-    const EnumParser& GetEnum() const override;
-    const InterfaceParser& GetInterface() const override;
-
 protected:
+    // Re-creates the parser in its mode.
     void OnResetMatch() override;
-    // Throws kParametersNestedTooDeeply beyond kMaxNestingDepth.
+    // Throws ParametersNestedTooDeeply beyond MaxNestingDepth.
     bool OnParse(const char16_t*& cursor) override;
 
 private:
-    // Tries the compound types in the order class, struct, union, enum, interface.
-    bool ParseCompoundType(const char16_t*& p);
+    // The grammar of OnParse, inside its nesting count.
+    bool ParseParameter(const char16_t*& cursor);
 
     ChildSlot<FunctionPointerParser> mFunctionPointer;
-    ChildSlot<ClassParser> mClass;
-    ChildSlot<StructParser> mStruct;
-    ChildSlot<UnionParser> mUnion;
-    ChildSlot<EnumParser> mEnum;
-    ChildSlot<InterfaceParser> mInterface;
     ChildSlot<VariableTypeParser> mType;
     ChildSlot<VariableNameParser> mDeclarator;
     ChildSlot<ConstParser> mConst;
@@ -99,6 +91,9 @@ private:
 class FunctionParameterParserList final
     : public PooledParser<FunctionParameterParserList, ParserListBase<FunctionParameterParser>>
 {
+public:
+    static bool CanStart(const char16_t* p) { return *p == u'('; }
+
 protected:
     bool OnParse(const char16_t*& cursor) override;
 };
@@ -111,6 +106,7 @@ protected:
 class FunctionPointerParser final : public PooledParser<FunctionPointerParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return FunctionParameterParser::CanStart(p); }
     // The declared name; empty for an abstract declarator.
     const StringRange& GetName() const { return mName.GetMatch(); }
     // The return type, or a shared unmatched return-type parser.
@@ -136,7 +132,6 @@ public:
     bool ReturnsFunction() const { return mReturnsFunction; }
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
@@ -161,6 +156,10 @@ private:
 class CastingFunctionDeclarationParser final : public PooledParser<CastingFunctionDeclarationParser>
 {
 public:
+    static bool CanStart(const char16_t* p)
+    {
+        return NamespaceResolutionParser::CanStart(p) || OperatorKeywordParser::CanStart(p);
+    }
     // The type converted to.
     const VariableTypeParser& GetTargetType() const { return mTargetType; }
     const VariablePointerOrReferenceParserList& GetTargetPointersAndReferences() const
@@ -171,7 +170,6 @@ public:
     const NamespaceResolutionParserList& GetNamespace() const { return mQualifiers; }
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
@@ -188,8 +186,10 @@ private:
 // `operator,` do not match.
 class OperatorOverloadFunctionNameParser final : public PooledParser<OperatorOverloadFunctionNameParser>
 {
+public:
+    static bool CanStart(const char16_t* p) { return OperatorKeywordParser::CanStart(p); }
+
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 };
 
@@ -201,10 +201,16 @@ protected:
 //         [ operator-name | calling-convention | identifier ] [ template-arguments ] ) [ ')' ] )
 //     parameters [ 'const' ] [ '=' '0' ] [ ')'... parameters ] ... ( ';' | body )
 // A function declaration or definition. Whatever stands between the declarator and the ";" or the
-// body (exception specifications, attributes, constructor initialisers) is skipped.
+// body (exception specifications, attributes, constructor initialisers) is skipped; the ";" or body
+// must come within LookAheadLimit code units.
 class FunctionDeclarationParser final : public PooledParser<FunctionDeclarationParser>
 {
 public:
+    // A return type may be left out, as by a destructor or by `(*signal(int))(int)`.
+    static bool CanStart(const char16_t* p)
+    {
+        return FunctionParameterParser::CanStart(p) || *p == u'~' || *p == u'(';
+    }
     FunctionDeclarationParser();
     ~FunctionDeclarationParser() override;
 
@@ -246,7 +252,6 @@ public:
     const DeclspecParser& GetDeclspec() const { return GetOrEmpty(mDeclspec); }
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
@@ -293,8 +298,10 @@ private:
 // nothing.
 class FunctionDeclarationNoBrackets final : public PooledParser<FunctionDeclarationNoBrackets>
 {
+public:
+    static bool CanStart(const char16_t* p) { return VariableTypeParser::CanStart(p); }
+
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:

@@ -16,25 +16,27 @@ bool MatchAnySpelling(const char16_t*& cursor, const char16_t* const* spellings)
     for (; *spellings != nullptr; ++spellings)
     {
         if (MatchKeyword(cursor, *spellings))
+        {
             return true;
+        }
     }
     return false;
 }
 
 } // namespace
 
-bool MatchKeyword(const char16_t*& cursor, const char16_t* keyword)
+bool MatchWholeKeyword(const char16_t*& cursor, const char16_t* keyword)
 {
     const char16_t* p = cursor;
     const char16_t* k = keyword;
     while (*p != 0 && *k != 0)
     {
-        if (*p == *k && *p > 32)
+        if (*p == *k && !IsWhiteSpace(*p))
         {
             ++p;
             ++k;
         }
-        else if (*p <= 32 && *k <= 32)
+        else if (IsWhiteSpace(*p) && IsWhiteSpace(*k))
         {
             SkipWhiteSpace(p);
             SkipWhiteSpace(k);
@@ -45,35 +47,37 @@ bool MatchKeyword(const char16_t*& cursor, const char16_t* keyword)
         }
     }
     if (*k != 0 || IsIdentifierCharacter(*p))
+    {
         return false;
+    }
     SkipWhiteSpace(p);
     cursor = p;
     return true;
 }
 
-void KeywordParser::OnResetMatch() {}
+void KeywordParser::OnResetMatch()
+{
+    Recreate(*this, mKeyword);
+}
 
 bool KeywordParser::OnParse(const char16_t*& cursor)
 {
     return MatchKeyword(cursor, mKeyword);
 }
 
-void ExternParser::OnResetMatch()
-{
-    mExternC = false;
-}
-
 bool ExternParser::OnParse(const char16_t*& cursor)
 {
     if (!MatchKeyword(cursor, GetKeyword()))
+    {
         return false;
+    }
     StringLiteralParser literal(u'"');
-    if (literal.Parse(cursor) && literal.GetMatch() == u"\"C\"")
+    if (ParseIfStarts(literal, cursor) && literal.GetMatch() == u"\"C\"")
+    {
         mExternC = true;
+    }
     return true;
 }
-
-void InlineParser::OnResetMatch() {}
 
 bool InlineParser::OnParse(const char16_t*& cursor)
 {
@@ -82,29 +86,28 @@ bool InlineParser::OnParse(const char16_t*& cursor)
     return MatchAnySpelling(cursor, spellings);
 }
 
-void InterfaceKeywordParser::OnResetMatch() {}
-
 bool InterfaceKeywordParser::OnParse(const char16_t*& cursor)
 {
     static const char16_t* const spellings[] = {u"__interface", u"interface", nullptr};
     return MatchAnySpelling(cursor, spellings);
 }
 
-void CompilerSymbolKeywordParser::OnResetMatch()
-{
-    mName.ResetMatch();
-}
-
 bool CompilerSymbolKeywordParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
     if (*p != u'_')
+    {
         return false;
+    }
     ++p;
     if (*p == u'_')
+    {
         ++p;
-    if (!mName.Parse(p))
+    }
+    if (!MatchKeyword(p, mName))
+    {
         return false;
+    }
     cursor = p;
     return true;
 }

@@ -12,8 +12,14 @@ namespace CppParser
 // Matches `keyword` at `cursor`: the code units must be equal (case-sensitive), a run of white
 // space in the keyword matches any run of white space in the text, and the code unit after it must
 // not be an identifier character. On success moves `cursor` past the keyword and the white space
-// after it and returns true; otherwise leaves `cursor` unchanged and returns false.
-bool MatchKeyword(const char16_t*& cursor, const char16_t* keyword);
+// after it and returns true; otherwise leaves `cursor` unchanged and returns false. Most calls end
+// at the first code unit, here.
+bool MatchWholeKeyword(const char16_t*& cursor, const char16_t* keyword);
+inline bool MatchKeyword(const char16_t*& cursor, const char16_t* keyword)
+{
+    return (*cursor == *keyword || *keyword == 0 || IsWhiteSpace(*keyword)) &&
+           MatchWholeKeyword(cursor, keyword);
+}
 
 // keyword
 // The parser of one fixed keyword; the subclasses below only fix the word. Usable as an embedded
@@ -27,6 +33,7 @@ public:
     const char16_t* GetKeyword() const { return mKeyword; }
 
 protected:
+    // Re-creates the parser with its keyword.
     void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
@@ -34,257 +41,265 @@ private:
     const char16_t* mKeyword;
 };
 
-// 'const'
-class ConstParser final : public PooledParser<ConstParser, KeywordParser>
+// The parser of the fixed keyword Derived::Keyword, one class per keyword; it can only start where
+// the keyword stands.
+template <class Derived> class FixedKeywordParser : public PooledParser<Derived, KeywordParser>
 {
 public:
-    ConstParser() : PooledParser(u"const") {}
+    FixedKeywordParser() : PooledParser<Derived, KeywordParser>(Derived::Keyword) {}
+
+    static bool CanStart(const char16_t* p) { return StartsWithWord(p, Derived::Keyword); }
+};
+
+// 'const'
+class ConstParser final : public FixedKeywordParser<ConstParser>
+{
+public:
+    static constexpr char16_t Keyword[] = u"const";
 };
 
 // 'volatile'
-class VolatileKeywordParser final : public PooledParser<VolatileKeywordParser, KeywordParser>
+class VolatileKeywordParser final : public FixedKeywordParser<VolatileKeywordParser>
 {
 public:
-    VolatileKeywordParser() : PooledParser(u"volatile") {}
+    static constexpr char16_t Keyword[] = u"volatile";
 };
 
 // 'signed'
-class SignedKeywordParser final : public PooledParser<SignedKeywordParser, KeywordParser>
+class SignedKeywordParser final : public FixedKeywordParser<SignedKeywordParser>
 {
 public:
-    SignedKeywordParser() : PooledParser(u"signed") {}
+    static constexpr char16_t Keyword[] = u"signed";
 };
 
 // 'unsigned'
-class UnsignedKeywordParser final : public PooledParser<UnsignedKeywordParser, KeywordParser>
+class UnsignedKeywordParser final : public FixedKeywordParser<UnsignedKeywordParser>
 {
 public:
-    UnsignedKeywordParser() : PooledParser(u"unsigned") {}
+    static constexpr char16_t Keyword[] = u"unsigned";
 };
 
 // 'long'
-class LongKeywordParser final : public PooledParser<LongKeywordParser, KeywordParser>
+class LongKeywordParser final : public FixedKeywordParser<LongKeywordParser>
 {
 public:
-    LongKeywordParser() : PooledParser(u"long") {}
+    static constexpr char16_t Keyword[] = u"long";
 };
 
 // 'short'
-class ShortKeywordParser final : public PooledParser<ShortKeywordParser, KeywordParser>
+class ShortKeywordParser final : public FixedKeywordParser<ShortKeywordParser>
 {
 public:
-    ShortKeywordParser() : PooledParser(u"short") {}
+    static constexpr char16_t Keyword[] = u"short";
 };
 
 // '__ptr32'
-class Ptr32Parser final : public PooledParser<Ptr32Parser, KeywordParser>
+class Ptr32Parser final : public FixedKeywordParser<Ptr32Parser>
 {
 public:
-    Ptr32Parser() : PooledParser(u"__ptr32") {}
+    static constexpr char16_t Keyword[] = u"__ptr32";
 };
 
 // '__ptr64'
-class Ptr64Parser final : public PooledParser<Ptr64Parser, KeywordParser>
+class Ptr64Parser final : public FixedKeywordParser<Ptr64Parser>
 {
 public:
-    Ptr64Parser() : PooledParser(u"__ptr64") {}
+    static constexpr char16_t Keyword[] = u"__ptr64";
 };
 
 // '__w64'
-class W64Parser final : public PooledParser<W64Parser, KeywordParser>
+class W64Parser final : public FixedKeywordParser<W64Parser>
 {
 public:
-    W64Parser() : PooledParser(u"__w64") {}
+    static constexpr char16_t Keyword[] = u"__w64";
 };
 
 // 'typename'
-class TypenameKeywordParser final : public PooledParser<TypenameKeywordParser, KeywordParser>
+class TypenameKeywordParser final : public FixedKeywordParser<TypenameKeywordParser>
 {
 public:
-    TypenameKeywordParser() : PooledParser(u"typename") {}
+    static constexpr char16_t Keyword[] = u"typename";
 };
 
 // 'struct'
-class StructKeywordParser final : public PooledParser<StructKeywordParser, KeywordParser>
+class StructKeywordParser final : public FixedKeywordParser<StructKeywordParser>
 {
 public:
-    StructKeywordParser() : PooledParser(u"struct") {}
+    static constexpr char16_t Keyword[] = u"struct";
 };
 
 // 'class'
-class ClassKeywordParser final : public PooledParser<ClassKeywordParser, KeywordParser>
+class ClassKeywordParser final : public FixedKeywordParser<ClassKeywordParser>
 {
 public:
-    ClassKeywordParser() : PooledParser(u"class") {}
+    static constexpr char16_t Keyword[] = u"class";
 };
 
 // 'union'
-class UnionKeywordParser final : public PooledParser<UnionKeywordParser, KeywordParser>
+class UnionKeywordParser final : public FixedKeywordParser<UnionKeywordParser>
 {
 public:
-    UnionKeywordParser() : PooledParser(u"union") {}
+    static constexpr char16_t Keyword[] = u"union";
 };
 
 // 'enum'
-class EnumKeywordParser final : public PooledParser<EnumKeywordParser, KeywordParser>
+class EnumKeywordParser final : public FixedKeywordParser<EnumKeywordParser>
 {
 public:
-    EnumKeywordParser() : PooledParser(u"enum") {}
+    static constexpr char16_t Keyword[] = u"enum";
 };
 
 // '__declspec'
-class DeclspecKeywordParser final : public PooledParser<DeclspecKeywordParser, KeywordParser>
+class DeclspecKeywordParser final : public FixedKeywordParser<DeclspecKeywordParser>
 {
 public:
-    DeclspecKeywordParser() : PooledParser(u"__declspec") {}
+    static constexpr char16_t Keyword[] = u"__declspec";
 };
 
 // 'template'
-class TemplateKeywordParser final : public PooledParser<TemplateKeywordParser, KeywordParser>
+class TemplateKeywordParser final : public FixedKeywordParser<TemplateKeywordParser>
 {
 public:
-    TemplateKeywordParser() : PooledParser(u"template") {}
+    static constexpr char16_t Keyword[] = u"template";
 };
 
 // 'operator'
-class OperatorKeywordParser final : public PooledParser<OperatorKeywordParser, KeywordParser>
+class OperatorKeywordParser final : public FixedKeywordParser<OperatorKeywordParser>
 {
 public:
-    OperatorKeywordParser() : PooledParser(u"operator") {}
+    static constexpr char16_t Keyword[] = u"operator";
 };
 
 // 'static'
-class StaticParser final : public PooledParser<StaticParser, KeywordParser>
+class StaticParser final : public FixedKeywordParser<StaticParser>
 {
 public:
-    StaticParser() : PooledParser(u"static") {}
+    static constexpr char16_t Keyword[] = u"static";
 };
 
 // 'virtual'
-class VirtualParser final : public PooledParser<VirtualParser, KeywordParser>
+class VirtualParser final : public FixedKeywordParser<VirtualParser>
 {
 public:
-    VirtualParser() : PooledParser(u"virtual") {}
+    static constexpr char16_t Keyword[] = u"virtual";
 };
 
 // 'explicit'
-class ExplicitKeywordParser final : public PooledParser<ExplicitKeywordParser, KeywordParser>
+class ExplicitKeywordParser final : public FixedKeywordParser<ExplicitKeywordParser>
 {
 public:
-    ExplicitKeywordParser() : PooledParser(u"explicit") {}
+    static constexpr char16_t Keyword[] = u"explicit";
 };
 
 // 'friend'
-class FriendKeywordParser final : public PooledParser<FriendKeywordParser, KeywordParser>
+class FriendKeywordParser final : public FixedKeywordParser<FriendKeywordParser>
 {
 public:
-    FriendKeywordParser() : PooledParser(u"friend") {}
+    static constexpr char16_t Keyword[] = u"friend";
 };
 
 // 'throw'
-class ThrowKeywordParser final : public PooledParser<ThrowKeywordParser, KeywordParser>
+class ThrowKeywordParser final : public FixedKeywordParser<ThrowKeywordParser>
 {
 public:
-    ThrowKeywordParser() : PooledParser(u"throw") {}
+    static constexpr char16_t Keyword[] = u"throw";
 };
 
 // 'typedef'
-class TypedefKeywordParser final : public PooledParser<TypedefKeywordParser, KeywordParser>
+class TypedefKeywordParser final : public FixedKeywordParser<TypedefKeywordParser>
 {
 public:
-    TypedefKeywordParser() : PooledParser(u"typedef") {}
+    static constexpr char16_t Keyword[] = u"typedef";
 };
 
 // 'public'
-class PublicParser final : public PooledParser<PublicParser, KeywordParser>
+class PublicParser final : public FixedKeywordParser<PublicParser>
 {
 public:
-    PublicParser() : PooledParser(u"public") {}
+    static constexpr char16_t Keyword[] = u"public";
 };
 
 // 'protected'
-class ProtectedParser final : public PooledParser<ProtectedParser, KeywordParser>
+class ProtectedParser final : public FixedKeywordParser<ProtectedParser>
 {
 public:
-    ProtectedParser() : PooledParser(u"protected") {}
+    static constexpr char16_t Keyword[] = u"protected";
 };
 
 // 'private'
-class PrivateParser final : public PooledParser<PrivateParser, KeywordParser>
+class PrivateParser final : public FixedKeywordParser<PrivateParser>
 {
 public:
-    PrivateParser() : PooledParser(u"private") {}
+    static constexpr char16_t Keyword[] = u"private";
 };
 
 // 'namespace'
-class NamespaceKeywordParser final : public PooledParser<NamespaceKeywordParser, KeywordParser>
+class NamespaceKeywordParser final : public FixedKeywordParser<NamespaceKeywordParser>
 {
 public:
-    NamespaceKeywordParser() : PooledParser(u"namespace") {}
+    static constexpr char16_t Keyword[] = u"namespace";
 };
 
 // 'using'
-class UsingKeywordParser final : public PooledParser<UsingKeywordParser, KeywordParser>
+class UsingKeywordParser final : public FixedKeywordParser<UsingKeywordParser>
 {
 public:
-    UsingKeywordParser() : PooledParser(u"using") {}
+    static constexpr char16_t Keyword[] = u"using";
 };
 
 // 'pragma'
-class PreprocessorPragmaKeywordParser final
-    : public PooledParser<PreprocessorPragmaKeywordParser, KeywordParser>
+class PreprocessorPragmaKeywordParser final : public FixedKeywordParser<PreprocessorPragmaKeywordParser>
 {
 public:
-    PreprocessorPragmaKeywordParser() : PooledParser(u"pragma") {}
+    static constexpr char16_t Keyword[] = u"pragma";
 };
 
 // '__pragma'
-class PragmaKeywordParser final : public PooledParser<PragmaKeywordParser, KeywordParser>
+class PragmaKeywordParser final : public FixedKeywordParser<PragmaKeywordParser>
 {
 public:
-    PragmaKeywordParser() : PooledParser(u"__pragma") {}
+    static constexpr char16_t Keyword[] = u"__pragma";
 };
 
 // 'pack'
-class PackKeywordParser final : public PooledParser<PackKeywordParser, KeywordParser>
+class PackKeywordParser final : public FixedKeywordParser<PackKeywordParser>
 {
 public:
-    PackKeywordParser() : PooledParser(u"pack") {}
+    static constexpr char16_t Keyword[] = u"pack";
 };
 
 // 'push'
-class PushKeywordParser final : public PooledParser<PushKeywordParser, KeywordParser>
+class PushKeywordParser final : public FixedKeywordParser<PushKeywordParser>
 {
 public:
-    PushKeywordParser() : PooledParser(u"push") {}
+    static constexpr char16_t Keyword[] = u"push";
 };
 
 // 'pop'
-class PopKeywordParser final : public PooledParser<PopKeywordParser, KeywordParser>
+class PopKeywordParser final : public FixedKeywordParser<PopKeywordParser>
 {
 public:
-    PopKeywordParser() : PooledParser(u"pop") {}
+    static constexpr char16_t Keyword[] = u"pop";
 };
 
 // '/##/'
-class ReserveKeywordParser final : public PooledParser<ReserveKeywordParser, KeywordParser>
+class ReserveKeywordParser final : public FixedKeywordParser<ReserveKeywordParser>
 {
 public:
-    ReserveKeywordParser() : PooledParser(u"/##/") {}
+    static constexpr char16_t Keyword[] = u"/##/";
 };
 
 // 'extern' [ string-literal ]
 // The literal, when present, is consumed whatever it says; "C" sets the extern-C flag.
-class ExternParser final : public PooledParser<ExternParser, KeywordParser>
+class ExternParser final : public FixedKeywordParser<ExternParser>
 {
 public:
-    ExternParser() : PooledParser(u"extern") {}
+    static constexpr char16_t Keyword[] = u"extern";
 
     // True when the "extern" was followed by a string literal holding exactly the letter C.
     bool IsExternC() const { return mExternC; }
 
 protected:
-    void OnResetMatch() override;
     // Throws "Mismatched quotation marks" when the literal after "extern" is not closed.
     bool OnParse(const char16_t*& cursor) override;
 
@@ -295,16 +310,23 @@ private:
 // 'inline' | '__inline' | '__forceinline' | '_inline'
 class InlineParser final : public PooledParser<InlineParser>
 {
+public:
+    static bool CanStart(const char16_t* p) { return *p == u'i' || *p == u'_'; }
+
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 };
 
 // '__interface' | 'interface'
 class InterfaceKeywordParser final : public PooledParser<InterfaceKeywordParser>
 {
+public:
+    static bool CanStart(const char16_t* p)
+    {
+        return StartsWithWord(p, u"__interface") || StartsWithWord(p, u"interface");
+    }
+
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 };
 
@@ -312,15 +334,17 @@ protected:
 // A calling-convention keyword: its name after exactly one or two underscores.
 class CompilerSymbolKeywordParser : public ParserBase
 {
+public:
+    static bool CanStart(const char16_t* p) { return *p == u'_'; }
+
 protected:
     // `name`: the convention's name without leading underscores, outliving the parser.
     explicit CompilerSymbolKeywordParser(const char16_t* name) : mName(name) {}
 
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
-    KeywordParser mName;
+    const char16_t* mName;
 };
 
 // '_stdcall' | '__stdcall'

@@ -24,24 +24,24 @@ bool IsLetter(char16_t c)
 }
 
 // Depth of nested bracket groups being followed right now.
-RecursionLimit bracketNesting(BracketParser::kMaxNestingDepth, kBracketsNestedTooDeeply);
+RecursionLimit BracketNesting(BracketParser::MaxNestingDepth, BracketsNestedTooDeeply);
 
 } // namespace
-
-void SymbolParser::OnResetMatch() {}
 
 bool SymbolParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
     while (IsIdentifierCharacter(*p))
+    {
         ++p;
+    }
     if (p == cursor)
+    {
         return false;
+    }
     cursor = p;
     return true;
 }
-
-void NumberParser::OnResetMatch() {}
 
 bool NumberParser::OnParse(const char16_t*& cursor)
 {
@@ -52,30 +52,43 @@ bool NumberParser::OnParse(const char16_t*& cursor)
         p += 2;
         digits = p;
         while (IsHexDigit(*p))
+        {
             ++p;
+        }
     }
     else
     {
         digits = p;
         while (IsDecimalDigit(*p))
+        {
             ++p;
+        }
     }
     if (p == digits || IsLetter(*p))
+    {
         return false;
+    }
     SkipWhiteSpace(p);
     cursor = p;
     return true;
 }
 
-void StringLiteralParser::OnResetMatch() {}
+void StringLiteralParser::OnResetMatch()
+{
+    Recreate(*this, mQuote);
+}
 
 bool StringLiteralParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
     if (*p == u'L')
+    {
         ++p;
+    }
     if (*p != mQuote)
+    {
         return false;
+    }
     for (++p; *p != 0; ++p)
     {
         if (*p == mQuote)
@@ -87,10 +100,12 @@ bool StringLiteralParser::OnParse(const char16_t*& cursor)
         {
             ++p;
             if (*p == 0)
+            {
                 break;
+            }
         }
     }
-    throw Exception(kMismatchedQuotationMarks, cursor);
+    throw Exception(MismatchedQuotationMarks, cursor);
 }
 
 void StringMapParser::Append(std::u16string_view text)
@@ -103,12 +118,17 @@ bool StringMapParser::MatchString(const char16_t*& cursor) const
     for (const std::u16string& text : mStrings)
     {
         if (MatchKeyword(cursor, text.c_str()))
+        {
             return true;
+        }
     }
     return false;
 }
 
-void StringMapParser::OnResetMatch() {}
+void StringMapParser::OnResetMatch()
+{
+    Recreate(*this, std::move(mStrings));
+}
 
 bool StringMapParser::OnParse(const char16_t*& cursor)
 {
@@ -119,42 +139,42 @@ const StringMapParser& StandardTypeNames()
 {
     struct StandardNames
     {
-        StringMapParser mList;
+        StringMapParser list;
         StandardNames()
         {
             for (const char16_t* name : {u"void", u"bool", u"char", u"int", u"double", u"short", u"long",
                                          u"float", u"wchar_t", u"__int32", u"__int64", u"size_t", u"errno_t",
                                          u"__int8", u"__int16", u"__ptr32", u"__ptr64"})
-                mList.Append(name);
+            {
+                list.Append(name);
+            }
         }
     };
     static const StandardNames names;
-    return names.mList;
+    return names.list;
 }
 
 void BracketParser::OnResetMatch()
 {
-    mValue = StringRange();
+    Recreate(*this, mOpen, mClose);
 }
 
 bool BracketParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
     if (*p != mOpen)
+    {
         return false;
-    RecursionGuard level(bracketNesting, p);
-    ++p;
-    SkipWhiteSpace(p);
+    }
+    RecursionGuard level(BracketNesting, p);
+    StepOver(p);
     const char16_t* start = p;
     BracketParser nested(mOpen, mClose);
     while (*p != 0)
     {
         if (*p == mClose)
         {
-            const char16_t* end = p;
-            while (end != start && IsWhiteSpace(end[-1]))
-                --end;
-            mValue = StringRange(start, end);
+            mValue = Trimmed(start, p);
             cursor = p + 1;
             return true;
         }
@@ -168,7 +188,9 @@ bool BracketParser::OnParse(const char16_t*& cursor)
         // the text from every later opening bracket, which is exponential in the unclosed brackets.
         nested.ResetMatch();
         if (!nested.Parse(p))
+        {
             return false;
+        }
     }
     return false;
 }
@@ -183,29 +205,22 @@ const StringRange& TemplateParametersParser::GetValue() const
     return GetOrEmpty(mBrackets).GetValue();
 }
 
-void TemplateParametersParser::OnResetMatch()
-{
-    ReleaseChild(mBrackets);
-}
-
 bool TemplateParametersParser::OnParse(const char16_t*& cursor)
 {
     return ParseChild(mBrackets, cursor, u'<', u'>');
 }
 
-void NamespaceResolutionParser::OnResetMatch()
-{
-    mName.ResetMatch();
-    mTemplateArguments.ResetMatch();
-}
-
 bool NamespaceResolutionParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
-    if (mName.Parse(p))
-        mTemplateArguments.Parse(p);
+    if (ParseIfStarts(mName, p))
+    {
+        ParseIfStarts(mTemplateArguments, p);
+    }
     if (p[0] != u':' || p[1] != u':')
+    {
         return false;
+    }
     p += 2;
     SkipWhiteSpace(p);
     cursor = p;
@@ -215,12 +230,6 @@ bool NamespaceResolutionParser::OnParse(const char16_t*& cursor)
 bool NamespaceResolutionParserList::OnParse(const char16_t*& cursor)
 {
     return ParseOneOrMore(cursor);
-}
-
-void TemplateDefinitionParser::OnResetMatch()
-{
-    ReleaseChild(mTemplateKeyword);
-    ReleaseChild(mTemplateParameters);
 }
 
 bool TemplateDefinitionParser::OnParse(const char16_t*& cursor)

@@ -14,16 +14,18 @@ namespace CppParser
 {
 
 // The message of an unterminated string or character literal.
-inline constexpr char16_t kMismatchedQuotationMarks[] = u"Mismatched quotation marks";
-// The message of bracket groups nested deeper than BracketParser::kMaxNestingDepth.
-inline constexpr char16_t kBracketsNestedTooDeeply[] = u"Bracket groups nested too deeply";
+inline constexpr char16_t MismatchedQuotationMarks[] = u"Mismatched quotation marks";
+// The message of bracket groups nested deeper than BracketParser::MaxNestingDepth.
+inline constexpr char16_t BracketsNestedTooDeeply[] = u"Bracket groups nested too deeply";
 
 // identifier-character { identifier-character }
 // Any run of "0"-"9", "A"-"Z", "a"-"z", "_", "$"; a leading digit and keywords are accepted.
 class SymbolParser final : public PooledParser<SymbolParser>
 {
+public:
+    static bool CanStart(const char16_t* p) { return IsIdentifierCharacter(*p); }
+
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 };
 
@@ -31,8 +33,10 @@ protected:
 // Not followed by a letter: suffixes, signs, decimal points and exponents are not accepted.
 class NumberParser final : public PooledParser<NumberParser>
 {
+public:
+    static bool CanStart(const char16_t* p) { return *p >= u'0' && *p <= u'9'; }
+
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 };
 
@@ -41,12 +45,14 @@ protected:
 class StringLiteralParser final : public PooledParser<StringLiteralParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return *p == u'"' || *p == u'\'' || *p == u'L'; }
     // `quote`: the double quote (string literals) or the single quote (character constants).
     explicit StringLiteralParser(char16_t quote = u'"') : mQuote(quote) {}
 
     char16_t GetQuote() const { return mQuote; }
 
 protected:
+    // Re-creates the parser with its quote.
     void OnResetMatch() override;
     // Throws "Mismatched quotation marks", at the "L" or the opening quote, when the text ends
     // before the closing quote (an escaping backslash as the last code unit included).
@@ -61,6 +67,9 @@ private:
 class StringMapParser final : public PooledParser<StringMapParser>
 {
 public:
+    // A parser of the strings of `strings` in their order; more may be appended right after.
+    explicit StringMapParser(std::vector<std::u16string> strings = {}) : mStrings(std::move(strings)) {}
+
     // Adds `text` at the end of the list; filled once, right after construction.
     void Append(std::u16string_view text);
     // Matches the first string of the list at `cursor` as MatchKeyword does, without recording a
@@ -68,6 +77,7 @@ public:
     bool MatchString(const char16_t*& cursor) const;
 
 protected:
+    // Re-creates the parser with its list.
     void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
@@ -86,8 +96,8 @@ const StringMapParser& StandardTypeNames();
 class BracketParser : public PooledParser<BracketParser>
 {
 public:
-    // Groups may nest this deep; one more level throws kBracketsNestedTooDeeply.
-    static constexpr unsigned kMaxNestingDepth = 512;
+    // Groups may nest this deep; one more level throws BracketsNestedTooDeeply.
+    static constexpr unsigned MaxNestingDepth = 512;
 
     explicit BracketParser(char16_t open = u'(', char16_t close = u')') : mOpen(open), mClose(close) {}
 
@@ -96,8 +106,9 @@ public:
     const StringRange& GetValue() const { return mValue; }
 
 protected:
+    // Re-creates the parser with its brackets.
     void OnResetMatch() override;
-    // Throws kBracketsNestedTooDeeply at the innermost opening bracket beyond kMaxNestingDepth.
+    // Throws BracketsNestedTooDeeply at the innermost opening bracket beyond MaxNestingDepth.
     bool OnParse(const char16_t*& cursor) override;
 
 private:
@@ -110,6 +121,7 @@ private:
 class RoundBracketParser final : public PooledParser<RoundBracketParser, BracketParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return *p == u'('; }
     RoundBracketParser() : PooledParser(u'(', u')') {}
 };
 
@@ -117,6 +129,7 @@ public:
 class SquareBracketParser final : public PooledParser<SquareBracketParser, BracketParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return *p == u'['; }
     SquareBracketParser() : PooledParser(u'[', u']') {}
 };
 
@@ -125,6 +138,9 @@ public:
 class SquareBracketParserList final
     : public PooledParser<SquareBracketParserList, ParserListBase<SquareBracketParser>>
 {
+public:
+    static bool CanStart(const char16_t* p) { return *p == u'['; }
+
 protected:
     bool OnParse(const char16_t*& cursor) override;
 };
@@ -134,29 +150,50 @@ protected:
 class TemplateParametersParser final : public PooledParser<TemplateParametersParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return *p == u'<'; }
     // The text between the outer angle brackets; empty when nothing matched.
     const StringRange& GetValue() const;
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
     ChildSlot<BracketParser> mBrackets;
 };
 
+// True when a qualifier can start at `p`: a leading "::", or an identifier followed (after white
+// space) by "::" or by the "<" of template arguments.
+inline bool StartsQualifier(const char16_t* p)
+{
+    if (*p == u':')
+    {
+        return p[1] == u':';
+    }
+    if (!IsIdentifierCharacter(*p))
+    {
+        return false;
+    }
+    while (IsIdentifierCharacter(*p))
+    {
+        ++p;
+    }
+    SkipWhiteSpace(p);
+    return (p[0] == u':' && p[1] == u':') || p[0] == u'<';
+}
+
 // [ identifier [ template-arguments ] ] '::'
 // One qualifier; a leading "::" has an empty name.
 class NamespaceResolutionParser final : public PooledParser<NamespaceResolutionParser>
 {
 public:
+    // A leading "::", or a name followed by "::" or by template arguments.
+    static bool CanStart(const char16_t* p) { return StartsQualifier(p); }
     // The qualifier's name, the identifier before "::"; empty for a leading "::".
     const StringRange& GetName() const { return mName.GetMatch(); }
     // The template arguments after the name; unmatched when there are none.
     const TemplateParametersParser& GetTemplateArguments() const { return mTemplateArguments; }
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
@@ -169,6 +206,9 @@ private:
 class NamespaceResolutionParserList final
     : public PooledParser<NamespaceResolutionParserList, ParserListBase<NamespaceResolutionParser>>
 {
+public:
+    static bool CanStart(const char16_t* p) { return NamespaceResolutionParser::CanStart(p); }
+
 protected:
     bool OnParse(const char16_t*& cursor) override;
 };
@@ -177,13 +217,13 @@ protected:
 class TemplateDefinitionParser final : public PooledParser<TemplateDefinitionParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return TemplateKeywordParser::CanStart(p); }
     // True when the "template" keyword child exists and matched.
     bool IsTemplated() const { return IsChildMatch(mTemplateKeyword); }
     // The argument list of the head; unmatched when there is none.
     const TemplateParametersParser& GetTemplateParameters() const { return GetOrEmpty(mTemplateParameters); }
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:

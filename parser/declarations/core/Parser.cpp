@@ -1,6 +1,10 @@
 // The non-template parts of the parser framework: range comparison, the error type, the Parse
-// algorithm shared by every parser and the recursion guard.
+// algorithm shared by every parser, the store of parses kept for a declaration's alternatives and
+// the recursion guard.
 #include "parser/declarations/core/Parser.h"
+
+#include <new>
+#include <vector>
 
 namespace CppParser
 {
@@ -17,7 +21,9 @@ bool operator==(const StringRange& range, const char16_t* text)
     for (; p != range.end(); ++p, ++text)
     {
         if (*text == 0 || *p != *text)
+        {
             return false;
+        }
     }
     return *text == 0;
 }
@@ -37,14 +43,16 @@ bool ParserBase::Parse(const char16_t*& cursor)
     const bool matched = OnParse(p);
     mFresh = false;
     if (!matched)
+    {
         return false;
-    const char16_t* matchEnd = p;
-    while (matchEnd != cursor && IsWhiteSpace(matchEnd[-1]))
-        --matchEnd;
+    }
+    const StringRange match = Trimmed(cursor, p);
     SkipWhiteSpace(p);
     if (p == cursor)
+    {
         return false;
-    mMatch = StringRange(cursor, matchEnd);
+    }
+    mMatch = match;
     cursor = p;
     return true;
 }
@@ -52,16 +60,138 @@ bool ParserBase::Parse(const char16_t*& cursor)
 void ParserBase::ResetMatch()
 {
     if (mFresh)
+    {
         return;
+    }
     mMatch = StringRange();
-    OnResetMatch();
     mFresh = true;
+    // Last: the object may be re-created, and is not to be touched through this base afterwards.
+    OnResetMatch();
 }
+
+namespace
+{
+
+// A parse kept for the declaration being parsed: the parser of class `type` parsed at `position`,
+// or, without a parser, a failed parse of that class there.
+struct KeptParse
+{
+    const std::type_info* type;
+    const char16_t* position;
+    // The cursor after the parse and the white space after it.
+    const char16_t* end;
+    std::unique_ptr<ParserBase> parser;
+};
+
+// The kept parses of the declarations being parsed, innermost last. One parse runs at a time, so
+// one process-wide store serves.
+struct KeptParseStore
+{
+    std::vector<KeptParse> entries;
+    std::size_t scopes = 0;
+    // Set while a scope frees its entries: what those hold is freed, not kept again.
+    bool freeing = false;
+};
+
+KeptParseStore KeptStore;
+
+// Adds an entry unless no declaration is being parsed. A store that cannot grow keeps nothing: an
+// alternative then parses again.
+void AddKept(const std::type_info& type, const char16_t* position, const char16_t* end,
+             std::unique_ptr<ParserBase> parser)
+{
+    if (KeptStore.scopes == 0 || KeptStore.freeing)
+    {
+        return;
+    }
+    try
+    {
+        KeptStore.entries.push_back({&type, position, end, std::move(parser)});
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
+}
+
+} // namespace
+
+KeptParseScope::KeptParseScope() : mMark(KeptStore.entries.size())
+{
+    ++KeptStore.scopes;
+}
+
+KeptParseScope::~KeptParseScope()
+{
+    --KeptStore.scopes;
+    const bool freeing = KeptStore.freeing;
+    KeptStore.freeing = true;
+    while (KeptStore.entries.size() > mMark)
+    {
+        KeptStore.entries.pop_back();
+    }
+    KeptStore.freeing = freeing;
+}
+
+namespace KeptParses
+{
+
+void Keep(std::unique_ptr<ParserBase> parser)
+{
+    if (!parser || !parser->IsMatch())
+    {
+        return;
+    }
+    const char16_t* end = parser->GetMatch().end();
+    SkipWhiteSpace(end);
+    const std::type_info& type = typeid(*parser);
+    const char16_t* position = parser->GetMatch().begin();
+    AddKept(type, position, end, std::move(parser));
+}
+
+std::unique_ptr<ParserBase> Take(const std::type_info& type, const char16_t* position, const char16_t*& end,
+                                 bool& failed)
+{
+    failed = false;
+    if (KeptStore.scopes == 0)
+    {
+        return nullptr;
+    }
+    for (auto entry = KeptStore.entries.rbegin(); entry != KeptStore.entries.rend(); ++entry)
+    {
+        if (entry->position != position || *entry->type != type)
+        {
+            continue;
+        }
+        if (!entry->parser)
+        {
+            // A failure, or a parse already taken: the earlier entries of the position are older.
+            failed = entry->end == nullptr;
+            if (failed)
+            {
+                return nullptr;
+            }
+            continue;
+        }
+        end = entry->end;
+        // The entry stays, empty, so that the marks of the scopes above it keep their meaning.
+        return std::move(entry->parser);
+    }
+    return nullptr;
+}
+
+void KeepFailure(const std::type_info& type, const char16_t* position)
+{
+    AddKept(type, position, nullptr, nullptr);
+}
+
+} // namespace KeptParses
 
 RecursionGuard::RecursionGuard(RecursionLimit& limit, const char16_t* position) : mLimit(limit)
 {
     if (mLimit.mDepth >= mLimit.mLimit)
+    {
         throw Exception(mLimit.mMessage, position);
+    }
     ++mLimit.mDepth;
 }
 

@@ -18,66 +18,68 @@ namespace CppParser
 namespace
 {
 
-std::size_t liveChunks = 0;
-unsigned activeGuards = 0;
+std::size_t LiveChunks = 0;
+unsigned ActiveGuards = 0;
 
 // Chunk sizes are rounded up to this, which keeps every carved chunk aligned for ChunkHeader.
-constexpr std::size_t kGranule = alignof(ChunkHeader);
+constexpr std::size_t Granule = alignof(ChunkHeader);
 // Larger chunks are rare and come straight from the heap.
-constexpr std::size_t kLargestCarvedChunk = 4096;
-constexpr std::size_t kBlockBytes = 64 * 1024;
+constexpr std::size_t LargestCarvedChunk = 4096;
+constexpr std::size_t BlockBytes = 64 * 1024;
 // The first granule of a block links it to the previously allocated block.
-constexpr std::size_t kBlockHeaderBytes = kGranule;
+constexpr std::size_t BlockHeaderBytes = Granule;
 
 // A chunk waiting on a free list: its first bytes link to the next chunk of the same size.
 struct FreeChunk
 {
-    FreeChunk* mNext;
+    FreeChunk* next;
 };
 
 // The blocks and free lists of all carved chunks. Constant-initialised and trivially destructible,
 // so it outlives every pool that frees chunks while the process ends.
 struct ChunkArena
 {
-    std::array<FreeChunk*, kLargestCarvedChunk / kGranule + 1> mFreeLists{};
-    unsigned char* mBlocks = nullptr; // the newest block; each block's header points to the older one
-    unsigned char* mCursor = nullptr; // the next uncarved byte of the newest block
-    unsigned char* mLimit = nullptr;  // the end of the newest block
+    std::array<FreeChunk*, LargestCarvedChunk / Granule + 1> freeLists{};
+    unsigned char* blocks = nullptr; // the newest block; each block's header points to the older one
+    unsigned char* cursor = nullptr; // the next uncarved byte of the newest block
+    unsigned char* limit = nullptr;  // the end of the newest block
 };
 
-constinit ChunkArena arena;
+constinit ChunkArena Arena;
 
 std::size_t RoundToGranule(std::size_t bytes)
 {
-    return (bytes + kGranule - 1) / kGranule * kGranule;
+    return (bytes + Granule - 1) / Granule * Granule;
 }
 
 // Starts a new block to carve from; throws std::bad_alloc when it cannot be had.
 void AddBlock()
 {
-    auto* block = static_cast<unsigned char*>(std::malloc(kBlockBytes));
+    auto* block = static_cast<unsigned char*>(std::malloc(BlockBytes));
     if (block == nullptr)
+    {
         throw std::bad_alloc();
-    *reinterpret_cast<unsigned char**>(block) = arena.mBlocks;
-    arena.mBlocks = block;
-    arena.mCursor = block + kBlockHeaderBytes;
-    arena.mLimit = block + kBlockBytes;
+    }
+    *reinterpret_cast<unsigned char**>(block) = Arena.blocks;
+    Arena.blocks = block;
+    Arena.cursor = block + BlockHeaderBytes;
+    Arena.limit = block + BlockBytes;
     // Uncarved memory is unusable until it is handed out.
-    PoisonMemory(arena.mCursor, kBlockBytes - kBlockHeaderBytes);
+    PoisonMemory(Arena.cursor, BlockBytes - BlockHeaderBytes);
 }
 
 // Returns every block to the heap and empties the free lists. No chunk may be alive.
 void ReleaseBlocks()
 {
-    unsigned char* block = arena.mBlocks;
+    unsigned char* block = Arena.blocks;
     while (block != nullptr)
     {
-        UnpoisonMemory(block, kBlockBytes);
+        UnpoisonMemory(block, BlockBytes);
         unsigned char* older = *reinterpret_cast<unsigned char**>(block);
         std::free(block);
         block = older;
     }
-    arena = ChunkArena{};
+    Arena = ChunkArena{};
 }
 
 } // namespace
@@ -86,28 +88,32 @@ void* ChunkAllocator::Allocate(std::size_t bytes)
 {
     const std::size_t rounded = RoundToGranule(bytes);
     void* chunk;
-    if (rounded > kLargestCarvedChunk)
+    if (rounded > LargestCarvedChunk)
     {
         chunk = std::malloc(bytes);
         if (chunk == nullptr)
+        {
             throw std::bad_alloc();
+        }
     }
-    else if (FreeChunk*& head = arena.mFreeLists[rounded / kGranule]; head != nullptr)
+    else if (FreeChunk*& head = Arena.freeLists[rounded / Granule]; head != nullptr)
     {
         chunk = head;
         UnpoisonMemory(chunk, sizeof(FreeChunk));
-        head = head->mNext;
+        head = head->next;
         UnpoisonMemory(chunk, rounded);
     }
     else
     {
-        if (static_cast<std::size_t>(arena.mLimit - arena.mCursor) < rounded)
+        if (static_cast<std::size_t>(Arena.limit - Arena.cursor) < rounded)
+        {
             AddBlock();
-        chunk = arena.mCursor;
-        arena.mCursor += rounded;
+        }
+        chunk = Arena.cursor;
+        Arena.cursor += rounded;
         UnpoisonMemory(chunk, rounded);
     }
-    ++liveChunks;
+    ++LiveChunks;
     return chunk;
 }
 
@@ -116,37 +122,41 @@ void ChunkAllocator::Free(void* chunk, std::size_t bytes)
     // Pool chunks may still hold poisoned slots; hand the allocator clean memory.
     UnpoisonMemory(chunk, bytes);
     const std::size_t rounded = RoundToGranule(bytes);
-    if (rounded > kLargestCarvedChunk)
+    if (rounded > LargestCarvedChunk)
     {
         std::free(chunk);
     }
     else
     {
-        FreeChunk*& head = arena.mFreeLists[rounded / kGranule];
+        FreeChunk*& head = Arena.freeLists[rounded / Granule];
         auto* freed = static_cast<FreeChunk*>(chunk);
-        freed->mNext = head;
+        freed->next = head;
         head = freed;
         PoisonMemory(chunk, rounded);
     }
-    if (--liveChunks == 0 && activeGuards == 0)
+    if (--LiveChunks == 0 && ActiveGuards == 0)
+    {
         ReleaseBlocks();
+    }
 }
 
 std::size_t ChunkAllocator::LiveCount()
 {
-    return liveChunks;
+    return LiveChunks;
 }
 
 bool ChunkAllocator::IsCarved(std::size_t bytes)
 {
-    return RoundToGranule(bytes) <= kLargestCarvedChunk;
+    return RoundToGranule(bytes) <= LargestCarvedChunk;
 }
 
 void ChunkAllocator::FreeInBulk(std::size_t count)
 {
-    liveChunks -= count;
-    if (count != 0 && liveChunks == 0 && activeGuards == 0)
+    LiveChunks -= count;
+    if (count != 0 && LiveChunks == 0 && ActiveGuards == 0)
+    {
         ReleaseBlocks();
+    }
 }
 
 void ParserMemoryPoolBase::ThrowWrongObjectSize()
@@ -173,54 +183,62 @@ ParserPoolRegistry::Entries& ParserPoolRegistry::Instance()
 void ParserPoolRegistry::Register(ParserMemoryPoolBase& pool)
 {
     Entries& entries = Instance();
-    if (entries.mCount == kCapacity)
+    if (entries.count == Capacity)
+    {
         throw std::length_error("too many parser pool classes");
-    entries.mPools[entries.mCount++] = &pool;
+    }
+    entries.pools[entries.count++] = &pool;
 }
 
 void ParserPoolRegistry::Unregister(ParserMemoryPoolBase& pool)
 {
     Entries& entries = Instance();
-    for (std::size_t i = 0; i < entries.mCount; ++i)
+    for (std::size_t i = 0; i < entries.count; ++i)
     {
-        if (entries.mPools[i] == &pool)
-            entries.mPools[i] = nullptr;
+        if (entries.pools[i] == &pool)
+        {
+            entries.pools[i] = nullptr;
+        }
     }
 }
 
 void ParserPoolRegistry::ReleaseAll()
 {
     Entries& entries = Instance();
-    for (std::size_t i = 0; i < entries.mCount; ++i)
+    for (std::size_t i = 0; i < entries.count; ++i)
     {
-        if (entries.mPools[i] != nullptr)
-            entries.mPools[i]->ReleaseMemory();
+        if (entries.pools[i] != nullptr)
+        {
+            entries.pools[i]->ReleaseMemory();
+        }
     }
 }
 
 std::size_t ParserPoolRegistry::Count()
 {
-    return Instance().mCount;
+    return Instance().count;
 }
 
 ParserInitialise::ParserInitialise()
 {
-    ++activeGuards;
+    ++ActiveGuards;
 }
 
 ParserInitialise::~ParserInitialise()
 {
-    if (--activeGuards == 0)
+    if (--ActiveGuards == 0)
     {
         ParserPoolRegistry::ReleaseAll();
-        if (liveChunks == 0)
+        if (LiveChunks == 0)
+        {
             ReleaseBlocks();
+        }
     }
 }
 
 unsigned ParserInitialise::ActiveCount()
 {
-    return activeGuards;
+    return ActiveGuards;
 }
 
 } // namespace CppParser

@@ -50,10 +50,10 @@ inline void UnpoisonMemory([[maybe_unused]] const void* p, [[maybe_unused]] std:
 // suitably aligned for any element type.
 struct alignas(std::max_align_t) ChunkHeader
 {
-    ChunkHeader* mNext;
-    ChunkHeader* mPrevious;
-    unsigned char* mDataBegin; // the first slot: the byte after the header
-    unsigned char* mDataEnd;   // one past the last slot: the chunk's address plus its size
+    ChunkHeader* next;
+    ChunkHeader* previous;
+    unsigned char* dataBegin; // the first slot: the byte after the header
+    unsigned char* dataEnd;   // one past the last slot: the chunk's address plus its size
 };
 
 // Heap chunks of all queues. Allocate returns a chunk of `bytes` bytes or throws std::bad_alloc;
@@ -82,8 +82,8 @@ template <class T, std::size_t N> class ChunkedMemoryQueue
     static_assert(N > 0);
 
 public:
-    static constexpr std::size_t kElementsPerChunk = N;
-    static constexpr std::size_t kChunkBytes = sizeof(ChunkHeader) + N * sizeof(T);
+    static constexpr std::size_t ElementsPerChunk = N;
+    static constexpr std::size_t ChunkBytes = sizeof(ChunkHeader) + N * sizeof(T);
 
     // What both iterators share: the chunk and slot of the element they designate, the traits,
     // access and comparison. Derived supplies the step.
@@ -156,7 +156,7 @@ public:
 
     // An empty queue that allocates its first chunk on the first push_back.
     ChunkedMemoryQueue() = default;
-    // An empty queue whose first chunk is `firstChunk`: kChunkBytes bytes aligned for ChunkHeader,
+    // An empty queue whose first chunk is `firstChunk`: ChunkBytes bytes aligned for ChunkHeader,
     // owned by the caller, outliving the queue and never freed by it.
     explicit ChunkedMemoryQueue(void* firstChunk);
     // Frees every chunk except a first chunk that the queue does not own.
@@ -188,8 +188,8 @@ public:
     void ReleaseChunksInBulk();
 
 private:
-    static T* Data(const ChunkHeader* chunk) { return reinterpret_cast<T*>(chunk->mDataBegin); }
-    static T* DataEnd(const ChunkHeader* chunk) { return reinterpret_cast<T*>(chunk->mDataEnd); }
+    static T* Data(const ChunkHeader* chunk) { return reinterpret_cast<T*>(chunk->dataBegin); }
+    static T* DataEnd(const ChunkHeader* chunk) { return reinterpret_cast<T*>(chunk->dataEnd); }
     static ChunkHeader* InitialiseChunk(void* memory);
     ChunkHeader* AppendChunk();
 
@@ -208,7 +208,7 @@ template <class T, std::size_t N> class chunked_queue : private ChunkedMemoryQue
     using Queue = ChunkedMemoryQueue<T, N>;
 
 public:
-    using Queue::kChunkBytes;
+    using Queue::ChunkBytes;
     using typename Queue::const_iterator;
     using typename Queue::const_reverse_iterator;
     using typename Queue::iterator;
@@ -257,7 +257,7 @@ protected:
 class ParserPoolRegistry
 {
 public:
-    static constexpr std::size_t kCapacity = 150;
+    static constexpr std::size_t Capacity = 150;
 
     // Adds `pool` at the next free index; throws std::length_error when the registry is full.
     static void Register(ParserMemoryPoolBase& pool);
@@ -271,8 +271,8 @@ public:
 private:
     struct Entries
     {
-        std::array<ParserMemoryPoolBase*, kCapacity> mPools{};
-        std::size_t mCount = 0;
+        std::array<ParserMemoryPoolBase*, Capacity> pools{};
+        std::size_t count = 0;
     };
     static Entries& Instance();
 };
@@ -280,7 +280,7 @@ private:
 // Raw storage for one object of `Size` bytes and alignment `Align`.
 template <std::size_t Size, std::size_t Align> struct alignas(Align) PoolSlot
 {
-    unsigned char mBytes[Size];
+    unsigned char bytes[Size];
 };
 
 // The pool of the parser class T: objects are carved from chunks of four and released objects are
@@ -289,8 +289,8 @@ template <class T> class ParserMemoryPool final : public ParserMemoryPoolBase
 {
 public:
     using Slot = PoolSlot<sizeof(T), alignof(T)>;
-    static constexpr std::size_t kObjectsPerChunk = 4;
-    static constexpr std::size_t kPointersPerFreeChunk = 4;
+    static constexpr std::size_t ObjectsPerChunk = 4;
+    static constexpr std::size_t PointersPerFreeChunk = 4;
 
     // The pool of T, created and registered on first use, destroyed when the library unloads.
     static ParserMemoryPool& Instance();
@@ -316,8 +316,8 @@ private:
     ParserMemoryPool() = default;
     ~ParserMemoryPool() override = default;
 
-    ChunkedMemoryQueue<Slot, kObjectsPerChunk> mStorage;
-    ChunkedMemoryQueue<void*, kPointersPerFreeChunk> mFreeStack;
+    ChunkedMemoryQueue<Slot, ObjectsPerChunk> mStorage;
+    ChunkedMemoryQueue<void*, PointersPerFreeChunk> mFreeStack;
     std::size_t mLive = 0;
 };
 
@@ -354,16 +354,16 @@ template <class T, std::size_t N> ChunkedMemoryQueue<T, N>::~ChunkedMemoryQueue(
 template <class T, std::size_t N> ChunkHeader* ChunkedMemoryQueue<T, N>::InitialiseChunk(void* memory)
 {
     auto* chunk = static_cast<ChunkHeader*>(memory);
-    chunk->mNext = nullptr;
-    chunk->mPrevious = nullptr;
-    chunk->mDataBegin = static_cast<unsigned char*>(memory) + sizeof(ChunkHeader);
-    chunk->mDataEnd = static_cast<unsigned char*>(memory) + kChunkBytes;
+    chunk->next = nullptr;
+    chunk->previous = nullptr;
+    chunk->dataBegin = static_cast<unsigned char*>(memory) + sizeof(ChunkHeader);
+    chunk->dataEnd = static_cast<unsigned char*>(memory) + ChunkBytes;
     return chunk;
 }
 
 template <class T, std::size_t N> ChunkHeader* ChunkedMemoryQueue<T, N>::AppendChunk()
 {
-    ChunkHeader* chunk = InitialiseChunk(ChunkAllocator::Allocate(kChunkBytes));
+    ChunkHeader* chunk = InitialiseChunk(ChunkAllocator::Allocate(ChunkBytes));
     if (mLastChunk == nullptr)
     {
         mFirstChunk = chunk;
@@ -371,8 +371,8 @@ template <class T, std::size_t N> ChunkHeader* ChunkedMemoryQueue<T, N>::AppendC
     }
     else
     {
-        chunk->mPrevious = mLastChunk;
-        mLastChunk->mNext = chunk;
+        chunk->previous = mLastChunk;
+        mLastChunk->next = chunk;
     }
     mLastChunk = chunk;
     ++mChunkCount;
@@ -382,7 +382,9 @@ template <class T, std::size_t N> ChunkHeader* ChunkedMemoryQueue<T, N>::AppendC
 template <class T, std::size_t N> T* ChunkedMemoryQueue<T, N>::push_back()
 {
     if (mFirstChunk == nullptr)
+    {
         AppendChunk();
+    }
     if (mCurrentChunk == nullptr)
     {
         mCurrentChunk = mFirstChunk;
@@ -391,7 +393,7 @@ template <class T, std::size_t N> T* ChunkedMemoryQueue<T, N>::push_back()
     else if (mCurrentSlot + 1 == DataEnd(mCurrentChunk))
     {
         // A chunk kept from an earlier fill comes first; a failed allocation leaves the queue as it was.
-        ChunkHeader* next = mCurrentChunk->mNext != nullptr ? mCurrentChunk->mNext : AppendChunk();
+        ChunkHeader* next = mCurrentChunk->next != nullptr ? mCurrentChunk->next : AppendChunk();
         mCurrentChunk = next;
         mCurrentSlot = Data(next);
     }
@@ -409,7 +411,7 @@ template <class T, std::size_t N> T* ChunkedMemoryQueue<T, N>::pop_back()
     --mCount;
     if (mCurrentSlot == Data(mCurrentChunk))
     {
-        mCurrentChunk = mCurrentChunk->mPrevious;
+        mCurrentChunk = mCurrentChunk->previous;
         mCurrentSlot = mCurrentChunk != nullptr ? DataEnd(mCurrentChunk) - 1 : nullptr;
     }
     else
@@ -430,7 +432,9 @@ template <class T, std::size_t N>
 typename ChunkedMemoryQueue<T, N>::const_iterator ChunkedMemoryQueue<T, N>::begin() const
 {
     if (empty())
+    {
         return end();
+    }
     return const_iterator(mFirstChunk, Data(mFirstChunk), mCurrentChunk, mCurrentSlot);
 }
 
@@ -444,8 +448,8 @@ template <class T, std::size_t N> void ChunkedMemoryQueue<T, N>::ReleaseChunks()
     ChunkHeader* chunk = mFirstChunk;
     if (chunk != nullptr && !mOwnsFirstChunk)
     {
-        chunk = chunk->mNext;
-        mFirstChunk->mNext = nullptr;
+        chunk = chunk->next;
+        mFirstChunk->next = nullptr;
         mLastChunk = mFirstChunk;
     }
     else
@@ -455,8 +459,8 @@ template <class T, std::size_t N> void ChunkedMemoryQueue<T, N>::ReleaseChunks()
     }
     while (chunk != nullptr)
     {
-        ChunkHeader* next = chunk->mNext;
-        ChunkAllocator::Free(chunk, kChunkBytes);
+        ChunkHeader* next = chunk->next;
+        ChunkAllocator::Free(chunk, ChunkBytes);
         chunk = next;
     }
     mChunkCount = mFirstChunk != nullptr ? 1 : 0;
@@ -465,7 +469,7 @@ template <class T, std::size_t N> void ChunkedMemoryQueue<T, N>::ReleaseChunks()
 
 template <class T, std::size_t N> void ChunkedMemoryQueue<T, N>::ReleaseChunksInBulk()
 {
-    if (!ChunkAllocator::IsCarved(kChunkBytes))
+    if (!ChunkAllocator::IsCarved(ChunkBytes))
     {
         ReleaseChunks();
         return;
@@ -479,7 +483,7 @@ template <class T, std::size_t N> void ChunkedMemoryQueue<T, N>::ReleaseChunksIn
     }
     else
     {
-        mFirstChunk->mNext = nullptr;
+        mFirstChunk->next = nullptr;
         mLastChunk = mFirstChunk;
         mChunkCount = 1;
     }
@@ -491,7 +495,9 @@ template <class T, std::size_t N>
 typename ChunkedMemoryQueue<T, N>::const_iterator& ChunkedMemoryQueue<T, N>::const_iterator::operator++()
 {
     if (this->mSlot == nullptr)
+    {
         return *this;
+    }
     ++this->mSlot;
     if (this->mChunk == this->mEndChunk && this->mSlot > this->mEndSlot)
     {
@@ -500,7 +506,7 @@ typename ChunkedMemoryQueue<T, N>::const_iterator& ChunkedMemoryQueue<T, N>::con
     }
     else if (this->mSlot == DataEnd(this->mChunk))
     {
-        this->mChunk = this->mChunk->mNext;
+        this->mChunk = this->mChunk->next;
         this->mSlot = Data(this->mChunk);
     }
     return *this;
@@ -511,10 +517,12 @@ typename ChunkedMemoryQueue<T, N>::const_reverse_iterator&
 ChunkedMemoryQueue<T, N>::const_reverse_iterator::operator++()
 {
     if (this->mSlot == nullptr)
+    {
         return *this;
+    }
     if (this->mSlot == Data(this->mChunk))
     {
-        this->mChunk = this->mChunk->mPrevious;
+        this->mChunk = this->mChunk->previous;
         this->mSlot = this->mChunk != nullptr ? DataEnd(this->mChunk) - 1 : nullptr;
     }
     else
@@ -535,7 +543,9 @@ template <class T> ParserMemoryPool<T>& ParserMemoryPool<T>::Instance()
 template <class T> void* ParserMemoryPool<T>::Allocate(std::size_t size)
 {
     if (size != sizeof(T))
+    {
         ThrowWrongObjectSize();
+    }
     void* object;
     if (!mFreeStack.empty())
     {
@@ -546,8 +556,10 @@ template <class T> void* ParserMemoryPool<T>::Allocate(std::size_t size)
         Slot* slot = mStorage.push_back();
         // The storage never shrinks, so its first slot of a chunk is the start of a new chunk, whose
         // slots are not handed out yet: keep them unusable until they are.
-        if (mStorage.size() % kObjectsPerChunk == 1)
-            PoisonMemory(slot, kObjectsPerChunk * sizeof(Slot));
+        if (mStorage.size() % ObjectsPerChunk == 1)
+        {
+            PoisonMemory(slot, ObjectsPerChunk * sizeof(Slot));
+        }
         object = slot;
     }
     UnpoisonMemory(object, sizeof(Slot));
@@ -558,7 +570,9 @@ template <class T> void* ParserMemoryPool<T>::Allocate(std::size_t size)
 template <class T> void ParserMemoryPool<T>::Release(void* object)
 {
     if (object == nullptr)
+    {
         return;
+    }
     --mLive;
     PoisonMemory(object, sizeof(Slot));
     try
@@ -578,7 +592,9 @@ template <class T> void ParserMemoryPool<T>::ReleaseMemory()
     // and, once destroyed, put a freed slot on the new free stack: keep everything until a later
     // release finds the pool unused.
     if (mLive != 0)
+    {
         return;
+    }
     // No object is alive, so no slot and no free-stack entry is referred to: skip visiting them.
     mStorage.ReleaseChunksInBulk();
     mFreeStack.ReleaseChunksInBulk();

@@ -5,49 +5,36 @@
 namespace CppParser
 {
 
-void UserDefinedVariableTypeParser::OnResetMatch()
-{
-    mName.ResetMatch();
-    mTemplateArguments.ResetMatch();
-    mQualifiers.ResetMatch();
-}
-
 // Qualifiers, name and template arguments, each optional; fails when together they consumed
 // nothing.
 bool UserDefinedVariableTypeParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
-    mQualifiers.Parse(p);
-    mName.Parse(p);
-    mTemplateArguments.Parse(p);
+    ParseIfStarts(mQualifiers, p);
+    ParseIfStarts(mName, p);
+    ParseIfStarts(mTemplateArguments, p);
     if (p == cursor)
+    {
         return false;
+    }
     cursor = p;
     return true;
-}
-
-void DeclspecParser::OnResetMatch()
-{
-    mArguments.ResetMatch();
 }
 
 bool DeclspecParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
-    if (!MatchKeyword(p, u"__declspec") || !mArguments.Parse(p))
+    if (!MatchKeyword(p, u"__declspec") || !ParseIfStarts(mArguments, p))
+    {
         return false;
+    }
     cursor = p;
     return true;
 }
 
 void CallingConventionParser::OnResetMatch()
 {
-    ReleaseChild(mStdcall);
-    ReleaseChild(mFastcall);
-    ReleaseChild(mCdecl);
-    ReleaseChild(mClrCall);
-    ReleaseChild(mThisCall);
-    mConvention = CallingConventionCdecl;
+    Recreate(*this, CallingConventionCdecl);
 }
 
 // The value reflects every keyword this object has read, by priority, so `__cdecl __stdcall` read
@@ -57,17 +44,29 @@ bool CallingConventionParser::OnParse(const char16_t*& cursor)
     const char16_t* p = cursor;
     if (!ParseChild(mStdcall, p) && !ParseChild(mFastcall, p) && !ParseChild(mCdecl, p) &&
         !ParseChild(mClrCall, p) && !ParseChild(mThisCall, p))
+    {
         return false;
+    }
     if (IsChildMatch(mStdcall))
+    {
         mConvention = CallingConventionStdcall;
+    }
     else if (IsChildMatch(mCdecl))
+    {
         mConvention = CallingConventionCdecl;
+    }
     else if (IsChildMatch(mFastcall))
+    {
         mConvention = CallingConventionFastcall;
+    }
     else if (IsChildMatch(mClrCall))
+    {
         mConvention = CallingConventionClrCall;
+    }
     else
+    {
         mConvention = CallingConventionThisCall;
+    }
     cursor = p;
     return true;
 }
@@ -75,18 +74,6 @@ bool CallingConventionParser::OnParse(const char16_t*& cursor)
 bool VariableTypeParser::IsTemplated() const
 {
     return GetOrEmpty(mUserType).GetTemplateArguments().IsMatch() || IsChildMatch(mTemplateHead);
-}
-
-void VariableTypeParser::OnResetMatch()
-{
-    ReleaseChild(mConst);
-    ReleaseChild(mSigned);
-    ReleaseChild(mUnsigned);
-    ReleaseChild(mLong);
-    mTypeName = StringRange();
-    ReleaseChild(mUserType);
-    ReleaseChild(mVolatile);
-    ReleaseChild(mTemplateHead);
 }
 
 bool VariableTypeParser::ParseLeadingModifier(const char16_t*& p)
@@ -108,18 +95,24 @@ bool VariableTypeParser::OnParse(const char16_t*& cursor)
     const char16_t* p = cursor;
     ParseChild(mTemplateHead, p);
     DeclspecParser declspec;
-    declspec.Parse(p);
+    ParseIfStarts(declspec, p);
 
     for (;;)
     {
         if (ParseLeadingModifier(p))
+        {
             continue;
+        }
         // The first "long" is a modifier; a second one (`long long`) is left for the type name.
         if (!IsChildMatch(mLong) && ParseChild(mLong, p))
+        {
             continue;
+        }
         if (MatchKeyword(p, u"typename") || MatchKeyword(p, u"struct") || MatchKeyword(p, u"class") ||
             MatchKeyword(p, u"union") || MatchKeyword(p, u"enum"))
+        {
             continue;
+        }
         break;
     }
 
@@ -154,25 +147,24 @@ bool VariableTypeParser::OnParse(const char16_t*& cursor)
     else
     {
         if (!ParseChild(mUserType, p))
+        {
             return false;
+        }
         while (ParseChild(mConst, p) || ParseChild(mVolatile, p))
         {
         }
         mTypeName = mUserType->GetName();
-        declspec.Parse(p);
+        ParseIfStarts(declspec, p);
         cursor = p;
         return true;
     }
 
-    const char16_t* end = mTypeName.end();
-    while (end != mTypeName.begin() && IsWhiteSpace(end[-1]))
-        --end;
-    mTypeName = StringRange(mTypeName.begin(), end);
+    mTypeName = Trimmed(mTypeName.begin(), mTypeName.end());
 
     while (ParseTrailingModifier(p))
     {
     }
-    declspec.Parse(p);
+    ParseIfStarts(declspec, p);
     cursor = p;
     return true;
 }

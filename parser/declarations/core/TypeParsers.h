@@ -29,6 +29,7 @@ enum _CallingConvention : std::int32_t
 class UserDefinedVariableTypeParser final : public PooledParser<UserDefinedVariableTypeParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return CanStartName(*p) || *p == u'<'; }
     // The type's own name, without qualifiers and template arguments.
     const StringRange& GetName() const { return mName.GetMatch(); }
     // The template arguments after the name; unmatched when there are none.
@@ -37,7 +38,6 @@ public:
     const NamespaceResolutionParserList& GetNamespace() const { return mQualifiers; }
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
@@ -50,11 +50,11 @@ private:
 class DeclspecParser final : public PooledParser<DeclspecParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return DeclspecKeywordParser::CanStart(p); }
     // The text inside the parentheses without surrounding white space, e.g. "deprecated".
     const StringRange& GetValue() const { return mArguments.GetValue(); }
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
@@ -67,15 +67,24 @@ private:
 class CallingConventionParser final : public PooledParser<CallingConventionParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return CompilerSymbolKeywordParser::CanStart(p); }
+    // A parser whose value is `convention` until it reads a keyword: CallingConventionNone for a new
+    // parser, CallingConventionCdecl for one re-created by a reset.
+    explicit CallingConventionParser(_CallingConvention convention = CallingConventionNone)
+        : mConvention(convention)
+    {
+    }
+
     // CallingConventionNone before the first parse; CallingConventionCdecl after a reset.
     _CallingConvention GetConvention() const { return mConvention; }
 
 protected:
+    // Re-creates the parser with the value CallingConventionCdecl.
     void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
-    _CallingConvention mConvention = CallingConventionNone;
+    _CallingConvention mConvention;
     ChildSlot<StdcallKeywordParser> mStdcall;
     ChildSlot<FastcallKeywordParser> mFastcall;
     ChildSlot<CdeclKeywordParser> mCdecl;
@@ -93,6 +102,7 @@ private:
 class VariableTypeParser final : public PooledParser<VariableTypeParser>
 {
 public:
+    static bool CanStart(const char16_t* p) { return UserDefinedVariableTypeParser::CanStart(p); }
     bool IsConst() const { return IsChildMatch(mConst); }
     bool IsSigned() const { return IsChildMatch(mSigned); }
     bool IsUnsigned() const { return IsChildMatch(mUnsigned); }
@@ -109,7 +119,6 @@ public:
     const NamespaceResolutionParserList& GetNamespace() const { return GetOrEmpty(mUserType).GetNamespace(); }
 
 protected:
-    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:

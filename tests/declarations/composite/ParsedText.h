@@ -36,7 +36,9 @@ inline std::vector<const ParserElement*> Elements(const ParserElementList& list)
 {
     std::vector<const ParserElement*> elements;
     for (const ParserElement* element : list)
+    {
         elements.push_back(element);
+    }
     return elements;
 }
 
@@ -45,7 +47,9 @@ inline std::vector<std::string> Names(const ParserElement& element)
 {
     std::vector<std::string> names;
     for (const VariableNameParser* name : element.GetVariableNames())
+    {
         names.push_back(S(name->GetMatch()));
+    }
     return names;
 }
 
@@ -53,29 +57,53 @@ inline std::vector<std::string> Names(const ParserElement& element)
 inline std::string Kind(const ParserElement& element)
 {
     if (element.GetNamespace().IsMatch())
+    {
         return "namespace";
+    }
     if (element.GetUsing().IsMatch())
+    {
         return "using";
+    }
     if (element.GetPragmaPack().IsMatch())
+    {
         return "pragma pack";
+    }
     if (element.GetFunctionPointer().IsMatch())
+    {
         return "function pointer";
+    }
     if (element.GetFunction().IsMatch())
+    {
         return "function";
+    }
     if (element.GetClass().IsMatch())
+    {
         return "class";
+    }
     if (element.GetStruct().IsMatch())
+    {
         return "struct";
+    }
     if (element.GetInterface().IsMatch())
+    {
         return "interface";
+    }
     if (element.GetUnion().IsMatch())
+    {
         return "union";
+    }
     if (element.GetEnum().IsMatch())
+    {
         return "enum";
+    }
     if (element.GetVariableType().IsMatch())
+    {
         return "variable";
+    }
     if (!element.GetScopeElements().empty())
+    {
         return "scope";
+    }
     return "none";
 }
 
@@ -90,7 +118,9 @@ public:
         while (*cursor != 0)
         {
             if (!mElements.Parse(cursor))
-                throw Exception(kUnableToParseLine, cursor);
+            {
+                throw Exception(UnableToParseLine, cursor);
+            }
         }
     }
 

@@ -12,9 +12,13 @@ using Access = ClassAndStructSectionParser::Access;
 const ClassAndStructSectionParser& Section(const ParserElement& element)
 {
     if (element.GetClass().IsMatch())
+    {
         return element.GetClass();
+    }
     if (element.GetInterface().IsMatch())
+    {
         return element.GetInterface();
+    }
     return element.GetStruct();
 }
 
@@ -124,8 +128,10 @@ TEST(BaseList, EntriesWithTheirKeywords)
         const ClassAndStructSectionParser& section = Section(parsed[0]);
         std::vector<Base> bases;
         for (const ClassAndStructInheritanceParser* base : section.GetInheritance())
+        {
             bases.push_back({S(base->GetType().GetVariableType()), base->IsPublic(), base->IsProtected(),
                              base->IsPrivate(), base->IsVirtual()});
+        }
         ASSERT_EQ(bases.size(), c.bases.size()) << c.text;
         for (std::size_t i = 0; i < bases.size(); ++i)
         {

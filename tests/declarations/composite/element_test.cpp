@@ -27,10 +27,14 @@ TEST_P(ElementKinds, YieldsTheKindsQualifiersAndNames)
     const ParsedText parsed(c.text);
     std::vector<std::string> kinds;
     for (const ParserElement* element : parsed.Elements())
+    {
         kinds.push_back(Kind(*element));
+    }
     EXPECT_EQ(kinds, c.kinds);
     if (parsed.size() == 0)
+    {
         return;
+    }
     EXPECT_EQ(Names(parsed[0]), c.firstNames);
     EXPECT_EQ(parsed[0].IsTypedef(), c.isTypedef);
     EXPECT_EQ(parsed[0].IsExternC(), c.isExternC);
@@ -66,7 +70,25 @@ INSTANTIATE_TEST_SUITE_P(
         ElementCase{"int __declspec(align(4)) (*p)(int);", {"function pointer"}, {}},
         ElementCase{"int Count { return 1; }", {"none"}, {}}, ElementCase{"int Value const ;", {"none"}, {}},
         ElementCase{"int constant;", {"variable"}, {"constant"}},
-        ElementCase{"enum E { A = sizeof(int) } (*pick)(void);", {"function pointer"}, {}}));
+        ElementCase{"enum E { A = sizeof(int) } (*pick)(void);", {"function pointer"}, {}},
+        // Compound return types after the specifiers of a function.
+        ElementCase{"inline struct S { int a; } *f(void);", {"function"}, {}},
+        ElementCase{"__inline enum E { A, B } g(void);", {"function"}, {}},
+        ElementCase{"__forceinline union U { int a; } __stdcall h(void);", {"function"}, {}},
+        ElementCase{"static inline struct S { int a; } k(void) { return s; }", {"function"}, {}}));
+
+TEST(ElementList, CompoundReturnTypeOfAMemberFunction)
+{
+    const ParsedText parsed("class C { virtual struct S { int a; } *f(); };");
+    ASSERT_EQ(parsed.size(), 1u);
+    const std::vector<const ParserElement*> members = Elements(parsed[0].GetClass().GetElements());
+    ASSERT_EQ(members.size(), 1u);
+    const FunctionDeclarationParser& function = members[0]->GetFunction();
+    EXPECT_EQ(S(function.GetFunctionName()), "f");
+    EXPECT_TRUE(function.IsVirtual());
+    EXPECT_EQ(S(function.GetReturnType().GetStruct().GetName()), "S");
+    EXPECT_EQ(function.GetReturnType().GetPointersAndReferences().size(), 1u);
+}
 
 TEST(ElementList, BraceBlockHoldsItsDeclarations)
 {
@@ -117,21 +139,112 @@ TEST(ElementList, NestingEndsInAnErrorAtAFixedDepth)
     {
         std::string text;
         for (unsigned i = 0; i < depth; ++i)
+        {
             text += "struct A" + std::to_string(i) + " { ";
+        }
         text += "int x;";
         for (unsigned i = 0; i < depth; ++i)
+        {
             text += " };";
+        }
         return text;
     };
     EXPECT_EQ(FailureOf(nested(100)).message, "");
-    EXPECT_EQ(FailureOf(nested(ParserElement::kMaxNestingDepth + 10)).message,
+    EXPECT_EQ(FailureOf(nested(ParserElement::MaxNestingDepth + 10)).message,
               "Declarations nested too deeply");
 
-    const std::string deepBody = "void f() " + std::string(ScopeParser::kMaxNestingDepth + 10, '{') +
-                                 std::string(ScopeParser::kMaxNestingDepth + 10, '}');
+    const std::string deepBody = "void f() " + std::string(ScopeParser::MaxNestingDepth + 10, '{') +
+                                 std::string(ScopeParser::MaxNestingDepth + 10, '}');
     EXPECT_EQ(FailureOf(deepBody).message, "Brace blocks nested too deeply");
-    EXPECT_EQ(FailureOf(std::string(ParserElement::kMaxNestingDepth + 10, '{')).message,
+    EXPECT_EQ(FailureOf(std::string(ParserElement::MaxNestingDepth + 10, '{')).message,
               "Declarations nested too deeply");
+
+    // Compound return types nest declarations, not parameters.
+    std::string returns;
+    for (unsigned i = 0; i < ParserElement::MaxNestingDepth + 10; ++i)
+    {
+        returns += "struct A" + std::to_string(i) + " { ";
+    }
+    returns += "int x;";
+    for (unsigned i = 0; i < ParserElement::MaxNestingDepth + 10; ++i)
+    {
+        returns += " } *f();";
+    }
+    EXPECT_EQ(FailureOf(returns).message, "Declarations nested too deeply");
+}
+
+// Declarations that do not end with ";": each is read up to its last word, and no look-ahead scans
+// from there to the end of the text, which made the parse quadratic in the length of the text (23 s
+// for 30,000 of the first kind; the first text here would take over 15 minutes).
+TEST(ElementList, UnterminatedDeclarationsDoNotRescanTheRestOfTheText)
+{
+    struct Case
+    {
+        const char* form;
+        unsigned lines;
+    };
+    const Case cases[] = {
+        {"MYTYPE v", 200000}, {"MYTYPE f() const g", 20000}, {"operator new x", 20000},  {"A::B::C x", 20000},
+        {"int & r", 20000},   {"struct S s", 20000},         {"MYTYPE f(void) v", 20000}};
+    for (const Case& c : cases)
+    {
+        // The long text only at file scope; the others also as members of a struct.
+        for (const bool inBody : {false, true})
+        {
+            if (inBody && c.lines > 20000)
+            {
+                continue;
+            }
+            std::string text = inBody ? "struct Outer { " : "";
+            for (unsigned i = 0; i < c.lines; ++i)
+            {
+                text += c.form + std::to_string(i) + "\n";
+            }
+            text += inBody ? "};" : "";
+            const Failure failure = FailureOf(text);
+            EXPECT_TRUE(failure.message.empty() || failure.message == "Unable to parse line")
+                << c.form << ": " << failure.message;
+        }
+    }
+}
+
+// Every alternative of a declaration reads a templated type at its start again: as the return
+// type of a function pointer, of a function (without the head, which the function takes), then as
+// the type itself. Parsing the body anew for each would cost 3 to the power of the depth; these
+// texts would not finish.
+TEST(ElementList, NestedTypesParseEachBodyOnce)
+{
+    constexpr unsigned depth = 40;
+    const auto nested = [](const std::string& open, const std::string& close)
+    {
+        std::string text;
+        for (unsigned i = 0; i < depth; ++i)
+        {
+            text += "template <class T" + std::to_string(i) + "> " + open + " A" + std::to_string(i) + " { ";
+        }
+        text += "int x;";
+        for (unsigned i = 0; i < depth; ++i)
+        {
+            text += close;
+        }
+        return text;
+    };
+    struct Case
+    {
+        std::string text;
+        std::string kind;
+    };
+    const Case cases[] = {
+        {nested("struct", " };"), "struct"},       {nested("class", " };"), "class"},
+        {nested("union", " };"), "union"},         {nested("struct", " } f();"), "function"},
+        {nested("union", " } *f();"), "function"},
+    };
+    for (const Case& c : cases)
+    {
+        const ParsedText parsed(c.text);
+        ASSERT_EQ(parsed.size(), 1u) << c.text;
+        EXPECT_EQ(Kind(parsed[0]), c.kind) << c.text;
+    }
 }
 
 TEST(ElementList, UnclosedBlocksFailWithoutRescanning)

@@ -10,7 +10,9 @@ std::vector<std::string> Qualifiers(const NamespaceResolutionParserList& list)
 {
     std::vector<std::string> names;
     for (const NamespaceResolutionParser* qualifier : list)
+    {
         names.push_back(S(qualifier->GetName()));
+    }
     return names;
 }
 
@@ -134,7 +136,9 @@ TEST(SkippedConstructs, AreConsumedWhole)
                             "int last;");
     ASSERT_EQ(parsed.size(), 5u);
     for (std::size_t i = 0; i < 4; ++i)
+    {
         EXPECT_EQ(Kind(parsed[i]), "none") << i;
+    }
     EXPECT_EQ(Names(parsed[4]), std::vector<std::string>{"last"});
 }
 

@@ -31,7 +31,9 @@ TEST(Enum, NamesAndValueTexts)
         EXPECT_EQ(S(parse.parser.GetEnumName()), c.name) << c.text;
         std::vector<std::pair<std::string, std::string>> values;
         for (const EnumValueParser* value : parse.parser.GetEnumValues())
+        {
             values.emplace_back(S(value->GetEnumValueName()), S(value->GetEnumValue()));
+        }
         EXPECT_EQ(values, c.values) << c.text;
         EXPECT_EQ(parse.rest, c.rest) << c.text;
     }

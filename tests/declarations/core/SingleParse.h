@@ -44,10 +44,12 @@ inline std::string Marks(const VariablePointerOrReferenceParserList& list)
 {
     std::string marks;
     for (const VariablePointerOrReferenceParser* mark : list)
+    {
         marks += std::string(mark->IsPointer()     ? "*"
                              : mark->IsReference() ? "&"
                                                    : "?") +
                  (mark->IsConst() ? "c" : "");
+    }
     return marks;
 }
 
@@ -56,7 +58,9 @@ inline std::string Dimensions(const SquareBracketParserList& list)
 {
     std::string dimensions;
     for (const SquareBracketParser* dimension : list)
+    {
         dimensions += "[" + S(dimension->GetValue()) + "]";
+    }
     return dimensions;
 }
 

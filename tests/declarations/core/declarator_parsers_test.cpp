@@ -127,7 +127,9 @@ TEST(StructAlignmentParser, WidthIsANumberNotFollowedByALetter)
     EXPECT_EQ(S(width.parser.GetWidth()), "12");
     EXPECT_EQ(width.rest, ";");
     for (const char* text : {": WIDTH", ":", "3", ": 3u"})
+    {
         EXPECT_FALSE(SingleParse<StructAlignmentParser>(text).matched) << text;
+    }
 }
 
 TEST(VariableAssignmentParser, ValueRunsToTheEndOfTheText)
@@ -152,7 +154,7 @@ TEST(VariableAssignmentParser, UnclosedLiteralThrows)
     }
     catch (const Exception& error)
     {
-        EXPECT_EQ(error.What(), kMismatchedQuotationMarks);
+        EXPECT_EQ(error.What(), MismatchedQuotationMarks);
         EXPECT_EQ(error.GetPosition(), text.c_str() + 2);
     }
 }
@@ -176,7 +178,9 @@ TEST_P(VariableNameListTest, ReadsTheDeclaratorsOfOneDeclaration)
     ASSERT_EQ(parse.matched, c.matches);
     std::vector<std::string> declarators;
     for (const VariableNameParser* declarator : parse.parser)
+    {
         declarators.push_back(S(declarator->GetMatch()));
+    }
     if (c.matches)
     {
         EXPECT_EQ(declarators, c.declarators);

@@ -25,23 +25,37 @@ namespace
 std::string Describe(const FunctionParameterParser& parameter)
 {
     if (parameter.IsVariadic())
+    {
         return "...";
+    }
     const FunctionPointerParser& pointer = parameter.GetFunctionPointerParameterType();
     if (pointer.IsMatch())
+    {
         return "fp " + S(pointer.GetName()) + "(" + std::to_string(pointer.GetParameters().size()) + ")";
+    }
     std::string text = parameter.IsConst() ? "const " : "";
     if (parameter.GetStruct().IsMatch())
+    {
         text += "struct " + S(parameter.GetStruct().GetName());
+    }
     else if (parameter.GetEnum().IsMatch())
+    {
         text += "enum " + S(parameter.GetEnum().GetEnumName());
+    }
     else
+    {
         text += S(parameter.GetParameterType().GetVariableType());
+    }
     text += Marks(parameter.GetPointersAndReferences()) +
             Marks(parameter.GetArrayElementPointersAndReferences()) + Dimensions(parameter.GetArrays());
     if (!parameter.GetParameterName().IsEmpty())
+    {
         text += " " + S(parameter.GetParameterName());
+    }
     if (!parameter.GetParameterDefaultValue().IsEmpty())
+    {
         text += "=" + S(parameter.GetParameterDefaultValue());
+    }
     return text;
 }
 
@@ -49,7 +63,9 @@ std::vector<std::string> Describe(const FunctionParameterParserList& parameters)
 {
     std::vector<std::string> described;
     for (const FunctionParameterParser* parameter : parameters)
+    {
         described.push_back(Describe(*parameter));
+    }
     return described;
 }
 
@@ -529,7 +545,9 @@ std::string NestedFunctionPointers(unsigned depth)
 {
     std::string text = "void f(";
     for (unsigned i = 0; i < depth; ++i)
+    {
         text += "void (*p)(";
+    }
     text += "int";
     text += std::string(depth, ')') + ");";
     return text;
@@ -539,7 +557,7 @@ TEST(FunctionParameterParser, DeepNestingEndsInAClearError)
 {
     {
         SingleParse<FunctionDeclarationParser> parse(
-            NestedFunctionPointers(FunctionParameterParser::kMaxNestingDepth - 2));
+            NestedFunctionPointers(FunctionParameterParser::MaxNestingDepth - 2));
         EXPECT_TRUE(parse.matched);
     }
     const std::u16string text = U(NestedFunctionPointers(100000));
@@ -553,12 +571,12 @@ TEST(FunctionParameterParser, DeepNestingEndsInAClearError)
     }
     catch (const Exception& error)
     {
-        EXPECT_EQ(error.What(), kParametersNestedTooDeeply);
+        EXPECT_EQ(error.What(), ParametersNestedTooDeeply);
         EXPECT_GT(error.GetPosition(), text.c_str());
     }
     // The limit is released on the way out: the next parse starts from depth 0.
     SingleParse<FunctionDeclarationParser> again(
-        NestedFunctionPointers(FunctionParameterParser::kMaxNestingDepth - 2));
+        NestedFunctionPointers(FunctionParameterParser::MaxNestingDepth - 2));
     EXPECT_TRUE(again.matched);
 }
 
@@ -578,12 +596,16 @@ bool SplitPrototype(const std::string& line, Prototype& prototype)
     if (begin == std::string::npos || line.compare(begin, 8, "_CRTIMP ") != 0 ||
         convention == std::string::npos || end < 1 || line.compare(end - 1, 2, ");") != 0 ||
         line.find("__MINGW") != std::string::npos)
+    {
         return false;
+    }
     const std::size_t open = line.find('(', convention);
     prototype.returnType = line.substr(begin + 8, convention - begin - 8);
     prototype.name = line.substr(convention + 9, open - convention - 9);
     while (!prototype.name.empty() && prototype.name.back() == ' ')
+    {
         prototype.name.pop_back();
+    }
     prototype.parameters = line.substr(open + 1, end - 1 - open - 1);
     const auto isIdentifier = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
     return prototype.returnType.find_first_of("();") == std::string::npos && !prototype.name.empty() &&
@@ -595,20 +617,26 @@ std::string MsvcRestrict(std::string text)
 {
     for (std::size_t at = text.find("__restrict__"); at != std::string::npos;
          at = text.find("__restrict__", at))
+    {
         text.erase(at + 10, 2);
+    }
     return text;
 }
 
 // void f(struct S { void g(struct S { void g(int) ; } ) ; } );
 TEST(FunctionParameterParser, NestedTypeBodiesAreParsedOnce)
 {
-    const unsigned depth = FunctionParameterParser::kMaxNestingDepth / 2;
+    const unsigned depth = FunctionParameterParser::MaxNestingDepth / 2;
     std::string text = "void f(";
     for (unsigned i = 0; i < depth; ++i)
+    {
         text += "struct S { void g(";
+    }
     text += "int";
     for (unsigned i = 0; i < depth; ++i)
+    {
         text += ") ; }";
+    }
     text += ");";
     SingleParse<FunctionDeclarationParser> parse(text);
     ASSERT_TRUE(parse.matched);
@@ -627,13 +655,17 @@ TEST(FunctionDeclarationParser, ReadsTheCLibraryPrototypesOfRealHeaders)
     {
         std::ifstream file(directory + header);
         if (!file)
+        {
             GTEST_SKIP() << "mingw-w64 headers are not installed";
+        }
         std::string line;
         Prototype prototype;
         while (std::getline(file, line))
         {
             if (!SplitPrototype(line, prototype))
+            {
                 continue;
+            }
             std::size_t expected = 1;
             int depth = 0;
             for (char c : prototype.parameters)

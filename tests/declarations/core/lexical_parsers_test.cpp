@@ -128,7 +128,7 @@ TEST_P(LiteralErrorTest, UnterminatedLiteralThrowsAtItsStart)
     }
     catch (const Exception& e)
     {
-        EXPECT_EQ(e.What(), kMismatchedQuotationMarks);
+        EXPECT_EQ(e.What(), MismatchedQuotationMarks);
         EXPECT_EQ(e.GetPosition(), start) << Narrow(c.text);
     }
     EXPECT_EQ(cursor, start);
@@ -218,7 +218,7 @@ std::u16string Nested(std::size_t depth, std::u16string_view inner = u"x")
 
 TEST(BracketParserTest, NestingUpToTheLimitParses)
 {
-    const std::u16string text = Nested(BracketParser::kMaxNestingDepth);
+    const std::u16string text = Nested(BracketParser::MaxNestingDepth);
     RoundBracketParser parser;
     const char16_t* cursor = text.c_str();
     ASSERT_TRUE(parser.Parse(cursor));
@@ -228,7 +228,7 @@ TEST(BracketParserTest, NestingUpToTheLimitParses)
 
 TEST(BracketParserTest, NestingBeyondTheLimitThrowsAndLeavesNoDepthBehind)
 {
-    for (std::size_t depth : {std::size_t(BracketParser::kMaxNestingDepth) + 1, std::size_t(200000)})
+    for (std::size_t depth : {std::size_t(BracketParser::MaxNestingDepth) + 1, std::size_t(200000)})
     {
         const std::u16string text = Nested(depth);
         RoundBracketParser parser;
@@ -240,13 +240,13 @@ TEST(BracketParserTest, NestingBeyondTheLimitThrowsAndLeavesNoDepthBehind)
         }
         catch (const Exception& e)
         {
-            EXPECT_EQ(e.What(), kBracketsNestedTooDeeply);
-            EXPECT_EQ(e.GetPosition(), text.c_str() + BracketParser::kMaxNestingDepth);
+            EXPECT_EQ(e.What(), BracketsNestedTooDeeply);
+            EXPECT_EQ(e.GetPosition(), text.c_str() + BracketParser::MaxNestingDepth);
         }
         EXPECT_EQ(cursor, text.c_str());
     }
     // The depth of the failed attempts was unwound: a group at the limit still parses.
-    const std::u16string text = Nested(BracketParser::kMaxNestingDepth);
+    const std::u16string text = Nested(BracketParser::MaxNestingDepth);
     RoundBracketParser parser;
     const char16_t* cursor = text.c_str();
     EXPECT_TRUE(parser.Parse(cursor));
@@ -258,7 +258,9 @@ TEST(BracketParserTest, ManyUnclosedBracketsFailWithoutRescanning)
     // one; with 400 of them that never ends.
     std::u16string text;
     for (int i = 0; i < 400; ++i)
+    {
         text += u"(a ";
+    }
     RoundBracketParser parser;
     const char16_t* cursor = text.c_str();
     EXPECT_FALSE(parser.Parse(cursor));
@@ -278,7 +280,9 @@ TEST(BracketParserTest, AgreesWithABracketStackOnARealHeader)
 {
     const std::u16string text = ReadHeader("/usr/share/mingw-w64/include/winuser.h");
     if (text.empty())
+    {
         GTEST_SKIP() << "mingw-w64 headers not installed";
+    }
     for (const auto& [open, close] : {std::pair{u'(', u')'}, std::pair{u'<', u'>'}})
     {
         std::vector<std::size_t> matching(text.size(), std::u16string::npos);
@@ -286,7 +290,9 @@ TEST(BracketParserTest, AgreesWithABracketStackOnARealHeader)
         for (std::size_t i = 0; i < text.size(); ++i)
         {
             if (text[i] == open)
+            {
                 stack.push_back(i);
+            }
             else if (text[i] == close && !stack.empty())
             {
                 matching[stack.back()] = i;
@@ -297,13 +303,17 @@ TEST(BracketParserTest, AgreesWithABracketStackOnARealHeader)
         for (std::size_t i = 0; i < text.size(); ++i)
         {
             if (text[i] != open)
+            {
                 continue;
+            }
             BracketParser parser(open, close);
             const char16_t* cursor = text.c_str() + i;
             const bool parsed = parser.Parse(cursor);
             ASSERT_EQ(parsed, matching[i] != std::u16string::npos) << "at " << i;
             if (!parsed)
+            {
                 continue;
+            }
             ++groups;
             ASSERT_EQ(parser.GetMatch().end(), text.c_str() + matching[i] + 1) << "at " << i;
         }
@@ -319,7 +329,9 @@ TEST(SquareBracketParserListTest, ReadsDimensionsInSourceOrder)
     EXPECT_EQ(*cursor, u'x');
     std::vector<std::u16string> values;
     for (const SquareBracketParser* dimension : list)
+    {
         values.emplace_back(dimension->GetValue().view());
+    }
     EXPECT_EQ(values, (std::vector<std::u16string>{u"10", u"20", u""}));
     EXPECT_TRUE((*list.rbegin())->GetValue().IsEmpty());
 

@@ -1,9 +1,12 @@
 // Tests of the parser framework: range comparison, the Parse algorithm with its cursor and match
 // rules, the fresh flag, the owned-child operations, the shared empty instances and the recursion
 // guard.
+#include "parser/declarations/core/DeclaratorParsers.h"
+#include "parser/declarations/core/FunctionParsers.h"
 #include "parser/declarations/core/KeywordParsers.h"
 #include "parser/declarations/core/LexicalParsers.h"
 #include "parser/declarations/core/Parser.h"
+#include "parser/declarations/core/TypeParsers.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -28,7 +31,9 @@ protected:
         for (std::size_t i = 0; i < mLength; ++i, ++cursor)
         {
             if (*cursor == 0)
+            {
                 return false;
+            }
         }
         return true;
     }
@@ -59,7 +64,9 @@ TEST(StringRangeTest, ComparesWithWholeStringCaseSensitively)
         {{text, text}, u"", true},        {{text, text + 3}, u"CCc", true},
     };
     for (const Case& c : cases)
+    {
         EXPECT_EQ(c.range == c.other, c.equal) << std::string(c.range.view().begin(), c.range.view().end());
+    }
 }
 
 TEST(StringRangeTest, DefaultAndSharedEmptyRangesAreNullAndEmpty)
@@ -136,6 +143,89 @@ TEST(ParserBaseTest, ResetMatchCallsOnResetMatchOnlyWhenNotFresh)
     EXPECT_EQ(parser.mResets, 2);
     EXPECT_FALSE(parser.IsMatch());
     EXPECT_EQ(parser.GetMatch().begin(), nullptr);
+}
+
+// A reset re-creates the parser: whatever a parse recorded is gone, the parameters it was made
+// with are kept.
+TEST(ParserBaseTest, ResetKeepsTheConstructionParameters)
+{
+    ParserInitialise pools;
+    const auto parses = [](ParserBase& parser, const char16_t* text)
+    {
+        const char16_t* cursor = text;
+        return parser.Parse(cursor);
+    };
+
+    BracketParser angle(u'<', u'>');
+    ASSERT_TRUE(parses(angle, u"<a, b>"));
+    angle.ResetMatch();
+    EXPECT_TRUE(angle.GetValue().IsEmpty());
+    EXPECT_FALSE(parses(angle, u"(c)"));
+    EXPECT_TRUE(parses(angle, u"<c>"));
+
+    StringLiteralParser character(u'\'');
+    ASSERT_TRUE(parses(character, u"'x'"));
+    character.ResetMatch();
+    EXPECT_FALSE(parses(character, u"\"y\""));
+    EXPECT_TRUE(parses(character, u"'y'"));
+
+    KeywordParser keyword(u"int");
+    ASSERT_TRUE(parses(keyword, u"int"));
+    keyword.ResetMatch();
+    EXPECT_TRUE(parses(keyword, u"int x"));
+
+    StringMapParser words({u"ab", u"cd"});
+    ASSERT_TRUE(parses(words, u"cd"));
+    words.ResetMatch();
+    EXPECT_TRUE(parses(words, u"ab"));
+
+    VariableNameParser returnValue(true);
+    ASSERT_TRUE(parses(returnValue, u"* p"));
+    returnValue.ResetMatch();
+    EXPECT_TRUE(returnValue.GetPointersAndReferences().empty());
+    ASSERT_TRUE(parses(returnValue, u"* q"));
+    EXPECT_TRUE(returnValue.GetName().IsEmpty());
+    EXPECT_EQ(returnValue.GetPointersAndReferences().size(), 1u);
+
+    FunctionParameterParser returnType(true);
+    ASSERT_TRUE(parses(returnType, u"int"));
+    returnType.ResetMatch();
+    EXPECT_TRUE(returnType.IsReturnParameter());
+    EXPECT_FALSE(returnType.GetParameterType().IsMatch());
+}
+
+// Every owned child of a parsed tree goes back to its pool on a reset, and every flag and value
+// is that of a new parser.
+TEST(ParserBaseTest, ResetReleasesEveryChildAndClearsEveryResult)
+{
+    ParserInitialise pools;
+    const std::size_t parameters = ParserMemoryPool<FunctionParameterParser>::Instance().LiveCount();
+    const std::size_t symbols = ParserMemoryPool<SymbolParser>::Instance().LiveCount();
+    const std::size_t types = ParserMemoryPool<VariableTypeParser>::Instance().LiveCount();
+
+    FunctionDeclarationParser function;
+    const char16_t* cursor = u"virtual const char* __stdcall N::Get(int a, void (*f)(int)) const = 0;";
+    ASSERT_TRUE(function.Parse(cursor));
+    ASSERT_TRUE(function.IsPure());
+    EXPECT_GT(ParserMemoryPool<FunctionParameterParser>::Instance().LiveCount(), parameters);
+    function.ResetMatch();
+
+    EXPECT_EQ(ParserMemoryPool<FunctionParameterParser>::Instance().LiveCount(), parameters);
+    EXPECT_EQ(ParserMemoryPool<SymbolParser>::Instance().LiveCount(), symbols);
+    EXPECT_EQ(ParserMemoryPool<VariableTypeParser>::Instance().LiveCount(), types);
+    EXPECT_TRUE(function.IsFresh());
+    EXPECT_FALSE(function.IsMatch());
+    EXPECT_TRUE(function.GetFunctionName().IsEmpty());
+    EXPECT_TRUE(function.GetNamespace().empty());
+    EXPECT_TRUE(function.GetParameters().empty());
+    EXPECT_TRUE(function.IsConstructor());
+    EXPECT_FALSE(function.IsPure() || function.IsConst() || function.IsVirtual() || function.IsInline());
+    EXPECT_EQ(function.GetCallingConvention(), CallingConventionNone);
+
+    cursor = u"Widget(int x);";
+    ASSERT_TRUE(function.Parse(cursor));
+    EXPECT_TRUE(function.IsConstructor());
+    EXPECT_EQ(function.GetParameters().size(), 1u);
 }
 
 TEST(ParserBaseTest, NeverParsedAndSharedEmptyInstancesDoNotMatch)

@@ -24,14 +24,18 @@ std::vector<int> Contents(const Queue& queue)
 {
     std::vector<int> values;
     for (Queue::const_iterator it = queue.begin(); it != queue.end(); ++it)
+    {
         values.push_back(*it);
+    }
     return values;
 }
 
 void Fill(Queue& queue, int count)
 {
     for (int i = 0; i < count; ++i)
+    {
         *queue.push_back() = i;
+    }
 }
 
 TEST(ChunkedMemoryQueueTest, KeepsOrderAcrossChunkBoundaries)
@@ -47,7 +51,9 @@ TEST(ChunkedMemoryQueueTest, KeepsOrderAcrossChunkBoundaries)
         Fill(queue, c.count);
         std::vector<int> expected;
         for (int i = 0; i < c.count; ++i)
+        {
             expected.push_back(i);
+        }
         EXPECT_EQ(Contents(queue), expected) << c.count;
         EXPECT_EQ(queue.size(), static_cast<unsigned>(c.count));
         EXPECT_EQ(queue.empty(), c.count == 0);
@@ -98,7 +104,9 @@ TEST(ChunkedMemoryQueueTest, IteratorOfAnEarlierStateStopsAtItsEndMarker)
     *queue.push_back() = 16; // appended after the iterator was made
     int seen = 0;
     for (; it != queue.end(); ++it)
+    {
         ++seen;
+    }
     EXPECT_EQ(seen, 16);
 }
 
@@ -111,7 +119,9 @@ TEST(ChunkedMemoryQueueTest, PopBackAcrossChunksAndReverseIteration)
     EXPECT_EQ(*queue.rbegin(), 15);
     std::vector<int> backwards;
     for (Queue::const_reverse_iterator it = queue.rbegin(); it != queue.rend(); ++it)
+    {
         backwards.push_back(*it);
+    }
     ASSERT_EQ(backwards.size(), 16u);
     EXPECT_EQ(backwards.front(), 15);
     EXPECT_EQ(backwards.back(), 0);
@@ -143,7 +153,7 @@ TEST(ChunkedMemoryQueueTest, DestructorFreesEveryChunk)
 
 struct Huge
 {
-    unsigned char mBytes[std::size_t(1) << 44];
+    unsigned char bytes[std::size_t(1) << 44];
 };
 
 TEST(ChunkedMemoryQueueTest, FailedChunkAllocationThrowsAndLeavesQueueUnchanged)
@@ -169,7 +179,9 @@ std::u16string Words(int count)
 {
     std::u16string text;
     for (int i = 0; i < count; ++i)
+    {
         text += u"w ";
+    }
     return text;
 }
 
@@ -329,7 +341,7 @@ TEST(ParserPoolRegistryTest, PoolsRegisterOnFirstUseWithinCapacity)
     };
     ChildSlot<Fresh> object = MakeChild<Fresh>();
     EXPECT_EQ(ParserPoolRegistry::Count(), before + 1);
-    EXPECT_LE(ParserPoolRegistry::Count(), ParserPoolRegistry::kCapacity);
+    EXPECT_LE(ParserPoolRegistry::Count(), ParserPoolRegistry::Capacity);
 }
 
 #if defined(VANTREL_PARSER_POOLS_ASAN)

@@ -114,7 +114,9 @@ TEST(DeclspecParser, ValueIsTheTrimmedArgument)
     EXPECT_EQ(parse.rest, "void f();");
 
     for (const char* text : {"__declspec", "__declspec x", "__declspecx(a)", "declspec(a)", "__declspec(a"})
+    {
         EXPECT_FALSE(SingleParse<DeclspecParser>(text).matched) << text;
+    }
 }
 
 struct ConventionCase

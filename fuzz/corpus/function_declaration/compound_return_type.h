@@ -1,0 +1,1 @@
+inline struct S { int a; } *f(void);
