@@ -23,11 +23,11 @@ std::size_t Touch(const CppParser::FunctionParameterParserList& parameters)
     std::size_t units = 0;
     for (const CppParser::FunctionParameterParser* parameter : parameters)
     {
-        units += parameter->GetParameterType().GetVariableType().view().size();
+        units += parameter->GetParameterType().GetVariableType().View().size();
         units +=
-            parameter->GetParameterName().view().size() + parameter->GetParameterDefaultValue().view().size();
+            parameter->GetParameterName().View().size() + parameter->GetParameterDefaultValue().View().size();
         units += parameter->GetPointersAndReferences().size() + parameter->GetArrays().size();
-        units += parameter->GetFunctionPointerParameterType().GetName().view().size();
+        units += parameter->GetFunctionPointerParameterType().GetName().View().size();
     }
     return units;
 }
@@ -59,7 +59,7 @@ Outcome Parse(const std::u16string& text)
         if (function.Parse(cursor))
         {
             volatile std::size_t units =
-                function.GetFunctionName().view().size() + Touch(function.GetParameters()) +
+                function.GetFunctionName().View().size() + Touch(function.GetParameters()) +
                 Touch(function.GetReturnFunctionParameters()) + function.GetNamespace().size();
             (void)units;
             outcome.functionEnd = cursor;
@@ -70,7 +70,7 @@ Outcome Parse(const std::u16string& text)
         cursor = text.c_str();
         if (pointer.Parse(cursor))
         {
-            volatile std::size_t units = pointer.GetName().view().size() + Touch(pointer.GetParameters()) +
+            volatile std::size_t units = pointer.GetName().View().size() + Touch(pointer.GetParameters()) +
                                          Touch(pointer.GetReturnFunctionParameters());
             (void)units;
             outcome.pointerEnd = cursor;

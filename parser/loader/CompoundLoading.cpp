@@ -104,21 +104,21 @@ std::u16string_view ElementLoader::CompoundName(const CppParser::DefinitionConta
 {
     if (container.GetClass().IsMatch())
     {
-        return container.GetClass().GetName().view();
+        return container.GetClass().GetName().View();
     }
     if (container.GetStruct().IsMatch())
     {
-        return container.GetStruct().GetName().view();
+        return container.GetStruct().GetName().View();
     }
     if (container.GetEnum().IsMatch())
     {
-        return container.GetEnum().GetEnumName().view();
+        return container.GetEnum().GetEnumName().View();
     }
     if (container.GetUnion().IsMatch())
     {
-        return container.GetUnion().GetName().view();
+        return container.GetUnion().GetName().View();
     }
-    return container.GetInterface().GetName().view();
+    return container.GetInterface().GetName().View();
 }
 
 Definition* ElementLoader::AddCompound(const CppParser::DefinitionContainerBase& container,
@@ -302,8 +302,8 @@ Definition* ElementLoader::AddEnum(const CppParser::DefinitionContainerBase& par
     std::int32_t counter = 0;
     for (const CppParser::EnumValueParser* value : part.GetEnumValues())
     {
-        const std::u16string_view text = value->GetEnumValue().view();
-        const std::u16string_view valueName = value->GetEnumValueName().view();
+        const std::u16string_view text = value->GetEnumValue().View();
+        const std::u16string_view valueName = value->GetEnumValueName().View();
         const std::uintptr_t position = PositionOf(*value);
         if (!text.empty())
         {
@@ -397,8 +397,8 @@ bool ElementLoader::ReadsCpp() const
 
 void ElementLoader::ProcessPacking(const CppParser::PragmaPackParser& parser)
 {
-    const std::u16string_view identifier = parser.GetPackingIdentifier().view();
-    const std::u16string_view text = parser.GetPacking().view();
+    const std::u16string_view identifier = parser.GetPackingIdentifier().View();
+    const std::u16string_view text = parser.GetPacking().View();
     const std::uintptr_t position = PositionOf(parser);
     std::optional<std::int32_t> value;
     if (!text.empty())

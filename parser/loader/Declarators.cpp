@@ -230,7 +230,7 @@ std::u16string TypeSpecifierHelper::GetQualifiers(const CppParser::NamespaceReso
         {
             joined += u"::";
         }
-        joined += qualifier->GetName().view();
+        joined += qualifier->GetName().View();
     }
     return joined;
 }
@@ -242,7 +242,7 @@ TypeSpecifier TypeSpecifierHelper::GetSpecifier(const CppParser::VariableTypePar
     specifier.isUserDefined = type.IsUserDefined();
     specifier.isUnsigned = type.IsUnsigned();
     specifier.isLong = type.IsLong();
-    specifier.typeText = type.GetVariableType().view();
+    specifier.typeText = type.GetVariableType().View();
     specifier.qualifiers = qualifiers;
     return specifier;
 }
@@ -289,7 +289,7 @@ ArrayDimensionHelper::GetDimensions(const TypeBuilder& typeBuilder, std::u16stri
     bool lastEmpty = false;
     for (const CppParser::SquareBracketParser* bracket : brackets)
     {
-        const std::u16string_view text = bracket->GetValue().view();
+        const std::u16string_view text = bracket->GetValue().View();
         lastEmpty = text.empty();
         if (lastEmpty)
         {

@@ -240,7 +240,7 @@ void ElementLoader::AddVariablesOrTypedefs(const CppParser::ParserElement& eleme
         // `typedef struct S S;` adds nothing: the name is the struct's already.
         for (const CppParser::VariableNameParser* declarator : element.GetVariableNames())
         {
-            if (declarator->GetName().view() != type->TypeDefinition()->Name())
+            if (declarator->GetName().View() != type->TypeDefinition()->Name())
             {
                 LoadTypedef(*declarator, type, element, false, scope);
             }
@@ -304,11 +304,11 @@ void ElementLoader::LoadVariable(const CppParser::VariableNameParser& declarator
         GetDeclaratorTraits(declarator, typeDefinition, element, declaresCompound, scope, pointers);
     const auto position = reinterpret_cast<std::uintptr_t>(declarator.GetMatch().begin());
     const std::u16string& namespaceName = NamespaceName(scope);
-    traits.valueString = declarator.GetValue().view();
+    traits.valueString = declarator.GetValue().View();
     DimensionBuffer dimensions;
     traits.arrayDimensions =
         ArrayDimensionHelper::GetDimensions(mTypeBuilder, namespaceName, declarator.GetArrays(), dimensions);
-    if (const std::u16string_view width = declarator.GetStructAlignment().view(); !width.empty())
+    if (const std::u16string_view width = declarator.GetStructAlignment().View(); !width.empty())
     {
         traits.bitfield = ConstantEvaluator::GetIntValue(mTypeBuilder, namespaceName, width, position);
     }
@@ -319,7 +319,7 @@ void ElementLoader::LoadVariable(const CppParser::VariableNameParser& declarator
                                                    static_cast<const StandardType&>(typeDefinition).Type());
     }
     traits.isStatic = DeclarationText::HasStaticSpecifier(element.GetMatch().begin(), KindStart(element));
-    AddVariable(scope, type, declarator.GetName().view(), traits, position);
+    AddVariable(scope, type, declarator.GetName().View(), traits, position);
 }
 
 Variable* ElementLoader::AddVariable(Scope& scope, Vantrel::Parser::Type* type, std::u16string_view name,
@@ -358,7 +358,7 @@ void ElementLoader::LoadTypedef(const CppParser::VariableNameParser& declarator,
     std::optional<PositionedParserException> dimensionError;
     traits.arrayDimensions = ArrayDimensionHelper::GetDimensions(
         mTypeBuilder, NamespaceName(scope), declarator.GetArrays(), dimensions, dimensionError);
-    AddTypedef(scope, declarator.GetName().view(), type, traits,
+    AddTypedef(scope, declarator.GetName().View(), type, traits,
                reinterpret_cast<std::uintptr_t>(declarator.GetMatch().begin()));
 }
 
@@ -385,7 +385,7 @@ Vantrel::Parser::Type* ElementLoader::GetType(bool isConst, const CppParser::Var
                                               const Scope& scope, bool replaceTypedefs)
 {
     const bool isConstType = isConst || variableType.IsConst();
-    const TypeKey key{variableType.GetVariableType().view(), variableType.IsUserDefined(),
+    const TypeKey key{variableType.GetVariableType().View(), variableType.IsUserDefined(),
                       variableType.IsUnsigned(), variableType.IsLong()};
     // At the top level only the name itself is probed before `using` and typedef replacement, and
     // a built-in type is always looked up at the top: what such a lookup finds cannot change.
@@ -446,7 +446,7 @@ Definition* ElementLoader::BuiltInType(const TypeName& name, std::u16string_view
 
 void ElementLoader::AddNamespace(const CppParser::NamespaceParser& parser, Scope& scope)
 {
-    const std::u16string_view name = parser.GetName().view();
+    const std::u16string_view name = parser.GetName().View();
     const TypeName typeName(NamespaceName(scope), name);
     Namespace* definition = mTypeBuilder.FindNamespace(typeName);
     if (definition == nullptr)
@@ -462,7 +462,7 @@ void ElementLoader::AddNamespace(const CppParser::NamespaceParser& parser, Scope
 void ElementLoader::AddUsing(const CppParser::UsingParser& parser, Scope& scope)
 {
     const std::u16string qualifiers = TypeSpecifierHelper::GetQualifiers(parser.GetNamespace());
-    const std::u16string name = NamespaceNavigator::Combine(qualifiers, parser.GetName().view());
+    const std::u16string name = NamespaceNavigator::Combine(qualifiers, parser.GetName().View());
     if (parser.IsUsingNamespace())
     {
         mTypeBuilder.AddUsingNamespace(name);
@@ -488,11 +488,11 @@ std::u16string ElementLoader::GetDefaultTypedefName(const CppParser::ParserEleme
         {
             if (declarator->GetPointersAndReferences().empty())
             {
-                return std::u16string(declarator->GetName().view());
+                return std::u16string(declarator->GetName().View());
             }
         }
     }
-    const std::u16string_view first = (*names.begin())->GetName().view();
+    const std::u16string_view first = (*names.begin())->GetName().View();
     std::u16string name = std::u16string(first) + u"Type";
     if (mTypeBuilder.FindExact(TypeName(NamespaceName(scope), name).FullName()) != nullptr)
     {

@@ -111,7 +111,7 @@ void ElementLoader::AddFunction(const CppParser::ParserElement& element, Scope& 
     if (element.IsTypedef())
     {
         // `typedef void F(int);`: F names the function type itself, not a pointer to it.
-        const std::u16string_view name = parser.GetFunctionName().view();
+        const std::u16string_view name = parser.GetFunctionName().View();
         FunctionPointer* function = LoadFunctionPointer(name, parser, element.IsConst(), scope);
         AddTypedef(scope, name, MakeType(function, false), VariableTraits(), PositionOf(element));
         return;
@@ -153,7 +153,7 @@ Function* ElementLoader::LoadFunction(const CppParser::FunctionDeclarationParser
     {
         const char16_t* cursor = DeclarationText::ConversionOperatorStart(parser);
         conversion.Parse(cursor);
-        name = u"operator " + std::u16string(conversion.GetTargetType().GetMatch().view()) +
+        name = u"operator " + std::u16string(conversion.GetTargetType().GetMatch().View()) +
                PointersAndReferencesHelper::GetText(conversion.GetTargetPointersAndReferences());
     }
     else if (parser.IsDestructor())
@@ -166,7 +166,7 @@ Function* ElementLoader::LoadFunction(const CppParser::FunctionDeclarationParser
     }
     else
     {
-        name = parser.GetFunctionName().view();
+        name = parser.GetFunctionName().View();
     }
     FunctionTraits traits;
     traits.isConst = parser.IsConst();
@@ -248,13 +248,13 @@ void ElementLoader::AddFunctionParameter(const CppParser::FunctionParameterParse
     VariableTraits traits;
     if (functionPointer.IsMatch())
     {
-        name = functionPointer.GetName().view();
+        name = functionPointer.GetName().View();
         pointers = WithoutFirstPointer(
             PointersAndReferencesHelper::GetText(functionPointer.GetFunctionPointersAndReferences()));
     }
     else
     {
-        name = parameter.GetParameterName().view();
+        name = parameter.GetParameterName().View();
         pointers = PointersAndReferencesHelper::GetString(marks, elementMarks, parameter.GetArrays(),
                                                           *type->TypeDefinition());
         traits.pointerWidth = DeclarationText::LastPointerWidth(marks, elementMarks);
@@ -275,7 +275,7 @@ void ElementLoader::AddFunctionParameter(const CppParser::FunctionParameterParse
     }
     traits.isConst = PointersAndReferencesHelper::CarriesConst(marks);
     traits.pointersAndReferences = pointers;
-    traits.valueString = parameter.GetParameterDefaultValue().view();
+    traits.valueString = parameter.GetParameterDefaultValue().View();
     DimensionBuffer dimensions;
     traits.arrayDimensions = ArrayDimensionHelper::GetDimensions(mTypeBuilder, NamespaceName(scope),
                                                                  parameter.GetArrays(), dimensions);
@@ -300,7 +300,7 @@ ElementLoader::GetFunctionParameterType(const CppParser::FunctionParameterParser
     const CppParser::FunctionPointerParser& functionPointer = parameter.GetFunctionPointerParameterType();
     if (functionPointer.IsMatch())
     {
-        std::u16string parameterName(functionPointer.GetName().view());
+        std::u16string parameterName(functionPointer.GetName().View());
         if (parameterName.empty())
         {
             parameterName = u"parameter_" + NumberText(index);
@@ -327,7 +327,7 @@ void ElementLoader::AddParameter(Function& function, ParameterDirection directio
 void ElementLoader::AddFunctionPointer(const CppParser::ParserElement& element, Scope& scope)
 {
     const CppParser::FunctionPointerParser& parser = element.GetFunctionPointer();
-    const std::u16string_view name = parser.GetName().view();
+    const std::u16string_view name = parser.GetName().View();
     if (element.IsTypedef())
     {
         AddTypedeffedFunctionPointer(parser, name, element.IsConst(), true, scope);

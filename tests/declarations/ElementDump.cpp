@@ -148,7 +148,7 @@ private:
             return;
         }
         mOut += '"';
-        for (const char16_t c : range.view())
+        for (const char16_t c : range.View())
         {
             if (c == u'"' || c == u'\\')
             {

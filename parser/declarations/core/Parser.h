@@ -119,7 +119,7 @@ public:
     // Number of code units.
     std::size_t size() const { return static_cast<std::size_t>(mEnd - mBegin); }
     // The code units as a view; empty for an empty range.
-    std::u16string_view view() const
+    std::u16string_view View() const
     {
         return IsEmpty() ? std::u16string_view() : std::u16string_view(mBegin, size());
     }

@@ -51,7 +51,7 @@ TEST_P(KeywordParserTest, MatchesAsTableSays)
     ASSERT_EQ(parser->Parse(cursor), c.matches) << c.parser << " on " << Narrow(c.text);
     if (c.matches)
     {
-        EXPECT_EQ(parser->GetMatch().view(), c.match);
+        EXPECT_EQ(parser->GetMatch().View(), c.match);
         EXPECT_EQ(std::u16string_view(cursor).size(), c.rest);
     }
     else

@@ -47,7 +47,7 @@ TEST_P(TokenParserTest, MatchesAsTableSays)
     ASSERT_EQ(parser->Parse(cursor), c.matches) << Narrow(c.text);
     if (c.matches)
     {
-        EXPECT_EQ(parser->GetMatch().view(), c.match) << Narrow(c.text);
+        EXPECT_EQ(parser->GetMatch().View(), c.match) << Narrow(c.text);
         EXPECT_EQ(*cursor, c.next) << Narrow(c.text);
     }
     else
@@ -202,7 +202,7 @@ TEST(BracketParserTest, ValueExcludesInnerWhiteSpaceAtBothEnds)
         std::unique_ptr<BracketParser> parser = c.make();
         const char16_t* cursor = c.text;
         ASSERT_TRUE(parser->Parse(cursor)) << Narrow(c.text);
-        EXPECT_EQ(parser->GetValue().view(), std::u16string_view(c.value)) << Narrow(c.text);
+        EXPECT_EQ(parser->GetValue().View(), std::u16string_view(c.value)) << Narrow(c.text);
     }
     RoundBracketParser parser;
     const char16_t* cursor = u"(x)";
@@ -330,7 +330,7 @@ TEST(SquareBracketParserListTest, ReadsDimensionsInSourceOrder)
     std::vector<std::u16string> values;
     for (const SquareBracketParser* dimension : list)
     {
-        values.emplace_back(dimension->GetValue().view());
+        values.emplace_back(dimension->GetValue().View());
     }
     EXPECT_EQ(values, (std::vector<std::u16string>{u"10", u"20", u""}));
     EXPECT_TRUE((*list.rbegin())->GetValue().IsEmpty());
@@ -363,8 +363,8 @@ TEST_P(NamespaceResolutionParserListTest, ReadsQualifiersAndStopsBeforeTheName)
     std::vector<std::u16string> arguments;
     for (const NamespaceResolutionParser* qualifier : list)
     {
-        names.emplace_back(qualifier->GetName().view());
-        arguments.emplace_back(qualifier->GetTemplateArguments().GetValue().view());
+        names.emplace_back(qualifier->GetName().View());
+        arguments.emplace_back(qualifier->GetTemplateArguments().GetValue().View());
     }
     EXPECT_EQ(names, c.names) << Narrow(c.text);
     EXPECT_EQ(arguments, c.templateArguments) << Narrow(c.text);

@@ -65,7 +65,7 @@ TEST(StringRangeTest, ComparesWithWholeStringCaseSensitively)
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(c.range == c.other, c.equal) << std::string(c.range.view().begin(), c.range.view().end());
+        EXPECT_EQ(c.range == c.other, c.equal) << std::string(c.range.View().begin(), c.range.View().end());
     }
 }
 
