@@ -162,13 +162,20 @@ TEST(Functions, ConstructorsDestructorsAndConversionOperators)
     EXPECT_TRUE(members[4]->IsConst());
 }
 
-// The misread the function parser gives for mingw-w64's abort is dropped, not an unknown type.
-TEST(Functions, ADeclspecMisreadAsTheNameIsDropped)
+// mingw-w64's abort: before the mend the declspec after the calling convention was read as the
+// function's name, and the function was dropped.
+TEST(Functions, ADeclspecAfterTheCallingConventionIsTheFunctions)
 {
-    const LoadedText loaded("void __cdecl __declspec(noreturn) abort(void); void after(void);");
+    const LoadedText loaded("void __cdecl __declspec(noreturn) abort(void); void after(void);"
+                            "int __cdecl __declspec(deprecated) old(void);");
     ASSERT_EQ(loaded.error, "");
     EXPECT_EQ(loaded.registry->FindFunction(u"::__declspec"), nullptr);
     EXPECT_NE(loaded.registry->FindFunction(u"::after"), nullptr);
+    const Function& abort = loaded.FunctionNamed("::abort");
+    EXPECT_EQ(Describe(abort), "abort() -> parameter0 : ::void");
+    EXPECT_EQ(abort.CallingConvention(), CallingConvention::Cdecl);
+    // Deprecated wherever the declspec stands, as before the return type.
+    EXPECT_EQ(loaded.registry->FindFunction(u"::old"), nullptr);
 }
 
 TEST(FunctionPointers, TypedefsAreDelegateTypes)

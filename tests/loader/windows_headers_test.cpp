@@ -176,5 +176,17 @@ TEST_F(WindowsHeaders, HandleIsATypedefOfAPointerToVoid)
     EXPECT_EQ(static_cast<const StandardType*>(target)->Type(), StandardTypes::VoidType);
 }
 
+// `void __cdecl __declspec(noreturn) abort(void);` of stdlib.h: before the mend it was read as a
+// function named `__declspec` and dropped.
+TEST_F(WindowsHeaders, AbortOfStdlibIsLoadedUnderItsName)
+{
+    const Function* abort = LoadedTree->registry->FindFunction(u"::abort");
+    ASSERT_NE(abort, nullptr);
+    EXPECT_EQ(Describe(*abort), "abort() -> parameter0 : ::void");
+    EXPECT_EQ(abort->CallingConvention(), CallingConvention::Cdecl);
+    EXPECT_EQ(PlaceOf(abort->DefinitionStartPointer()).first, "stdlib.h");
+    EXPECT_EQ(LoadedTree->registry->FindFunction(u"::__declspec"), nullptr);
+}
+
 } // namespace
 } // namespace LoaderTest

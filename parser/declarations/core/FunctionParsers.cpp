@@ -480,7 +480,11 @@ bool FunctionDeclarationParser::OnParse(const char16_t*& cursor)
         }
         else
         {
-            ParseCallingConventions(p);
+            // `void __cdecl __declspec(noreturn) abort(void);` of stdlib.h: declspecs may stand among
+            // the calling conventions before the name, and count as those before the return type.
+            while (ParseCallingConventions(p) || ParseChild(mDeclspec, p))
+            {
+            }
             ParseChild(mQualifiers, p);
             if (!ParseChild(mOperatorName, p) && !ParseChild(mCallingConvention, p))
             {

@@ -197,7 +197,7 @@ protected:
 //     ( conversion-operator
 //     | { calling-convention } [ qualifiers ]
 //       ( '~' name | constructor-name | return-type [ '(' [ calling-convention ] [ '*' { '(' } ] ]
-//         { declspec | 'static' | inline } { calling-convention } [ qualifiers ]
+//         { declspec | 'static' | inline } { calling-convention | declspec } [ qualifiers ]
 //         [ operator-name | calling-convention | identifier ] [ template-arguments ] ) [ ')' ] )
 //     parameters [ 'const' ] [ '=' '0' ] [ ')'... parameters ] ... ( ';' | body )
 // A function declaration or definition. Whatever stands between the declarator and the ";" or the
@@ -248,7 +248,8 @@ public:
     bool IsTemplated() const;
     // True for the form `( * name ( params ) ) ( params )`.
     bool ReturnsFunctionPointer() const { return mReturnsFunctionPointer; }
-    // The last `__declspec(...)` among the specifiers; unmatched without one.
+    // The last `__declspec(...)` among the specifiers, after the return type included; unmatched
+    // without one.
     const DeclspecParser& GetDeclspec() const { return GetOrEmpty(mDeclspec); }
 
 protected:

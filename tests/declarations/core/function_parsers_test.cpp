@@ -242,7 +242,29 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      {"int argc", "char*[] argv"},
                      "",
-                     CallingConventionNone}));
+                     CallingConventionNone},
+        // mingw-w64's stdlib.h: a declspec between the calling convention and the name.
+        FunctionCase{"void __cdecl __declspec(noreturn) abort(void);",
+                     "abort",
+                     "void",
+                     "",
+                     {"void"},
+                     "",
+                     CallingConventionCdecl},
+        FunctionCase{"void __declspec(noreturn) __cdecl _exit(int);",
+                     "_exit",
+                     "void",
+                     "",
+                     {"int"},
+                     "",
+                     CallingConventionCdecl},
+        FunctionCase{"int __stdcall __declspec(dllimport) __declspec(nothrow) N::f(int);",
+                     "f",
+                     "int",
+                     "N",
+                     {"int"},
+                     "",
+                     CallingConventionStdcall}));
 
 TEST(FunctionDeclarationParser, DeprecatedDeclspecIsKept)
 {
@@ -250,6 +272,16 @@ TEST(FunctionDeclarationParser, DeprecatedDeclspecIsKept)
     ASSERT_TRUE(parse.matched);
     EXPECT_EQ(S(parse.parser.GetDeclspec().GetValue()), "deprecated");
     EXPECT_EQ(S(parse.parser.GetFunctionName()), "f");
+}
+
+// A declspec after the calling convention is the function's as one before the return type is, so
+// that the element drops a deprecated function wherever the declspec stands.
+TEST(FunctionDeclarationParser, ADeclspecBeforeTheNameIsTheFunctions)
+{
+    SingleParse<FunctionDeclarationParser> parse("int __cdecl __declspec(deprecated) old(void);");
+    ASSERT_TRUE(parse.matched);
+    EXPECT_EQ(S(parse.parser.GetDeclspec().GetValue()), "deprecated");
+    EXPECT_EQ(S(parse.parser.GetFunctionName()), "old");
 }
 
 TEST(FunctionDeclarationParser, NoConstructorFormNeedsAReturnType)
