@@ -34,6 +34,12 @@ TEST(Functions, ParametersAndReturnTypes)
         {"void f(struct Opaque* p);", "::f", "f(p : ::Opaque '*') -> parameter0 : ::void"},
         {"namespace N { struct T { int a; }; T f(T t); }", "::N::f", "f(t : ::N::T) -> parameter0 : ::N::T"},
         {"void f(int (*p)[3]);", "::f", "f(p : ::int '*' [3] ptr-to-array) -> parameter0 : ::void"},
+        // Before the mend the qualifiers of the return type went to the function: "Unknown type - ::T".
+        {"namespace N { struct T { int a; }; } N::T f(N::T t);", "::f",
+         "f(t : ::N::T) -> parameter0 : ::N::T"},
+        {"namespace N { struct T { int a; }; struct U { int b; }; } namespace M { struct T { int c; }; "
+         "N::T* __stdcall g(const N::U& u); }",
+         "::M::g", "g(u : ::N::U const '&') -> parameter0 : ::N::T '*'"},
     };
     for (const Case& c : cases)
     {
