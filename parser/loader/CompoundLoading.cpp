@@ -298,6 +298,10 @@ Definition* ElementLoader::AddEnum(const CppParser::DefinitionContainerBase& par
 {
     const CppParser::EnumParser& part = parser.GetEnum();
     auto* definition = Make<Enum>(scope.Owner(), enumName, PositionOf(part));
+    if (part.GetBaseType().IsMatch())
+    {
+        definition->SetBaseType(GetType(false, part.GetBaseType(), scope, false)->TypeDefinition());
+    }
     const std::u16string& namespaceName = NamespaceName(scope);
     std::int32_t counter = 0;
     for (const CppParser::EnumValueParser* value : part.GetEnumValues())

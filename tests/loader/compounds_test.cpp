@@ -267,6 +267,10 @@ TEST(Enums, BaseTypesAndScopedEnums)
         values.push_back(Utf8(value->Name()) + "=" + std::to_string(value->IntValue()));
     }
     EXPECT_EQ(values, (std::vector<std::string>{"KeyTypeOther=0", "KeyTypeHardware=6"}));
+    // The base type is kept for the layout; an enum without one has none.
+    EXPECT_EQ(loaded.As<Enum>("::CertKeyType").BaseType(), &loaded.Type("::DWORD"));
+    EXPECT_EQ(loaded.As<Enum>("::H").BaseType()->Name(), u"short");
+    EXPECT_EQ(loaded.As<Enum>("::G").BaseType(), nullptr);
     EXPECT_EQ(Describe(loaded.MemberVariable("::S", "k")), "k : ::CertKeyType");
     std::vector<std::string> variables;
     for (const Variable* variable : MembersOf<Variable>(loaded.root->InnerScope()))
