@@ -501,8 +501,11 @@ bool FunctionDeclarationParser::OnParse(const char16_t*& cursor)
         {
             // `void __cdecl __declspec(noreturn) abort(void);` of stdlib.h: declspecs may stand among
             // the calling conventions before the name, and count as those before the return type.
-            while (ParseCallingConventions(p) || ParseChild(mDeclspec, p))
+            // The declspec child is kept from the specifiers, so its FIRST set is tested here.
+            ParseCallingConventions(p);
+            while (MayStart<DeclspecParser>(p) && ParseChild(mDeclspec, p))
             {
+                ParseCallingConventions(p);
             }
             // The qualifiers read before the return type were its own; the name's follow here.
             if (qualifiedReturnType)
