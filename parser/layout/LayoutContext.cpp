@@ -125,7 +125,11 @@ ElementInfo LayoutContext::TypeInfo(const Definition& definition, bool asMember,
         return ElementInfo{size, size, 0, nullptr};
     }
     case DefinitionKind::Enum:
-        return ElementInfo{4, 4, 0, nullptr};
+    {
+        // `enum E : unsigned char` is laid out as its base type.
+        const Definition* base = static_cast<const Enum&>(definition).BaseType();
+        return base == nullptr ? ElementInfo{4, 4, 0, nullptr} : TypeInfo(*base, asMember, depth);
+    }
     case DefinitionKind::FunctionPointer:
         return PointerInfo(PointerSize());
     case DefinitionKind::Variable:

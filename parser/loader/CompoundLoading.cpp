@@ -298,6 +298,10 @@ Definition* ElementLoader::AddEnum(const CppParser::DefinitionContainerBase& par
 {
     const CppParser::EnumParser& part = parser.GetEnum();
     auto* definition = Make<Enum>(scope.Owner(), enumName, PositionOf(part));
+    if (part.GetBaseType().IsMatch())
+    {
+        definition->SetBaseType(GetType(false, part.GetBaseType(), scope, false)->TypeDefinition());
+    }
     const std::u16string& namespaceName = NamespaceName(scope);
     std::int32_t counter = 0;
     for (const CppParser::EnumValueParser* value : part.GetEnumValues())
@@ -311,8 +315,12 @@ Definition* ElementLoader::AddEnum(const CppParser::DefinitionContainerBase& par
         }
         auto* enumValue = Make<EnumValue>(definition, valueName, text, counter, position);
         definition->AddValue(enumValue);
-        // Both `Red` and `Color::Red` serve later constant expressions.
-        mTypeBuilder.AddSymbolValue(TypeName(namespaceName, valueName), counter, *enumValue);
+        // Both `Red` and `Color::Red` serve later constant expressions; of `enum class Color`, only
+        // `Color::Red`.
+        if (!part.IsScoped())
+        {
+            mTypeBuilder.AddSymbolValue(TypeName(namespaceName, valueName), counter, *enumValue);
+        }
         mTypeBuilder.AddSymbolValue(TypeName(namespaceName, NamespaceNavigator::Combine(enumName, valueName)),
                                     counter, *enumValue);
         counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) + 1u);

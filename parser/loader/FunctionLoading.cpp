@@ -100,14 +100,6 @@ void ElementLoader::AddFunction(const CppParser::ParserElement& element, Scope& 
     {
         return;
     }
-    // `void __cdecl __declspec(noreturn) abort(void);` of mingw-w64's stdlib.h reaches the loader as
-    // a function named `__declspec` with a parameter of type `noreturn`: the function parser takes
-    // no declspec between the calling convention and the name. Such a misread is dropped rather
-    // than failing the parse on the unknown type.
-    if (parser.GetFunctionName() == u"__declspec")
-    {
-        return;
-    }
     if (element.IsTypedef())
     {
         // `typedef void F(int);`: F names the function type itself, not a pointer to it.

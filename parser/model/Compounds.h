@@ -167,9 +167,14 @@ public:
 
     void AddValue(EnumValue* value);
     const std::pmr::vector<const IEnumValue*>& Values() const { return mValues; }
+    // The type after ":" (`enum E : unsigned char`), which gives the enum its size and alignment;
+    // null for an enum without one, which has those of int.
+    const Definition* BaseType() const { return mBaseType; }
+    void SetBaseType(const Definition* baseType) { mBaseType = baseType; }
 
 private:
     std::pmr::vector<const IEnumValue*> mValues;
+    const Definition* mBaseType = nullptr;
 };
 
 } // namespace Vantrel::Parser

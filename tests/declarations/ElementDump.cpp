@@ -415,8 +415,13 @@ private:
     {
         Line("enum", enumParser);
         Value("name", enumParser.GetEnumName());
+        Flag("scoped", enumParser.IsScoped());
         const Nested nested(*this);
         Qualifiers(enumParser.GetNamespace());
+        if (enumParser.GetBaseType().IsMatch())
+        {
+            Type("base", enumParser.GetBaseType());
+        }
         ListWithElements("enumerators", enumParser.GetEnumValues(),
                          [this](const EnumValueParser& value)
                          {

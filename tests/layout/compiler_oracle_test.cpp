@@ -290,6 +290,25 @@ TEST_F(CompilerOracleTest, PointersFunctionPointersAndEnums)
     ExpectAgreement(Both);
 }
 
+TEST_F(CompilerOracleTest, EnumsWithABaseTypeAreLaidOutAsTheirBase)
+{
+    // wincrypt.h's `enum CertKeyType : DWORD` read as C++11, and bases of every other size.
+    const std::string header = "typedef unsigned long DWORD;\n"
+                               "enum CertKeyType : DWORD { KeyTypeOther = 0 };\n"
+                               "enum Small : unsigned char { S0 };\n"
+                               "enum Half : short { H0 };\n"
+                               "enum Wide : long long { W0 };\n"
+                               "enum class Scoped : char { X0 };\n"
+                               "enum Plain { P0 };\n"
+                               "struct Key { char c; CertKeyType k; };\n"
+                               "struct Narrow { char c; Small s; Half h[3]; };\n"
+                               "struct Big { char c; Wide w; Scoped x; };\n"
+                               "#pragma pack(push, 4)\n"
+                               "struct Packed { char c; Wide w; Plain p; };\n"
+                               "#pragma pack(pop)\n";
+    EXPECT_EQ(ExpectHeaderAgreement(header, CppOnly).size(), 4u);
+}
+
 TEST_F(CompilerOracleTest, BasesAndVtablePointers)
 {
     // A struct with bases, a virtual method when asked, and members.

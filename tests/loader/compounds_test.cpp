@@ -252,6 +252,45 @@ TEST(Enums, ValuesCountOnAndAreConstantsTwice)
               "Unable to evaluate value 'MISSING' : Unrecognised symbol : MISSING");
 }
 
+// Before the mend an enum with a base type or a scoped enum was "Unable to parse line".
+TEST(Enums, BaseTypesAndScopedEnums)
+{
+    const LoadedText loaded("typedef unsigned long DWORD; typedef enum CertKeyType : DWORD { KeyTypeOther = "
+                            "0, KeyTypeHardware = 6 } "
+                            "CertKeyType; struct S { char c; CertKeyType k; }; enum class G { P = 1, Q }; "
+                            "enum class H : short { P = 2 };"
+                            "enum O : int; int v[G::Q + H::P];");
+    ASSERT_EQ(loaded.error, "");
+    std::vector<std::string> values;
+    for (const IEnumValue* value : loaded.As<Enum>("::CertKeyType").Values())
+    {
+        values.push_back(Utf8(value->Name()) + "=" + std::to_string(value->IntValue()));
+    }
+    EXPECT_EQ(values, (std::vector<std::string>{"KeyTypeOther=0", "KeyTypeHardware=6"}));
+    // The base type is kept for the layout; an enum without one has none.
+    EXPECT_EQ(loaded.As<Enum>("::CertKeyType").BaseType(), &loaded.Type("::DWORD"));
+    EXPECT_EQ(loaded.As<Enum>("::H").BaseType()->Name(), u"short");
+    EXPECT_EQ(loaded.As<Enum>("::G").BaseType(), nullptr);
+    EXPECT_EQ(Describe(loaded.MemberVariable("::S", "k")), "k : ::CertKeyType");
+    std::vector<std::string> variables;
+    for (const Variable* variable : MembersOf<Variable>(loaded.root->InnerScope()))
+    {
+        if (variable->Kind() == DefinitionKind::Variable)
+        {
+            variables.push_back(Describe(*variable));
+        }
+    }
+    EXPECT_EQ(variables, (std::vector<std::string>{"v : ::int [4]"}));
+    EXPECT_TRUE(loaded.As<Enum>("::O").Values().empty());
+    // The enumerators of a scoped enum are named only through it, so two of them share P.
+    const auto symbol = [&](const std::u16string& name)
+    { return loaded.registry->FindSymbolValue(TypeName(u"", name)); };
+    EXPECT_EQ(symbol(u"G::P"), 1);
+    EXPECT_EQ(symbol(u"H::P"), 2);
+    EXPECT_EQ(symbol(u"P"), std::nullopt);
+    EXPECT_EQ(symbol(u"KeyTypeHardware"), 6);
+}
+
 TEST(AnonymousMembers, StructsAndUnionsWithoutNamesAreUnnamedMembers)
 {
     const LoadedText loaded(

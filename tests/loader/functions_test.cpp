@@ -34,6 +34,12 @@ TEST(Functions, ParametersAndReturnTypes)
         {"void f(struct Opaque* p);", "::f", "f(p : ::Opaque '*') -> parameter0 : ::void"},
         {"namespace N { struct T { int a; }; T f(T t); }", "::N::f", "f(t : ::N::T) -> parameter0 : ::N::T"},
         {"void f(int (*p)[3]);", "::f", "f(p : ::int '*' [3] ptr-to-array) -> parameter0 : ::void"},
+        // Before the mend the qualifiers of the return type went to the function: "Unknown type - ::T".
+        {"namespace N { struct T { int a; }; } N::T f(N::T t);", "::f",
+         "f(t : ::N::T) -> parameter0 : ::N::T"},
+        {"namespace N { struct T { int a; }; struct U { int b; }; } namespace M { struct T { int c; }; "
+         "N::T* __stdcall g(const N::U& u); }",
+         "::M::g", "g(u : ::N::U const '&') -> parameter0 : ::N::T '*'"},
     };
     for (const Case& c : cases)
     {
@@ -162,13 +168,20 @@ TEST(Functions, ConstructorsDestructorsAndConversionOperators)
     EXPECT_TRUE(members[4]->IsConst());
 }
 
-// The misread the function parser gives for mingw-w64's abort is dropped, not an unknown type.
-TEST(Functions, ADeclspecMisreadAsTheNameIsDropped)
+// mingw-w64's abort: before the mend the declspec after the calling convention was read as the
+// function's name, and the function was dropped.
+TEST(Functions, ADeclspecAfterTheCallingConventionIsTheFunctions)
 {
-    const LoadedText loaded("void __cdecl __declspec(noreturn) abort(void); void after(void);");
+    const LoadedText loaded("void __cdecl __declspec(noreturn) abort(void); void after(void);"
+                            "int __cdecl __declspec(deprecated) old(void);");
     ASSERT_EQ(loaded.error, "");
     EXPECT_EQ(loaded.registry->FindFunction(u"::__declspec"), nullptr);
     EXPECT_NE(loaded.registry->FindFunction(u"::after"), nullptr);
+    const Function& abort = loaded.FunctionNamed("::abort");
+    EXPECT_EQ(Describe(abort), "abort() -> parameter0 : ::void");
+    EXPECT_EQ(abort.CallingConvention(), CallingConvention::Cdecl);
+    // Deprecated wherever the declspec stands, as before the return type.
+    EXPECT_EQ(loaded.registry->FindFunction(u"::old"), nullptr);
 }
 
 TEST(FunctionPointers, TypedefsAreDelegateTypes)

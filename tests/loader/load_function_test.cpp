@@ -59,6 +59,21 @@ TEST_F(LoadFunctionTest, TheQualifierNamesTheParent)
     EXPECT_EQ(Describe(*g), "g(value : ::unsigned long) -> parameter0 : ::void");
 }
 
+// Before the mend the return type's qualifiers were taken for the function's: "N::N" named no
+// place, and S's return type was "::A".
+TEST_F(LoadFunctionTest, AQualifiedReturnTypeKeepsItsQualifiers)
+{
+    Function* make = Load(u"N::A N::Make(N::T t);");
+    ASSERT_NE(make, nullptr) << mError;
+    EXPECT_EQ(Utf8(make->ParentDefinition()->Name()), "N");
+    EXPECT_EQ(Describe(*make), "Make(t : ::N::T) -> parameter0 : ::N::A");
+
+    Function* get = Load(u"const N::A* __stdcall S::Get(void) const;");
+    ASSERT_NE(get, nullptr) << mError;
+    EXPECT_EQ(get->ParentDefinition(), &mLoaded.Type("::S"));
+    EXPECT_EQ(Describe(*get), "Get() -> parameter0 : ::N::A const '*'");
+}
+
 TEST_F(LoadFunctionTest, NothingIsAddedToTheParsedTreeOrItsRegistry)
 {
     const std::size_t members = mLoaded.As<Class>("::N::A").GetScope().Members().size();

@@ -6,8 +6,10 @@
 #include "parser/model/Compounds.h"
 #include "parser/model/Members.h"
 #include "parser/platform/Files.h"
+#include "vantrel/parser/DefinitionFileLineCollection.h"
 #include "vantrel/parser/FileParser.h"
 #include "vantrel/parser/MsvcSymbols.h"
+#include "vantrel/parser/ParserException.h"
 
 #include <filesystem>
 #include <fstream>
@@ -174,6 +176,52 @@ TEST_F(WindowsHeaders, HandleIsATypedefOfAPointerToVoid)
     const Definition* target = handle->VariableType()->TypeDefinition();
     ASSERT_EQ(target->Kind(), DefinitionKind::StandardType);
     EXPECT_EQ(static_cast<const StandardType*>(target)->Type(), StandardTypes::VoidType);
+}
+
+// `void __cdecl __declspec(noreturn) abort(void);` of stdlib.h: before the mend it was read as a
+// function named `__declspec` and dropped.
+TEST_F(WindowsHeaders, AbortOfStdlibIsLoadedUnderItsName)
+{
+    const Function* abort = LoadedTree->registry->FindFunction(u"::abort");
+    ASSERT_NE(abort, nullptr);
+    EXPECT_EQ(Describe(*abort), "abort() -> parameter0 : ::void");
+    EXPECT_EQ(abort->CallingConvention(), CallingConvention::Cdecl);
+    EXPECT_EQ(PlaceOf(abort->DefinitionStartPointer()).first, "stdlib.h");
+    EXPECT_EQ(LoadedTree->registry->FindFunction(u"::__declspec"), nullptr);
+}
+
+// Read as C++11, wincrypt.h gives `enum CertKeyType : DWORD`; before the mend that stopped the parse
+// with "Unable to parse line".
+TEST(WindowsHeadersAsCpp11, LoadWithTheEnumBaseTypeOfWincrypt)
+{
+    if (!std::filesystem::exists(std::filesystem::path(MingwInclude) / "windows.h"))
+    {
+        GTEST_SKIP() << "mingw-w64 headers are not installed";
+    }
+    FileParser parser;
+    parser.AddIncludePath(Platform::FromHostPath(std::string(VANTREL_SOURCE_DIR) + "/bench/stubs"));
+    for (const auto& [name, value] : MsvcPresetSymbols())
+    {
+        parser.AddSymbol(name, value);
+    }
+    parser.AddSymbol(u"__cplusplus", u"201103L");
+    DefinitionFileLineCollection locations;
+    std::shared_ptr<const IRootNamespace> root;
+    try
+    {
+        root = parser.Parse(locations, Platform::FromHostPath(std::string(MingwInclude) + "/windows.h"));
+    }
+    catch (const ParserException& failure)
+    {
+        FAIL() << Utf8(failure.Message()) << " at " << Utf8(failure.FilePath()) << "(" << failure.LineNumber()
+               << ")";
+    }
+    const auto certKeyType = std::dynamic_pointer_cast<const IEnum>(root->FindType(u"::CertKeyType"));
+    ASSERT_NE(certKeyType, nullptr);
+    EXPECT_EQ(certKeyType->Members().size(), 9u);
+    const std::string path = Utf8(locations.GetDefinitionFilePath(*certKeyType));
+    EXPECT_EQ(path.substr(path.find_last_of("\\/") + 1), "wincrypt.h");
+    EXPECT_EQ(locations.GetDefinitionLineNumber(*certKeyType), 3656);
 }
 
 } // namespace

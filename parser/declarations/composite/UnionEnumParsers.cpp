@@ -137,6 +137,11 @@ const EnumValueParserList& EnumParser::GetEnumValues() const
     return GetOrEmpty(mValues);
 }
 
+const VariableTypeParser& EnumParser::GetBaseType() const
+{
+    return GetOrEmpty(mBaseType);
+}
+
 bool EnumParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
@@ -145,8 +150,17 @@ bool EnumParser::OnParse(const char16_t*& cursor)
     {
         return false;
     }
+    mScoped = MatchKeyword(c, u"class") || MatchKeyword(c, u"struct");
     ParseChild(mNamespace, c);
     ParseChild(mName, c);
+    if (c[0] == u':' && c[1] != u':')
+    {
+        StepOver(c);
+        if (!ParseChild(mBaseType, c))
+        {
+            return false;
+        }
+    }
     if (*c == u';')
     {
         cursor = c + 1;

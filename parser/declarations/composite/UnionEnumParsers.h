@@ -1,7 +1,8 @@
 // Unions and enumerations. A union is read like a struct without base classes or access labels: an
 // optional template head, "union", an optional qualification and name, and a member body or nothing
-// (the forward form). An enum is "enum", an optional qualification and name, and ";" or a braced
-// list of enumerators whose initialiser text is kept as written for the loader to evaluate.
+// (the forward form). An enum is "enum" (or "enum class", "enum struct"), an optional qualification
+// and name, an optional base type after ":", and ";" or a braced list of enumerators whose
+// initialiser text is kept as written for the loader to evaluate.
 #pragma once
 
 #include "parser/declarations/composite/Scopes.h"
@@ -12,6 +13,7 @@ namespace CppParser
 {
 
 class VariableAssignmentParser;
+class VariableTypeParser;
 
 // 'union' { declspec } [ qualifiers ] [ name ] ( '{' { element } '}' [ ';' ] | [ ';' ] )
 // A union from its keyword on. Kept (KeptChildSlot): the alternatives of a declaration read a
@@ -103,8 +105,9 @@ protected:
     bool OnParse(const char16_t*& cursor) override;
 };
 
-// 'enum' [ qualifiers ] [ name ] ( ';' | enumerators [ ';' ] )
+// 'enum' [ 'class' | 'struct' ] [ qualifiers ] [ name ] [ ':' type ] ( ';' | enumerators [ ';' ] )
 // An enum used as a type without a body is not matched here; the type parser reads it.
+// `enum CertKeyType : DWORD { ... }` has a base type; `enum E : int;` is the opaque form.
 class EnumParser final : public PooledParser<EnumParser>
 {
 public:
@@ -118,6 +121,10 @@ public:
     const EnumValueParserList& GetEnumValues() const;
     // The qualification before the name; empty when none.
     const NamespaceResolutionParserList& GetNamespace() const { return GetOrEmpty(mNamespace); }
+    // The type after ":"; unmatched for an enum without a base type.
+    const VariableTypeParser& GetBaseType() const;
+    // True for "enum class" and "enum struct", whose enumerators are named only through the enum.
+    bool IsScoped() const { return mScoped; }
 
 protected:
     bool OnParse(const char16_t*& cursor) override;
@@ -126,6 +133,8 @@ private:
     ChildSlot<SymbolParser> mName;
     ChildSlot<EnumValueParserList> mValues;
     ChildSlot<NamespaceResolutionParserList> mNamespace;
+    ChildSlot<VariableTypeParser> mBaseType;
+    bool mScoped = false;
 };
 
 } // namespace CppParser

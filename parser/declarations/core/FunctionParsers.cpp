@@ -392,6 +392,22 @@ bool FunctionDeclarationParser::ParseConstructorLookAhead(const char16_t*& p)
     return false;
 }
 
+bool FunctionDeclarationParser::ParseQualifiedReturnType(const char16_t* qualifiersStart, const char16_t*& p)
+{
+    if (!IsChildMatch(mQualifiers))
+    {
+        return false;
+    }
+    const char16_t* t = qualifiersStart;
+    if (ParseIfStarts(mReturnType, t))
+    {
+        p = t;
+        return true;
+    }
+    mReturnType.ResetMatch();
+    return false;
+}
+
 bool FunctionDeclarationParser::ParseCallingConventions(const char16_t*& p)
 {
     bool matched = false;
@@ -424,9 +440,11 @@ bool FunctionDeclarationParser::OnParse(const char16_t*& cursor)
     if (!ParseChild(mConversionOperator, p))
     {
         ParseCallingConventions(p);
+        const char16_t* const qualifiersStart = p;
         ParseChild(mQualifiers, p);
         mReturnsFunctionPointer = false;
         const char16_t* nameStart = p;
+        bool qualifiedReturnType = false;
 
         if (*p == u'~')
         {
@@ -436,8 +454,9 @@ bool FunctionDeclarationParser::OnParse(const char16_t*& cursor)
         }
         else if (mNoConstructorForm || !ParseConstructorLookAhead(p))
         {
+            qualifiedReturnType = ParseQualifiedReturnType(qualifiersStart, p);
             // `struct S; int f();`: a return type that ended a declaration of its own is no return type.
-            if (ParseIfStarts(mReturnType, p))
+            if (qualifiedReturnType || ParseIfStarts(mReturnType, p))
             {
                 const char16_t* const end = TrimmedEnd(cursor, p);
                 if (end != cursor && end[-1] == u';')
@@ -480,7 +499,19 @@ bool FunctionDeclarationParser::OnParse(const char16_t*& cursor)
         }
         else
         {
+            // `void __cdecl __declspec(noreturn) abort(void);` of stdlib.h: declspecs may stand among
+            // the calling conventions before the name, and count as those before the return type.
+            // The declspec child is kept from the specifiers, so its FIRST set is tested here.
             ParseCallingConventions(p);
+            while (MayStart<DeclspecParser>(p) && ParseChild(mDeclspec, p))
+            {
+                ParseCallingConventions(p);
+            }
+            // The qualifiers read before the return type were its own; the name's follow here.
+            if (qualifiedReturnType)
+            {
+                ReleaseChild(mQualifiers);
+            }
             ParseChild(mQualifiers, p);
             if (!ParseChild(mOperatorName, p) && !ParseChild(mCallingConvention, p))
             {

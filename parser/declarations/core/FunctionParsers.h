@@ -197,12 +197,13 @@ protected:
 //     ( conversion-operator
 //     | { calling-convention } [ qualifiers ]
 //       ( '~' name | constructor-name | return-type [ '(' [ calling-convention ] [ '*' { '(' } ] ]
-//         { declspec | 'static' | inline } { calling-convention } [ qualifiers ]
+//         { declspec | 'static' | inline } { calling-convention | declspec } [ qualifiers ]
 //         [ operator-name | calling-convention | identifier ] [ template-arguments ] ) [ ')' ] )
 //     parameters [ 'const' ] [ '=' '0' ] [ ')'... parameters ] ... ( ';' | body )
-// A function declaration or definition. Whatever stands between the declarator and the ";" or the
-// body (exception specifications, attributes, constructor initialisers) is skipped; the ";" or body
-// must come within LookAheadLimit code units.
+// A function declaration or definition. Qualifiers before a return type are the return type's
+// (`N::T N::f();`), those before a constructor or destructor its own. Whatever stands between the
+// declarator and the ";" or the body (exception specifications, attributes, constructor
+// initialisers) is skipped; the ";" or body must come within LookAheadLimit code units.
 class FunctionDeclarationParser final : public PooledParser<FunctionDeclarationParser>
 {
 public:
@@ -248,7 +249,8 @@ public:
     bool IsTemplated() const;
     // True for the form `( * name ( params ) ) ( params )`.
     bool ReturnsFunctionPointer() const { return mReturnsFunctionPointer; }
-    // The last `__declspec(...)` among the specifiers; unmatched without one.
+    // The last `__declspec(...)` among the specifiers, after the return type included; unmatched
+    // without one.
     const DeclspecParser& GetDeclspec() const { return GetOrEmpty(mDeclspec); }
 
 protected:
@@ -260,6 +262,11 @@ private:
     // `name ( ... )` followed by ";", "{", ":", "=" or "throw", tried on a copy of `p`; on success
     // `p` stands after the name.
     bool ParseConstructorLookAhead(const char16_t*& p);
+    // `N::T N::f();`: the return type read from `qualifiersStart`, the qualifiers that the
+    // qualifiers child took, which end at `p`. True with `p` after the return type; false, with the
+    // return type fresh and `p` unchanged, when the child took no qualifiers or no type follows
+    // them (`::T f();`).
+    bool ParseQualifiedReturnType(const char16_t* qualifiersStart, const char16_t*& p);
     // Reads calling-convention keywords at `p`; true when at least one matched.
     bool ParseCallingConventions(const char16_t*& p);
     // Copies the calling-convention child's value when it holds a match.

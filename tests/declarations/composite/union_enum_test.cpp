@@ -39,6 +39,79 @@ TEST(Enum, NamesAndValueTexts)
     }
 }
 
+// The base type as "qualifiers::name", "unsigned " before it when unsigned; empty without one.
+std::string BaseType(const EnumParser& enumParser)
+{
+    const VariableTypeParser& base = enumParser.GetBaseType();
+    if (!base.IsMatch())
+    {
+        return "";
+    }
+    std::string qualifiers;
+    for (const NamespaceResolutionParser* qualifier : base.GetNamespace())
+    {
+        qualifiers += S(qualifier->GetName()) + "::";
+    }
+    const std::string name = qualifiers + S(base.GetVariableType());
+    return base.IsUnsigned() ? (name.empty() ? "unsigned" : "unsigned " + name) : name;
+}
+
+// Before the mend "enum Name : type" and "enum class" did not parse: mingw-w64's wincrypt.h read as
+// C++11 stopped with "Unable to parse line" at CertKeyType.
+TEST(Enum, BaseTypesAndScopedEnums)
+{
+    struct Case
+    {
+        const char* text;
+        std::string name;
+        std::string base;
+        bool scoped;
+        std::vector<std::string> values;
+        std::string rest;
+    };
+    const Case cases[] = {
+        {"enum CertKeyType : DWORD { KeyTypeOther = 0, KeyTypeVirtualSmartCard = 1 } CertKeyType;",
+         "CertKeyType",
+         "DWORD",
+         false,
+         {"KeyTypeOther", "KeyTypeVirtualSmartCard"},
+         "CertKeyType;"},
+        {"enum E:unsigned char{A};", "E", "unsigned char", false, {"A"}, ""},
+        {"enum : long { X };", "", "long", false, {"X"}, ""},
+        {"enum N::E : ns::Int { A, };", "E", "ns::Int", false, {"A"}, ""},
+        {"enum class Color { Red, Green };", "Color", "", true, {"Red", "Green"}, ""},
+        {"enum struct S : short { A = 1 };", "S", "short", true, {"A"}, ""},
+        // The opaque form.
+        {"enum E : int; int x;", "E", "int", false, {}, "int x;"},
+        {"enum class E : unsigned; int x;", "E", "unsigned", true, {}, "int x;"},
+        {"enum classic { A };", "classic", "", false, {"A"}, ""},
+    };
+    for (const Case& c : cases)
+    {
+        const SingleParse<EnumParser> parse(c.text);
+        ASSERT_TRUE(parse.matched) << c.text;
+        EXPECT_EQ(S(parse.parser.GetEnumName()), c.name) << c.text;
+        EXPECT_EQ(BaseType(parse.parser), c.base) << c.text;
+        EXPECT_EQ(parse.parser.IsScoped(), c.scoped) << c.text;
+        std::vector<std::string> values;
+        for (const EnumValueParser* value : parse.parser.GetEnumValues())
+        {
+            values.push_back(S(value->GetEnumValueName()));
+        }
+        EXPECT_EQ(values, c.values) << c.text;
+        EXPECT_EQ(parse.rest, c.rest) << c.text;
+    }
+    EXPECT_FALSE(SingleParse<EnumParser>("enum E : { A };").matched);
+    EXPECT_FALSE(SingleParse<EnumParser>("enum E : int x;").matched);
+
+    const ParsedText parsed("typedef enum CertKeyType : DWORD { KeyTypeOther = 0 } CertKeyType; int after;");
+    ASSERT_EQ(parsed.size(), 2u);
+    EXPECT_EQ(Kind(parsed[0]), "enum");
+    EXPECT_TRUE(parsed[0].IsTypedef());
+    EXPECT_EQ(Names(parsed[0]), (std::vector<std::string>{"CertKeyType"}));
+    EXPECT_EQ(Kind(parsed[1]), "variable");
+}
+
 TEST(Enum, WithoutBodyIsAType)
 {
     EXPECT_FALSE(SingleParse<EnumParser>("enum Color c;").matched);

@@ -20,8 +20,8 @@ namespace
 {
 
 // One parameter as a short text: "..." for the variadic one, "fp NAME(N)" for a function pointer
-// with N parameters, "struct NAME" for a compound type, else the type name, "const " before it when
-// const, the marks and dimensions, " NAME" and "=VALUE".
+// with N parameters, "struct NAME" for a compound type, else the type name with its qualifiers,
+// "const " before it when const, the marks and dimensions, " NAME" and "=VALUE".
 std::string Describe(const FunctionParameterParser& parameter)
 {
     if (parameter.IsVariadic())
@@ -44,7 +44,9 @@ std::string Describe(const FunctionParameterParser& parameter)
     }
     else
     {
-        text += S(parameter.GetParameterType().GetVariableType());
+        const std::string qualifiers = Qualifiers(parameter.GetParameterType().GetNamespace());
+        text +=
+            (qualifiers.empty() ? "" : qualifiers + "::") + S(parameter.GetParameterType().GetVariableType());
     }
     text += Marks(parameter.GetPointersAndReferences()) +
             Marks(parameter.GetArrayElementPointersAndReferences()) + Dimensions(parameter.GetArrays());
@@ -242,7 +244,50 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      {"int argc", "char*[] argv"},
                      "",
-                     CallingConventionNone}));
+                     CallingConventionNone},
+        // mingw-w64's stdlib.h: a declspec between the calling convention and the name.
+        FunctionCase{"void __cdecl __declspec(noreturn) abort(void);",
+                     "abort",
+                     "void",
+                     "",
+                     {"void"},
+                     "",
+                     CallingConventionCdecl},
+        FunctionCase{"void __declspec(noreturn) __cdecl _exit(int);",
+                     "_exit",
+                     "void",
+                     "",
+                     {"int"},
+                     "",
+                     CallingConventionCdecl},
+        FunctionCase{"int __stdcall __declspec(dllimport) __declspec(nothrow) N::f(int);",
+                     "f",
+                     "int",
+                     "N",
+                     {"int"},
+                     "",
+                     CallingConventionStdcall},
+        // Qualifiers before the return type are the return type's, those before the name the name's.
+        FunctionCase{"N::T N::f();", "f", "N::T", "N", {}, "", CallingConventionNone},
+        FunctionCase{"N::T f(N::T t);", "f", "N::T", "", {"N::T t"}, "", CallingConventionNone},
+        FunctionCase{"A::B::T* __stdcall A::B::C::Get(int) const;",
+                     "Get",
+                     "A::B::T*",
+                     "A::B::C",
+                     {"int"},
+                     "C",
+                     CallingConventionStdcall},
+        FunctionCase{
+            "const N::T& N::C::Get() const;", "Get", "const N::T&", "N::C", {}, "C", CallingConventionNone},
+        FunctionCase{"N::T N::operator+(N::T, N::T);",
+                     "operator+",
+                     "N::T",
+                     "N",
+                     {"N::T", "N::T"},
+                     "",
+                     CallingConventionNone},
+        FunctionCase{"N::C::C(int);", "C", "", "N::C", {"int"}, "K", CallingConventionNone},
+        FunctionCase{"N::C::~C();", "C", "", "N::C", {}, "KD", CallingConventionNone}));
 
 TEST(FunctionDeclarationParser, DeprecatedDeclspecIsKept)
 {
@@ -250,6 +295,16 @@ TEST(FunctionDeclarationParser, DeprecatedDeclspecIsKept)
     ASSERT_TRUE(parse.matched);
     EXPECT_EQ(S(parse.parser.GetDeclspec().GetValue()), "deprecated");
     EXPECT_EQ(S(parse.parser.GetFunctionName()), "f");
+}
+
+// A declspec after the calling convention is the function's as one before the return type is, so
+// that the element drops a deprecated function wherever the declspec stands.
+TEST(FunctionDeclarationParser, ADeclspecBeforeTheNameIsTheFunctions)
+{
+    SingleParse<FunctionDeclarationParser> parse("int __cdecl __declspec(deprecated) old(void);");
+    ASSERT_TRUE(parse.matched);
+    EXPECT_EQ(S(parse.parser.GetDeclspec().GetValue()), "deprecated");
+    EXPECT_EQ(S(parse.parser.GetFunctionName()), "old");
 }
 
 TEST(FunctionDeclarationParser, NoConstructorFormNeedsAReturnType)

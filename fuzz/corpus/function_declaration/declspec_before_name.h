@@ -1,0 +1,1 @@
+void __cdecl __declspec(noreturn) __declspec(nothrow) abort(void);
