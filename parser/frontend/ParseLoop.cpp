@@ -231,7 +231,7 @@ class RunBoard
 public:
     RunBoard(const char16_t* begin, const char16_t* end, const ParseThreads& threads, std::size_t workers)
         : mSplitter(begin, end), mEnd(end), mRunLength(std::max<std::size_t>(threads.runLength, 1)),
-          mAhead(2 * workers + 2), mReleases(workers), mFirstBegin(begin)
+          mAhead(2 * workers + 2), mWorkerSignals(workers), mReleases(workers), mFirstBegin(begin)
     {
     }
 
@@ -260,10 +260,17 @@ private:
     void Parse(TextRun& run, std::size_t index);
     // The runs that `worker` may release now, taken out of its list. Under the lock.
     std::vector<TextRun*> TakeReleases(std::size_t worker);
+    // Wakes up to `count` idle workers, to take runs. Under the lock.
+    void WakeIdle(std::size_t count);
+    // Hands `run` back to its worker, to be released, and wakes it. Under the lock.
+    void Release(TextRun& run);
 
     std::mutex mMutex;
     std::condition_variable mParsedSignal;
-    std::condition_variable mWorkSignal;
+    // One per worker: a wake-up wakes only the worker that has something to do, not all of them.
+    std::deque<std::condition_variable> mWorkerSignals;
+    // The workers waiting for work, most recent last.
+    std::vector<std::size_t> mIdle;
     TopLevelSplitter mSplitter;
     const char16_t* const mEnd;
     const std::size_t mRunLength;
@@ -322,10 +329,14 @@ void RunBoard::Parse(TextRun& run, std::size_t index)
         run.elements = CppParser::MakeChild<CppParser::ParserElementList>();
         while (*position != 0)
         {
-            // At or past the end of the run, a run start ends the parse: the calling thread goes on
-            // from that run. Past the end, a declaration read on over the split point.
-            if (position >= run.end &&
-                (position == run.end ? (run.next = index + 1, true) : IsRunStart(position, index, run.next)))
+            // A run start ends the parse: the calling thread goes on from that run. Past the end of
+            // the run, a declaration was read on over the split point.
+            if (position == run.end)
+            {
+                run.next = index + 1;
+                break;
+            }
+            if (position > run.end && IsRunStart(position, index, run.next))
             {
                 break;
             }
@@ -387,7 +398,10 @@ void RunBoard::Work(std::size_t worker)
         TextRun* run = mNextToTake <= mWanted + mAhead ? RunAt(mNextToTake) : nullptr;
         if (run == nullptr)
         {
-            mWorkSignal.wait(lock);
+            mIdle.push_back(worker);
+            mWorkerSignals[worker].wait(lock);
+            // Woken spuriously, the worker is still on the list.
+            std::erase(mIdle, worker);
             continue;
         }
         const std::size_t index = mNextToTake++;
@@ -405,7 +419,10 @@ void RunBoard::Work(std::size_t worker)
         {
             mReleases[worker].push_back(run);
         }
-        mParsedSignal.notify_all();
+        else if (index == mWanted)
+        {
+            mParsedSignal.notify_one();
+        }
     }
     // Everything this worker made goes back to its pools before its guard ends.
     std::vector<TextRun*> held;
@@ -440,14 +457,15 @@ TextRun* RunBoard::NextParsed(const TextRun* run)
             TextRun& dropped = mRuns[skipped];
             dropped.dropped.store(true, std::memory_order_relaxed);
             ++mParsedAgain;
-            if (dropped.state == TextRun::State::Parsed && dropped.elements)
+            if (dropped.state == TextRun::State::Parsed)
             {
-                mReleases[dropped.worker].push_back(&dropped);
+                Release(dropped);
             }
         }
     }
+    // The runs a worker may take now reach that much further.
+    WakeIdle(run == nullptr ? mAhead + 1 : index - mWanted);
     mWanted = index;
-    mWorkSignal.notify_all();
     TextRun* wanted = RunAt(index);
     if (wanted == nullptr)
     {
@@ -461,10 +479,25 @@ void RunBoard::Done(TextRun& run)
 {
     const std::lock_guard lock(mMutex);
     run.dropped.store(true, std::memory_order_relaxed);
+    Release(run);
+}
+
+void RunBoard::Release(TextRun& run)
+{
     if (run.elements)
     {
         mReleases[run.worker].push_back(&run);
-        mWorkSignal.notify_all();
+        std::erase(mIdle, run.worker);
+        mWorkerSignals[run.worker].notify_one();
+    }
+}
+
+void RunBoard::WakeIdle(std::size_t count)
+{
+    for (; count != 0 && !mIdle.empty(); --count)
+    {
+        mWorkerSignals[mIdle.back()].notify_one();
+        mIdle.pop_back();
     }
 }
 
@@ -477,7 +510,10 @@ void RunBoard::Stop()
     {
         run.dropped.store(true, std::memory_order_relaxed);
     }
-    mWorkSignal.notify_all();
+    for (std::condition_variable& signal : mWorkerSignals)
+    {
+        signal.notify_one();
+    }
 }
 
 std::size_t RunBoard::RunCount()

@@ -81,8 +81,10 @@ private:
 // How a parse is spread over threads.
 struct ParseThreads
 {
-    // Code units of text a thread takes at a time: a few hundred declarations of the Windows headers.
-    static constexpr std::size_t DefaultRunLength = 16 * 1024;
+    // Code units of text a thread takes at a time: about a hundred declarations of the Windows
+    // headers. The elements of a run take about 150 bytes per code unit, and every worker holds a
+    // few runs: longer runs cost memory, shorter ones more hand-overs between the threads.
+    static constexpr std::size_t DefaultRunLength = 4 * 1024;
 
     // Threads that work on the parse, the calling thread (which hands the elements on) included;
     // 1 parses on the calling thread alone.
