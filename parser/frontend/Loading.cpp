@@ -78,22 +78,9 @@ ParseAndLoad::ParseAndLoad(LoadedTree& tree, const std::u16string& text,
     };
     try
     {
-        if (jobs <= 1)
-        {
-            CppParser::ParserElementList elements;
-            ParseLoadedFile(mText, lines, elements, progress,
-                            [&load](CppParser::ParserElementList& parsed)
-                            {
-                                load(parsed);
-                                parsed.ResetMatch();
-                            });
-        }
-        else
-        {
-            ParseThreads threads;
-            threads.jobs = jobs;
-            ParseLoadedFileOnThreads(text, lines, progress, load, threads);
-        }
+        ParseThreads threads;
+        threads.jobs = jobs;
+        ParseLoadedFileOnThreads(text, lines, progress, load, threads);
     }
     catch (const ParseLoadedFileException& error)
     {

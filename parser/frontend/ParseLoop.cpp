@@ -528,7 +528,8 @@ std::size_t RunBoard::RunsParsedAgain()
     return mParsedAgain;
 }
 
-// The worker threads of one parse, stopped and joined when it goes, on every way out.
+// The worker threads of one parse, as many as can be had, stopped and joined when it goes, on every
+// way out.
 class WorkerTeam
 {
 public:
@@ -550,10 +551,6 @@ public:
             catch (const std::system_error&)
             {
                 // No more threads to be had: the ones started do the work.
-                if (mThreads.empty())
-                {
-                    throw;
-                }
                 break;
             }
         }
@@ -594,7 +591,8 @@ void ParseLoadedFileOnThreads(std::u16string_view fileData,
     // A text of one run gains nothing from a thread: it parses here, round by round.
     const std::size_t runs = static_cast<std::size_t>(end - first) / runLength + 1;
     const std::size_t workers = std::min<std::size_t>(threads.jobs > 1 ? threads.jobs - 1 : 0, runs);
-    if (workers == 0 || runs < 2)
+    // The parse on the calling thread alone, round by round.
+    const auto parseHere = [&]
     {
         CppParser::ParserElementList elements;
         ParseLoadedFile(start, fileLineMapper, elements, progress,
@@ -603,15 +601,25 @@ void ParseLoadedFileOnThreads(std::u16string_view fileData,
                             afterRun(parsed);
                             parsed.ResetMatch();
                         });
+    };
+    if (workers == 0 || runs < 2)
+    {
+        parseHere();
         return;
     }
 
-    progress.OnProgress(u"Parsing headers...");
     const General::PerformanceTimer timer;
     double observerSeconds = 0;
     RunBoard board(first, end, threads, workers);
     {
         const WorkerTeam team(board, workers);
+        if (team.Size() == 0)
+        {
+            // Not one thread to be had.
+            parseHere();
+            return;
+        }
+        progress.OnProgress(u"Parsing headers...");
         // Recorded on every way out, a failure's included.
         const auto record = [&]
         {

@@ -112,7 +112,9 @@ using ParsedRunObserver = std::function<void(const CppParser::ParserElementList&
 // threads, and hands the elements of each run of declarations to `afterRun` in text order. Reports,
 // errors and timings are those of ParseLoadedFile: the first failure in text order is raised, after
 // `afterRun` has seen every declaration before it. An error that is not the parser's own (no
-// memory, no thread) is raised as it is. `statistics`, when given, receives what the parse did.
+// memory) is raised as it is. With one job, a text too short for two runs, or no thread to be had,
+// the text is parsed by ParseLoadedFile on the calling thread, each round handed to `afterRun` and
+// then released. `statistics`, when given, receives what the parse over threads did.
 void ParseLoadedFileOnThreads(std::u16string_view fileData,
                               const CppPreprocessor2::FileLineCollection& fileLineMapper,
                               const ProgressInterface& progress, const ParsedRunObserver& afterRun,
