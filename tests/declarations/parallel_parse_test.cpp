@@ -10,11 +10,8 @@
 #include "parser/platform/Text.h"
 #include "support/TemporaryDirectory.h"
 #include "tests/declarations/ElementDump.h"
-#include "vantrel/parser/FileParser.h"
-#include "vantrel/parser/MsvcSymbols.h"
-#include "vantrel/parser/Text.h"
+#include "tests/declarations/MingwHeaders.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -171,20 +168,11 @@ INSTANTIATE_TEST_SUITE_P(Crafted, ParallelParseOfCraftedText, ::testing::ValuesI
 // The real header set in C, over 8 threads with the usual runs and with short ones.
 TEST(ParallelParse, OfWindowsHeadersEqualsTheParseOnOneThread)
 {
-    const std::filesystem::path windows = "/usr/share/mingw-w64/include/windows.h";
-    if (!std::filesystem::exists(windows))
+    if (!std::filesystem::exists(MingwInclude / "windows.h"))
     {
         GTEST_SKIP() << "mingw-w64 headers are not installed";
     }
-    Vantrel::Parser::FileParser parser;
-    parser.AddIncludePath(Vantrel::Parser::FromUtf8(std::string(VANTREL_SOURCE_DIR) + "\\bench\\stubs"));
-    for (const auto& [name, value] : Vantrel::Parser::MsvcPresetSymbols())
-    {
-        parser.AddSymbol(name, value);
-    }
-    std::u16string path = Vantrel::Parser::FromUtf8(windows.string());
-    std::replace(path.begin(), path.end(), u'/', u'\\');
-    const std::u16string text = parser.Preprocess({path}).Text();
+    const std::u16string text = PreprocessMingwHeader("windows.h").Text();
     const CppPreprocessor2::FileLineCollection noLines;
     const ParseOutcome alone = ParseOnOneThread(text, noLines);
     ASSERT_EQ(alone.error, "");

@@ -6,11 +6,8 @@
 #include "parser/declarations/core/LexicalParsers.h"
 #include "parser/declarations/core/Pools.h"
 #include "tests/declarations/ElementDump.h"
-#include "vantrel/parser/FileParser.h"
-#include "vantrel/parser/MsvcSymbols.h"
-#include "vantrel/parser/Text.h"
+#include "tests/declarations/MingwHeaders.h"
 
-#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -88,20 +85,11 @@ TEST(PerThreadState, DepthCountersCountTheirOwnThread)
 // The real header set, preprocessed in C and parsed by two threads at once, each in its own pools.
 TEST(PerThreadState, TwoParsesAtOnceGiveTheTreeOfOne)
 {
-    const std::filesystem::path windows = "/usr/share/mingw-w64/include/windows.h";
-    if (!std::filesystem::exists(windows))
+    if (!std::filesystem::exists(MingwInclude / "windows.h"))
     {
         GTEST_SKIP() << "mingw-w64 headers are not installed";
     }
-    Vantrel::Parser::FileParser parser;
-    parser.AddIncludePath(Vantrel::Parser::FromUtf8(std::string(VANTREL_SOURCE_DIR) + "\\bench\\stubs"));
-    for (const auto& [name, value] : Vantrel::Parser::MsvcPresetSymbols())
-    {
-        parser.AddSymbol(name, value);
-    }
-    std::u16string path = Vantrel::Parser::FromUtf8(windows.string());
-    std::replace(path.begin(), path.end(), u'/', u'\\');
-    const std::u16string text = parser.Preprocess({path}).Text();
+    const std::u16string text = PreprocessMingwHeader("windows.h").Text();
     const std::string alone = DumpParsedText(text.c_str());
     ASSERT_EQ(alone.find("\nerror"), std::string::npos);
     const auto dumps = OnTwoThreads([&](int) { return DumpParsedText(text.c_str()); });
