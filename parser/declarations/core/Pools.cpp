@@ -52,6 +52,21 @@ struct ThreadChunks
 };
 
 constinit thread_local ThreadChunks Chunks;
+// Chunks reached through a pointer of the fast thread-local model: ThreadChunks itself is too large
+// for the reserve that model takes its room from.
+VANTREL_PARSER_FAST_TLS constinit thread_local ThreadChunks* ChunksOfThread = nullptr;
+
+// The calling thread's chunks.
+ThreadChunks& ThisThreadChunks()
+{
+    ThreadChunks* chunks = ChunksOfThread;
+    if (chunks == nullptr) [[unlikely]]
+    {
+        chunks = &Chunks;
+        ChunksOfThread = chunks;
+    }
+    return *chunks;
+}
 
 std::size_t RoundToGranule(std::size_t bytes)
 {
@@ -92,7 +107,7 @@ void ReleaseBlocks(ChunkArena& arena)
 
 void* ChunkAllocator::Allocate(std::size_t bytes)
 {
-    ThreadChunks& chunks = Chunks;
+    ThreadChunks& chunks = ThisThreadChunks();
     ChunkArena& arena = chunks.arena;
     const std::size_t rounded = RoundToGranule(bytes);
     void* chunk;
@@ -127,7 +142,7 @@ void* ChunkAllocator::Allocate(std::size_t bytes)
 
 void ChunkAllocator::Free(void* chunk, std::size_t bytes)
 {
-    ThreadChunks& chunks = Chunks;
+    ThreadChunks& chunks = ThisThreadChunks();
     // Pool chunks may still hold poisoned slots; hand the allocator clean memory.
     UnpoisonMemory(chunk, bytes);
     const std::size_t rounded = RoundToGranule(bytes);
@@ -151,7 +166,7 @@ void ChunkAllocator::Free(void* chunk, std::size_t bytes)
 
 std::size_t ChunkAllocator::LiveCount()
 {
-    return Chunks.liveChunks;
+    return ThisThreadChunks().liveChunks;
 }
 
 bool ChunkAllocator::IsCarved(std::size_t bytes)
@@ -161,7 +176,7 @@ bool ChunkAllocator::IsCarved(std::size_t bytes)
 
 void ChunkAllocator::FreeInBulk(std::size_t count)
 {
-    ThreadChunks& chunks = Chunks;
+    ThreadChunks& chunks = ThisThreadChunks();
     chunks.liveChunks -= count;
     if (count != 0 && chunks.liveChunks == 0 && chunks.activeGuards == 0)
     {
@@ -210,12 +225,12 @@ std::size_t ParserPoolRegistry::Count()
 
 ParserInitialise::ParserInitialise()
 {
-    ++Chunks.activeGuards;
+    ++ThisThreadChunks().activeGuards;
 }
 
 ParserInitialise::~ParserInitialise()
 {
-    ThreadChunks& chunks = Chunks;
+    ThreadChunks& chunks = ThisThreadChunks();
     if (--chunks.activeGuards == 0)
     {
         ParserPoolRegistry::ReleaseAll();
@@ -228,7 +243,7 @@ ParserInitialise::~ParserInitialise()
 
 unsigned ParserInitialise::ActiveCount()
 {
-    return Chunks.activeGuards;
+    return ThisThreadChunks().activeGuards;
 }
 
 } // namespace CppParser
