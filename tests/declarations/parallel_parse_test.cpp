@@ -165,6 +165,24 @@ TEST_P(ParallelParseOfCraftedText, EqualsTheParseOnOneThread)
 INSTANTIATE_TEST_SUITE_P(Crafted, ParallelParseOfCraftedText, ::testing::ValuesIn(CraftedTexts),
                          [](const ::testing::TestParamInfo<CraftedText>& info) { return info.param.name; });
 
+// The parse ends at a NUL, as the parse on one thread does, though the text goes on past it.
+TEST(ParallelParse, EndsAtANulInTheText)
+{
+    const std::u16string text(u"int a; int b;\0int c; int d;\0", 28);
+    const CppPreprocessor2::FileLineCollection noLines;
+    const ParseOutcome alone = ParseOnOneThread(text, noLines);
+    ASSERT_NE(alone.dump.find("\"int b;\""), std::string::npos) << alone.dump;
+    ASSERT_EQ(alone.dump.find("\"int c;\""), std::string::npos) << alone.dump;
+    for (const unsigned jobs : {2u, 8u})
+    {
+        ParseThreadsStatistics statistics;
+        const ParseOutcome threaded = ParseOnThreads(text, noLines, jobs, 1, statistics);
+        EXPECT_EQ(threaded.dump, alone.dump);
+        EXPECT_EQ(threaded.error, alone.error);
+        EXPECT_GT(statistics.workers, 0u);
+    }
+}
+
 // The real header set in C, over 8 threads with the usual runs and with short ones.
 TEST(ParallelParse, OfWindowsHeadersEqualsTheParseOnOneThread)
 {
