@@ -590,7 +590,8 @@ void ParseLoadedFileOnThreads(std::u16string_view fileData,
     const std::size_t runLength = std::max<std::size_t>(threads.runLength, 1);
     // A text of one run gains nothing from a thread: it parses here, round by round.
     const std::size_t runs = static_cast<std::size_t>(end - first) / runLength + 1;
-    const std::size_t workers = std::min<std::size_t>(threads.jobs > 1 ? threads.jobs - 1 : 0, runs);
+    const std::size_t workers =
+        std::min<std::size_t>({threads.jobs > 1 ? threads.jobs - 1 : 0, ParseThreads::MaxWorkers, runs});
     // The parse on the calling thread alone, round by round.
     const auto parseHere = [&]
     {

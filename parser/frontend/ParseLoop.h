@@ -85,6 +85,11 @@ struct ParseThreads
     // headers. The elements of a run take about 150 bytes per code unit, and every worker holds a
     // few runs: longer runs cost memory, shorter ones more hand-overs between the threads.
     static constexpr std::size_t DefaultRunLength = 4 * 1024;
+    // Worker threads a parse starts at most, whatever the jobs. The loader on the calling thread
+    // takes about twice as long over a run as a worker takes to parse it, so more workers leave it
+    // no faster and only hold more elements (and per-thread pools) in memory: on windows.h, 14
+    // workers peak about 20 MB higher than 3 at the same speed.
+    static constexpr unsigned MaxWorkers = 3;
 
     // Threads that work on the parse, the calling thread (which hands the elements on) included;
     // 1 parses on the calling thread alone.
