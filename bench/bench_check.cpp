@@ -3,8 +3,9 @@
 // would run it, and the library's CheckHeaders in process. Ours reads the headers with the symbols
 // of a 32-bit MSVC build (--msvc). Clang runs twice: on the same MSVC branches (where it rejects a
 // handful of mingw-w64's declarations but still analyses the whole unit, so its exit status 1 is
-// accepted), and on the GNU branches that it accepts without an error. At the end the medians,
-// the ratios and the peak resident memory of each child are printed.
+// accepted), and on the GNU branches that it accepts without an error. Ours runs on one thread
+// (--jobs 1) and with the default jobs (a thread per processor core). At the end the medians, the
+// ratios and the peak resident memory of each child are printed.
 //
 // Then the declaration parser alone on generated texts that once cost it far more than their length:
 // nested templated types (exponential in the depth), declarations without ";" (quadratic in their
@@ -21,7 +22,13 @@ namespace
 
 using namespace BenchSupport;
 
-void VantrelCheck(benchmark::State& state)
+void VantrelCheckOneJob(benchmark::State& state)
+{
+    TimeChild(state, "vantrel check --jobs 1",
+              {VANTREL_EXE, "check", "--jobs", "1", "--msvc", "-I", Stubs, Windows});
+}
+
+void VantrelCheckDefaultJobs(benchmark::State& state)
 {
     TimeChild(state, "vantrel check", {VANTREL_EXE, "check", "--msvc", "-I", Stubs, Windows});
 }
@@ -127,7 +134,8 @@ void ParseUnterminatedDeclarations(benchmark::State& state)
 int main(int argc, char** argv)
 {
     const std::pair<const char*, void (*)(benchmark::State&)> children[] = {
-        {"BM_VantrelCheck/windows.h", VantrelCheck},
+        {"BM_VantrelCheckOneJob/windows.h", VantrelCheckOneJob},
+        {"BM_VantrelCheckDefaultJobs/windows.h", VantrelCheckDefaultJobs},
         {"BM_ClangSyntaxOnlyMsvcBranches/windows.h", ClangSyntaxOnlyMsvcBranches},
         {"BM_ClangSyntaxOnlyGnuBranches/windows.h", ClangSyntaxOnlyGnuBranches},
     };
@@ -150,10 +158,14 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const Medians ours = Summary("vantrel check");
-    if (ours.seconds > 0)
+    for (const char* ourLabel : {"vantrel check --jobs 1", "vantrel check"})
     {
-        std::cout << "windows.h: vantrel check median " << ours.seconds * 1e3 << " ms (cpu "
+        const Medians ours = Summary(ourLabel);
+        if (ours.seconds <= 0)
+        {
+            continue;
+        }
+        std::cout << "windows.h: " << ourLabel << " median " << ours.seconds * 1e3 << " ms (cpu "
                   << ours.cpuSeconds * 1e3 << " ms), peak " << ours.peakMiB << " MiB\n";
         for (const char* label : {"clang msvc branches", "clang gnu branches"})
         {

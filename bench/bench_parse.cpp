@@ -2,8 +2,9 @@
 // input, mingw-w64's `windows.h`, each run as a child process as a user runs it (output to
 // /dev/null); and the library's Parse in process, with the share of each stage as its progress
 // reports give them. Clang runs on the MSVC branches (accepting its exit status 1, as
-// bench_check explains) and on the GNU branches. At the end the medians, the ratios, the loader's
-// share and the peak resident memory are printed.
+// bench_check explains) and on the GNU branches; ours on one thread (--jobs 1) and with the default
+// jobs. At the end the medians, the ratios, the loader's share and the peak resident memory are
+// printed.
 #include "BenchSupport.h"
 #include "vantrel/parser/DefinitionFileLineCollection.h"
 #include "vantrel/parser/FileParserProgress.h"
@@ -14,6 +15,12 @@ namespace
 {
 
 using namespace BenchSupport;
+
+void VantrelParseJsonOneJob(benchmark::State& state)
+{
+    TimeChild(state, "vantrel parse --json --jobs 1",
+              {VANTREL_EXE, "parse", "--json", "--jobs", "1", "--msvc", "-I", Stubs, Windows});
+}
 
 void VantrelParseJson(benchmark::State& state)
 {
@@ -90,6 +97,7 @@ void LibraryParse(benchmark::State& state)
 int main(int argc, char** argv)
 {
     const std::pair<const char*, void (*)(benchmark::State&)> children[] = {
+        {"VantrelParseJsonOneJob/windows.h", VantrelParseJsonOneJob},
         {"VantrelParseJson/windows.h", VantrelParseJson},
         {"ClangSyntaxOnlyMsvcBranches/windows.h", ClangSyntaxOnlyMsvcBranches},
         {"ClangSyntaxOnlyGnuBranches/windows.h", ClangSyntaxOnlyGnuBranches},
@@ -114,10 +122,14 @@ int main(int argc, char** argv)
                   << Median(ParseShares) * 100 << "%, loading " << Median(LoadShares) * 100
                   << "% of the parse\n";
     }
-    const Medians ours = Summary("vantrel parse --json");
-    if (ours.seconds > 0)
+    for (const char* ourLabel : {"vantrel parse --json --jobs 1", "vantrel parse --json"})
     {
-        std::cout << "windows.h: vantrel parse --json median " << ours.seconds * 1e3 << " ms (cpu "
+        const Medians ours = Summary(ourLabel);
+        if (ours.seconds <= 0)
+        {
+            continue;
+        }
+        std::cout << "windows.h: " << ourLabel << " median " << ours.seconds * 1e3 << " ms (cpu "
                   << ours.cpuSeconds * 1e3 << " ms), peak " << ours.peakMiB << " MiB\n";
         for (const char* label : {"clang msvc branches", "clang gnu branches"})
         {

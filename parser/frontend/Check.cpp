@@ -81,7 +81,7 @@ CheckSummary CheckHeaders(const FileParser& settings, const std::vector<std::u16
 
     LoadedTree tree(settings.Target());
     std::size_t declarations = 0;
-    ParseAndLoad parse(tree, text.c_str(), lines, ProgressInterface(progress),
+    ParseAndLoad parse(tree, text, lines, ProgressInterface(progress), settings.Jobs(),
                        [&declarations](const CppParser::ParserElementList& parsed)
                        { declarations += CountDeclarations(parsed); });
     parse.FinishLoading();

@@ -14,7 +14,9 @@
 #include "parser/text/Paths.h"
 #include "vantrel/parser/Errors.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <thread>
 
 namespace Vantrel::Parser
 {
@@ -54,6 +56,16 @@ void FileParser::ClearSymbols()
 void FileParser::SetOutputPreprocessorFile(std::u16string path)
 {
     mOutputPreprocessorFile = std::move(path);
+}
+
+unsigned FileParser::Jobs() const
+{
+    return mJobs != 0 ? mJobs : std::max(1u, std::thread::hardware_concurrency());
+}
+
+void FileParser::SetJobs(unsigned jobs)
+{
+    mJobs = std::min(jobs, MaxJobs);
 }
 
 void FileParser::CheckHeaderPath(const std::u16string& filePath)
@@ -133,7 +145,7 @@ FileParser::PreprocessAndParseLoadedFile(DefinitionFileLineCollection& fileLineC
     locations.fileStartPointer = reinterpret_cast<std::uintptr_t>(text.c_str());
 
     LoadedTree tree(mTarget);
-    ParseAndLoad parse(tree, text.c_str(), locations.fileLineMapper, ProgressInterface(mProgress));
+    ParseAndLoad parse(tree, text, locations.fileLineMapper, ProgressInterface(mProgress), Jobs());
     // The parse stage succeeded: the new registry replaces the last one, even should loading fail.
     mTypeBuilder = tree.RegistryHandle();
     parse.FinishLoading();
@@ -147,7 +159,7 @@ std::shared_ptr<const IRootNamespace> FileParser::ParseLoadedFile(const std::u16
     const std::u16string text = loadedFile;
     const CppPreprocessor2::FileLineCollection noLines;
     LoadedTree tree(mTarget);
-    ParseAndLoad parse(tree, text.c_str(), noLines, ProgressInterface());
+    ParseAndLoad parse(tree, text, noLines, ProgressInterface(), Jobs());
     mTypeBuilder = tree.RegistryHandle();
     parse.FinishLoading();
     return tree.RootHandle();

@@ -41,17 +41,17 @@ void RaiseAtPosition(const std::u16string& message, std::uintptr_t position, con
                           lines.GetContainingFileForIndex(index));
 }
 
-ParseAndLoad::ParseAndLoad(LoadedTree& tree, const char16_t* text,
+ParseAndLoad::ParseAndLoad(LoadedTree& tree, const std::u16string& text,
                            const CppPreprocessor2::FileLineCollection& lines,
-                           const ProgressInterface& progress, const ParsedRoundObserver& observer)
-    : mTree(tree), mText(text), mLines(lines), mProgress(progress)
+                           const ProgressInterface& progress, unsigned jobs,
+                           const ParsedRoundObserver& observer)
+    : mTree(tree), mText(text.c_str()), mLines(lines), mProgress(progress)
 {
     ElementLoader loader(tree.Registry());
     Scope& scope = tree.Root().InnerScope();
     // The top-level list's using level, as a load of the whole list holds it.
     const TypeBuilder::UsingLevel level(tree.Registry());
-    CppParser::ParserElementList elements;
-    const auto loadRound = [&](CppParser::ParserElementList& parsed)
+    const auto load = [&](const CppParser::ParserElementList& parsed)
     {
         if (observer)
         {
@@ -75,11 +75,12 @@ ParseAndLoad::ParseAndLoad(LoadedTree& tree, const char16_t* text,
             }
             mLoadSeconds += timer.GetSeconds();
         }
-        parsed.ResetMatch();
     };
     try
     {
-        ParseLoadedFile(text, lines, elements, progress, loadRound);
+        ParseThreads threads;
+        threads.jobs = jobs;
+        ParseLoadedFileOnThreads(text, lines, progress, load, threads);
     }
     catch (const ParseLoadedFileException& error)
     {

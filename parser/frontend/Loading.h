@@ -17,6 +17,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace Vantrel::Parser
 {
@@ -45,15 +46,17 @@ private:
 // Called with the declarations of each round before they are loaded (the check counts them).
 using ParsedRoundObserver = std::function<void(const CppParser::ParserElementList&)>;
 
-// Parses the zero-terminated `text` (its line map `lines`) and loads every declaration into `tree`.
-// Raises ParserException with header and line for a parse error (the registry is then not the
-// caller's concern: `tree` is dropped). Returns when the parse stage has succeeded; the loading
-// stage's report and its error, if loading failed, come from FinishLoading.
+// Parses `text` (its line map `lines`) over `jobs` threads and loads every declaration into `tree`,
+// in text order on the calling thread; one job parses on the calling thread alone. Raises
+// ParserException with header and line for a parse error (the registry is then not the caller's
+// concern: `tree` is dropped). Returns when the parse stage has succeeded; the loading stage's
+// report and its error, if loading failed, come from FinishLoading.
 class ParseAndLoad
 {
 public:
-    ParseAndLoad(LoadedTree& tree, const char16_t* text, const CppPreprocessor2::FileLineCollection& lines,
-                 const ProgressInterface& progress, const ParsedRoundObserver& observer = {});
+    ParseAndLoad(LoadedTree& tree, const std::u16string& text,
+                 const CppPreprocessor2::FileLineCollection& lines, const ProgressInterface& progress,
+                 unsigned jobs, const ParsedRoundObserver& observer = {});
 
     // Reports "Processing parser elements...", raises the first loading error (a ParserException
     // with the header and line of its declaration) or completes the forward declarations, and

@@ -1,16 +1,25 @@
 // The parsing stage of the pipeline: the preprocessed text, one declaration at a time, into the
 // top-level element list, with its progress and timing reports. A failure stops the parse and is
 // raised with the header and line that the line map gives for the failing position.
+//
+// The parse may also run over worker threads. Top-level declarations parse independently of each
+// other, so the text is split where a top-level declaration can end, each thread parses a run of
+// declarations from a split point, and the runs are handed over in text order. A run counts only
+// when the run before it ended exactly where it starts; otherwise the thread of the run before goes
+// on to the next split point it reaches. The elements, the errors and their order are thus those of
+// the parse on one thread.
 #pragma once
 
 #include "parser/declarations/composite/Scopes.h"
 #include "parser/frontend/Progress.h"
 #include "parser/preprocessor/Output.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace Vantrel::Parser
 {
@@ -45,5 +54,75 @@ using ParseRoundObserver = std::function<void(CppParser::ParserElementList&)>;
 void ParseLoadedFile(const char16_t* fileData, const CppPreprocessor2::FileLineCollection& fileLineMapper,
                      CppParser::ParserElementList& elements, const ProgressInterface& progress,
                      const ParseRoundObserver& afterRound = {});
+
+// Where a top-level declaration of a preprocessed text can end: after a ";", or after a "}" that
+// nothing of a declarator follows, outside brackets, braces and string and character literals
+// (which end at a line break at the latest). The split points are the first code units after the
+// white space there. A split point may still lie inside a declaration that the parse reads
+// further (`struct S { int a; } *p`), and then costs a second parse, never a different result.
+class TopLevelSplitter
+{
+public:
+    // Splits [begin, end), where `begin` is the start of the first declaration.
+    TopLevelSplitter(const char16_t* begin, const char16_t* end);
+
+    // The first split point at least `length` code units after the last one returned (after
+    // `begin` at first), or `end` when there is none.
+    const char16_t* Next(std::size_t length);
+
+private:
+    const char16_t* mLast;
+    const char16_t* mCursor;
+    const char16_t* mEnd;
+    // Brackets and braces open at mCursor.
+    std::size_t mDepth = 0;
+};
+
+// How a parse is spread over threads.
+struct ParseThreads
+{
+    // Code units of text a thread takes at a time: about a hundred declarations of the Windows
+    // headers. The elements of a run take about 150 bytes per code unit, and every worker holds a
+    // few runs: longer runs cost memory, shorter ones more hand-overs between the threads.
+    static constexpr std::size_t DefaultRunLength = 4 * 1024;
+    // Worker threads a parse starts at most, whatever the jobs. The loader on the calling thread
+    // takes about twice as long over a run as a worker takes to parse it, so more workers leave it
+    // no faster and only hold more elements (and per-thread pools) in memory: on windows.h, 14
+    // workers peak about 20 MB higher than 3 at the same speed.
+    static constexpr unsigned MaxWorkers = 3;
+
+    // Threads that work on the parse, the calling thread (which hands the elements on) included;
+    // 1 parses on the calling thread alone.
+    unsigned jobs = 1;
+    // Code units of text a thread takes at a time, at least.
+    std::size_t runLength = DefaultRunLength;
+};
+
+// What a parse over threads did, for the benchmarks and the tests.
+struct ParseThreadsStatistics
+{
+    // Worker threads started.
+    unsigned workers = 0;
+    // Runs of text made, and those whose start turned out to lie inside a declaration of the run
+    // before, which the thread of that run parsed again.
+    std::size_t runs = 0;
+    std::size_t runsParsedAgain = 0;
+};
+
+// Called on the calling thread with the elements of one run of declarations, runs in text order.
+// The elements belong to the thread that parsed them, which releases them after the call.
+using ParsedRunObserver = std::function<void(const CppParser::ParserElementList&)>;
+
+// Parses the zero-terminated preprocessed text `fileData` as ParseLoadedFile does, over `threads.jobs`
+// threads, and hands the elements of each run of declarations to `afterRun` in text order. Reports,
+// errors and timings are those of ParseLoadedFile: the first failure in text order is raised, after
+// `afterRun` has seen every declaration before it. An error that is not the parser's own (no
+// memory) is raised as it is. With one job, a text too short for two runs, or no thread to be had,
+// the text is parsed by ParseLoadedFile on the calling thread, each round handed to `afterRun` and
+// then released. `statistics`, when given, receives what the parse over threads did.
+void ParseLoadedFileOnThreads(std::u16string_view fileData,
+                              const CppPreprocessor2::FileLineCollection& fileLineMapper,
+                              const ProgressInterface& progress, const ParsedRunObserver& afterRun,
+                              const ParseThreads& threads, ParseThreadsStatistics* statistics = nullptr);
 
 } // namespace Vantrel::Parser

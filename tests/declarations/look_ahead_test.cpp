@@ -11,8 +11,7 @@
 #include "parser/declarations/core/Pools.h"
 #include "tests/declarations/ElementDump.h"
 #include "tests/declarations/GatedAndUngated.h"
-#include "vantrel/parser/FileParser.h"
-#include "vantrel/parser/MsvcSymbols.h"
+#include "tests/declarations/MingwHeaders.h"
 #include "vantrel/parser/ParserException.h"
 #include "vantrel/parser/Text.h"
 
@@ -32,7 +31,6 @@ namespace
 {
 
 const std::filesystem::path Corpora = std::filesystem::path(VANTREL_SOURCE_DIR) / "fuzz" / "corpus";
-const std::filesystem::path MingwInclude = "/usr/share/mingw-w64/include";
 
 // The first difference of two dumps, with the lines around it, for the failure message.
 std::string FirstDifference(const std::string& gated, const std::string& ungated)
@@ -169,19 +167,7 @@ TEST_P(LookAheadOnRealHeaders, ChangesNoTree)
     {
         GTEST_SKIP() << "mingw-w64 headers are not installed";
     }
-    Vantrel::Parser::FileParser parser;
-    parser.AddIncludePath(Vantrel::Parser::FromUtf8(std::string(VANTREL_SOURCE_DIR) + "\\bench\\stubs"));
-    for (const auto& [name, value] : Vantrel::Parser::MsvcPresetSymbols())
-    {
-        parser.AddSymbol(name, value);
-    }
-    if (header.cplusplus)
-    {
-        parser.AddSymbol(u"__cplusplus", u"199711L");
-    }
-    std::u16string libraryPath = Vantrel::Parser::FromUtf8(path.string());
-    std::replace(libraryPath.begin(), libraryPath.end(), u'/', u'\\');
-    const Vantrel::Parser::PreprocessedText text = parser.Preprocess({libraryPath});
+    const Vantrel::Parser::PreprocessedText text = PreprocessMingwHeader(header.name, header.cplusplus);
     ASSERT_GT(text.LineCount(), 100u);
     ExpectSameTrees(text.Text(), DumpParsedText, header.name);
 }

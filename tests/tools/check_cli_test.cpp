@@ -81,6 +81,30 @@ TEST_F(CheckCli, HeadersAndSymbolsTheRootTextCannotHoldAreUsageErrors)
     }
 }
 
+TEST_F(CheckCli, JobsIsAWholeNumberOfThreadsOnTheCommandsThatParse)
+{
+    Write("fine.h", "int c;\n");
+    for (const char* jobs : {"1", "2", "16", "256"})
+    {
+        const CliTest::Result result = Run(std::string("check --jobs ") + jobs + " fine.h");
+        EXPECT_EQ(result.exitCode, 0) << jobs << "\n" << result.err;
+        EXPECT_EQ(result.out.rfind("ok: 1 headers read, ", 0), 0u) << result.out;
+    }
+    for (const char* jobs : {"0", "257", "x", "-1", "2.5", "1000", "''"})
+    {
+        for (const char* command : {"check", "parse"})
+        {
+            const CliTest::Result result = Run(std::string(command) + " --jobs " + jobs + " fine.h");
+            EXPECT_EQ(result.exitCode, 2) << command << " --jobs " << jobs;
+            EXPECT_NE(result.err.find("--jobs must be a whole number from 1 to 256"), std::string::npos)
+                << result.err;
+            EXPECT_EQ(result.out, "");
+        }
+    }
+    // Preprocessing parses nothing: it has no such option.
+    EXPECT_EQ(Run("preprocess --jobs 2 fine.h").exitCode, 2);
+}
+
 TEST_F(CheckCli, MissingHeaderAndMissingOperand)
 {
     const CliTest::Result missing = Run("check absent.h");

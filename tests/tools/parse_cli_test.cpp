@@ -126,6 +126,34 @@ TEST(ParseCli, TheJsonOfWindowsHeadersValidates)
     EXPECT_EQ(Validate(json), "");
 }
 
+// The tree does not depend on the threads of the parse: the JSON and the outline of windows.h are
+// the same bytes with one job and with eight.
+TEST(ParseCli, OneJobAndEightWriteTheSameTreeOfWindowsHeaders)
+{
+    if (!std::filesystem::exists(MingwWindows))
+    {
+        GTEST_SKIP() << "mingw-w64 headers are not installed";
+    }
+    const VantrelTest::TemporaryDirectory output("vantrel-parse-jobs");
+    const std::string common =
+        "parse --msvc -I " + CliTest::Quote(std::string(VANTREL_SOURCE_DIR) + "/bench/stubs") + " ";
+    for (const std::string format : {"--json ", ""})
+    {
+        std::string written[2];
+        for (const int jobs : {1, 8})
+        {
+            const std::string file = "windows-" + std::to_string(jobs) + ".out";
+            const CliTest::Result result =
+                CliTest::Run(common + format + "--jobs " + std::to_string(jobs) + " -o " +
+                             CliTest::Quote(output.HostPath(file).string()) + " " + MingwWindows);
+            ASSERT_EQ(result.exitCode, 0) << result.err;
+            written[jobs == 8] = output.Read(file);
+        }
+        EXPECT_GT(written[0].size(), 1000000u) << format;
+        EXPECT_TRUE(written[0] == written[1]) << format;
+    }
+}
+
 TEST(ParseCli, TheTargetSetsSizesAndSymbols)
 {
     VantrelTest::TemporaryDirectory directory("vantrel-parse-target");

@@ -46,7 +46,7 @@ const CommandRegistration Registration({
         "summary line: the headers read, the lines of the preprocessed text, the declarations parsed\n"
         "(nested ones included), the definitions loaded and the seconds taken. The first declaration\n"
         "that does not parse or load is reported as 'header(line): error: message' with exit status 1.",
-    .options = ParserOptionSpecs(),
+    .options = ParserOptionSpecs({JobsOptionSpec()}),
     .notes = ParserOptionNotes(),
     .minOperands = 1,
     .run = RunCheck,

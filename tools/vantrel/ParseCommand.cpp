@@ -99,6 +99,7 @@ const CommandRegistration Registration({
         "a flat list with numeric ids, as docs/json-format.md describes. The first declaration that does\n"
         "not parse or load is reported as 'header(line): error: message' with exit status 1.",
     .options = ParserOptionSpecs({
+        JobsOptionSpec(),
         {"--json", "", "write the JSON document instead of the outline", false},
         {"-o", "FILE", "write to FILE instead of standard output", false},
     }),

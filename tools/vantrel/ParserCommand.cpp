@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <string>
 #include <utility>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -31,7 +32,30 @@ std::pair<std::string, std::string> ParseSymbol(const std::string& text)
     return {std::move(name), equals == std::string::npos ? "1" : text.substr(equals + 1)};
 }
 
+// The number of --jobs: a whole number from 1 to FileParser::MaxJobs.
+unsigned ParseJobs(const std::string& text)
+{
+    const std::string refusal = "--jobs must be a whole number from 1 to " +
+                                std::to_string(Vantrel::Parser::FileParser::MaxJobs) + ", not '" + text + "'";
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos)
+    {
+        throw UsageError(refusal);
+    }
+    const unsigned long jobs = std::stoul(text);
+    if (jobs == 0 || jobs > Vantrel::Parser::FileParser::MaxJobs)
+    {
+        throw UsageError(refusal);
+    }
+    return static_cast<unsigned>(jobs);
+}
+
 } // namespace
+
+OptionSpec JobsOptionSpec()
+{
+    return {"--jobs", "N", "parse on N threads; 1 parses on one (default: the number of processor cores)",
+            false};
+}
 
 std::vector<OptionSpec> ParserOptionSpecs(std::vector<OptionSpec> own)
 {
@@ -119,6 +143,10 @@ ParserRun::ParserRun(const Invocation& invocation)
     : mProgress(invocation.Has("--progress") ? &mStderr : nullptr), mParser(mProgress)
 {
     mParser.SetTarget(TargetOption(invocation));
+    if (invocation.Has("--jobs"))
+    {
+        mParser.SetJobs(ParseJobs(invocation.Value("--jobs", "")));
+    }
     for (const std::string& directory : invocation.Values("-I"))
     {
         mParser.AddIncludePath(Vantrel::Parser::FromHostPath(directory));

@@ -1,6 +1,6 @@
-// What the parser subcommands share: their common options (-I, -D, --msvc, --target, --progress) and the
-// FileParser set up from them, the stage reports on stderr, and parser errors as the shell prints
-// them. The shell itself knows none of these options.
+// What the parser subcommands share: their common options (-I, -D, --msvc, --target, --progress, and
+// --jobs for those that parse) and the FileParser set up from them, the stage reports on stderr, and
+// parser errors as the shell prints them. The shell itself knows none of these options.
 #pragma once
 
 #include "Cli.h"
@@ -16,6 +16,9 @@ namespace VantrelCli
 
 // The option table of a parser command: -I DIR, -D NAME[=VALUE], --msvc and --progress, then `own`.
 std::vector<OptionSpec> ParserOptionSpecs(std::vector<OptionSpec> own = {});
+
+// The --jobs option of the commands that parse (`check`, `parse`).
+OptionSpec JobsOptionSpec();
 
 // The help text after the options of a parser command: the symbols that --msvc defines.
 std::string ParserOptionNotes();
@@ -42,12 +45,14 @@ public:
 
 // One run of a parser command: a FileParser with the -I directories and the --msvc and -D symbols
 // of the invocation, in the order given (the preset first, `-D NAME` alone with the value "1"),
-// reporting to stderr with --progress, and the operands as the library's header paths.
+// the threads of --jobs, reporting to stderr with --progress, and the operands as the library's
+// header paths.
 class ParserRun
 {
 public:
-    // Throws UsageError for a -D without a name, and for a symbol or header that the root text
-    // cannot hold (FileParser::CheckSymbol, CheckHeaderPath).
+    // Throws UsageError for a -D without a name, a --jobs that is not a whole number from 1 to
+    // FileParser::MaxJobs, and a symbol or header that the root text cannot hold
+    // (FileParser::CheckSymbol, CheckHeaderPath).
     explicit ParserRun(const Invocation& invocation);
     ParserRun(const ParserRun&) = delete;
     ParserRun& operator=(const ParserRun&) = delete;

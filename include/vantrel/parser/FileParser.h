@@ -5,7 +5,8 @@
 // definitions. It keeps the type registry of its last parse, so that single function declarations
 // can later be parsed against that parse's types.
 //
-// Only one parse runs in a process at a time; a FileParser is used by one thread at a time.
+// A FileParser is used by one thread at a time; parses of different FileParsers may run in different
+// threads at once. A parse may itself use worker threads (SetJobs), which end before it returns.
 #pragma once
 
 #include "vantrel/parser/DefinitionFileLineCollection.h"
@@ -79,6 +80,17 @@ public:
     // ParserException "Unable to find file {0}", line 0, no path, otherwise.
     std::u16string FindFilePath(const std::u16string& filePath) const;
 
+    // The most threads a parse may use.
+    static constexpr unsigned MaxJobs = 256;
+
+    // How many threads a parse uses: the calling thread, which loads the declarations in text
+    // order, and workers that parse the text ahead of it. 1 parses and loads on the calling thread
+    // alone. Unless set, the number of processor cores. The result of a parse, its errors
+    // included, does not depend on it.
+    unsigned Jobs() const;
+    // Sets Jobs (at most MaxJobs); 0 goes back to the number of processor cores.
+    void SetJobs(unsigned jobs);
+
     // The target whose sizes `sizeof` gives in the constants of the headers (array dimensions,
     // enumerators); Win32 unless set. It does not choose the symbols: a host defines those.
     LayoutTarget Target() const { return mTarget; }
@@ -124,6 +136,8 @@ private:
     std::vector<DefineSymbol> mDefineSymbols;
     std::u16string mOutputPreprocessorFile;
     LayoutTarget mTarget = LayoutTarget::Win32;
+    // 0: the number of processor cores.
+    unsigned mJobs = 0;
 };
 
 namespace Debug

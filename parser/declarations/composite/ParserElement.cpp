@@ -15,7 +15,8 @@ namespace
 {
 
 // Depth of the elements being parsed, one per nested body or member list.
-RecursionLimit ElementDepth(ParserElement::MaxNestingDepth, DeclarationsNestedTooDeeply);
+VANTREL_PARSER_FAST_TLS constinit thread_local RecursionLimit ElementDepth(ParserElement::MaxNestingDepth,
+                                                                           DeclarationsNestedTooDeeply);
 
 // True when `declspec` matched with the argument "deprecated", which drops the declaration.
 bool IsDeprecated(const DeclspecParser& declspec)

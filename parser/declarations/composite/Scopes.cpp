@@ -11,7 +11,8 @@ namespace
 {
 
 // Depth of the skipped brace blocks being scanned.
-RecursionLimit ScopeDepth(ScopeParser::MaxNestingDepth, BraceBlocksNestedTooDeeply);
+VANTREL_PARSER_FAST_TLS constinit thread_local RecursionLimit ScopeDepth(ScopeParser::MaxNestingDepth,
+                                                                         BraceBlocksNestedTooDeeply);
 
 } // namespace
 

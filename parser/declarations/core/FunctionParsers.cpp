@@ -18,7 +18,8 @@ namespace
 // recurses only through the members of a compound type, whose declarations count their own depth:
 // it is not counted here, so that nested compound return types end in the message for nested
 // declarations.
-RecursionLimit ParameterNesting(FunctionParameterParser::MaxNestingDepth, ParametersNestedTooDeeply);
+VANTREL_PARSER_FAST_TLS constinit thread_local RecursionLimit
+    ParameterNesting(FunctionParameterParser::MaxNestingDepth, ParametersNestedTooDeeply);
 
 // The characters of an operator name after "operator".
 bool IsOperatorCharacter(char16_t c)

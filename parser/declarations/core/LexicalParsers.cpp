@@ -24,7 +24,8 @@ bool IsLetter(char16_t c)
 }
 
 // Depth of nested bracket groups being followed right now.
-RecursionLimit BracketNesting(BracketParser::MaxNestingDepth, BracketsNestedTooDeeply);
+VANTREL_PARSER_FAST_TLS constinit thread_local RecursionLimit BracketNesting(BracketParser::MaxNestingDepth,
+                                                                             BracketsNestedTooDeeply);
 
 } // namespace
 

@@ -83,8 +83,7 @@ struct KeptParse
     std::unique_ptr<ParserBase> parser;
 };
 
-// The kept parses of the declarations being parsed, innermost last. One parse runs at a time, so
-// one process-wide store serves.
+// The kept parses of the declarations being parsed on one thread, innermost last.
 struct KeptParseStore
 {
     std::vector<KeptParse> entries;
@@ -93,20 +92,25 @@ struct KeptParseStore
     bool freeing = false;
 };
 
-KeptParseStore KeptStore;
+// The calling thread's store.
+KeptParseStore& Kept()
+{
+    return PerThread<KeptParseStore>::Get();
+}
 
 // Adds an entry unless no declaration is being parsed. A store that cannot grow keeps nothing: an
 // alternative then parses again.
 void AddKept(const std::type_info& type, const char16_t* position, const char16_t* end,
              std::unique_ptr<ParserBase> parser)
 {
-    if (KeptStore.scopes == 0 || KeptStore.freeing)
+    KeptParseStore& store = Kept();
+    if (store.scopes == 0 || store.freeing)
     {
         return;
     }
     try
     {
-        KeptStore.entries.push_back({&type, position, end, std::move(parser)});
+        store.entries.push_back({&type, position, end, std::move(parser)});
     }
     catch (const std::bad_alloc&)
     {
@@ -115,21 +119,22 @@ void AddKept(const std::type_info& type, const char16_t* position, const char16_
 
 } // namespace
 
-KeptParseScope::KeptParseScope() : mMark(KeptStore.entries.size())
+KeptParseScope::KeptParseScope() : mMark(Kept().entries.size())
 {
-    ++KeptStore.scopes;
+    ++Kept().scopes;
 }
 
 KeptParseScope::~KeptParseScope()
 {
-    --KeptStore.scopes;
-    const bool freeing = KeptStore.freeing;
-    KeptStore.freeing = true;
-    while (KeptStore.entries.size() > mMark)
+    KeptParseStore& store = Kept();
+    --store.scopes;
+    const bool freeing = store.freeing;
+    store.freeing = true;
+    while (store.entries.size() > mMark)
     {
-        KeptStore.entries.pop_back();
+        store.entries.pop_back();
     }
-    KeptStore.freeing = freeing;
+    store.freeing = freeing;
 }
 
 namespace KeptParses
@@ -152,11 +157,12 @@ std::unique_ptr<ParserBase> Take(const std::type_info& type, const char16_t* pos
                                  bool& failed)
 {
     failed = false;
-    if (KeptStore.scopes == 0)
+    KeptParseStore& store = Kept();
+    if (store.scopes == 0)
     {
         return nullptr;
     }
-    for (auto entry = KeptStore.entries.rbegin(); entry != KeptStore.entries.rend(); ++entry)
+    for (auto entry = store.entries.rbegin(); entry != store.entries.rend(); ++entry)
     {
         if (entry->position != position || *entry->type != type)
         {

@@ -274,11 +274,11 @@ public:
 // gives the same result without these tests, more slowly; the differential tests of the element
 // trees turn them off (UngatedParse) to show it. (The look-ahead filters of the parse element are
 // not switched: they also keep alternatives from raising the errors of text they would only have
-// failed on, and so decide which error a broken declaration reports.) One parse runs at a time, so
-// one process-wide switch serves.
-inline bool LookAheadGating = true;
+// failed on, and so decide which error a broken declaration reports.) Each thread has its own
+// switch, so a parse in one thread does not change another's.
+VANTREL_PARSER_FAST_TLS inline constinit thread_local bool LookAheadGating = true;
 
-// Turns LookAheadGating off for the life of the object.
+// Turns LookAheadGating off on the calling thread for the life of the object.
 class UngatedParse
 {
 public:
@@ -479,8 +479,8 @@ template <class T> const T& GetOrEmpty(const KeptChildSlot<T>& slot)
 }
 
 // The depth of one kind of grammar recursion (nested brackets, nested bodies, ...), with its limit
-// and the message to raise beyond it. One parse runs at a time, so a process-wide counter per kind
-// serves.
+// and the message to raise beyond it. Each limit is declared `constinit thread_local`, so that every
+// thread counts the depth of its own parse.
 class RecursionLimit
 {
 public:

@@ -1,5 +1,5 @@
-// The non-template parts of the parser storage: heap chunks with their process-wide count, the
-// registry of pools and the ParserInitialise guard.
+// The non-template parts of the parser storage: heap chunks with their count, the registry of pools
+// and the ParserInitialise guard, each the calling thread's own.
 //
 // A parse allocates and releases hundreds of thousands of small chunks, so chunks are carved from
 // large blocks and a freed chunk waits on a free list of its size for the next chunk of that size.
@@ -8,6 +8,7 @@
 #include "parser/declarations/core/Pools.h"
 
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
@@ -17,9 +18,6 @@ namespace CppParser
 
 namespace
 {
-
-std::size_t LiveChunks = 0;
-unsigned ActiveGuards = 0;
 
 // Chunk sizes are rounded up to this, which keeps every carved chunk aligned for ChunkHeader.
 constexpr std::size_t Granule = alignof(ChunkHeader);
@@ -35,8 +33,7 @@ struct FreeChunk
     FreeChunk* next;
 };
 
-// The blocks and free lists of all carved chunks. Constant-initialised and trivially destructible,
-// so it outlives every pool that frees chunks while the process ends.
+// The blocks and free lists of all carved chunks of a thread.
 struct ChunkArena
 {
     std::array<FreeChunk*, LargestCarvedChunk / Granule + 1> freeLists{};
@@ -45,33 +42,57 @@ struct ChunkArena
     unsigned char* limit = nullptr;  // the end of the newest block
 };
 
-constinit ChunkArena Arena;
+// The chunks and guards of one thread. Constant-initialised and trivially destructible, so it
+// outlives every pool that frees chunks while the thread ends.
+struct ThreadChunks
+{
+    ChunkArena arena;
+    std::size_t liveChunks = 0;
+    unsigned activeGuards = 0;
+};
+
+constinit thread_local ThreadChunks Chunks;
+// Chunks reached through a pointer of the fast thread-local model: ThreadChunks itself is too large
+// for the reserve that model takes its room from.
+VANTREL_PARSER_FAST_TLS constinit thread_local ThreadChunks* ChunksOfThread = nullptr;
+
+// The calling thread's chunks.
+ThreadChunks& ThisThreadChunks()
+{
+    ThreadChunks* chunks = ChunksOfThread;
+    if (chunks == nullptr) [[unlikely]]
+    {
+        chunks = &Chunks;
+        ChunksOfThread = chunks;
+    }
+    return *chunks;
+}
 
 std::size_t RoundToGranule(std::size_t bytes)
 {
     return (bytes + Granule - 1) / Granule * Granule;
 }
 
-// Starts a new block to carve from; throws std::bad_alloc when it cannot be had.
-void AddBlock()
+// Starts a new block of `arena` to carve from; throws std::bad_alloc when it cannot be had.
+void AddBlock(ChunkArena& arena)
 {
     auto* block = static_cast<unsigned char*>(std::malloc(BlockBytes));
     if (block == nullptr)
     {
         throw std::bad_alloc();
     }
-    *reinterpret_cast<unsigned char**>(block) = Arena.blocks;
-    Arena.blocks = block;
-    Arena.cursor = block + BlockHeaderBytes;
-    Arena.limit = block + BlockBytes;
+    *reinterpret_cast<unsigned char**>(block) = arena.blocks;
+    arena.blocks = block;
+    arena.cursor = block + BlockHeaderBytes;
+    arena.limit = block + BlockBytes;
     // Uncarved memory is unusable until it is handed out.
-    PoisonMemory(Arena.cursor, BlockBytes - BlockHeaderBytes);
+    PoisonMemory(arena.cursor, BlockBytes - BlockHeaderBytes);
 }
 
-// Returns every block to the heap and empties the free lists. No chunk may be alive.
-void ReleaseBlocks()
+// Returns every block of `arena` to the heap and empties its free lists. No chunk may be alive.
+void ReleaseBlocks(ChunkArena& arena)
 {
-    unsigned char* block = Arena.blocks;
+    unsigned char* block = arena.blocks;
     while (block != nullptr)
     {
         UnpoisonMemory(block, BlockBytes);
@@ -79,13 +100,15 @@ void ReleaseBlocks()
         std::free(block);
         block = older;
     }
-    Arena = ChunkArena{};
+    arena = ChunkArena{};
 }
 
 } // namespace
 
 void* ChunkAllocator::Allocate(std::size_t bytes)
 {
+    ThreadChunks& chunks = ThisThreadChunks();
+    ChunkArena& arena = chunks.arena;
     const std::size_t rounded = RoundToGranule(bytes);
     void* chunk;
     if (rounded > LargestCarvedChunk)
@@ -96,7 +119,7 @@ void* ChunkAllocator::Allocate(std::size_t bytes)
             throw std::bad_alloc();
         }
     }
-    else if (FreeChunk*& head = Arena.freeLists[rounded / Granule]; head != nullptr)
+    else if (FreeChunk*& head = arena.freeLists[rounded / Granule]; head != nullptr)
     {
         chunk = head;
         UnpoisonMemory(chunk, sizeof(FreeChunk));
@@ -105,20 +128,21 @@ void* ChunkAllocator::Allocate(std::size_t bytes)
     }
     else
     {
-        if (static_cast<std::size_t>(Arena.limit - Arena.cursor) < rounded)
+        if (static_cast<std::size_t>(arena.limit - arena.cursor) < rounded)
         {
-            AddBlock();
+            AddBlock(arena);
         }
-        chunk = Arena.cursor;
-        Arena.cursor += rounded;
+        chunk = arena.cursor;
+        arena.cursor += rounded;
         UnpoisonMemory(chunk, rounded);
     }
-    ++LiveChunks;
+    ++chunks.liveChunks;
     return chunk;
 }
 
 void ChunkAllocator::Free(void* chunk, std::size_t bytes)
 {
+    ThreadChunks& chunks = ThisThreadChunks();
     // Pool chunks may still hold poisoned slots; hand the allocator clean memory.
     UnpoisonMemory(chunk, bytes);
     const std::size_t rounded = RoundToGranule(bytes);
@@ -128,21 +152,21 @@ void ChunkAllocator::Free(void* chunk, std::size_t bytes)
     }
     else
     {
-        FreeChunk*& head = Arena.freeLists[rounded / Granule];
+        FreeChunk*& head = chunks.arena.freeLists[rounded / Granule];
         auto* freed = static_cast<FreeChunk*>(chunk);
         freed->next = head;
         head = freed;
         PoisonMemory(chunk, rounded);
     }
-    if (--LiveChunks == 0 && ActiveGuards == 0)
+    if (--chunks.liveChunks == 0 && chunks.activeGuards == 0)
     {
-        ReleaseBlocks();
+        ReleaseBlocks(chunks.arena);
     }
 }
 
 std::size_t ChunkAllocator::LiveCount()
 {
-    return LiveChunks;
+    return ThisThreadChunks().liveChunks;
 }
 
 bool ChunkAllocator::IsCarved(std::size_t bytes)
@@ -152,10 +176,11 @@ bool ChunkAllocator::IsCarved(std::size_t bytes)
 
 void ChunkAllocator::FreeInBulk(std::size_t count)
 {
-    LiveChunks -= count;
-    if (count != 0 && LiveChunks == 0 && ActiveGuards == 0)
+    ThreadChunks& chunks = ThisThreadChunks();
+    chunks.liveChunks -= count;
+    if (count != 0 && chunks.liveChunks == 0 && chunks.activeGuards == 0)
     {
-        ReleaseBlocks();
+        ReleaseBlocks(chunks.arena);
     }
 }
 
@@ -164,81 +189,61 @@ void ParserMemoryPoolBase::ThrowWrongObjectSize()
     throw std::logic_error("parser object allocated from the pool of another class");
 }
 
-ParserMemoryPoolBase::ParserMemoryPoolBase()
+std::size_t ParserPoolRegistry::NextClassIndex()
 {
-    ParserPoolRegistry::Register(*this);
-}
-
-ParserMemoryPoolBase::~ParserMemoryPoolBase()
-{
-    ParserPoolRegistry::Unregister(*this);
-}
-
-ParserPoolRegistry::Entries& ParserPoolRegistry::Instance()
-{
-    static Entries entries;
-    return entries;
-}
-
-void ParserPoolRegistry::Register(ParserMemoryPoolBase& pool)
-{
-    Entries& entries = Instance();
-    if (entries.count == Capacity)
+    static std::atomic<std::size_t> next{0};
+    const std::size_t index = next.fetch_add(1, std::memory_order_relaxed);
+    if (index >= Capacity)
     {
         throw std::length_error("too many parser pool classes");
     }
-    entries.pools[entries.count++] = &pool;
+    return index;
 }
 
-void ParserPoolRegistry::Unregister(ParserMemoryPoolBase& pool)
+ParserPoolRegistry::~ParserPoolRegistry() = default;
+
+ParserMemoryPoolBase& ParserPoolRegistry::Add(std::size_t index, std::unique_ptr<ParserMemoryPoolBase> pool)
 {
-    Entries& entries = Instance();
-    for (std::size_t i = 0; i < entries.count; ++i)
-    {
-        if (entries.pools[i] == &pool)
-        {
-            entries.pools[i] = nullptr;
-        }
-    }
+    mOrder[mCount++] = index;
+    mByClass[index] = std::move(pool);
+    return *mByClass[index];
 }
 
 void ParserPoolRegistry::ReleaseAll()
 {
-    Entries& entries = Instance();
-    for (std::size_t i = 0; i < entries.count; ++i)
+    const ParserPoolRegistry& registry = PerThread<ParserPoolRegistry>::Get();
+    for (std::size_t i = 0; i < registry.mCount; ++i)
     {
-        if (entries.pools[i] != nullptr)
-        {
-            entries.pools[i]->ReleaseMemory();
-        }
+        registry.mByClass[registry.mOrder[i]]->ReleaseMemory();
     }
 }
 
 std::size_t ParserPoolRegistry::Count()
 {
-    return Instance().count;
+    return PerThread<ParserPoolRegistry>::Get().mCount;
 }
 
 ParserInitialise::ParserInitialise()
 {
-    ++ActiveGuards;
+    ++ThisThreadChunks().activeGuards;
 }
 
 ParserInitialise::~ParserInitialise()
 {
-    if (--ActiveGuards == 0)
+    ThreadChunks& chunks = ThisThreadChunks();
+    if (--chunks.activeGuards == 0)
     {
         ParserPoolRegistry::ReleaseAll();
-        if (LiveChunks == 0)
+        if (chunks.liveChunks == 0)
         {
-            ReleaseBlocks();
+            ReleaseBlocks(chunks.arena);
         }
     }
 }
 
 unsigned ParserInitialise::ActiveCount()
 {
-    return ActiveGuards;
+    return ThisThreadChunks().activeGuards;
 }
 
 } // namespace CppParser

@@ -1,8 +1,12 @@
 // Storage of the declaration parser. ChunkedMemoryQueue is a growable sequence of fixed-size
 // elements kept in linked chunks that never move and stay allocated when the sequence is emptied;
 // it holds the elements of every parser list and is the storage of the pools. ParserMemoryPool is
-// the process-wide pool of one parser class, recycling released objects most recent first;
-// ParserInitialise is the guard that frees the memory of every pool when a parse ends.
+// the pool of one parser class, recycling released objects most recent first; ParserInitialise is
+// the guard that frees the memory of every pool when a parse ends.
+//
+// Every thread has pools, chunks and a registry of its own, so parses in different threads never
+// meet: an object goes back to the pool of the thread that made it, and must be released on that
+// thread. A thread that ends frees what its pools still hold.
 //
 // Element counts are fixed (16 per list chunk, 4 objects per pool chunk, 4 pointers per free-stack
 // chunk); byte sizes follow from the real types. A chunk that cannot be allocated raises
@@ -14,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <type_traits>
 
@@ -28,8 +33,46 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
+// Thread-local variables read on the parser's hot paths use the initial-exec model: a read is one
+// instruction instead of a call into the C library. The model takes their room from the small reserve
+// the C library keeps for libraries loaded late, so they stay few and small: pointers, a flag and
+// depth counters.
+#if defined(__GNUC__)
+#define VANTREL_PARSER_FAST_TLS __attribute__((tls_model("initial-exec")))
+#else
+#define VANTREL_PARSER_FAST_TLS
+#endif
+
 namespace CppParser
 {
+
+// One object of T per thread, made on the thread's first use and destroyed when the thread ends;
+// reached through one fast thread-local pointer. Not for use by the destructors of other
+// thread-local objects, which may run after it is gone.
+template <class T> class PerThread
+{
+public:
+    // The calling thread's object.
+    static T& Get()
+    {
+        T* object = Current;
+        return object != nullptr ? *object : Make();
+    }
+
+private:
+    struct Owner
+    {
+        Owner() { Current = &object; }
+        ~Owner() { Current = nullptr; }
+        T object;
+    };
+    [[gnu::noinline]] static T& Make()
+    {
+        static thread_local Owner owner;
+        return owner.object;
+    }
+    VANTREL_PARSER_FAST_TLS static inline constinit thread_local T* Current = nullptr;
+};
 
 // Marks [p, p + size) as unusable (AddressSanitizer only; nothing otherwise).
 inline void PoisonMemory([[maybe_unused]] const void* p, [[maybe_unused]] std::size_t size)
@@ -56,8 +99,9 @@ struct alignas(std::max_align_t) ChunkHeader
     unsigned char* dataEnd;   // one past the last slot: the chunk's address plus its size
 };
 
-// Heap chunks of all queues. Allocate returns a chunk of `bytes` bytes or throws std::bad_alloc;
-// never null. LiveCount is the number of chunks currently allocated by every queue of the process.
+// Heap chunks of all queues of the calling thread. Allocate returns a chunk of `bytes` bytes or
+// throws std::bad_alloc; never null. LiveCount is the number of chunks currently allocated by every
+// queue of the thread. A chunk is freed on the thread that allocated it.
 class ChunkAllocator
 {
 public:
@@ -239,42 +283,59 @@ public:
 class ParserMemoryPoolBase
 {
 public:
+    virtual ~ParserMemoryPoolBase() = default;
     // Frees all memory of the pool; keeps it while an object allocated from it is still alive.
     virtual void ReleaseMemory() = 0;
 
 protected:
-    // Throws std::logic_error: an object of another size was allocated from a pool.
-    [[noreturn]] static void ThrowWrongObjectSize();
-    // Registers the pool; throws std::length_error beyond the registry's capacity.
-    ParserMemoryPoolBase();
-    // Removes the pool from the registry.
-    virtual ~ParserMemoryPoolBase();
+    ParserMemoryPoolBase() = default;
     ParserMemoryPoolBase(const ParserMemoryPoolBase&) = delete;
     ParserMemoryPoolBase& operator=(const ParserMemoryPoolBase&) = delete;
+    // Throws std::logic_error: an object of another size was allocated from a pool.
+    [[noreturn]] static void ThrowWrongObjectSize();
 };
 
-// The process-wide list of pools, in registration order (the order of first use of each class).
+template <class T> class ParserMemoryPool;
+
+// The calling thread's pools: one per pooled parser class, made and registered on its first use on
+// the thread, in registration order, and destroyed when the thread ends.
 class ParserPoolRegistry
 {
 public:
+    // Pooled classes of the whole process; each has the same index in every thread's registry.
     static constexpr std::size_t Capacity = 150;
 
-    // Adds `pool` at the next free index; throws std::length_error when the registry is full.
-    static void Register(ParserMemoryPoolBase& pool);
-    // Empties the entry of `pool`, so that it is skipped from then on.
-    static void Unregister(ParserMemoryPoolBase& pool);
-    // Calls ReleaseMemory on every registered pool in registration order.
+    ParserPoolRegistry() = default;
+    ~ParserPoolRegistry();
+    ParserPoolRegistry(const ParserPoolRegistry&) = delete;
+    ParserPoolRegistry& operator=(const ParserPoolRegistry&) = delete;
+
+    // The calling thread's pool of T; throws std::length_error when a class beyond the capacity
+    // needs a pool.
+    template <class T> static ParserMemoryPool<T>& PoolOf();
+    // Calls ReleaseMemory on every pool of the calling thread in registration order.
     static void ReleaseAll();
-    // Number of indexes taken so far.
+    // Number of pools of the calling thread.
     static std::size_t Count();
 
 private:
-    struct Entries
+    // The next index of a pooled class; throws std::length_error beyond the capacity.
+    static std::size_t NextClassIndex();
+    // The index of T, taken on the first use of T in any thread.
+    template <class T> static std::size_t ClassIndex()
     {
-        std::array<ParserMemoryPoolBase*, Capacity> pools{};
-        std::size_t count = 0;
-    };
-    static Entries& Instance();
+        static const std::size_t index = NextClassIndex();
+        return index;
+    }
+    // Makes the calling thread's pool of T, whose class has the index `index`.
+    template <class T> [[gnu::noinline]] static ParserMemoryPoolBase& AddPool(std::size_t index);
+    // Takes `pool` as the pool of the class of index `index` and returns it.
+    ParserMemoryPoolBase& Add(std::size_t index, std::unique_ptr<ParserMemoryPoolBase> pool);
+
+    std::array<std::unique_ptr<ParserMemoryPoolBase>, Capacity> mByClass;
+    // The class indexes of the pools in registration order.
+    std::array<std::size_t, Capacity> mOrder{};
+    std::size_t mCount = 0;
 };
 
 // Raw storage for one object of `Size` bytes and alignment `Align`.
@@ -283,8 +344,9 @@ template <std::size_t Size, std::size_t Align> struct alignas(Align) PoolSlot
     unsigned char bytes[Size];
 };
 
-// The pool of the parser class T: objects are carved from chunks of four and released objects are
-// reused most recent first. Reached only through the class-level allocation of PooledParser.
+// The calling thread's pool of the parser class T: objects are carved from chunks of four and
+// released objects are reused most recent first. Reached only through the class-level allocation of
+// PooledParser.
 template <class T> class ParserMemoryPool final : public ParserMemoryPoolBase
 {
 public:
@@ -292,8 +354,8 @@ public:
     static constexpr std::size_t ObjectsPerChunk = 4;
     static constexpr std::size_t PointersPerFreeChunk = 4;
 
-    // The pool of T, created and registered on first use, destroyed when the library unloads.
-    static ParserMemoryPool& Instance();
+    // The calling thread's pool of T (ParserPoolRegistry::PoolOf).
+    static ParserMemoryPool& Instance() { return ParserPoolRegistry::PoolOf<T>(); }
 
     // Memory for one T: the most recently released slot, else a new slot of the storage.
     // Throws std::bad_alloc when a chunk cannot be had, std::logic_error when `size` is not the
@@ -312,19 +374,22 @@ public:
     // Chunks of object storage.
     std::size_t StorageChunkCount() const { return mStorage.ChunkCount(); }
 
-private:
-    ParserMemoryPool() = default;
     ~ParserMemoryPool() override = default;
+
+private:
+    friend class ParserPoolRegistry;
+    ParserMemoryPool() = default;
 
     ChunkedMemoryQueue<Slot, ObjectsPerChunk> mStorage;
     ChunkedMemoryQueue<void*, PointersPerFreeChunk> mFreeStack;
     std::size_t mLive = 0;
 };
 
-// Held for the whole of a parse; when the outermost guard ends, every pool frees its memory. Every
-// parser object allocated from a pool during the parse should be destroyed before that; a pool
-// with an object still alive keeps its memory instead. Guards nest: an inner guard (a single
-// declaration parsed while a parse is running) frees nothing.
+// Held for the whole of a parse on each thread that parses; when the thread's outermost guard ends,
+// every pool of the thread frees its memory. Every parser object allocated from a pool during the
+// parse should be destroyed before that; a pool with an object still alive keeps its memory
+// instead. Guards nest: an inner guard (a single declaration parsed while a parse is running) frees
+// nothing. The guards of one thread free nothing of another.
 class ParserInitialise
 {
 public:
@@ -333,7 +398,7 @@ public:
     ParserInitialise(const ParserInitialise&) = delete;
     ParserInitialise& operator=(const ParserInitialise&) = delete;
 
-    // Number of guards alive.
+    // Number of guards alive on the calling thread.
     static unsigned ActiveCount();
 };
 
@@ -534,10 +599,21 @@ ChunkedMemoryQueue<T, N>::const_reverse_iterator::operator++()
 
 // ---- ParserMemoryPool ----
 
-template <class T> ParserMemoryPool<T>& ParserMemoryPool<T>::Instance()
+template <class T> inline ParserMemoryPool<T>& ParserPoolRegistry::PoolOf()
 {
-    static ParserMemoryPool pool;
-    return pool;
+    const std::size_t index = ClassIndex<T>();
+    ParserMemoryPoolBase* pool = PerThread<ParserPoolRegistry>::Get().mByClass[index].get();
+    if (pool == nullptr) [[unlikely]]
+    {
+        pool = &AddPool<T>(index);
+    }
+    return static_cast<ParserMemoryPool<T>&>(*pool);
+}
+
+template <class T> ParserMemoryPoolBase& ParserPoolRegistry::AddPool(std::size_t index)
+{
+    return PerThread<ParserPoolRegistry>::Get().Add(
+        index, std::unique_ptr<ParserMemoryPoolBase>(new ParserMemoryPool<T>()));
 }
 
 template <class T> void* ParserMemoryPool<T>::Allocate(std::size_t size)
