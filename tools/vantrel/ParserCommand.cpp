@@ -53,7 +53,9 @@ unsigned ParseJobs(const std::string& text)
 
 OptionSpec JobsOptionSpec()
 {
-    return {"--jobs", "N", "parse on N threads; 1 parses on one (default: the number of processor cores)",
+    return {"--jobs", "N",
+            "parse on up to N threads (at most 4 are used); 1 parses on one (default: the number of "
+            "processor cores)",
             false};
 }
 

@@ -84,8 +84,9 @@ public:
     static constexpr unsigned MaxJobs = 256;
 
     // How many threads a parse uses: the calling thread, which loads the declarations in text
-    // order, and workers that parse the text ahead of it. 1 parses and loads on the calling thread
-    // alone. Unless set, the number of processor cores. The result of a parse, its errors
+    // order, and workers that parse the text ahead of it (at most three: the loading on the calling
+    // thread is the slower half, so more would only hold memory). 1 parses and loads on the calling
+    // thread alone. Unless set, the number of processor cores. The result of a parse, its errors
     // included, does not depend on it.
     unsigned Jobs() const;
     // Sets Jobs (at most MaxJobs); 0 goes back to the number of processor cores.
