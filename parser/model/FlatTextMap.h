@@ -7,12 +7,41 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
 namespace Vantrel::Parser
 {
+
+// The hash of a text for the tables of names: four code units at a time, each step folding the
+// full 128-bit product, so that every bit of the text reaches the low bits that pick a slot. The
+// byte-wise hash of the standard library costs several times as much on the names of a parse.
+inline std::size_t TextHash(std::u16string_view text)
+{
+    constexpr std::uint64_t Multiplier = 0x9E3779B97F4A7C15ull;
+    const auto fold = [](std::uint64_t a, std::uint64_t b)
+    {
+        const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+        return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+    };
+    std::uint64_t hash = fold(text.size(), Multiplier);
+    const char16_t* p = text.data();
+    std::size_t left = text.size();
+    for (; left >= 4; left -= 4, p += 4)
+    {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, sizeof(word));
+        hash = fold(hash ^ word, Multiplier);
+    }
+    if (left != 0)
+    {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, left * sizeof(char16_t));
+        hash = fold(hash ^ word, Multiplier);
+    }
+    return static_cast<std::size_t>(hash);
+}
 
 template <class Value> class FlatTextMap
 {
@@ -59,7 +88,7 @@ private:
         Value value{};
     };
 
-    static std::size_t Hash(std::u16string_view key) { return std::hash<std::u16string_view>()(key); }
+    static std::size_t Hash(std::u16string_view key) { return TextHash(key); }
 
     Value* FindHashed(std::u16string_view key, std::size_t hash)
     {
