@@ -1,13 +1,42 @@
 // The block arena of a definition store.
 #include "parser/model/BlockArena.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace Vantrel::Parser
 {
 
+namespace
+{
+
+// The shift of `bytes` when it is a power of two in [2^smallest, 2^largest]; none (0) otherwise.
+std::size_t ReusedShift(std::size_t bytes, std::size_t smallest, std::size_t largest)
+{
+    if (!std::has_single_bit(bytes))
+    {
+        return 0;
+    }
+    const auto shift = static_cast<std::size_t>(std::countr_zero(bytes));
+    return shift >= smallest && shift <= largest ? shift : 0;
+}
+
+} // namespace
+
 void* BlockArena::do_allocate(std::size_t bytes, std::size_t alignment)
 {
+    if (const std::size_t shift = ReusedShift(bytes, SmallestReusedShift, LargestReusedShift); shift != 0)
+    {
+        void* reused = mReusable[shift];
+        // A kept block serves only a request it is aligned for (every list asks for its element's
+        // alignment, so this nearly always holds).
+        if (reused != nullptr && reinterpret_cast<std::uintptr_t>(reused) % alignment == 0)
+        {
+            std::memcpy(&mReusable[shift], reused, sizeof(void*));
+            return reused;
+        }
+    }
     const auto aligned = [alignment](std::byte* p)
     {
         const auto address = reinterpret_cast<std::uintptr_t>(p);
@@ -35,6 +64,15 @@ void* BlockArena::do_allocate(std::size_t bytes, std::size_t alignment)
     }
     mNext = start + bytes;
     return start;
+}
+
+void BlockArena::do_deallocate(void* block, std::size_t bytes, std::size_t)
+{
+    if (const std::size_t shift = ReusedShift(bytes, SmallestReusedShift, LargestReusedShift); shift != 0)
+    {
+        std::memcpy(block, &mReusable[shift], sizeof(void*));
+        mReusable[shift] = block;
+    }
 }
 
 } // namespace Vantrel::Parser

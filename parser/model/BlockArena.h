@@ -1,9 +1,11 @@
 // The memory of a definition store: a bump allocator over blocks that grow to a fixed size and
 // then stay at it, so that the unused end of the last block stays small however large the tree
 // (a geometric growth would leave up to half of the memory unused at the end of a parse). Memory is
-// given back only when the arena goes.
+// given back only when the arena goes; a block a list gives up as it grows (a vector of a scope's
+// members doubles a dozen times) is kept for the next request of the same power-of-two size.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <memory_resource>
@@ -24,9 +26,13 @@ private:
     static constexpr std::size_t FirstBlockSize = std::size_t(64) << 10;
     static constexpr std::size_t LargestBlockSize = std::size_t(1) << 20;
 
+    // The smallest and largest power-of-two sizes whose given-up blocks are reused.
+    static constexpr std::size_t SmallestReusedShift = 3;
+    static constexpr std::size_t LargestReusedShift = 24;
+
     void* do_allocate(std::size_t bytes, std::size_t alignment) override;
-    // Nothing is given back before the arena goes.
-    void do_deallocate(void*, std::size_t, std::size_t) override {}
+    // Keeps a block of a power-of-two size for reuse; other blocks stay unused until the arena goes.
+    void do_deallocate(void* block, std::size_t bytes, std::size_t alignment) override;
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override
     {
         return this == &other;
@@ -36,6 +42,8 @@ private:
     std::byte* mNext = nullptr;
     std::byte* mEnd = nullptr;
     std::size_t mNextBlockSize = FirstBlockSize;
+    // Per power-of-two size, the given-up blocks, each holding the address of the next.
+    std::array<void*, LargestReusedShift + 1> mReusable{};
 };
 
 } // namespace Vantrel::Parser
