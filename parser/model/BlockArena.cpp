@@ -14,7 +14,8 @@ namespace
 // The shift of `bytes` when it is a power of two in [2^smallest, 2^largest]; none (0) otherwise.
 std::size_t ReusedShift(std::size_t bytes, std::size_t smallest, std::size_t largest)
 {
-    if (!std::has_single_bit(bytes))
+    // Not std::has_single_bit: without a popcount instruction in the target it is a library call.
+    if (bytes == 0 || (bytes & (bytes - 1)) != 0)
     {
         return 0;
     }
