@@ -61,6 +61,10 @@ public:
     // True for a class, struct, interface or union: the kinds a forward declaration can have.
     bool IsForwardDeclarable() const;
 
+    // Definitions hold texts, lists and relatives in their store only; a kind that owns anything
+    // else must say false here.
+    static constexpr bool OwnsOnlyStoreMemory = true;
+
 protected:
     Definition(DefinitionStore& store, Definition* parent, std::u16string_view name,
                std::uintptr_t definitionStart);
@@ -100,6 +104,8 @@ public:
     bool IsConst() const override { return mIsConst; }
     std::shared_ptr<const IDefinition> Definition() const override;
     Vantrel::Parser::Definition* TypeDefinition() const { return mDefinition; }
+
+    static constexpr bool OwnsOnlyStoreMemory = true;
 
 private:
     Vantrel::Parser::Definition* mDefinition;
