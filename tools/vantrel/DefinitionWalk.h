@@ -9,6 +9,7 @@
 #include "vantrel/parser/Definitions.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -42,16 +43,13 @@ private:
     std::size_t SlotOf(std::uintptr_t identity) const;
 
     std::vector<std::shared_ptr<const Vantrel::Parser::IDefinition>> mDefinitions;
-    std::vector<std::int64_t> mParents;
+    // The parent's number, -1 for none; 32 bits number any tree that fits in memory.
+    std::vector<std::int32_t> mParents;
     std::vector<const char*> mKinds;
-    // Identity -> number, open addressing: the document looks a number up for every reference.
-    struct Slot
-    {
-        std::uintptr_t identity = 0;
-        std::int64_t id = -1;
-    };
+    // Identity -> number, open addressing: the document looks a number up for every reference. A
+    // slot holds the number + 1 (0 when free); the identity is the numbered definition's.
     unsigned mSlotBits = 16;
-    std::vector<Slot> mSlots;
+    std::vector<std::uint32_t> mSlots;
     std::vector<std::shared_ptr<const Vantrel::Parser::IDefinition>> mReferenced;
 };
 
