@@ -110,7 +110,12 @@ void ElementLoader::PostProcessForwardDeclares(Scope& scope, TypeBuilder& typeBu
 
 Vantrel::Parser::Type* ElementLoader::MakeType(Definition* definition, bool isConst)
 {
-    return mStore.Make<Vantrel::Parser::Type>(definition, isConst);
+    Vantrel::Parser::Type*& made = mTypes[definition][isConst ? 1 : 0];
+    if (made == nullptr)
+    {
+        made = mStore.Make<Vantrel::Parser::Type>(definition, isConst);
+    }
+    return made;
 }
 
 const std::u16string& ElementLoader::NamespaceName(const Scope& scope)
