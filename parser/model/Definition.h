@@ -85,9 +85,10 @@ private:
     DefinitionStore* mStore;
     Definition* mParent;
     const InternedText* mName;
-    IdentityToken mOwnIdentity;
     const IdentityToken* mIdentity = &mOwnIdentity;
     std::uintptr_t mDefinitionStart;
+    // Last, so that a derived kind's flags can take the padding behind it.
+    IdentityToken mOwnIdentity;
 };
 
 // The definition that `definition` (which the library made) is; ArgumentException "Definition is

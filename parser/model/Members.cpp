@@ -6,15 +6,15 @@ namespace Vantrel::Parser
 
 Variable::Variable(DefinitionStore& store, Definition* parent, Vantrel::Parser::Type* type,
                    std::u16string_view name, const VariableTraits& traits, std::uintptr_t definitionStart)
-    : Definition(store, parent, name, definitionStart), mType(type),
-      mPointersAndReferences(store.Intern(traits.pointersAndReferences)),
-      mValueString(store.Intern(traits.valueString)), mValue(traits.value),
-      mBitfield(traits.bitfield.value_or(0)), mDeclaredAlignment(traits.declaredAlignment.value_or(0)),
-      mPointerWidth(traits.pointerWidth.value_or(0)), mIsConst(traits.isConst),
+    : Definition(store, parent, name, definitionStart), mIsConst(traits.isConst),
       mIsArray(traits.arrayDimensions.has_value()), mIsStatic(traits.isStatic),
       mIsPointerToArray(traits.isPointerToArray), mHasBitfield(traits.bitfield.has_value()),
       mHasDeclaredAlignment(traits.declaredAlignment.has_value()),
-      mHasPointerWidth(traits.pointerWidth.has_value())
+      mHasPointerWidth(traits.pointerWidth.has_value()), mType(type),
+      mPointersAndReferences(store.Intern(traits.pointersAndReferences)),
+      mValueString(store.Intern(traits.valueString)), mValue(traits.value),
+      mBitfield(traits.bitfield.value_or(0)), mDeclaredAlignment(traits.declaredAlignment.value_or(0)),
+      mPointerWidth(traits.pointerWidth.value_or(0))
 {
     if (traits.arrayDimensions && !traits.arrayDimensions->empty())
     {

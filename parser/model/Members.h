@@ -62,8 +62,15 @@ private:
         return has ? std::optional<std::int32_t>(value) : std::nullopt;
     }
 
-    // Laid out for size (136 bytes, a tree holds some 80,000 variables and typedefs): the numbers
-    // and their presence apart, the flags together.
+    // Laid out for size (a tree holds some 80,000 variables and typedefs): the flags first, in the
+    // padding at the end of the base, then the numbers apart from their presence.
+    bool mIsConst;
+    bool mIsArray;
+    bool mIsStatic;
+    bool mIsPointerToArray;
+    bool mHasBitfield;
+    bool mHasDeclaredAlignment;
+    bool mHasPointerWidth;
     Vantrel::Parser::Type* mType;
     const InternedText* mPointersAndReferences;
     const InternedText* mValueString;
@@ -74,13 +81,6 @@ private:
     std::int32_t mDeclaredAlignment;
     std::int32_t mPointerWidth;
     std::uint32_t mDimensionCount = 0;
-    bool mIsConst;
-    bool mIsArray;
-    bool mIsStatic;
-    bool mIsPointerToArray;
-    bool mHasBitfield;
-    bool mHasDeclaredAlignment;
-    bool mHasPointerWidth;
 };
 
 // A typedef. A typedef of plain `void` stands for a pointer to void: it gets the pointer text "*".
