@@ -102,20 +102,21 @@ const char* KindName(const IDefinition& definition)
 
 DefinitionWalk::DefinitionWalk(const IRootNamespace& root) : mSlots(std::size_t(1) << mSlotBits)
 {
-    Visit(root.Handle());
+    Visit(root);
     // Referred definitions may refer to more; the queue grows while it is worked off.
     for (std::size_t next = 0; next < mReferenced.size(); ++next)
     {
-        const std::shared_ptr<const IDefinition> definition = mReferenced[next];
-        if (IdOf(*definition) < 0)
+        const IDefinition& definition = *mReferenced[next];
+        if (IdOf(definition) < 0)
         {
             Visit(definition);
         }
     }
-    mReferenced.clear();
+    // Given back: the queue holds a reference of every variable, parameter and typedef.
+    std::vector<const IDefinition*>().swap(mReferenced);
     mParents.reserve(mDefinitions.size());
     mKinds.reserve(mDefinitions.size());
-    for (const std::shared_ptr<const IDefinition>& definition : mDefinitions)
+    for (const IDefinition* definition : mDefinitions)
     {
         const std::shared_ptr<const IDefinition> parent = definition->Parent();
         mParents.push_back(parent == nullptr ? -1 : static_cast<std::int32_t>(IdOf(*parent)));
@@ -134,9 +135,9 @@ std::size_t DefinitionWalk::SlotOf(std::uintptr_t identity) const
     return slot;
 }
 
-bool DefinitionWalk::Number(const std::shared_ptr<const IDefinition>& definition)
+bool DefinitionWalk::Number(const IDefinition& definition)
 {
-    std::size_t slot = SlotOf(definition->Identity());
+    std::size_t slot = SlotOf(definition.Identity());
     if (mSlots[slot] != 0)
     {
         return false;
@@ -154,26 +155,29 @@ bool DefinitionWalk::Number(const std::shared_ptr<const IDefinition>& definition
                 mSlots[SlotOf(mDefinitions[entry - 1]->Identity())] = entry;
             }
         }
-        slot = SlotOf(definition->Identity());
+        slot = SlotOf(definition.Identity());
     }
-    mDefinitions.push_back(definition);
+    mDefinitions.push_back(&definition);
     mSlots[slot] = static_cast<std::uint32_t>(mDefinitions.size());
     return true;
 }
 
-void DefinitionWalk::Visit(const std::shared_ptr<const IDefinition>& definition)
+void DefinitionWalk::Visit(const IDefinition& definition)
 {
     if (!Number(definition))
     {
         return;
     }
     Edges edges;
-    definition->SwitchOnType(edges);
+    definition.SwitchOnType(edges);
     for (const std::shared_ptr<const IDefinition>& held : edges.held)
     {
-        Visit(held);
+        Visit(*held);
     }
-    mReferenced.insert(mReferenced.end(), edges.referred.begin(), edges.referred.end());
+    for (const std::shared_ptr<const IDefinition>& referred : edges.referred)
+    {
+        mReferenced.push_back(referred.get());
+    }
 }
 
 std::int64_t DefinitionWalk::IdOf(const IDefinition& definition) const

@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace VantrelCli
@@ -19,13 +18,11 @@ namespace VantrelCli
 class DefinitionWalk
 {
 public:
+    // Walks the tree of `root`, which (like every object of its tree) must outlive the walk.
     explicit DefinitionWalk(const Vantrel::Parser::IRootNamespace& root);
 
     // Every definition, by number.
-    const std::vector<std::shared_ptr<const Vantrel::Parser::IDefinition>>& Definitions() const
-    {
-        return mDefinitions;
-    }
+    const std::vector<const Vantrel::Parser::IDefinition*>& Definitions() const { return mDefinitions; }
     // The number of `definition`; -1 for one the walk did not reach.
     std::int64_t IdOf(const Vantrel::Parser::IDefinition& definition) const;
     // The number of a definition's parent; -1 for the root.
@@ -35,14 +32,15 @@ public:
 
 private:
     // Numbers `definition` and what it holds, and queues what it refers to.
-    void Visit(const std::shared_ptr<const Vantrel::Parser::IDefinition>& definition);
+    void Visit(const Vantrel::Parser::IDefinition& definition);
     // Numbers `definition` when it has no number yet; true when it got one now.
-    bool Number(const std::shared_ptr<const Vantrel::Parser::IDefinition>& definition);
+    bool Number(const Vantrel::Parser::IDefinition& definition);
 
     // The slot of `identity` in mSlots: where it is, or the free slot where it would go.
     std::size_t SlotOf(std::uintptr_t identity) const;
 
-    std::vector<std::shared_ptr<const Vantrel::Parser::IDefinition>> mDefinitions;
+    // Plain pointers: the root's handle keeps the whole tree alive while the walk is read.
+    std::vector<const Vantrel::Parser::IDefinition*> mDefinitions;
     // The parent's number, -1 for none; 32 bits number any tree that fits in memory.
     std::vector<std::int32_t> mParents;
     std::vector<const char*> mKinds;
@@ -50,7 +48,8 @@ private:
     // slot holds the number + 1 (0 when free); the identity is the numbered definition's.
     unsigned mSlotBits = 16;
     std::vector<std::uint32_t> mSlots;
-    std::vector<std::shared_ptr<const Vantrel::Parser::IDefinition>> mReferenced;
+    // What the numbered definitions refer to, while the walk is made.
+    std::vector<const Vantrel::Parser::IDefinition*> mReferenced;
 };
 
 // The JSON and outline name of a definition's kind: "namespace", "class", "struct", "interface",

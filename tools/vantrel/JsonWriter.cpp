@@ -384,7 +384,7 @@ void WriteJson(std::ostream& out, const IRootNamespace& root, const DefinitionFi
     writer.StartArray();
     for (std::size_t id = 0; id < walk.Definitions().size(); ++id)
     {
-        const std::shared_ptr<const IDefinition>& definition = walk.Definitions()[id];
+        const IDefinition* definition = walk.Definitions()[id];
         const std::int64_t parentId = walk.ParentIdOf(id);
         fullName.clear();
         if (parentId >= 0)
@@ -452,7 +452,7 @@ void WriteJson(std::ostream& out, const IRootNamespace& root, const DefinitionFi
             if (parentKind == "class" || parentKind == "struct" || parentKind == "interface")
             {
                 const auto* record = dynamic_cast<const IClassStructBase*>(
-                    walk.Definitions()[static_cast<std::size_t>(parentId)].get());
+                    walk.Definitions()[static_cast<std::size_t>(parentId)]);
                 Key(writer, "access");
                 writer.String(AccessName(record->Members()->GetMemberDefinitionAccessType(*definition)));
             }
