@@ -29,13 +29,9 @@ void* BlockArena::do_allocate(std::size_t bytes, std::size_t alignment)
 {
     if (const std::size_t shift = ReusedShift(bytes, SmallestReusedShift, LargestReusedShift); shift != 0)
     {
-        void* reused = mReusable[shift];
-        // A kept block serves only a request it is aligned for (every list asks for its element's
-        // alignment, so this nearly always holds).
-        if (reused != nullptr && reinterpret_cast<std::uintptr_t>(reused) % alignment == 0)
+        if (void* kept = TakeKept(shift, alignment))
         {
-            std::memcpy(&mReusable[shift], reused, sizeof(void*));
-            return reused;
+            return kept;
         }
     }
     const auto aligned = [alignment](std::byte* p)
@@ -71,9 +67,36 @@ void BlockArena::do_deallocate(void* block, std::size_t bytes, std::size_t)
 {
     if (const std::size_t shift = ReusedShift(bytes, SmallestReusedShift, LargestReusedShift); shift != 0)
     {
-        std::memcpy(block, &mReusable[shift], sizeof(void*));
-        mReusable[shift] = block;
+        Keep(block, shift);
     }
+}
+
+void* BlockArena::TakeKept(std::size_t shift, std::size_t alignment)
+{
+    for (std::size_t from = shift; from <= LargestReusedShift; ++from)
+    {
+        auto* block = static_cast<std::byte*>(mReusable[from]);
+        // A kept block serves only a request it is aligned for (every list asks for its element's
+        // alignment, so this nearly always holds).
+        if (block == nullptr || reinterpret_cast<std::uintptr_t>(block) % alignment != 0)
+        {
+            continue;
+        }
+        std::memcpy(&mReusable[from], block, sizeof(void*));
+        // The request takes the first 2^shift bytes; the rest is kept as halves of falling size.
+        for (std::size_t piece = from; piece > shift; --piece)
+        {
+            Keep(block + (std::size_t(1) << (piece - 1)), piece - 1);
+        }
+        return block;
+    }
+    return nullptr;
+}
+
+void BlockArena::Keep(void* block, std::size_t shift)
+{
+    std::memcpy(block, &mReusable[shift], sizeof(void*));
+    mReusable[shift] = block;
 }
 
 } // namespace Vantrel::Parser

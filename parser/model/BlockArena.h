@@ -2,7 +2,8 @@
 // then stay at it, so that the unused end of the last block stays small however large the tree
 // (a geometric growth would leave up to half of the memory unused at the end of a parse). Memory is
 // given back only when the arena goes; a block a list gives up as it grows (a vector of a scope's
-// members doubles a dozen times) is kept for the next request of the same power-of-two size.
+// members doubles a dozen times) is kept for the next request of its power-of-two size or, split in
+// halves, of a smaller one.
 #pragma once
 
 #include <array>
@@ -33,6 +34,10 @@ private:
     void* do_allocate(std::size_t bytes, std::size_t alignment) override;
     // Keeps a block of a power-of-two size for reuse; other blocks stay unused until the arena goes.
     void do_deallocate(void* block, std::size_t bytes, std::size_t alignment) override;
+    // A kept block of 2^shift bytes aligned for `alignment`, split from a larger kept one when none
+    // of that size fits; null when there is none.
+    void* TakeKept(std::size_t shift, std::size_t alignment);
+    void Keep(void* block, std::size_t shift);
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override
     {
         return this == &other;

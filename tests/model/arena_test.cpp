@@ -1,5 +1,6 @@
-// The memory of a store's lists: blocks that growing lists give up are used again, without ever
-// overlapping a live block or missing the alignment of the request.
+// The memory of a store's lists: blocks that growing lists give up are used again, whole or split
+// for smaller requests, without ever overlapping a live block or missing the alignment of the
+// request.
 #include "parser/model/DefinitionStore.h"
 
 #include <cstddef>
@@ -54,6 +55,22 @@ TEST(ArenaTest, AGivenUpBlockIsUsedAgainOnlyWhereItsAlignmentFits)
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(wide) % 64, 0u);
     EXPECT_NE(wide, narrow);
     EXPECT_EQ(arena.allocate(64, 8), narrow);
+}
+
+TEST(ArenaTest, ALargerGivenUpBlockIsSplitForSmallerRequests)
+{
+    const auto store = DefinitionStore::Create();
+    std::pmr::memory_resource& arena = *store->Resource();
+    auto* block = static_cast<std::byte*>(arena.allocate(256, 16));
+    arena.deallocate(block, 256, 16);
+    // The first request takes the front; the halves behind it serve the next ones, without overlap.
+    EXPECT_EQ(arena.allocate(32, 8), block);
+    EXPECT_EQ(arena.allocate(128, 16), block + 128);
+    EXPECT_EQ(arena.allocate(64, 8), block + 64);
+    EXPECT_EQ(arena.allocate(32, 8), block + 32);
+    // Used up: the next request comes from fresh memory.
+    auto* fresh = static_cast<std::byte*>(arena.allocate(32, 8));
+    EXPECT_TRUE(fresh < block || fresh >= block + 256);
 }
 
 } // namespace
