@@ -73,16 +73,23 @@ void BlockArena::do_deallocate(void* block, std::size_t bytes, std::size_t)
 
 void* BlockArena::TakeKept(std::size_t shift, std::size_t alignment)
 {
-    for (std::size_t from = shift; from <= LargestReusedShift; ++from)
+    // The sizes from 2^shift up that have kept blocks, smallest first.
+    for (std::uint32_t sizes = mKeptSizes & ~((std::uint32_t(1) << shift) - 1); sizes != 0;
+         sizes &= sizes - 1)
     {
+        const auto from = static_cast<std::size_t>(std::countr_zero(sizes));
         auto* block = static_cast<std::byte*>(mReusable[from]);
         // A kept block serves only a request it is aligned for (every list asks for its element's
         // alignment, so this nearly always holds).
-        if (block == nullptr || reinterpret_cast<std::uintptr_t>(block) % alignment != 0)
+        if (reinterpret_cast<std::uintptr_t>(block) % alignment != 0)
         {
             continue;
         }
         std::memcpy(&mReusable[from], block, sizeof(void*));
+        if (mReusable[from] == nullptr)
+        {
+            mKeptSizes &= ~(std::uint32_t(1) << from);
+        }
         // The request takes the first 2^shift bytes; the rest is kept as halves of falling size.
         for (std::size_t piece = from; piece > shift; --piece)
         {
@@ -97,6 +104,7 @@ void BlockArena::Keep(void* block, std::size_t shift)
 {
     std::memcpy(block, &mReusable[shift], sizeof(void*));
     mReusable[shift] = block;
+    mKeptSizes |= std::uint32_t(1) << shift;
 }
 
 } // namespace Vantrel::Parser

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <memory_resource>
 #include <vector>
@@ -49,6 +50,9 @@ private:
     std::size_t mNextBlockSize = FirstBlockSize;
     // Per power-of-two size, the given-up blocks, each holding the address of the next.
     std::array<void*, LargestReusedShift + 1> mReusable{};
+    // Bit n set when blocks of 2^n bytes are kept.
+    std::uint32_t mKeptSizes = 0;
+    static_assert(LargestReusedShift < 32, "one bit per kept size");
 };
 
 } // namespace Vantrel::Parser
