@@ -246,11 +246,12 @@ void ElementLoader::LoadClassOrStructInheritance(const CppParser::ClassAndStruct
         }
         if (found == nullptr)
         {
-            throw PositionedParserException(u"Unknown type : " + name.Name(), position);
+            throw PositionedParserException(u"Unknown type : " + std::u16string(name.Name()), position);
         }
         if (!found->IsClassStructBase())
         {
-            throw PositionedParserException(u"Type cannot be inherited from : " + name.Name(), position);
+            throw PositionedParserException(u"Type cannot be inherited from : " + std::u16string(name.Name()),
+                                            position);
         }
         auto& baseClass = static_cast<ClassStructBase&>(*found);
         RecordContainment::CheckBase(baseClass, definition, position);

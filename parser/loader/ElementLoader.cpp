@@ -8,6 +8,7 @@
 #include "parser/declarations/core/TypeParsers.h"
 #include "parser/loader/Containment.h"
 #include "parser/loader/Declarators.h"
+#include "parser/model/FlatTextMap.h"
 #include "parser/model/PositionedParserException.h"
 #include "vantrel/parser/NamespaceNavigator.h"
 
@@ -109,7 +110,12 @@ void ElementLoader::PostProcessForwardDeclares(Scope& scope, TypeBuilder& typeBu
 
 Vantrel::Parser::Type* ElementLoader::MakeType(Definition* definition, bool isConst)
 {
-    return mStore.Make<Vantrel::Parser::Type>(definition, isConst);
+    Vantrel::Parser::Type*& made = mTypes[definition][isConst ? 1 : 0];
+    if (made == nullptr)
+    {
+        made = mStore.Make<Vantrel::Parser::Type>(definition, isConst);
+    }
+    return made;
 }
 
 const std::u16string& ElementLoader::NamespaceName(const Scope& scope)
@@ -132,7 +138,7 @@ std::size_t ElementLoader::TypeKeyHash::operator()(const TypeKey& key) const noe
 {
     const std::size_t flags =
         (key.isUserDefined ? 1u : 0u) | (key.isUnsigned ? 2u : 0u) | (key.isLong ? 4u : 0u);
-    return std::hash<std::u16string_view>()(key.text) ^ (flags * 0x9E3779B97F4A7C15ull);
+    return TextHash(key.text) ^ (flags * 0x9E3779B97F4A7C15ull);
 }
 
 void ElementLoader::Load(const CppParser::ParserElementList& elements, Scope& scope)
@@ -417,7 +423,7 @@ Vantrel::Parser::Type* ElementLoader::GetType(bool isConst, const CppParser::Var
             if (specifier.isUserDefined)
             {
                 throw PositionedParserException(
-                    u"Unknown type - " + name.FullName(),
+                    u"Unknown type - " + std::u16string(name.FullName()),
                     reinterpret_cast<std::uintptr_t>(variableType.GetMatch().begin()));
             }
             found = BuiltInType(name, specifier.typeText, specifier.isUnsigned && !variableType.IsSigned(),

@@ -24,6 +24,7 @@
 #include "parser/model/Scope.h"
 #include "parser/model/TypeBuilder.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -65,6 +66,8 @@ private:
     {
         return mStore.Make<T>(mStore, std::forward<Arguments>(arguments)...);
     }
+    // The type object of `definition`, const or not: one per pair, made on first use (types never
+    // change once made). ArgumentException for a null definition.
     Vantrel::Parser::Type* MakeType(Definition* definition, bool isConst);
     // The full name of the owner of `scope` ("" for the root), where its constants are evaluated
     // from and its names registered.
@@ -208,6 +211,9 @@ private:
         std::size_t operator()(const TypeKey& key) const noexcept;
     };
     std::unordered_map<TypeKey, Definition*, TypeKeyHash> mKnownTypes;
+    // The types made so far, by definition, plain and const: windows.h declares some 76,000
+    // variables, parameters and typedefs of a few thousand distinct types.
+    std::unordered_map<const Definition*, std::array<Vantrel::Parser::Type*, 2>> mTypes;
     // Forward declarations the final pass completed, checked for containment afterwards.
     std::vector<const Definition*> mCompleted;
 };

@@ -61,6 +61,10 @@ public:
     // True for a class, struct, interface or union: the kinds a forward declaration can have.
     bool IsForwardDeclarable() const;
 
+    // Definitions hold texts, lists and relatives in their store only; a kind that owns anything
+    // else must say false here.
+    static constexpr bool OwnsOnlyStoreMemory = true;
+
 protected:
     Definition(DefinitionStore& store, Definition* parent, std::u16string_view name,
                std::uintptr_t definitionStart);
@@ -81,9 +85,10 @@ private:
     DefinitionStore* mStore;
     Definition* mParent;
     const InternedText* mName;
-    IdentityToken mOwnIdentity;
     const IdentityToken* mIdentity = &mOwnIdentity;
     std::uintptr_t mDefinitionStart;
+    // Last, so that a derived kind's flags can take the padding behind it.
+    IdentityToken mOwnIdentity;
 };
 
 // The definition that `definition` (which the library made) is; ArgumentException "Definition is
@@ -100,6 +105,8 @@ public:
     bool IsConst() const override { return mIsConst; }
     std::shared_ptr<const IDefinition> Definition() const override;
     Vantrel::Parser::Definition* TypeDefinition() const { return mDefinition; }
+
+    static constexpr bool OwnsOnlyStoreMemory = true;
 
 private:
     Vantrel::Parser::Definition* mDefinition;

@@ -2,8 +2,9 @@
 // arena of a DefinitionStore, which a std::shared_ptr owns. Every handle the library gives a host is
 // an aliasing shared_ptr that shares ownership of the store, so any handle keeps the whole tree
 // alive, definitions point at each other (parents included) with plain pointers that cannot
-// dangle, and there are no ownership cycles. Allocation is a pointer bump; objects are destroyed in
-// reverse order of creation when the last handle goes.
+// dangle, and there are no ownership cycles. Allocation is a pointer bump; when the last handle
+// goes, objects that own memory outside the arena are destroyed in reverse order of creation, and
+// the arena's memory is freed whole.
 //
 // Texts (names, pointer marks, initializers, full names) are interned: each distinct text is held
 // once, in UTF-16 and UTF-8, and definitions refer to the shared copy.
@@ -31,6 +32,15 @@ struct InternedText
     std::string utf8;
 };
 
+// A class whose objects hold nothing but pointers and lists in the arena declares
+// `static constexpr bool OwnsOnlyStoreMemory = true;`: the store does not run its destructor, which
+// would only hand arena memory back to the arena (a windows.h tree holds 200,000 such objects).
+template <class T>
+concept OwnsOnlyStoreMemory = requires
+{
+    requires T::OwnsOnlyStoreMemory;
+};
+
 class DefinitionStore : public std::enable_shared_from_this<DefinitionStore>
 {
     // Stores are made by Create only, so that a shared_ptr always owns them.
@@ -54,7 +64,11 @@ public:
     {
         void* memory = mArena.allocate(sizeof(T), alignof(T));
         T* object = ::new (memory) T(std::forward<Arguments>(arguments)...);
-        mDestructors.push_back(Destructor{object, [](void* p) { static_cast<T*>(p)->~T(); }});
+        ++mObjectCount;
+        if constexpr (!OwnsOnlyStoreMemory<T>)
+        {
+            mDestructors.push_back(Destructor{object, [](void* p) { static_cast<T*>(p)->~T(); }});
+        }
         return object;
     }
 
@@ -78,7 +92,7 @@ public:
     std::shared_ptr<const void> Owner() const { return shared_from_this(); }
 
     // How many objects the store holds, and how many of them are definitions.
-    std::size_t ObjectCount() const { return mDestructors.size(); }
+    std::size_t ObjectCount() const { return mObjectCount; }
     std::size_t DefinitionCount() const { return mDefinitionCount; }
     // Called by every definition when it is made.
     void CountDefinition() { ++mDefinitionCount; }
@@ -92,7 +106,9 @@ private:
 
     std::shared_ptr<const DefinitionStore> mBase;
     BlockArena mArena;
+    // The objects that own memory outside the arena, in order of creation.
     std::vector<Destructor> mDestructors;
+    std::size_t mObjectCount = 0;
     std::size_t mDefinitionCount = 0;
     InternedText mEmpty;
     // The texts live in the arena: interning allocates only the texts' own characters.

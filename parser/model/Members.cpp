@@ -6,20 +6,25 @@ namespace Vantrel::Parser
 
 Variable::Variable(DefinitionStore& store, Definition* parent, Vantrel::Parser::Type* type,
                    std::u16string_view name, const VariableTraits& traits, std::uintptr_t definitionStart)
-    : Definition(store, parent, name, definitionStart), mType(type), mIsConst(traits.isConst),
+    : Definition(store, parent, name, definitionStart), mIsConst(traits.isConst),
       mIsArray(traits.arrayDimensions.has_value()), mIsStatic(traits.isStatic),
-      mIsPointerToArray(traits.isPointerToArray),
+      mIsPointerToArray(traits.isPointerToArray), mHasBitfield(traits.bitfield.has_value()),
+      mHasDeclaredAlignment(traits.declaredAlignment.has_value()),
+      mHasPointerWidth(traits.pointerWidth.has_value()), mType(type),
       mPointersAndReferences(store.Intern(traits.pointersAndReferences)),
-      mValueString(store.Intern(traits.valueString)), mValue(traits.value), mBitfield(traits.bitfield),
-      mDeclaredAlignment(traits.declaredAlignment), mPointerWidth(traits.pointerWidth)
+      mValueString(store.Intern(traits.valueString)), mValue(traits.value),
+      mBitfield(traits.bitfield.value_or(0)), mDeclaredAlignment(traits.declaredAlignment.value_or(0)),
+      mPointerWidth(traits.pointerWidth.value_or(0))
 {
     if (traits.arrayDimensions && !traits.arrayDimensions->empty())
     {
-        // The dimensions are copied into the arena; the caller's list may be a temporary.
+        // The dimensions are copied into the arena; the caller's list may be a temporary. Their
+        // count comes from one declarator's text, far below 2^32.
         auto* copy = static_cast<std::int32_t*>(
             store.Resource()->allocate(traits.arrayDimensions->size_bytes(), alignof(std::int32_t)));
         std::copy(traits.arrayDimensions->begin(), traits.arrayDimensions->end(), copy);
-        mArrayDimensions = std::span<const std::int32_t>(copy, traits.arrayDimensions->size());
+        mArrayDimensions = copy;
+        mDimensionCount = static_cast<std::uint32_t>(traits.arrayDimensions->size());
     }
 }
 
@@ -39,7 +44,7 @@ std::optional<std::span<const std::int32_t>> Variable::ArrayDimensions() const
     {
         return std::nullopt;
     }
-    return mArrayDimensions;
+    return std::span<const std::int32_t>(mArrayDimensions, mDimensionCount);
 }
 
 namespace

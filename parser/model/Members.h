@@ -42,27 +42,45 @@ public:
     const VariableValue& Value() const override { return mValue; }
     bool IsArray() const override { return mIsArray; }
     std::optional<std::span<const std::int32_t>> ArrayDimensions() const override;
-    std::optional<std::int32_t> Bitfield() const override { return mBitfield; }
+    std::optional<std::int32_t> Bitfield() const override { return Optional(mHasBitfield, mBitfield); }
     bool IsStatic() const override { return mIsStatic; }
-    std::optional<std::int32_t> DeclaredAlignment() const override { return mDeclaredAlignment; }
-    std::optional<std::int32_t> PointerWidth() const override { return mPointerWidth; }
+    std::optional<std::int32_t> DeclaredAlignment() const override
+    {
+        return Optional(mHasDeclaredAlignment, mDeclaredAlignment);
+    }
+    std::optional<std::int32_t> PointerWidth() const override
+    {
+        return Optional(mHasPointerWidth, mPointerWidth);
+    }
     bool IsPointerToArray() const override { return mIsPointerToArray; }
 
     Vantrel::Parser::Type* VariableType() const { return mType; }
 
 private:
-    Vantrel::Parser::Type* mType;
+    static std::optional<std::int32_t> Optional(bool has, std::int32_t value)
+    {
+        return has ? std::optional<std::int32_t>(value) : std::nullopt;
+    }
+
+    // Laid out for size (a tree holds some 80,000 variables and typedefs): the flags first, in the
+    // padding at the end of the base, then the numbers apart from their presence.
     bool mIsConst;
     bool mIsArray;
     bool mIsStatic;
     bool mIsPointerToArray;
+    bool mHasBitfield;
+    bool mHasDeclaredAlignment;
+    bool mHasPointerWidth;
+    Vantrel::Parser::Type* mType;
     const InternedText* mPointersAndReferences;
     const InternedText* mValueString;
-    std::span<const std::int32_t> mArrayDimensions;
+    // In the arena; null for no dimensions.
+    const std::int32_t* mArrayDimensions = nullptr;
     VariableValue mValue;
-    std::optional<std::int32_t> mBitfield;
-    std::optional<std::int32_t> mDeclaredAlignment;
-    std::optional<std::int32_t> mPointerWidth;
+    std::int32_t mBitfield;
+    std::int32_t mDeclaredAlignment;
+    std::int32_t mPointerWidth;
+    std::uint32_t mDimensionCount = 0;
 };
 
 // A typedef. A typedef of plain `void` stands for a pointer to void: it gets the pointer text "*".

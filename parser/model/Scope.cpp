@@ -86,10 +86,21 @@ void Scope::AddTypedef(Typedef* definition)
 
 void Scope::SetLastAddedDefinitionAccess(AccessTypes access)
 {
-    if (mLastAddedDefinition != nullptr)
+    if (mLastAddedDefinition == nullptr)
     {
-        mAccess[mLastAddedDefinition] = access;
+        return;
     }
+    // An unrecorded member is public: a public one needs a record only to replace an earlier one
+    // (a record body lists nearly all its members as public).
+    if (access == AccessTypes::Public)
+    {
+        if (const auto it = mAccess.find(mLastAddedDefinition); it != mAccess.end())
+        {
+            it->second = access;
+        }
+        return;
+    }
+    mAccess[mLastAddedDefinition] = access;
 }
 
 AccessTypes Scope::GetMemberDefinitionAccessType(const IDefinition& definition) const

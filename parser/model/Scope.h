@@ -61,6 +61,9 @@ public:
     // Every member in order of arrival, for the library's own walks.
     const std::pmr::vector<Definition*>& Members() const { return mMembers; }
 
+    // Its lists are in the store's arena.
+    static constexpr bool OwnsOnlyStoreMemory = true;
+
 private:
     template <class T> DefinitionList<T> List(const std::pmr::vector<const T*>& items) const
     {

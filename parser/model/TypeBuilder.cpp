@@ -47,31 +47,6 @@ std::u16string Trimmed(std::u16string_view text)
     return std::u16string(text.substr(begin, end - begin));
 }
 
-// Calls `probe` with the full name of `typeName` and then with the same name in each namespace
-// further out, until `probe` returns a non-null result; gives that result or null.
-template <class Probe>
-auto WalkOutwards(const TypeName& typeName, const Probe& probe) -> decltype(probe(std::u16string_view()))
-{
-    if (auto found = probe(typeName.FullName()))
-    {
-        return found;
-    }
-    std::u16string_view namespaceName = typeName.Namespace();
-    std::u16string fullName;
-    while (!namespaceName.empty() && namespaceName != Separator)
-    {
-        const std::size_t last = namespaceName.rfind(Separator);
-        namespaceName =
-            last == 0 || last == std::u16string_view::npos ? Separator : namespaceName.substr(0, last);
-        fullName = NamespaceNavigator::Combine(namespaceName, typeName.Name());
-        if (auto found = probe(fullName))
-        {
-            return found;
-        }
-    }
-    return {};
-}
-
 } // namespace
 
 TypeBuilder::TypeBuilder(DefinitionStore& store, const TypeBuilder* base)
@@ -107,7 +82,7 @@ Definition* TypeBuilder::FindOutwards(const NameMap TypeBuilder::*map, const Typ
 bool TypeBuilder::Register(NameMap TypeBuilder::*map, const TypeName& typeName, Definition& definition,
                            bool noCheckDuplicates)
 {
-    const std::u16string& key = typeName.FullName();
+    const std::u16string_view key = typeName.FullName();
     Definition* registered = Lookup(map, key);
     if (registered == nullptr)
     {
@@ -143,7 +118,7 @@ bool TypeBuilder::Register(NameMap TypeBuilder::*map, const TypeName& typeName, 
     {
         return false;
     }
-    throw PositionedParserException(u"Type is multiply defined : " + key,
+    throw PositionedParserException(u"Type is multiply defined : " + std::u16string(key),
                                     definition.DefinitionStartPointer());
 }
 
@@ -314,7 +289,7 @@ Namespace* TypeBuilder::FindNamespace(const TypeName& typeName) const
 
 void TypeBuilder::AddSymbolValue(const TypeName& typeName, std::int32_t value, const Definition& definition)
 {
-    const std::u16string& key = typeName.FullName();
+    const std::u16string_view key = typeName.FullName();
     for (const TypeBuilder* registry = this; registry != nullptr; registry = registry->mBase)
     {
         if (const std::int32_t* recorded = registry->mMapSymbolToValue.Find(key))
@@ -323,9 +298,9 @@ void TypeBuilder::AddSymbolValue(const TypeName& typeName, std::int32_t value, c
             {
                 return;
             }
-            throw PositionedParserException(u"Duplicate constant variable with different value : " + key +
-                                                u" (" + NumberText(value) + u" != " + NumberText(*recorded) +
-                                                u")",
+            throw PositionedParserException(u"Duplicate constant variable with different value : " +
+                                                std::u16string(key) + u" (" + NumberText(value) + u" != " +
+                                                NumberText(*recorded) + u")",
                                             definition.DefinitionStartPointer());
         }
     }

@@ -4,6 +4,7 @@
 #include "vantrel/parser/Errors.h"
 #include "vantrel/parser/NamespaceNavigator.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,6 @@ constexpr std::u16string_view Separator = u"::";
 bool EndsWithSeparator(std::u16string_view text)
 {
     return text.size() >= 2 && text.substr(text.size() - 2) == Separator;
-}
-
-std::u16string RootedNamespace(std::u16string_view namespaceName)
-{
-    return namespaceName.empty() ? std::u16string(Separator) : NamespaceNavigator::RootName(namespaceName);
 }
 
 } // namespace
@@ -140,25 +136,58 @@ std::u16string NumberText(std::int64_t value)
     return std::u16string(digits.begin(), digits.end());
 }
 
+void NameBuffer::Append(std::u16string_view text)
+{
+    const std::size_t size = mSize + text.size();
+    if (mHeap.empty() && size <= InlineSize)
+    {
+        std::copy(text.begin(), text.end(), mInline.begin() + mSize);
+    }
+    else
+    {
+        if (mHeap.empty())
+        {
+            mHeap.assign(mInline.data(), mSize);
+        }
+        mHeap.resize(mSize);
+        mHeap.append(text);
+    }
+    mSize = size;
+}
+
 TypeName::TypeName(const Definition& parent, std::u16string_view typeName)
     : TypeName(FullNameOf(parent), typeName)
 {
 }
 
 TypeName::TypeName(std::u16string_view namespaceName, std::u16string_view typeName)
-    : mNamespaceName(NamespaceNavigator::IsRooted(typeName) ? std::u16string()
-                                                            : RootedNamespace(namespaceName)),
-      mTypeName(typeName), mFullName(NamespaceNavigator::Combine(mNamespaceName, mTypeName))
 {
+    if (!NamespaceNavigator::IsRooted(typeName))
+    {
+        // The rooted namespace, then "::" unless it ends so already.
+        if (!NamespaceNavigator::IsRooted(namespaceName))
+        {
+            mFullName.Append(Separator);
+        }
+        mFullName.Append(namespaceName);
+        mNamespaceSize = mFullName.Size();
+        if (!EndsWithSeparator(mFullName.View()))
+        {
+            mFullName.Append(Separator);
+        }
+    }
+    mNameStart = mFullName.Size();
+    mFullName.Append(typeName);
 }
 
 std::optional<TypeName> TypeName::GetInParentNamespace() const
 {
-    if (mNamespaceName.empty() || mNamespaceName == Separator)
+    const std::u16string_view namespaceName = Namespace();
+    if (namespaceName.empty() || namespaceName == Separator)
     {
         return std::nullopt;
     }
-    return TypeName(NamespaceNavigator::Parent(mNamespaceName), mTypeName);
+    return TypeName(NamespaceNavigator::Parent(namespaceName), Name());
 }
 
 std::u16string StringHelpers::Join(std::span<const std::u16string_view> parts, std::u16string_view separator)
@@ -189,19 +218,23 @@ TypeName GetTypeName(std::u16string_view namespaceName, const TypeSpecifier& spe
 {
     if (specifier.isUserDefined)
     {
+        if (specifier.qualifiers.empty())
+        {
+            return TypeName(namespaceName, specifier.typeText);
+        }
         return TypeName(namespaceName, NamespaceNavigator::Combine(specifier.qualifiers, specifier.typeText));
     }
-    std::u16string name;
+    NameBuffer name;
     if (specifier.isUnsigned)
     {
-        name += u"unsigned ";
+        name.Append(u"unsigned ");
     }
     if (specifier.isLong)
     {
-        name += u"long ";
+        name.Append(u"long ");
     }
-    name += specifier.typeText;
-    return TypeName(Separator, name);
+    name.Append(specifier.typeText);
+    return TypeName(Separator, name.View());
 }
 
 } // namespace Vantrel::Parser

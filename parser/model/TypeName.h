@@ -4,6 +4,7 @@
 
 #include "parser/model/Definition.h"
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,6 +13,30 @@
 namespace Vantrel::Parser
 {
 
+// A text composed for a lookup: held inline up to InlineSize code units, which nearly every full
+// name of real headers fits, so that forming a name allocates nothing; a longer one goes to the heap.
+class NameBuffer
+{
+public:
+    std::u16string_view View() const { return std::u16string_view(Data(), mSize); }
+    std::size_t Size() const { return mSize; }
+    void Clear() { mSize = 0; }
+    // Adds `text` at the end; moves the whole text to the heap once it outgrows the inline room.
+    void Append(std::u16string_view text);
+
+private:
+    static constexpr std::size_t InlineSize = 120;
+
+    const char16_t* Data() const { return mHeap.empty() ? mInline.data() : mHeap.data(); }
+
+    std::array<char16_t, InlineSize> mInline;
+    // The whole text once it has outgrown the inline room.
+    std::u16string mHeap;
+    std::size_t mSize = 0;
+};
+
+// A (namespace, name) pair with its full name, held as the one text of the full name: the rooted
+// namespace is its beginning and the name its end.
 class TypeName
 {
 public:
@@ -23,23 +48,57 @@ public:
     TypeName(std::u16string_view namespaceName, std::u16string_view typeName);
 
     // The rooted namespace; empty when the name is rooted itself.
-    const std::u16string& Namespace() const { return mNamespaceName; }
+    std::u16string_view Namespace() const { return mFullName.View().substr(0, mNamespaceSize); }
     // The name as given, which may itself carry "::" qualifiers.
-    const std::u16string& Name() const { return mTypeName; }
-    const std::u16string& FullName() const { return mFullName; }
+    std::u16string_view Name() const { return mFullName.View().substr(mNameStart); }
+    std::u16string_view FullName() const { return mFullName.View(); }
     // The same name one namespace further out; none from the root or for a rooted name.
     std::optional<TypeName> GetInParentNamespace() const;
 
     friend bool operator==(const TypeName& a, const TypeName& b)
     {
-        return a.mNamespaceName == b.mNamespaceName && a.mTypeName == b.mTypeName;
+        return a.Namespace() == b.Namespace() && a.Name() == b.Name();
     }
 
 private:
-    std::u16string mNamespaceName;
-    std::u16string mTypeName;
-    std::u16string mFullName;
+    NameBuffer mFullName;
+    std::size_t mNamespaceSize = 0;
+    std::size_t mNameStart = 0;
 };
+
+// Calls `probe` with the full name of `typeName` and then with the same name in each namespace
+// further out, until `probe` returns a non-null result; gives that result or null. The names are
+// composed in one buffer: the walk allocates nothing.
+template <class Probe>
+auto WalkOutwards(const TypeName& typeName, const Probe& probe) -> decltype(probe(std::u16string_view()))
+{
+    if (auto found = probe(typeName.FullName()))
+    {
+        return found;
+    }
+    constexpr std::u16string_view separator = u"::";
+    std::u16string_view namespaceName = typeName.Namespace();
+    NameBuffer fullName;
+    while (!namespaceName.empty() && namespaceName != separator)
+    {
+        const std::size_t last = namespaceName.rfind(separator);
+        namespaceName =
+            last == 0 || last == std::u16string_view::npos ? separator : namespaceName.substr(0, last);
+        // Combine(namespaceName, name), the name being no rooted one.
+        fullName.Clear();
+        fullName.Append(namespaceName);
+        if (!namespaceName.ends_with(separator))
+        {
+            fullName.Append(separator);
+        }
+        fullName.Append(typeName.Name());
+        if (auto found = probe(fullName.View()))
+        {
+            return found;
+        }
+    }
+    return {};
+}
 
 // A type specifier as the registry needs it to form a lookup name.
 struct TypeSpecifier

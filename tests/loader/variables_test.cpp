@@ -148,6 +148,30 @@ TEST(Variables, BuiltInTypesAreMadeOnceInTheRoot)
     EXPECT_EQ(Describe(loaded.As<Variable>("::y")), "y : ::");
 }
 
+// Declarations of one type share its type object; a const one gets the const object, wherever
+// the const comes from (the declaration, a parameter, a record declared in place).
+TEST(Variables, DeclarationsOfOneTypeShareItsTypeAndConstStaysApart)
+{
+    const LoadedText loaded("struct S { int i; }; S a; struct S b; const S c; S const d; int e; const int f;"
+                            "void g(S p, const S q);");
+    ASSERT_EQ(loaded.error, "");
+    const auto typeOf = [&](const char* name) { return loaded.As<Variable>(name).VariableType(); };
+    EXPECT_EQ(typeOf("::a"), typeOf("::b"));
+    EXPECT_EQ(typeOf("::c"), typeOf("::d"));
+    EXPECT_NE(typeOf("::a"), typeOf("::c"));
+    EXPECT_FALSE(typeOf("::a")->IsConst());
+    EXPECT_TRUE(typeOf("::c")->IsConst());
+    EXPECT_EQ(typeOf("::c")->TypeDefinition(), typeOf("::a")->TypeDefinition());
+    EXPECT_NE(typeOf("::e"), typeOf("::f"));
+    EXPECT_TRUE(typeOf("::f")->IsConst());
+
+    const Function& g = loaded.FunctionNamed("::g");
+    const auto parameterType = [&](std::size_t index)
+    { return dynamic_cast<const FunctionParameter&>(*g.ParameterList()[index]).Parameter()->VariableType(); };
+    EXPECT_EQ(parameterType(0), typeOf("::a"));
+    EXPECT_EQ(parameterType(1), typeOf("::c"));
+}
+
 TEST(Variables, FactsForTheLayout)
 {
     const Case cases[] = {

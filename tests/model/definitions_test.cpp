@@ -216,6 +216,11 @@ TEST(ScopeTest, AccessIsRecordedForTheLastAddedDefinition)
     EXPECT_EQ(body.GetMemberDefinitionAccessType(*a), AccessTypes::Public);
     EXPECT_EQ(body.GetMemberDefinitionAccessType(*b), AccessTypes::Private);
     EXPECT_EQ(body.GetMemberDefinitionAccessType(*c), AccessTypes::Public);
+    // A later public record replaces an earlier one.
+    body.SetLastAddedDefinitionAccess(AccessTypes::Public);
+    EXPECT_EQ(body.GetMemberDefinitionAccessType(*b), AccessTypes::Public);
+    body.SetLastAddedDefinitionAccess(AccessTypes::Protected);
+    EXPECT_EQ(body.GetMemberDefinitionAccessType(*b), AccessTypes::Protected);
 }
 
 TEST(ForwardDeclarationTest, CompletionKeepsKindNameAndAccessAndMakesTheTwoEqual)

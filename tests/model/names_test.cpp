@@ -76,7 +76,7 @@ TEST(TypeNameTest, FullNameAndTheWalkOutwards)
     std::vector<std::u16string> walked;
     for (; name; name = name->GetInParentNamespace())
     {
-        walked.push_back(name->FullName());
+        walked.emplace_back(name->FullName());
     }
     EXPECT_EQ(walked, (std::vector<std::u16string>{u"::N::S::T", u"::N::T", u"::T"}));
 
@@ -88,6 +88,29 @@ TEST(TypeNameTest, FullNameAndTheWalkOutwards)
     EXPECT_FALSE(rooted.GetInParentNamespace());
     EXPECT_EQ(TypeName(u"N", u"T"), TypeName(u"::N", u"T"));
     EXPECT_FALSE(TypeName(u"N", u"T") == TypeName(u"::N::T", u"T"));
+}
+
+// Full names longer than the inline room of the lookup buffer (a namespace chain of real headers
+// seldom gets there) move to the heap whole: both ends and the walk outwards stay intact.
+TEST(TypeNameTest, LongNamesKeepBothEndsAndWalkOutwards)
+{
+    const std::u16string outer(90, u'a');
+    const std::u16string inner(70, u'b');
+    const std::u16string typeName = u"T" + std::u16string(40, u'c');
+    const TypeName name(outer + u"::" + inner, typeName);
+    EXPECT_EQ(name.Namespace(), u"::" + outer + u"::" + inner);
+    EXPECT_EQ(name.Name(), typeName);
+    EXPECT_EQ(name.FullName(), u"::" + outer + u"::" + inner + u"::" + typeName);
+
+    std::vector<std::u16string> walked;
+    WalkOutwards(name,
+                 [&](std::u16string_view fullName) -> const void*
+                 {
+                     walked.emplace_back(fullName);
+                     return nullptr;
+                 });
+    EXPECT_EQ(walked, (std::vector<std::u16string>{name.FullName().data(), u"::" + outer + u"::" + typeName,
+                                                   u"::" + typeName}));
 }
 
 TEST(TypeNameTest, BuiltInLookupNamesCarryTheirModifiers)

@@ -102,23 +102,24 @@ const char* KindName(const IDefinition& definition)
 
 DefinitionWalk::DefinitionWalk(const IRootNamespace& root) : mSlots(std::size_t(1) << mSlotBits)
 {
-    Visit(root.Handle());
+    Visit(root);
     // Referred definitions may refer to more; the queue grows while it is worked off.
     for (std::size_t next = 0; next < mReferenced.size(); ++next)
     {
-        const std::shared_ptr<const IDefinition> definition = mReferenced[next];
-        if (IdOf(*definition) < 0)
+        const IDefinition& definition = *mReferenced[next];
+        if (IdOf(definition) < 0)
         {
             Visit(definition);
         }
     }
-    mReferenced.clear();
+    // Given back: the queue holds a reference of every variable, parameter and typedef.
+    std::vector<const IDefinition*>().swap(mReferenced);
     mParents.reserve(mDefinitions.size());
     mKinds.reserve(mDefinitions.size());
-    for (const std::shared_ptr<const IDefinition>& definition : mDefinitions)
+    for (const IDefinition* definition : mDefinitions)
     {
         const std::shared_ptr<const IDefinition> parent = definition->Parent();
-        mParents.push_back(parent == nullptr ? -1 : IdOf(*parent));
+        mParents.push_back(parent == nullptr ? -1 : static_cast<std::int32_t>(IdOf(*parent)));
         mKinds.push_back(KindName(*definition));
     }
 }
@@ -127,58 +128,61 @@ std::size_t DefinitionWalk::SlotOf(std::uintptr_t identity) const
 {
     // Fibonacci hashing: the high bits of the product mix every bit of the address.
     std::size_t slot = static_cast<std::size_t>((identity * 0x9E3779B97F4A7C15ull) >> (64 - mSlotBits));
-    while (mSlots[slot].identity != 0 && mSlots[slot].identity != identity)
+    while (mSlots[slot] != 0 && mDefinitions[mSlots[slot] - 1]->Identity() != identity)
     {
         slot = (slot + 1) & (mSlots.size() - 1);
     }
     return slot;
 }
 
-bool DefinitionWalk::Number(const std::shared_ptr<const IDefinition>& definition)
+bool DefinitionWalk::Number(const IDefinition& definition)
 {
-    std::size_t slot = SlotOf(definition->Identity());
-    if (mSlots[slot].identity != 0)
+    std::size_t slot = SlotOf(definition.Identity());
+    if (mSlots[slot] != 0)
     {
         return false;
     }
     // Kept at most half full, so that probes stay short.
     if (2 * (mDefinitions.size() + 1) > mSlots.size())
     {
-        std::vector<Slot> old(mSlots.size() * 2);
+        std::vector<std::uint32_t> old(mSlots.size() * 2);
         old.swap(mSlots);
         ++mSlotBits;
-        for (const Slot& entry : old)
+        for (const std::uint32_t entry : old)
         {
-            if (entry.identity != 0)
+            if (entry != 0)
             {
-                mSlots[SlotOf(entry.identity)] = entry;
+                mSlots[SlotOf(mDefinitions[entry - 1]->Identity())] = entry;
             }
         }
-        slot = SlotOf(definition->Identity());
+        slot = SlotOf(definition.Identity());
     }
-    mSlots[slot] = Slot{definition->Identity(), static_cast<std::int64_t>(mDefinitions.size())};
-    mDefinitions.push_back(definition);
+    mDefinitions.push_back(&definition);
+    mSlots[slot] = static_cast<std::uint32_t>(mDefinitions.size());
     return true;
 }
 
-void DefinitionWalk::Visit(const std::shared_ptr<const IDefinition>& definition)
+void DefinitionWalk::Visit(const IDefinition& definition)
 {
     if (!Number(definition))
     {
         return;
     }
     Edges edges;
-    definition->SwitchOnType(edges);
+    definition.SwitchOnType(edges);
     for (const std::shared_ptr<const IDefinition>& held : edges.held)
     {
-        Visit(held);
+        Visit(*held);
     }
-    mReferenced.insert(mReferenced.end(), edges.referred.begin(), edges.referred.end());
+    for (const std::shared_ptr<const IDefinition>& referred : edges.referred)
+    {
+        mReferenced.push_back(referred.get());
+    }
 }
 
 std::int64_t DefinitionWalk::IdOf(const IDefinition& definition) const
 {
-    return mSlots[SlotOf(definition.Identity())].id;
+    return static_cast<std::int64_t>(mSlots[SlotOf(definition.Identity())]) - 1;
 }
 
 } // namespace VantrelCli

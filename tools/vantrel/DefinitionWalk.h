@@ -9,7 +9,7 @@
 #include "vantrel/parser/Definitions.h"
 
 #include <cstddef>
-#include <memory>
+#include <cstdint>
 #include <vector>
 
 namespace VantrelCli
@@ -18,13 +18,11 @@ namespace VantrelCli
 class DefinitionWalk
 {
 public:
+    // Walks the tree of `root`, which (like every object of its tree) must outlive the walk.
     explicit DefinitionWalk(const Vantrel::Parser::IRootNamespace& root);
 
     // Every definition, by number.
-    const std::vector<std::shared_ptr<const Vantrel::Parser::IDefinition>>& Definitions() const
-    {
-        return mDefinitions;
-    }
+    const std::vector<const Vantrel::Parser::IDefinition*>& Definitions() const { return mDefinitions; }
     // The number of `definition`; -1 for one the walk did not reach.
     std::int64_t IdOf(const Vantrel::Parser::IDefinition& definition) const;
     // The number of a definition's parent; -1 for the root.
@@ -34,25 +32,24 @@ public:
 
 private:
     // Numbers `definition` and what it holds, and queues what it refers to.
-    void Visit(const std::shared_ptr<const Vantrel::Parser::IDefinition>& definition);
+    void Visit(const Vantrel::Parser::IDefinition& definition);
     // Numbers `definition` when it has no number yet; true when it got one now.
-    bool Number(const std::shared_ptr<const Vantrel::Parser::IDefinition>& definition);
+    bool Number(const Vantrel::Parser::IDefinition& definition);
 
     // The slot of `identity` in mSlots: where it is, or the free slot where it would go.
     std::size_t SlotOf(std::uintptr_t identity) const;
 
-    std::vector<std::shared_ptr<const Vantrel::Parser::IDefinition>> mDefinitions;
-    std::vector<std::int64_t> mParents;
+    // Plain pointers: the root's handle keeps the whole tree alive while the walk is read.
+    std::vector<const Vantrel::Parser::IDefinition*> mDefinitions;
+    // The parent's number, -1 for none; 32 bits number any tree that fits in memory.
+    std::vector<std::int32_t> mParents;
     std::vector<const char*> mKinds;
-    // Identity -> number, open addressing: the document looks a number up for every reference.
-    struct Slot
-    {
-        std::uintptr_t identity = 0;
-        std::int64_t id = -1;
-    };
+    // Identity -> number, open addressing: the document looks a number up for every reference. A
+    // slot holds the number + 1 (0 when free); the identity is the numbered definition's.
     unsigned mSlotBits = 16;
-    std::vector<Slot> mSlots;
-    std::vector<std::shared_ptr<const Vantrel::Parser::IDefinition>> mReferenced;
+    std::vector<std::uint32_t> mSlots;
+    // What the numbered definitions refer to, while the walk is made.
+    std::vector<const Vantrel::Parser::IDefinition*> mReferenced;
 };
 
 // The JSON and outline name of a definition's kind: "namespace", "class", "struct", "interface",

@@ -349,9 +349,19 @@ void WriteJson(std::ostream& out, const IRootNamespace& root, const DefinitionFi
     const DefinitionWalk walk(root);
     rapidjson::StringBuffer buffer(nullptr, 2 * FlushSize);
     Writer writer(buffer);
-    // The full names in UTF-8 by number: a definition's is its parent's, "::" and its name, and
-    // parents come before what they hold.
-    std::vector<std::string> fullNames(walk.Definitions().size());
+    // A definition's full name (UTF-8) is its parent's, "::" and its name, and parents come before
+    // what they hold: only the names of definitions that hold others are kept, by number, and the
+    // rest (nine in ten) are composed in one buffer.
+    std::vector<bool> holdsOthers(walk.Definitions().size());
+    for (std::size_t id = 0; id < walk.Definitions().size(); ++id)
+    {
+        if (const std::int64_t parentId = walk.ParentIdOf(id); parentId >= 0)
+        {
+            holdsOthers[static_cast<std::size_t>(parentId)] = true;
+        }
+    }
+    std::unordered_map<std::size_t, std::string> holderNames;
+    std::string fullName;
     // The host path of each header, by the line map's text of its name.
     std::unordered_map<const std::u16string*, std::string> hostPaths;
     std::unordered_map<std::uintptr_t, MemberLayout> memberLayouts;
@@ -374,18 +384,25 @@ void WriteJson(std::ostream& out, const IRootNamespace& root, const DefinitionFi
     writer.StartArray();
     for (std::size_t id = 0; id < walk.Definitions().size(); ++id)
     {
-        const std::shared_ptr<const IDefinition>& definition = walk.Definitions()[id];
+        const IDefinition* definition = walk.Definitions()[id];
         const std::int64_t parentId = walk.ParentIdOf(id);
-        std::string& fullName = fullNames[id];
+        fullName.clear();
         if (parentId >= 0)
         {
-            fullName.append(fullNames[static_cast<std::size_t>(parentId)])
-                .append("::")
-                .append(definition->NameUtf8());
+            if (const auto parent = holderNames.find(static_cast<std::size_t>(parentId));
+                parent != holderNames.end())
+            {
+                fullName.append(parent->second);
+            }
+            fullName.append("::").append(definition->NameUtf8());
         }
         else if (!definition->Name().empty())
         {
             fullName.append("::").append(definition->NameUtf8());
+        }
+        if (holdsOthers[id])
+        {
+            holderNames.emplace(id, fullName);
         }
         writer.StartObject();
         Key(writer, "id");
@@ -435,7 +452,7 @@ void WriteJson(std::ostream& out, const IRootNamespace& root, const DefinitionFi
             if (parentKind == "class" || parentKind == "struct" || parentKind == "interface")
             {
                 const auto* record = dynamic_cast<const IClassStructBase*>(
-                    walk.Definitions()[static_cast<std::size_t>(parentId)].get());
+                    walk.Definitions()[static_cast<std::size_t>(parentId)]);
                 Key(writer, "access");
                 writer.String(AccessName(record->Members()->GetMemberDefinitionAccessType(*definition)));
             }
