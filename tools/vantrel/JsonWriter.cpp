@@ -4,7 +4,14 @@
 #include "DefinitionWalk.h"
 #include "vantrel/parser/Text.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+// The document is mostly names and paths: RapidJSON copies the stretches of a string that need no
+// escape sixteen bytes at a step where SSE2 is there (every x86-64 target).
+#if defined(__SSE2__)
+#define RAPIDJSON_SSE2
+#endif
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <unordered_map>
@@ -56,10 +63,15 @@ const char* DirectionName(ParameterDirection direction)
     }
 }
 
-// A key of the document: a literal, whose length is known without counting it.
+// A key of the document: a literal of plain ASCII letters, which needs no escape, so it is copied in
+// with its quotes as a whole instead of escaped code unit by code unit.
 template <std::size_t N> void Key(Writer& writer, const char (&key)[N])
 {
-    writer.Key(key, N - 1);
+    std::array<char, N + 1> quoted{};
+    quoted.front() = '"';
+    std::copy_n(key, N - 1, quoted.begin() + 1);
+    quoted.back() = '"';
+    writer.RawValue(quoted.data(), quoted.size(), rapidjson::kStringType);
 }
 
 void String(Writer& writer, const std::string& text)
