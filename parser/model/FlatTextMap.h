@@ -21,26 +21,26 @@ namespace Vantrel::Parser
 // byte-wise hash of the standard library costs several times as much on the names of a parse.
 inline std::size_t TextHash(std::u16string_view text)
 {
-    constexpr std::uint64_t Multiplier = 0x9E3779B97F4A7C15ull;
+    constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15ull;
     const auto fold = [](std::uint64_t a, std::uint64_t b)
     {
         const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
         return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
     };
-    std::uint64_t hash = fold(text.size(), Multiplier);
+    std::uint64_t hash = fold(text.size(), multiplier);
     const char16_t* p = text.data();
     std::size_t left = text.size();
     for (; left >= 4; left -= 4, p += 4)
     {
         std::uint64_t word = 0;
         std::memcpy(&word, p, sizeof(word));
-        hash = fold(hash ^ word, Multiplier);
+        hash = fold(hash ^ word, multiplier);
     }
     if (left != 0)
     {
         std::uint64_t word = 0;
         std::memcpy(&word, p, left * sizeof(char16_t));
-        hash = fold(hash ^ word, Multiplier);
+        hash = fold(hash ^ word, multiplier);
     }
     return static_cast<std::size_t>(hash);
 }
