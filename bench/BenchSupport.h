@@ -13,6 +13,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <iostream>
 #include <map>
 #include <spawn.h>
 #include <stdexcept>
@@ -169,6 +171,33 @@ inline Medians Summary(const std::string& label)
     medians.cpuSeconds = Median(cpuSeconds);
     medians.peakMiB = peak / 1024;
     return medians;
+}
+
+// Prints, for each of our runs that took place, its median time and peak beside those of clang's
+// syntax check under each set of branches, with the ratios of wall and CPU time.
+inline void PrintAgainstClangSyntaxCheck(std::initializer_list<const char*> ourLabels)
+{
+    for (const char* ourLabel : ourLabels)
+    {
+        const Medians ours = Summary(ourLabel);
+        if (ours.seconds <= 0)
+        {
+            continue;
+        }
+        std::cout << "windows.h: " << ourLabel << " median " << ours.seconds * 1e3 << " ms (cpu "
+                  << ours.cpuSeconds * 1e3 << " ms), peak " << ours.peakMiB << " MiB\n";
+        for (const char* label : {"clang msvc branches", "clang gnu branches"})
+        {
+            const Medians theirs = Summary(label);
+            if (theirs.seconds > 0)
+            {
+                std::cout << "  " << label << ": clang -fsyntax-only median " << theirs.seconds * 1e3
+                          << " ms (cpu " << theirs.cpuSeconds * 1e3 << " ms), peak " << theirs.peakMiB
+                          << " MiB; vantrel / clang = " << ours.seconds / theirs.seconds << " (cpu "
+                          << ours.cpuSeconds / theirs.cpuSeconds << ")\n";
+            }
+        }
+    }
 }
 
 } // namespace BenchSupport

@@ -15,7 +15,6 @@
 #include "parser/declarations/core/Pools.h"
 #include "vantrel/parser/Check.h"
 
-#include <iostream>
 
 namespace
 {
@@ -158,26 +157,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    for (const char* ourLabel : {"vantrel check --jobs 1", "vantrel check"})
-    {
-        const Medians ours = Summary(ourLabel);
-        if (ours.seconds <= 0)
-        {
-            continue;
-        }
-        std::cout << "windows.h: " << ourLabel << " median " << ours.seconds * 1e3 << " ms (cpu "
-                  << ours.cpuSeconds * 1e3 << " ms), peak " << ours.peakMiB << " MiB\n";
-        for (const char* label : {"clang msvc branches", "clang gnu branches"})
-        {
-            const Medians theirs = Summary(label);
-            if (theirs.seconds > 0)
-            {
-                std::cout << "  " << label << ": clang -fsyntax-only median " << theirs.seconds * 1e3
-                          << " ms (cpu " << theirs.cpuSeconds * 1e3 << " ms), peak " << theirs.peakMiB
-                          << " MiB; vantrel / clang = " << ours.seconds / theirs.seconds << " (cpu "
-                          << ours.cpuSeconds / theirs.cpuSeconds << ")\n";
-            }
-        }
-    }
+    PrintAgainstClangSyntaxCheck({"vantrel check --jobs 1", "vantrel check"});
     return 0;
 }

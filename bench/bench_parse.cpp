@@ -122,26 +122,6 @@ int main(int argc, char** argv)
                   << Median(ParseShares) * 100 << "%, loading " << Median(LoadShares) * 100
                   << "% of the parse\n";
     }
-    for (const char* ourLabel : {"vantrel parse --json --jobs 1", "vantrel parse --json"})
-    {
-        const Medians ours = Summary(ourLabel);
-        if (ours.seconds <= 0)
-        {
-            continue;
-        }
-        std::cout << "windows.h: " << ourLabel << " median " << ours.seconds * 1e3 << " ms (cpu "
-                  << ours.cpuSeconds * 1e3 << " ms), peak " << ours.peakMiB << " MiB\n";
-        for (const char* label : {"clang msvc branches", "clang gnu branches"})
-        {
-            const Medians theirs = Summary(label);
-            if (theirs.seconds > 0)
-            {
-                std::cout << "  " << label << ": clang -fsyntax-only median " << theirs.seconds * 1e3
-                          << " ms (cpu " << theirs.cpuSeconds * 1e3 << " ms), peak " << theirs.peakMiB
-                          << " MiB; vantrel / clang = " << ours.seconds / theirs.seconds << " (cpu "
-                          << ours.cpuSeconds / theirs.cpuSeconds << ")\n";
-            }
-        }
-    }
+    PrintAgainstClangSyntaxCheck({"vantrel parse --json --jobs 1", "vantrel parse --json"});
     return 0;
 }
