@@ -173,6 +173,36 @@ inline Medians Summary(const std::string& label)
     return medians;
 }
 
+// clang's syntax check of windows.h on the MSVC branches of the headers (which it does not all
+// accept: exit status 1 is expected) and on their GNU branches, the reference of check and parse.
+inline void ClangSyntaxOnlyMsvcBranches(benchmark::State& state)
+{
+    TimeChild(state, "clang msvc branches",
+              {"clang-14", "--target=i686-pc-windows-msvc", "-fsyntax-only", "-D_X86_", "-w",
+               "-ferror-limit=0", "-isystem", MingwInclude, "-x", "c", Windows},
+              1);
+}
+
+inline void ClangSyntaxOnlyGnuBranches(benchmark::State& state)
+{
+    TimeChild(state, "clang gnu branches",
+              {"clang-14", "--target=i686-pc-windows-msvc", "-fsyntax-only", "-D_X86_", "-D__GNUC__=4",
+               "-D__GNUC_MINOR__=8", "-isystem", MingwInclude, "-x", "c", Windows});
+}
+
+// Registers benchmarks that time child processes: manual time, in milliseconds, 11 runs each.
+inline void
+RegisterChildBenchmarks(std::initializer_list<std::pair<const char*, void (*)(benchmark::State&)>> children)
+{
+    for (const auto& [name, function] : children)
+    {
+        benchmark::RegisterBenchmark(name, function)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(11);
+    }
+}
+
 // Prints, for each of our runs that took place, its median time and peak beside those of clang's
 // syntax check under each set of branches, with the ratios of wall and CPU time.
 inline void PrintAgainstClangSyntaxCheck(std::initializer_list<const char*> ourLabels)

@@ -15,7 +15,6 @@
 #include "parser/declarations/core/Pools.h"
 #include "vantrel/parser/Check.h"
 
-
 namespace
 {
 
@@ -30,21 +29,6 @@ void VantrelCheckOneJob(benchmark::State& state)
 void VantrelCheckDefaultJobs(benchmark::State& state)
 {
     TimeChild(state, "vantrel check", {VANTREL_EXE, "check", "--msvc", "-I", Stubs, Windows});
-}
-
-void ClangSyntaxOnlyMsvcBranches(benchmark::State& state)
-{
-    TimeChild(state, "clang msvc branches",
-              {"clang-14", "--target=i686-pc-windows-msvc", "-fsyntax-only", "-D_X86_", "-w",
-               "-ferror-limit=0", "-isystem", MingwInclude, "-x", "c", Windows},
-              1);
-}
-
-void ClangSyntaxOnlyGnuBranches(benchmark::State& state)
-{
-    TimeChild(state, "clang gnu branches",
-              {"clang-14", "--target=i686-pc-windows-msvc", "-fsyntax-only", "-D_X86_", "-D__GNUC__=4",
-               "-D__GNUC_MINOR__=8", "-isystem", MingwInclude, "-x", "c", Windows});
 }
 
 // The library's check alone, in process: no process start, no output written.
@@ -132,19 +116,12 @@ void ParseUnterminatedDeclarations(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    const std::pair<const char*, void (*)(benchmark::State&)> children[] = {
+    RegisterChildBenchmarks({
         {"BM_VantrelCheckOneJob/windows.h", VantrelCheckOneJob},
         {"BM_VantrelCheckDefaultJobs/windows.h", VantrelCheckDefaultJobs},
         {"BM_ClangSyntaxOnlyMsvcBranches/windows.h", ClangSyntaxOnlyMsvcBranches},
         {"BM_ClangSyntaxOnlyGnuBranches/windows.h", ClangSyntaxOnlyGnuBranches},
-    };
-    for (const auto& [name, function] : children)
-    {
-        benchmark::RegisterBenchmark(name, function)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(11);
-    }
+    });
     benchmark::RegisterBenchmark("BM_LibraryCheck/windows.h", LibraryCheck)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ParseNestedTemplatedStructs", ParseNestedTemplatedStructs)
         ->Arg(14)

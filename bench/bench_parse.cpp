@@ -28,21 +28,6 @@ void VantrelParseJson(benchmark::State& state)
               {VANTREL_EXE, "parse", "--json", "--msvc", "-I", Stubs, Windows});
 }
 
-void ClangSyntaxOnlyMsvcBranches(benchmark::State& state)
-{
-    TimeChild(state, "clang msvc branches",
-              {"clang-14", "--target=i686-pc-windows-msvc", "-fsyntax-only", "-D_X86_", "-w",
-               "-ferror-limit=0", "-isystem", MingwInclude, "-x", "c", Windows},
-              1);
-}
-
-void ClangSyntaxOnlyGnuBranches(benchmark::State& state)
-{
-    TimeChild(state, "clang gnu branches",
-              {"clang-14", "--target=i686-pc-windows-msvc", "-fsyntax-only", "-D_X86_", "-D__GNUC__=4",
-               "-D__GNUC_MINOR__=8", "-isystem", MingwInclude, "-x", "c", Windows});
-}
-
 // The seconds of each stage of one parse, in the order the stages report them.
 class StageTimes : public Vantrel::Parser::IFileParserProgress
 {
@@ -96,19 +81,12 @@ void LibraryParse(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    const std::pair<const char*, void (*)(benchmark::State&)> children[] = {
+    RegisterChildBenchmarks({
         {"VantrelParseJsonOneJob/windows.h", VantrelParseJsonOneJob},
         {"VantrelParseJson/windows.h", VantrelParseJson},
         {"ClangSyntaxOnlyMsvcBranches/windows.h", ClangSyntaxOnlyMsvcBranches},
         {"ClangSyntaxOnlyGnuBranches/windows.h", ClangSyntaxOnlyGnuBranches},
-    };
-    for (const auto& [name, function] : children)
-    {
-        benchmark::RegisterBenchmark(name, function)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(11);
-    }
+    });
     benchmark::RegisterBenchmark("LibraryParse/windows.h", LibraryParse)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(11);

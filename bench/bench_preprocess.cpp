@@ -155,14 +155,10 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
     }
-    benchmark::RegisterBenchmark("BM_VantrelPreprocess/windows.h", VantrelPreprocess)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(11);
-    benchmark::RegisterBenchmark("BM_ClangPreprocess/windows.h", ClangPreprocess)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(11);
+    RegisterChildBenchmarks({
+        {"BM_VantrelPreprocess/windows.h", VantrelPreprocess},
+        {"BM_ClangPreprocess/windows.h", ClangPreprocess},
+    });
     benchmark::RegisterBenchmark("BM_LibraryPreprocess/windows.h", LibraryPreprocess)
         ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
