@@ -18,24 +18,6 @@
 namespace Vantrel::Parser
 {
 
-// The concrete kinds, for the library's own dispatch without a type switch.
-enum class DefinitionKind
-{
-    Class,
-    Struct,
-    Interface,
-    Union,
-    Enum,
-    EnumValue,
-    Namespace,
-    StandardType,
-    Variable,
-    Typedef,
-    FunctionParameter,
-    Function,
-    FunctionPointer,
-};
-
 class Definition : public virtual IDefinition
 {
 public:
@@ -49,7 +31,6 @@ public:
     std::shared_ptr<const IDefinition> Handle() const override;
     std::uintptr_t Identity() const override { return reinterpret_cast<std::uintptr_t>(mIdentity); }
 
-    virtual DefinitionKind Kind() const = 0;
     // The parent without a handle; null for a root namespace.
     Definition* ParentDefinition() const { return mParent; }
     void SetParent(Definition* parent) { mParent = parent; }

@@ -232,6 +232,25 @@ private:
     const Storage* mItems = nullptr;
 };
 
+// What a definition is: one value per concrete kind, so that a host can tell definitions apart
+// without a type switch or a cast. The root namespace is a Namespace.
+enum class DefinitionKind
+{
+    Class,
+    Struct,
+    Interface,
+    Union,
+    Enum,
+    EnumValue,
+    Namespace,
+    StandardType,
+    Variable,
+    Typedef,
+    FunctionParameter,
+    Function,
+    FunctionPointer,
+};
+
 // Any definition of the tree.
 class VANTREL_PARSER_API IDefinition
 {
@@ -246,6 +265,8 @@ public:
     virtual const std::string& NameUtf8() const = 0;
     // Calls the one operation of `callback` that matches this definition's kind.
     virtual void SwitchOnType(ISwitchOnType& callback) const = 0;
+    // This definition's kind; the same operation SwitchOnType would call.
+    virtual DefinitionKind Kind() const = 0;
     // The position of the declaration's first character in the preprocessed text of the parse, as
     // a number; 0 for definitions without one (built-in types, the root). Only
     // DefinitionFileLineCollection gives it a meaning.
