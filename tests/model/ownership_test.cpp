@@ -5,6 +5,7 @@
 #include "ModelFixture.h"
 #include "vantrel/parser/NamespaceNavigator.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <unordered_map>
 
@@ -55,6 +56,27 @@ TEST(OwnershipTest, AKeptLeafWalksToTheRootAfterEverythingElseIsGone)
 
     leaf.reset();
     EXPECT_FALSE(watch.expired());
+}
+
+TEST(OwnershipTest, AnIteratorOutlivesItsViewAndKeepsTheTree)
+{
+    std::weak_ptr<DefinitionStore> watch;
+    DefinitionList<IVariable>::Iterator kept;
+    {
+        const std::shared_ptr<const IDefinition> leaf = BuildAndKeepALeaf(watch);
+        const auto outer = std::dynamic_pointer_cast<const IStruct>(leaf->Parent()->Parent());
+        ASSERT_NE(outer, nullptr);
+        // Both ends come from views that are gone before the search reads through them.
+        kept = std::find_if(outer->Members()->Variables().begin(), outer->Members()->Variables().end(),
+                            [](const std::shared_ptr<const IVariable>& variable)
+                            { return variable->Name() == u"next"; });
+        ASSERT_NE(kept, outer->Members()->Variables().end());
+    }
+    EXPECT_FALSE(watch.expired());
+    EXPECT_EQ((*kept)->Name(), u"next");
+    EXPECT_EQ(kept[0]->Parent()->Name(), u"Outer");
+    kept = {};
+    EXPECT_TRUE(watch.expired());
 }
 
 TEST(OwnershipTest, AnyHandleKeepsTheTreeAndDroppingAllFreesIt)

@@ -129,7 +129,9 @@ class ISwitchOnType;
 
 // A read-only, live view of a list that a definition owns: it shows what the owner holds when it is
 // read, cannot change it, and keeps the owner's tree alive. Elements are handed out as handles.
-// Iterators are valid while the view they came from lives.
+// An iterator keeps the tree alive too, so it stays valid after the view it came from is gone
+// (`std::find_if(f->Parameters().begin(), f->Parameters().end(), ...)` reads two temporaries).
+// Iterators of one list compare by position.
 template <class T> class DefinitionList
 {
 public:
@@ -146,12 +148,18 @@ public:
         using pointer = void;
 
         Iterator() = default;
-        Iterator(const DefinitionList* list, std::size_t index) : mList(list), mIndex(index) {}
+        Iterator(const DefinitionList& list, std::size_t index)
+            : mOwner(list.mOwner), mItems(list.mItems), mIndex(index)
+        {
+        }
 
-        std::shared_ptr<const T> operator*() const { return (*mList)[mIndex]; }
+        std::shared_ptr<const T> operator*() const
+        {
+            return std::shared_ptr<const T>(mOwner, (*mItems)[mIndex]);
+        }
         std::shared_ptr<const T> operator[](difference_type offset) const
         {
-            return (*mList)[mIndex + offset];
+            return std::shared_ptr<const T>(mOwner, (*mItems)[mIndex + offset]);
         }
         Iterator& operator++()
         {
@@ -196,7 +204,8 @@ public:
         friend auto operator<=>(const Iterator& a, const Iterator& b) { return a.mIndex <=> b.mIndex; }
 
     private:
-        const DefinitionList* mList = nullptr;
+        std::shared_ptr<const void> mOwner;
+        const Storage* mItems = nullptr;
         std::size_t mIndex = 0;
     };
 
@@ -224,8 +233,8 @@ public:
         }
         return (*this)[index];
     }
-    Iterator begin() const { return Iterator(this, 0); }
-    Iterator end() const { return Iterator(this, size()); }
+    Iterator begin() const { return Iterator(*this, 0); }
+    Iterator end() const { return Iterator(*this, size()); }
 
 private:
     std::shared_ptr<const void> mOwner;
