@@ -33,10 +33,19 @@ struct FreeChunk
     FreeChunk* next;
 };
 
-// The blocks and free lists of all carved chunks of a thread.
+// One free list per carved chunk size.
+using FreeLists = std::array<FreeChunk*, LargestCarvedChunk / Granule + 1>;
+// The free lists of an arena without blocks: all empty, and never written, since a chunk is freed
+// onto a list only after a block was carved.
+constinit FreeLists NoFreeLists{};
+
+// The blocks and free lists of all carved chunks of a thread. The lists lie at the start of the
+// oldest block, so that the thread-local part stays small: the fast thread-local model gives the
+// whole thread-local block of the library room from a small reserve, which a library loaded late
+// (into a Python interpreter, say) must fit in.
 struct ChunkArena
 {
-    std::array<FreeChunk*, LargestCarvedChunk / Granule + 1> freeLists{};
+    FreeLists* freeLists = &NoFreeLists;
     unsigned char* blocks = nullptr; // the newest block; each block's header points to the older one
     unsigned char* cursor = nullptr; // the next uncarved byte of the newest block
     unsigned char* limit = nullptr;  // the end of the newest block
@@ -51,21 +60,12 @@ struct ThreadChunks
     unsigned activeGuards = 0;
 };
 
-constinit thread_local ThreadChunks Chunks;
-// Chunks reached through a pointer of the fast thread-local model: ThreadChunks itself is too large
-// for the reserve that model takes its room from.
-VANTREL_PARSER_FAST_TLS constinit thread_local ThreadChunks* ChunksOfThread = nullptr;
+VANTREL_PARSER_FAST_TLS constinit thread_local ThreadChunks Chunks;
 
 // The calling thread's chunks.
 ThreadChunks& ThisThreadChunks()
 {
-    ThreadChunks* chunks = ChunksOfThread;
-    if (chunks == nullptr) [[unlikely]]
-    {
-        chunks = &Chunks;
-        ChunksOfThread = chunks;
-    }
-    return *chunks;
+    return Chunks;
 }
 
 std::size_t RoundToGranule(std::size_t bytes)
@@ -81,12 +81,18 @@ void AddBlock(ChunkArena& arena)
     {
         throw std::bad_alloc();
     }
+    const bool first = arena.blocks == nullptr;
     *reinterpret_cast<unsigned char**>(block) = arena.blocks;
     arena.blocks = block;
     arena.cursor = block + BlockHeaderBytes;
     arena.limit = block + BlockBytes;
+    if (first)
+    {
+        arena.freeLists = new (arena.cursor) FreeLists{};
+        arena.cursor += (sizeof(FreeLists) + Granule - 1) / Granule * Granule;
+    }
     // Uncarved memory is unusable until it is handed out.
-    PoisonMemory(arena.cursor, BlockBytes - BlockHeaderBytes);
+    PoisonMemory(arena.cursor, static_cast<std::size_t>(arena.limit - arena.cursor));
 }
 
 // Returns every block of `arena` to the heap and empties its free lists. No chunk may be alive.
@@ -119,7 +125,7 @@ void* ChunkAllocator::Allocate(std::size_t bytes)
             throw std::bad_alloc();
         }
     }
-    else if (FreeChunk*& head = arena.freeLists[rounded / Granule]; head != nullptr)
+    else if (FreeChunk*& head = (*arena.freeLists)[rounded / Granule]; head != nullptr)
     {
         chunk = head;
         UnpoisonMemory(chunk, sizeof(FreeChunk));
@@ -152,7 +158,7 @@ void ChunkAllocator::Free(void* chunk, std::size_t bytes)
     }
     else
     {
-        FreeChunk*& head = chunks.arena.freeLists[rounded / Granule];
+        FreeChunk*& head = (*chunks.arena.freeLists)[rounded / Granule];
         auto* freed = static_cast<FreeChunk*>(chunk);
         freed->next = head;
         head = freed;

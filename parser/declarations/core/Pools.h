@@ -60,16 +60,18 @@ public:
     }
 
 private:
+    // The object lives on the heap: the thread-local block of the library takes its room from a
+    // small reserve (see VANTREL_PARSER_FAST_TLS), and T may be large.
     struct Owner
     {
-        Owner() { Current = &object; }
+        Owner() : object(std::make_unique<T>()) { Current = object.get(); }
         ~Owner() { Current = nullptr; }
-        T object;
+        std::unique_ptr<T> object;
     };
     [[gnu::noinline]] static T& Make()
     {
         static thread_local Owner owner;
-        return owner.object;
+        return *owner.object;
     }
     VANTREL_PARSER_FAST_TLS static inline constinit thread_local T* Current = nullptr;
 };
