@@ -26,7 +26,7 @@ echo "== clang-tidy-14"
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
   -DVANTREL_BUILD_TESTS=ON -DVANTREL_BUILD_BENCHMARKS=ON -DVANTREL_BUILD_FUZZERS=ON >/dev/null
 mapfile -t sources < <(sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' "$build/compile_commands.json" |
-  grep -E "^$root/(parser|dllimport|tools|tests|bench|fuzz)/" | sort -u)
+  grep -E "^$root/(parser|dllimport|tools|python|tests|bench|fuzz)/" | sort -u)
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 # One log per source, so that parallel runs do not interleave their diagnostics.

@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(g++ make cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev llvm-14 llvm-14-dev
           clang-14 libclang-rt-14-dev lld-14 mingw-w64-common clang-format-14 clang-tidy-14 rapidjson-dev
-          python3-jsonschema time)
+          python3-jsonschema time python3-dev python3-pybind11 pybind11-dev python3-pytest)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

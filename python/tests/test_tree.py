@@ -1,0 +1,151 @@
+"""The tree as Python sees it: kinds, names, places, type facts and layouts, the lookups, errors,
+and a tree that lives exactly as long as Python holds any part of it."""
+
+import gc
+import json
+import os
+import resource
+import subprocess
+import textwrap
+import time
+
+import pytest
+
+import vantrel
+
+
+def write(path, text):
+    path.write_text(textwrap.dedent(text))
+    return str(path)
+
+
+def test_definitions_carry_kind_name_place_and_type_facts(tmp_path):
+    header = write(tmp_path / "facts.h", """\
+        #pragma pack(push, 2)
+        typedef struct tagPAIR { char c; int n; } PAIR, *PPAIR;
+        #pragma pack(pop)
+        enum Colour { Red, Green = 5 };
+        int __stdcall Combine(const PAIR* pair, unsigned short count);
+        extern int table[3][4];
+        """)
+    root = vantrel.parse([header], msvc=True, target="x86")
+
+    assert root.kind == "namespace" and root.name == "" and root.parent is None and root.target == "x86"
+    pair = root.find("::tagPAIR")
+    assert (pair.kind, pair.name, pair.full_name) == ("struct", "tagPAIR", "::tagPAIR")
+    assert (pair.file, pair.line) == (header, 2)
+    assert (pair.size, pair.align, pair.pack) == (6, 2, 2)
+    assert [(field.member.name, field.offset) for field in pair.fields] == [("c", 0), ("n", 2)]
+    assert pair.fields[0].member.parent == pair
+
+    assert root.find("PPAIR").kind == "typedef" and root.find("PPAIR").pointers == "*"
+    assert [(value.name, value.value) for value in root.find("::Colour").values] == [("Red", 0), ("Green", 5)]
+
+    combine = root.find("::Combine")
+    assert (combine.kind, combine.calling_convention) == ("function", "StdCall")
+    assert combine.return_type.type.name == "int" and combine.return_type.direction == "return"
+    first, second = combine.parameters
+    assert (first.name, first.type.name, first.pointers, first.type_is_const) == ("pair", "PAIR", "*", True)
+    assert (second.type.type, second.type.is_unsigned, second.direction) == ("short", True, "in")
+
+    assert root.find("::table").array == [3, 4]
+    assert root.find("::nothing") is None
+
+
+def test_the_target_chooses_the_layout(tmp_path):
+    header = write(tmp_path / "target.h", "struct S { void* p; int i; };\n")
+    sizes = {target: vantrel.parse([header], target=target).find("::S").size for target in ("x86", "x64")}
+    assert sizes == {"x86": 8, "x64": 16}
+
+
+def test_symbols_and_include_directories_reach_the_preprocessor(tmp_path):
+    (tmp_path / "inc").mkdir()
+    write(tmp_path / "inc" / "sized.h", "struct Sized { char c[SIZE]; };\n")
+    header = write(tmp_path / "root.h", "#include <sized.h>\n#ifdef EXTRA\nint extra;\n#endif\n")
+    root = vantrel.parse([header], include_dirs=[str(tmp_path / "inc")], defines={"SIZE": "12", "EXTRA": None},
+                         msvc=False)
+    assert root.find("::Sized").size == 12 and root.find("::extra") is not None
+    root = vantrel.parse([header], include_dirs=[str(tmp_path / "inc")], defines=["SIZE=3"], msvc=False)
+    assert root.find("::Sized").size == 3 and root.find("::extra") is None
+
+
+def test_a_failure_raises_with_its_header_and_line(tmp_path):
+    header = write(tmp_path / "broken.h", "int fine;\nint broken(;\n")
+    with pytest.raises(vantrel.ParseError) as raised:
+        vantrel.parse([header])
+    assert (raised.value.file, raised.value.line) == (header, 2)
+    assert raised.value.message and str(raised.value).startswith(f"{header}(2): ")
+    with pytest.raises(ValueError):
+        vantrel.parse([header], target="arm")
+
+
+def test_parse_function_reads_against_the_tree_and_changes_nothing(tmp_path):
+    header = write(tmp_path / "n.h", "namespace N { struct Handle { int h; }; }\n")
+    root = vantrel.parse([header], defines=["__cplusplus=199711L"], msvc=False)
+    function = root.parse_function("int N::Open(N::Handle* handle, int flags);")
+    assert (function.kind, function.name, function.full_name) == ("function", "Open", "::N::Open")
+    assert function.parameters[0].type == root.find("::N::Handle")
+    assert function.file is None and function.line is None
+    assert root.find("::N::Open") is None
+    assert function.parent.parse_function("void N::Close(void);").name == "Close"
+
+
+def test_a_kept_definition_keeps_its_tree_and_dropping_everything_frees_it(tmp_path):
+    header = write(tmp_path / "keep.h", "struct Outer { struct Inner { int x; } inner; };\n")
+    x = vantrel.parse([header]).find("::Outer::Inner").fields[0].member
+    gc.collect()
+    assert [x.name, x.parent.name, x.parent.parent.name, x.parent.parent.parent.name] == ["x", "Inner", "Outer", ""]
+    assert x.parent.parent.parent.find("::Outer").size == 4
+
+    def peak():
+        return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+
+    for _ in range(3):
+        vantrel.parse([header])
+    before = peak()
+    for _ in range(300):
+        kept = vantrel.parse([header]).find("::Outer").fields[0]
+        del kept
+    assert peak() - before < 20_000  # kilobytes: 300 trees kept would take far more
+
+
+def test_the_whole_walk_agrees_with_the_json_document(windows_x64, source, tmp_path):
+    """Every record of windows.h has the size, alignment and pack the JSON of the same parse gives,
+    and both are read in about the same time: the walk from Python and json.load."""
+    document = tmp_path / "windows.json"
+    started = time.perf_counter()
+    subprocess.run([os.environ.get("VANTREL_EXE", "vantrel"), "parse", "--json", "--msvc", "--target", "x64",
+                    "-I", str(source / "bench" / "stubs"), "-o", str(document),
+                    "/usr/share/mingw-w64/include/windows.h"], check=True)
+    with open(document, encoding="utf-8") as stream:
+        loaded = json.load(stream)
+    json_seconds = time.perf_counter() - started
+
+    started = time.perf_counter()
+    walked = {}
+    pending = [windows_x64]
+    visited = 0
+    while pending:
+        definition = pending.pop()
+        visited += 1
+        facts = (definition.kind, definition.name, definition.full_name, definition.file, definition.line)
+        if definition.kind in ("struct", "union", "class") and not definition.forward_declaration:
+            facts = (definition.size, definition.align, definition.pack, [field.offset for field in definition.fields])
+            if definition.name:
+                walked[definition.full_name] = facts[:3]
+        elif definition.kind in ("function", "function_pointer"):
+            facts = [(parameter.type.name, parameter.pointers) for parameter in definition.parameters]
+        elif definition.kind in ("variable", "typedef"):
+            facts = (definition.type.name, definition.pointers, definition.array, definition.value)
+        pending.extend(definition.members)
+    walk_seconds = time.perf_counter() - started
+
+    expected = {}
+    for entry in loaded["definitions"]:
+        if entry.get("kind") in ("struct", "union", "class") and entry.get("name") and "size" in entry:
+            expected.setdefault(entry["fullName"], (entry["size"], entry["align"], entry.get("pack")))
+    common = walked.keys() & expected.keys()
+    assert len(common) > 2000
+    assert {name: walked[name] for name in common} == {name: expected[name] for name in common}
+    print(f"windows.h x64: {visited} definitions walked in {walk_seconds:.2f} s; "
+          f"vantrel parse --json and json.load in {json_seconds:.2f} s")
