@@ -344,8 +344,11 @@ class VANTREL_PARSER_API IVariable : public virtual IDefinition
 {
 public:
     ~IVariable() override;
-    // Whether the declarator's pointer marks carry const (`int* const p`).
+    // Whether the declarator's pointer marks carry const (`int* const p`): the pointer is const,
+    // not what it points to. False for `const int x` and `const char* s`, whose constness is the
+    // type's (Type()->IsConst()).
     virtual bool IsConst() const = 0;
+    // The type the declaration names, with the constness written on it; never null.
     virtual std::shared_ptr<const IType> Type() const = 0;
     // One '*' per pointer mark and one '&' per reference mark, in declaration order.
     virtual const std::u16string& PointersAndReferences() const = 0;
