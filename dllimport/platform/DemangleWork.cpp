@@ -293,10 +293,9 @@ bool IsRebasedHexDigit(char c)
     return c >= 'A' && c <= 'P';
 }
 
-// The walk. It stops at the first place the name leaves the grammar or the work passes the limit:
-// the rest of the name is dropped, so that every production still running sees an empty name,
-// fails at once and returns; every loop checks Stopped(). What the productions return after a
-// stop means nothing.
+// The walk. It stops at the first place the name leaves the grammar: the rest of the name is
+// dropped, so that every production still running sees an empty name, fails at once and returns;
+// every loop checks Stopped(). What the productions return after a stop means nothing.
 class Walk
 {
 public:
@@ -318,15 +317,12 @@ public:
     }
 
 private:
-    bool Stopped() const { return mFailed || mOverLimit; }
+    bool Stopped() const { return mFailed; }
 
     // Leaves the grammar; false, for `return Fail()` in a test.
     bool Fail()
     {
-        if (!mOverLimit)
-        {
-            mFailed = true;
-        }
+        mFailed = true;
         mRest = {};
         return false;
     }
@@ -334,14 +330,12 @@ private:
     // `condition`, failing the walk when it does not hold.
     bool Expect(bool condition) { return condition || Fail(); }
 
+    // Past the limit the walk goes on to the end of the name, counting saturated lengths, so that
+    // whether it follows the name holds for a name refused as too large too.
     void Spend(Length characters)
     {
         mWork = Plus(mWork, characters);
-        if (mWork > mLimit && !mFailed)
-        {
-            mOverLimit = true;
-            mRest = {};
-        }
+        mOverLimit = mOverLimit || mWork > mLimit;
     }
 
     // Input.

@@ -31,8 +31,8 @@ struct DemangleWork
     // inside the qualified name.
     std::size_t nameLength = 0;
     // At least the number of characters the demangler writes for the name in all: the names it
-    // renders while parsing and the complete declaration. Above `limit` the count stops early and
-    // only says "more than the limit".
+    // renders while parsing and the complete declaration. Above `limit` it only says "more than
+    // the limit"; the walk still follows the name to its end.
     std::uint64_t characters = 0;
 };
 

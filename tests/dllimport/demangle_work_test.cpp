@@ -176,6 +176,30 @@ TEST(DemangleWork, StopsCountingPastTheLimit)
     EXPECT_EQ(cut.characters, 1001u);
 }
 
+// Past the limit the walk still reads the name to its end: a name too large that the demangler
+// would reject is not followed, and its name alone is not given either.
+TEST(DemangleWork, PastTheLimitFollowsOnlyWhatTheDemanglerReads)
+{
+    const std::string name = NestedTemplateBackReferences(10, 3);
+    const std::string names[] = {
+        name,
+        name.substr(0, name.size() - 1) + "_",
+        name.substr(0, name.size() - 3) + "A",
+        name + "@",
+        "?f@@YAX" + name.substr(5, name.size() - 6) + "_@Z",
+    };
+    for (const std::string& candidate : names)
+    {
+        const Platform::DemangleWork cut = EstimateDemangleWork(candidate, 1000);
+        EXPECT_EQ(cut.characters, 1001u) << candidate;
+        EXPECT_EQ(cut.followed, DemangledLength(candidate).has_value()) << candidate;
+    }
+    const std::string large = NestedTemplateBackReferences(10, 8);
+    const std::string rejected = large.substr(0, large.size() - 1) + "_";
+    EXPECT_EQ(VantrelTest::Undecorate(rejected, Platform::UNDNAME_NAME_ONLY), rejected);
+    EXPECT_EQ(VantrelTest::Undecorate(large, Platform::UNDNAME_NAME_ONLY), "x");
+}
+
 // Where the pre-check knows every name referred back to, it follows a name only where the demangler
 // reads it.
 TEST(DemangleWork, RefusesWhatTheDemanglerCannotRead)
