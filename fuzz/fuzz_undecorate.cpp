@@ -1,8 +1,9 @@
 // Fuzzes undecoration with arbitrary names, for the name alone and for the whole declaration,
 // through the platform call and through the library's value objects. Beside crashes, hangs and
 // memory blow-ups it checks the demangler's pre-check against the demangler itself: a name the
-// pre-check follows within its bound must be one the demangler reads, into no more text than the
-// pre-check counted.
+// pre-check follows within its bound must be one the demangler reads into no more text than the
+// pre-check counted, or one whose back-references the pre-check could not tell apart, which
+// only the demangler can read or reject.
 #include "dllimport/Undecoration.h"
 #include "dllimport/platform/DemangleWork.h"
 #include "dllimport/platform/Undecorate.h"
@@ -18,7 +19,8 @@
 namespace
 {
 
-// Traps when the pre-check lets through a name the demangler rejects or renders longer.
+// Traps when the pre-check lets through a name that the demangler renders longer, or, with
+// every back-reference known, one that the demangler rejects.
 void CheckPreCheck(std::string_view name)
 {
     const Platform::DemangleWork work = Platform::EstimateDemangleWork(name, Platform::MaxDemangleWork);
@@ -29,7 +31,8 @@ void CheckPreCheck(std::string_view name)
     llvm::ms_demangle::Demangler demangler;
     llvm::itanium_demangle::StringView view(name.data(), name.data() + name.size());
     const llvm::ms_demangle::SymbolNode* symbol = demangler.parse(view);
-    if (demangler.Error || symbol == nullptr || symbol->toString().size() > work.characters)
+    const bool read = !demangler.Error && symbol != nullptr;
+    if (read ? symbol->toString().size() > work.characters : work.exact)
     {
         __builtin_trap();
     }

@@ -121,11 +121,24 @@ Sameness Compare(const Name& a, const Name& b)
     }
     const Name* simple = a.kind == NameKind::Simple ? &a : b.kind == NameKind::Simple ? &b : nullptr;
     const Name* instance = a.kind == NameKind::Template ? &a : b.kind == NameKind::Template ? &b : nullptr;
-    if (simple != nullptr && instance != nullptr && !HasAngleBracket(simple->text))
+    if (simple == nullptr || instance == nullptr)
+    {
+        return Sameness::Unknown;
+    }
+    if (!HasAngleBracket(simple->text))
     {
         return Sameness::Different;
     }
-    return Sameness::Unknown;
+    // A template named by a simple name renders as that name, '<', its arguments and '>'.
+    const std::string_view named = instance->templateName;
+    if (named.empty() || HasAngleBracket(named))
+    {
+        return Sameness::Unknown;
+    }
+    const std::string_view text = simple->text;
+    const bool couldBeSame = text.size() > named.size() + 1 && text.substr(0, named.size()) == named &&
+                             text[named.size()] == '<' && text.back() == '>';
+    return couldBeSame ? Sameness::Unknown : Sameness::Different;
 }
 
 // The back-reference tables of one template argument list (or of the symbol outside any).
@@ -166,6 +179,12 @@ public:
             mLaterLongest[m] = std::max(mLaterLongest[m], name.length);
         }
         mLaterCount = std::min(mLaterCount + 1, BackReferenceSlots);
+    }
+
+    // Whether the demangler's slot `index` is known to be filled or known to be empty.
+    bool Knows(std::size_t index) const
+    {
+        return mExact || index < mNameCount || index >= mNameCount + mLaterCount;
     }
 
     // The name in slot `index`; false where the demangler finds the slot empty.
@@ -274,14 +293,16 @@ bool IsRebasedHexDigit(char c)
     return c >= 'A' && c <= 'P';
 }
 
-// The walk. It stops at the first place the name leaves the grammar or the work passes the limit:
-// the rest of the name is dropped, so that every production still running sees an empty name,
-// fails at once and returns; every loop checks Stopped(). What the productions return after a
-// stop means nothing.
+// The walk. It stops at the first place the name leaves the grammar: the rest of the name is
+// dropped, so that every production still running sees an empty name, fails at once and returns;
+// every loop checks Stopped(). What the productions return after a stop means nothing.
 class Walk
 {
 public:
-    Walk(std::string_view name, Length limit) : mRest(name), mLimit(limit) { mTables.emplace_back(); }
+    Walk(std::string_view name, Length limit) : mName(name), mRest(name), mLimit(limit)
+    {
+        mTables.emplace_back();
+    }
 
     DemangleWork Run()
     {
@@ -289,20 +310,19 @@ public:
         Spend(symbol.length);
         DemangleWork work;
         work.followed = !mFailed;
+        work.exact = mExact;
+        work.nameLength = mNameLength;
         work.characters = mOverLimit ? mLimit + 1 : mWork;
         return work;
     }
 
 private:
-    bool Stopped() const { return mFailed || mOverLimit; }
+    bool Stopped() const { return mFailed; }
 
     // Leaves the grammar; false, for `return Fail()` in a test.
     bool Fail()
     {
-        if (!mOverLimit)
-        {
-            mFailed = true;
-        }
+        mFailed = true;
         mRest = {};
         return false;
     }
@@ -310,14 +330,12 @@ private:
     // `condition`, failing the walk when it does not hold.
     bool Expect(bool condition) { return condition || Fail(); }
 
+    // Past the limit the walk goes on to the end of the name, counting saturated lengths, so that
+    // whether it follows the name holds for a name refused as too large too.
     void Spend(Length characters)
     {
         mWork = Plus(mWork, characters);
-        if (mWork > mLimit && !mFailed)
-        {
-            mOverLimit = true;
-            mRest = {};
-        }
+        mOverLimit = mOverLimit || mWork > mLimit;
     }
 
     // Input.
@@ -374,6 +392,14 @@ private:
 
     // '.' type | '??@' md5 '@' [ '??_R4@' ] | '?' ( special-intrinsic | declarator )
     Symbol Parse()
+    {
+        ++mSymbolDepth;
+        Symbol symbol = ParseSymbol();
+        --mSymbolDepth;
+        return symbol;
+    }
+
+    Symbol ParseSymbol()
     {
         Symbol symbol;
         if (Consume('.'))
@@ -625,6 +651,10 @@ private:
     Symbol Declarator()
     {
         const QualifiedName name = FullyQualifiedSymbolName();
+        if (mSymbolDepth == 1 && !Stopped())
+        {
+            mNameLength = mName.size() - mRest.size();
+        }
         Symbol symbol;
         symbol.unqualified = name.unqualified;
         if (!Expect(!Empty()))
@@ -1181,6 +1211,7 @@ private:
     {
         const std::size_t index = static_cast<std::size_t>(mRest.front() - '0');
         mRest.remove_prefix(1);
+        mExact = mExact && Table().Knows(index);
         Name name;
         Expect(Table().ReferencedName(index, name));
         name.isStructor = false;
@@ -1423,11 +1454,16 @@ private:
         return name;
     }
 
+    std::string_view mName;
     std::string_view mRest;
     Length mLimit;
     Length mWork = 0;
     bool mFailed = false;
     bool mOverLimit = false;
+    bool mExact = true;
+    // Symbols being read: the name's own, and those of local scopes and arguments inside it.
+    unsigned mSymbolDepth = 0;
+    std::size_t mNameLength = 0;
     // The tables of the symbol and of each template argument list being read, innermost last.
     std::vector<BackReferences> mTables;
 };

@@ -7,6 +7,7 @@
 // refused before the demangler sees them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -16,11 +17,22 @@ namespace Platform
 struct DemangleWork
 {
     // False when the name left the grammar the bound follows: the demangler rejects it, or it uses
-    // a form that the bound does not model.
+    // a form that the bound does not model. True says that `characters` bounds what the demangler
+    // writes for the name, not that the demangler reads it: see `exact`.
     bool followed = false;
+    // True when the walk knew every slot of the back-reference tables the name uses. Then
+    // `followed` is exactly whether the demangler reads the name. Once two remembered names might
+    // render alike, a later slot might be empty for the demangler: the walk follows a reference to
+    // it with the longest name it could hold, and only the demangler can tell whether it reads the
+    // name.
+    bool exact = true;
+    // The characters at the start of the name that spell '?' and the qualified name of the symbol,
+    // when the walk got past them; 0 for a type, a hashed or special name, or a walk that stopped
+    // inside the qualified name.
+    std::size_t nameLength = 0;
     // At least the number of characters the demangler writes for the name in all: the names it
-    // renders while parsing and the complete declaration. Above `limit` the count stops early and
-    // only says "more than the limit".
+    // renders while parsing and the complete declaration. Above `limit` it only says "more than
+    // the limit"; the walk still follows the name to its end.
     std::uint64_t characters = 0;
 };
 

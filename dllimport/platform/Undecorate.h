@@ -25,7 +25,8 @@ inline constexpr std::uint64_t MaxDemangleWork = std::uint64_t(1) << 20;
 
 // Writes the undecorated form of the zero-terminated `name` into `output`, a buffer of
 // `maxStringLength` characters, truncated to fit with its terminator. A name that is not decorated,
-// that cannot be read, or whose undecoration would exceed MaxDemangleWork, is written unchanged. Returns the
+// that cannot be read, or whose undecoration would exceed MaxDemangleWork, is written unchanged;
+// for UNDNAME_NAME_ONLY, a name whose declaration alone is too large gives its qualified name. Returns the
 // number of characters written without the terminator; 0 when nothing was written (an empty name, no buffer).
 std::uint32_t UnDecorateSymbolName(const char* name, char* output, std::uint32_t maxStringLength,
                                    std::uint32_t flags);

@@ -22,7 +22,8 @@ TEST(ExportsHostileCli, ALibraryExportingANameThatBlowsUpIsListed)
     const std::string name = VantrelTest::NestedTemplateBackReferences(10, 8);
     const CliTest::Result result = CliTest::Run("exports --declarations " + Quote(path), {}, TimeoutSeconds);
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, name + "\t\t" + name + "\n");
+    // The declaration comes back unchanged, the function name as the variable's name alone.
+    EXPECT_EQ(result.out, name + "\tx\t" + name + "\n");
     EXPECT_EQ(result.err, "");
 }
 

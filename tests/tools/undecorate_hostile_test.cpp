@@ -1,5 +1,6 @@
-// `vantrel undecorate` on names built to blow up the demangler: each comes back unchanged, at
-// once, with the names around it undecorated as usual.
+// `vantrel undecorate` on names built to blow up the demangler: each declaration comes back
+// unchanged and each function name as the qualified name alone, at once, with the names around
+// them undecorated as usual.
 #include "tests/dllimport/TestDlls.h"
 #include "tools/CliRunner.h"
 
@@ -14,24 +15,28 @@ using CliTest::Quote;
 // Long enough for a loaded machine, far too short for the gigabytes a blow-up takes.
 constexpr int TimeoutSeconds = 30;
 
-TEST(UndecorateHostileCli, NamesThatBlowUpComeBackUnchanged)
+TEST(UndecorateHostileCli, NamesThatBlowUpComeBackUnchangedOrAsTheirName)
 {
-    const std::string names[] = {
-        VantrelTest::NestedTemplateBackReferences(10, 8),
-        VantrelTest::NestedTemplateBackReferences(10, 9),
-        VantrelTest::NestedParameterBackReferences(),
-    };
-    for (const std::string& name : names)
+    const struct
     {
-        const std::string arguments = Quote("?foo@bar@@QAEHH@Z") + " " + Quote(name) + " _foo@8";
+        std::string name;
+        const char* functionName;
+    } cases[] = {
+        {VantrelTest::NestedTemplateBackReferences(10, 8), "x"},
+        {VantrelTest::NestedTemplateBackReferences(10, 9), "x"},
+        {VantrelTest::NestedParameterBackReferences(), "f"},
+    };
+    for (const auto& hostile : cases)
+    {
+        const std::string arguments = Quote("?foo@bar@@QAEHH@Z") + " " + Quote(hostile.name) + " _foo@8";
         const CliTest::Result declarations =
             CliTest::Run("undecorate --declaration " + arguments, {}, TimeoutSeconds);
         EXPECT_EQ(declarations.exitCode, 0) << declarations.err;
-        EXPECT_EQ(declarations.out, "public: int __thiscall bar::foo(int)\n" + name + "\n_foo@8\n");
+        EXPECT_EQ(declarations.out, "public: int __thiscall bar::foo(int)\n" + hostile.name + "\n_foo@8\n");
 
         const CliTest::Result functionNames = CliTest::Run("undecorate " + arguments, {}, TimeoutSeconds);
         EXPECT_EQ(functionNames.exitCode, 0) << functionNames.err;
-        EXPECT_EQ(functionNames.out, "bar::foo\n\n_foo\n");
+        EXPECT_EQ(functionNames.out, "bar::foo\n" + std::string(hostile.functionName) + "\n_foo\n");
     }
 }
 
