@@ -276,14 +276,21 @@ bool Fits(std::uint64_t value, ValueType type)
 }
 
 // The type of a number: the first of C's list for its base and suffix that holds the value, with
-// long as wide as int. A decimal number too large for long long is unsigned long long, as clang
-// takes it. In `#if` every signed type is long long and every unsigned one unsigned long long.
+// long as wide as int. A decimal number too large for long long is unsigned long long, and a number
+// with the suffix `ll` (without `u`) is long long even when it does not fit, as clang takes them for
+// the Windows targets. In `#if` every signed type is long long and every unsigned one unsigned long
+// long.
 ValueType NumberType(const NumberParts& parts, std::uint64_t value, bool preprocessor)
 {
     using enum ValueKind;
     if (preprocessor)
     {
         return !parts.isUnsigned && Fits(value, LongLong) ? ValueType(LongLong) : ValueType(UnsignedLongLong);
+    }
+    // Clang for the Windows targets takes a signed `ll` number for long long whatever its value.
+    if (parts.longCount == 2 && !parts.isUnsigned)
+    {
+        return LongLong;
     }
     static constexpr ValueKind UnsignedList[] = {UnsignedInt, UnsignedLong, UnsignedLongLong};
     static constexpr ValueKind DecimalList[] = {Int, Long, LongLong, UnsignedLongLong};
