@@ -48,43 +48,14 @@ bool MayBeEvaluatorKey(std::u16string_view word)
     return !word.empty() && (word.front() == u'u' || ExpressionWord::IsOperatorCharacter(word.front()));
 }
 
-} // namespace
-
-int ExpressionEvaluator::Evaluate(const General::ConstStringRange& expression, std::u16string& message,
-                                  const SymbolEvaluator* symbols)
+// The conversion of both evaluations. With `KeepsCasts` (the typed evaluation of C) a cast is kept
+// as one unary word and a bracketed name that is no type is an operand; otherwise (the 32-bit
+// evaluation and `#if`) casts are dropped. A template, so that the 32-bit conversion has no test
+// of its own to pass for what it never does.
+template <bool KeepsCasts>
+bool ConvertWords(const General::ConstStringRange& expression, const SymbolEvaluator* symbols,
+                  [[maybe_unused]] std::uint8_t pointerBytes, std::vector<ExpressionWord>& postfix)
 {
-    message.clear();
-    NestedBuffer<ExpressionWord> lease;
-    std::vector<ExpressionWord>& postfix = lease.Get();
-    postfix.reserve(TypicalWordCount);
-    if (!ConvertToPostfix(expression, symbols, postfix))
-    {
-        message = InvalidExpressionFormat;
-        return 0;
-    }
-    return EvaluatePostfix(postfix, message, symbols);
-}
-
-bool ExpressionEvaluator::ConvertToPostfix(const General::ConstStringRange& expression,
-                                           const SymbolEvaluator* symbols,
-                                           std::vector<ExpressionWord>& postfix)
-{
-    return Convert(expression, symbols, nullptr, postfix);
-}
-
-bool ExpressionEvaluator::ConvertToTypedPostfix(const General::ConstStringRange& expression,
-                                                const SymbolEvaluator* symbols, const TypedOptions& options,
-                                                std::vector<ExpressionWord>& postfix)
-{
-    return Convert(expression, symbols, &options, postfix);
-}
-
-bool ExpressionEvaluator::Convert(const General::ConstStringRange& expression, const SymbolEvaluator* symbols,
-                                  const TypedOptions* typed, std::vector<ExpressionWord>& postfix)
-{
-    // The typed evaluation of C keeps casts as unary words and takes a bracketed name that is no
-    // type for an operand; the 32-bit one and `#if` drop casts.
-    const bool keepsCasts = typed != nullptr && !typed->preprocessor;
     const auto& levels = BinaryOperatorLevels();
     const auto& unaryOperators = UnaryOperators();
     const auto& evaluators = OperatorEvaluators();
@@ -122,9 +93,9 @@ bool ExpressionEvaluator::Convert(const General::ConstStringRange& expression, c
                 return false;
             }
             dropCastType();
-            if (keepsCasts)
+            if constexpr (KeepsCasts)
             {
-                if (const std::optional<CastType> cast = ParseCastType(rest, symbols, typed->pointerBytes))
+                if (const std::optional<CastType> cast = ParseCastType(rest, symbols, pointerBytes))
                 {
                     operators.push_back({ExpressionWord(word.begin(), cast->end), 0, true});
                     rest = General::ConstStringRange(cast->end, rest.end());
@@ -155,7 +126,7 @@ bool ExpressionEvaluator::Convert(const General::ConstStringRange& expression, c
             }
             // (DWORD)-1: a bracketed lone name without a value is a cast.
             int ignored = 0;
-            if (!keepsCasts && !moved && !postfix.empty() && IsCastName(postfix.back().View()) &&
+            if (!KeepsCasts && !moved && !postfix.empty() && IsCastName(postfix.back().View()) &&
                 (symbols == nullptr || !symbols->Evaluate(postfix.back(), ignored)))
             {
                 castPending = true;
@@ -220,6 +191,38 @@ bool ExpressionEvaluator::Convert(const General::ConstStringRange& expression, c
     return true;
 }
 
+} // namespace
+
+int ExpressionEvaluator::Evaluate(const General::ConstStringRange& expression, std::u16string& message,
+                                  const SymbolEvaluator* symbols)
+{
+    message.clear();
+    NestedBuffer<ExpressionWord> lease;
+    std::vector<ExpressionWord>& postfix = lease.Get();
+    postfix.reserve(TypicalWordCount);
+    if (!ConvertToPostfix(expression, symbols, postfix))
+    {
+        message = InvalidExpressionFormat;
+        return 0;
+    }
+    return EvaluatePostfix(postfix, message, symbols);
+}
+
+bool ExpressionEvaluator::ConvertToPostfix(const General::ConstStringRange& expression,
+                                           const SymbolEvaluator* symbols,
+                                           std::vector<ExpressionWord>& postfix)
+{
+    return ConvertWords<false>(expression, symbols, 0, postfix);
+}
+
+bool ExpressionEvaluator::ConvertToTypedPostfix(const General::ConstStringRange& expression,
+                                                const SymbolEvaluator* symbols, const TypedOptions& options,
+                                                std::vector<ExpressionWord>& postfix)
+{
+    return options.preprocessor ? ConvertWords<false>(expression, symbols, 0, postfix)
+                                : ConvertWords<true>(expression, symbols, options.pointerBytes, postfix);
+}
+
 int ExpressionEvaluator::EvaluatePostfix(const std::vector<ExpressionWord>& postfix, std::u16string& message,
                                          const SymbolEvaluator* symbols)
 {
@@ -262,23 +265,6 @@ int ExpressionEvaluator::EvaluatePostfix(const std::vector<ExpressionWord>& post
         return 0;
     }
     return values.front();
-}
-
-bool ExpressionEvaluator::EvaluateOperand(const ExpressionWord& word, int& value, std::u16string& message,
-                                          const SymbolEvaluator* symbols)
-{
-    const std::u16string_view text = word.View();
-    if (ConvertLiteral(text, value))
-    {
-        return true;
-    }
-    if (symbols != nullptr && symbols->Evaluate(word, value))
-    {
-        return true;
-    }
-    message.assign(UnrecognisedSymbol).append(text);
-    value = 0;
-    return false;
 }
 
 } // namespace ExpressionEvaluation

@@ -82,11 +82,6 @@ public:
     // whatever `symbols` gives. False with `message` set when it has none.
     static bool EvaluateTypedOperand(const ExpressionWord& word, TypedValue& value, std::u16string& message,
                                      const SymbolEvaluator* symbols, const TypedOptions& options);
-
-private:
-    // The conversion of both evaluations: `typed` is null for the 32-bit one.
-    static bool Convert(const General::ConstStringRange& expression, const SymbolEvaluator* symbols,
-                        const TypedOptions* typed, std::vector<ExpressionWord>& postfix);
 };
 
 } // namespace ExpressionEvaluation

@@ -1,8 +1,12 @@
 // The literals of expressions: numbers with their C suffixes and character literals, converted
 // for the 32-bit evaluation as it always has (the digits in 32 bits whatever the suffix says) and
-// for the typed evaluation with the type C gives them.
+// for the typed evaluation with the type C gives them; and the operands of both evaluations, which
+// are literals or else names for the symbol evaluator (here, so that the literal conversion of the
+// 32-bit evaluation is inlined into its operand evaluation).
 #include "parser/expressions/Literals.h"
 
+#include "parser/expressions/EvaluatorMessages.h"
+#include "parser/expressions/ExpressionEvaluator.h"
 #include "parser/expressions/ExpressionWord.h"
 #include "parser/platform/CharClass.h"
 
@@ -200,6 +204,21 @@ bool ParseCharacterLiteral(std::u16string_view word, CharacterLiteral& literal)
     return true;
 }
 
+// The 32-bit value of a character literal: each character's code added to the value so far
+// times 256.
+bool ConvertCharacterLiteral(std::u16string_view word, int& value)
+{
+    // Most operands that are no number are names.
+    CharacterLiteral literal;
+    if (word.empty() || (word.front() != u'\'' && word.front() != u'L') ||
+        !ParseCharacterLiteral(word, literal))
+    {
+        return false;
+    }
+    value = static_cast<int>(literal.combined);
+    return true;
+}
+
 // A number word cut into its digits, base and suffix.
 struct NumberParts
 {
@@ -320,21 +339,6 @@ ValueType NumberType(const NumberParts& parts, std::uint64_t value, bool preproc
 
 } // namespace
 
-bool ConvertLiteral(std::u16string_view word, int& value)
-{
-    if (ConvertHex(word, value) || ConvertOctal(word, value) || ConvertDecimal(word, value))
-    {
-        return true;
-    }
-    CharacterLiteral literal;
-    if (!ParseCharacterLiteral(word, literal))
-    {
-        return false;
-    }
-    value = static_cast<int>(literal.combined);
-    return true;
-}
-
 LiteralConversion ConvertTypedLiteral(std::u16string_view word, bool preprocessor, TypedValue& value)
 {
     NumberParts parts;
@@ -374,6 +378,57 @@ LiteralConversion ConvertTypedLiteral(std::u16string_view word, bool preprocesso
         value = ConvertTo(value, WidestOf(Promoted(value.type)));
     }
     return LiteralConversion::Converted;
+}
+
+bool ExpressionEvaluator::EvaluateOperand(const ExpressionWord& word, int& value, std::u16string& message,
+                                          const SymbolEvaluator* symbols)
+{
+    const std::u16string_view text = word.View();
+    if (ConvertHex(text, value) || ConvertOctal(text, value) || ConvertDecimal(text, value) ||
+        ConvertCharacterLiteral(text, value))
+    {
+        return true;
+    }
+    if (symbols != nullptr && symbols->Evaluate(word, value))
+    {
+        return true;
+    }
+    message.assign(UnrecognisedSymbol).append(text);
+    value = 0;
+    return false;
+}
+
+bool ExpressionEvaluator::EvaluateTypedOperand(const ExpressionWord& word, TypedValue& value,
+                                               std::u16string& message, const SymbolEvaluator* symbols,
+                                               const TypedOptions& options)
+{
+    const std::u16string_view text = word.View();
+    switch (ConvertTypedLiteral(text, options.preprocessor, value))
+    {
+    case LiteralConversion::Converted:
+        return true;
+    case LiteralConversion::TooLarge:
+        message.assign(LiteralTooLarge).append(text);
+        return false;
+    case LiteralConversion::NotLiteral:
+        break;
+    }
+    if (symbols != nullptr && symbols->EvaluateTyped(word, value))
+    {
+        if (value.type.IsPointer())
+        {
+            value.type.pointerBytes = options.pointerBytes;
+        }
+        // In `#if` every value is long long or unsigned long long.
+        if (options.preprocessor)
+        {
+            value = ConvertTo(value, WidestOf(Promoted(value.type)));
+        }
+        return true;
+    }
+    message.assign(UnrecognisedSymbol).append(text);
+    value = TypedValue();
+    return false;
 }
 
 } // namespace ExpressionEvaluation

@@ -1,6 +1,6 @@
 // The literals of expressions: numbers (decimal, `0x` hexadecimal, `0` octal, with a C integer
 // suffix or none) and character literals (`'a'`, `'ab'`, `L'a'`, with the escapes `\n`, `\x41`
-// and the like).
+// and the like), typed. The 32-bit conversion of them is ExpressionEvaluator::EvaluateOperand.
 #pragma once
 
 #include "parser/expressions/TypedValue.h"
@@ -9,11 +9,6 @@
 
 namespace ExpressionEvaluation
 {
-
-// The 32-bit value of the number or character literal `word`, as the 32-bit evaluation reads it:
-// the digits converted in 32 bits whatever the suffix says, each character of a character literal
-// added to the value so far times 256. False when `word` is neither.
-bool ConvertLiteral(std::u16string_view word, int& value);
 
 enum class LiteralConversion
 {

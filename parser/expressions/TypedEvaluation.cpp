@@ -134,33 +134,4 @@ ExpressionEvaluator::EvaluateTypedPostfix(const std::vector<ExpressionWord>& pos
     return values.front();
 }
 
-bool ExpressionEvaluator::EvaluateTypedOperand(const ExpressionWord& word, TypedValue& value,
-                                               std::u16string& message, const SymbolEvaluator* symbols,
-                                               const TypedOptions& options)
-{
-    const std::u16string_view text = word.View();
-    switch (ConvertTypedLiteral(text, options.preprocessor, value))
-    {
-    case LiteralConversion::Converted:
-        return true;
-    case LiteralConversion::TooLarge:
-        message.assign(LiteralTooLarge).append(text);
-        return false;
-    case LiteralConversion::NotLiteral:
-        break;
-    }
-    if (symbols != nullptr && symbols->EvaluateTyped(word, value))
-    {
-        if (value.type.IsPointer())
-        {
-            value.type.pointerBytes = options.pointerBytes;
-        }
-        value = Widened(value, options);
-        return true;
-    }
-    message.assign(UnrecognisedSymbol).append(text);
-    value = TypedValue();
-    return false;
-}
-
 } // namespace ExpressionEvaluation

@@ -166,14 +166,25 @@ public:
     }
 
 private:
-    // `result` := the value of `text` alone when it has one.
+    // `result` := the value of `text` alone when it has one. The usual text is one number
+    // (`0x0601`): its only word needs no expression pass.
     static void EvaluateExpansion(const General::ConstStringRange& text,
                                   ExpressionEvaluation::TypedValue& result)
     {
+        using ExpressionEvaluation::ExpressionEvaluator;
         thread_local std::u16string message;
-        if (const std::optional<ExpressionEvaluation::TypedValue> value =
-                ExpressionEvaluation::ExpressionEvaluator::EvaluateTyped(text, message, nullptr,
-                                                                         ConditionArithmetic))
+        if (IsLoneNumber(StringRange(text.begin(), text.end())))
+        {
+            ExpressionEvaluation::TypedValue value;
+            if (ExpressionEvaluator::EvaluateTypedOperand(
+                    ExpressionEvaluation::ExpressionWord(text.begin(), text.end()), value, message, nullptr,
+                    ConditionArithmetic))
+            {
+                result = value;
+            }
+        }
+        else if (const std::optional<ExpressionEvaluation::TypedValue> value =
+                     ExpressionEvaluator::EvaluateTyped(text, message, nullptr, ConditionArithmetic))
         {
             result = *value;
         }
