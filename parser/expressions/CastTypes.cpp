@@ -34,11 +34,11 @@ enum class Base : std::uint8_t
 Base BaseOf(std::u16string_view word)
 {
     using enum Base;
-    static constexpr std::pair<std::u16string_view, Base> Words[] = {
+    static constexpr std::pair<std::u16string_view, Base> specifiers[] = {
         {u"char", Char},     {u"short", Short},   {u"int", Int},       {u"__int8", Int8},
         {u"__int16", Int16}, {u"__int32", Int32}, {u"__int64", Int64}, {u"_Bool", Bool},
         {u"void", Void},     {u"struct", Struct}, {u"union", Struct},  {u"enum", Enum}};
-    for (const auto& [text, base] : Words)
+    for (const auto& [text, base] : specifiers)
     {
         if (word == text)
         {
@@ -159,10 +159,10 @@ public:
         case Base::Int:
             break;
         }
-        static constexpr ValueKind Signed[] = {ValueKind::Int, ValueKind::Long, ValueKind::LongLong};
-        static constexpr ValueKind Unsigned[] = {ValueKind::UnsignedInt, ValueKind::UnsignedLong,
-                                                 ValueKind::UnsignedLongLong};
-        return ValueType(mUnsigned ? Unsigned[mLongs] : Signed[mLongs]);
+        static constexpr ValueKind signedKinds[] = {ValueKind::Int, ValueKind::Long, ValueKind::LongLong};
+        static constexpr ValueKind unsignedKinds[] = {ValueKind::UnsignedInt, ValueKind::UnsignedLong,
+                                                      ValueKind::UnsignedLongLong};
+        return ValueType(mUnsigned ? unsignedKinds[mLongs] : signedKinds[mLongs]);
     }
 
 private:

@@ -311,13 +311,13 @@ ValueType NumberType(const NumberParts& parts, std::uint64_t value, bool preproc
     {
         return LongLong;
     }
-    static constexpr ValueKind UnsignedList[] = {UnsignedInt, UnsignedLong, UnsignedLongLong};
-    static constexpr ValueKind DecimalList[] = {Int, Long, LongLong, UnsignedLongLong};
-    static constexpr ValueKind OtherBaseList[] = {Int,          UnsignedInt, Long,
-                                                  UnsignedLong, LongLong,    UnsignedLongLong};
-    std::span<const ValueKind> candidates = parts.isUnsigned   ? std::span<const ValueKind>(UnsignedList)
-                                            : parts.base == 10 ? std::span<const ValueKind>(DecimalList)
-                                                               : std::span<const ValueKind>(OtherBaseList);
+    static constexpr ValueKind unsignedKinds[] = {UnsignedInt, UnsignedLong, UnsignedLongLong};
+    static constexpr ValueKind decimalKinds[] = {Int, Long, LongLong, UnsignedLongLong};
+    static constexpr ValueKind otherBaseKinds[] = {Int,          UnsignedInt, Long,
+                                                   UnsignedLong, LongLong,    UnsignedLongLong};
+    std::span<const ValueKind> candidates = parts.isUnsigned   ? std::span<const ValueKind>(unsignedKinds)
+                                            : parts.base == 10 ? std::span<const ValueKind>(decimalKinds)
+                                                               : std::span<const ValueKind>(otherBaseKinds);
     // A suffix `l` starts the list at long, `ll` at long long.
     const auto start =
         std::ranges::find_if(candidates,
@@ -357,13 +357,13 @@ LiteralConversion ConvertTypedLiteral(std::u16string_view word, bool preprocesso
     {
         return LiteralConversion::NotLiteral;
     }
-    constexpr std::uint32_t ByteMask = 0xFF;
+    constexpr std::uint32_t byteMask = 0xFF;
     if (literal.isWide)
     {
         // A wide literal of several characters keeps the first, as clang does.
         value = TypedValue::Of(literal.first, ValueKind::UnsignedShort);
     }
-    else if (literal.count == 1 && literal.first <= ByteMask)
+    else if (literal.count == 1 && literal.first <= byteMask)
     {
         // char is signed: '\xff' is -1.
         value = TypedValue::Of(literal.first, ValueKind::SignedChar);
