@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace ExpressionEvaluation
@@ -151,6 +152,22 @@ const char16_t* ScanWord(const char16_t* p, const char16_t* end)
 }
 
 } // namespace
+
+bool SymbolEvaluator::EvaluateTyped(const General::ConstStringRange& symbol, TypedValue& result) const
+{
+    int value = 0;
+    if (!Evaluate(symbol, value))
+    {
+        return false;
+    }
+    result = TypedValue::Of(static_cast<std::uint64_t>(static_cast<std::int64_t>(value)), ValueKind::Int);
+    return true;
+}
+
+std::optional<ValueType> SymbolEvaluator::TypeOf(const General::ConstStringRange&) const
+{
+    return std::nullopt;
+}
 
 ExpressionWord::ExpressionWord(const General::ConstStringRange& rest)
     : ConstStringRange(rest.begin(), ScanWord(rest.begin(), rest.end()))

@@ -3,9 +3,11 @@
 // `(...)` group takes the group along, so `defined(X)` and `FOO(1, 2)` are single words).
 #pragma once
 
+#include "parser/expressions/TypedValue.h"
 #include "parser/text/Ranges.h"
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace ExpressionEvaluation
@@ -19,6 +21,16 @@ public:
 
     // True with `result` set when `symbol` has a value.
     virtual bool Evaluate(const General::ConstStringRange& symbol, int& result) const = 0;
+
+    // The typed evaluation asks this: true with `result` set when `symbol` has a value. The
+    // default gives the value of Evaluate as an int; an enumerator is an int too, `sizeof` would
+    // give the target's size_t.
+    virtual bool EvaluateTyped(const General::ConstStringRange& symbol, TypedValue& result) const;
+
+    // The typed evaluation asks this of a name in a cast: the type `name` denotes when it is a
+    // type, such as a typedef of an integer or pointer type (a pointer's width is taken from the
+    // evaluation) or Other for any other type; nullopt when it is no type. The default knows none.
+    virtual std::optional<ValueType> TypeOf(const General::ConstStringRange& name) const;
 };
 
 // number | character-literal | '(' | ')' | operator | name [ '(' ... ')' ]

@@ -79,28 +79,34 @@ bool OperatorEvaluator::ShortCircuit(int, int&) const
     return false;
 }
 
-AddOperatorEvaluator::AddOperatorEvaluator() : OperatorEvaluator(u"+", false) {}
+AddOperatorEvaluator::AddOperatorEvaluator() : OperatorEvaluator(u"+", false, OperatorKind::Add) {}
 
 int AddOperatorEvaluator::Evaluate(int left, int right) const
 {
     return Wrap(Bits(left) + Bits(right));
 }
 
-SubtractOperatorEvaluator::SubtractOperatorEvaluator() : OperatorEvaluator(u"-", false) {}
+SubtractOperatorEvaluator::SubtractOperatorEvaluator()
+    : OperatorEvaluator(u"-", false, OperatorKind::Subtract)
+{
+}
 
 int SubtractOperatorEvaluator::Evaluate(int left, int right) const
 {
     return Wrap(Bits(left) - Bits(right));
 }
 
-MultiplyOperatorEvaluator::MultiplyOperatorEvaluator() : OperatorEvaluator(u"*", false) {}
+MultiplyOperatorEvaluator::MultiplyOperatorEvaluator()
+    : OperatorEvaluator(u"*", false, OperatorKind::Multiply)
+{
+}
 
 int MultiplyOperatorEvaluator::Evaluate(int left, int right) const
 {
     return Wrap(Bits(left) * Bits(right));
 }
 
-DivideOperatorEvaluator::DivideOperatorEvaluator() : OperatorEvaluator(u"/", false) {}
+DivideOperatorEvaluator::DivideOperatorEvaluator() : OperatorEvaluator(u"/", false, OperatorKind::Divide) {}
 
 int DivideOperatorEvaluator::Evaluate(int left, int right) const
 {
@@ -116,7 +122,10 @@ int DivideOperatorEvaluator::Evaluate(int left, int right) const
     return left / right;
 }
 
-RemainderOperatorEvaluator::RemainderOperatorEvaluator() : OperatorEvaluator(u"%", false) {}
+RemainderOperatorEvaluator::RemainderOperatorEvaluator()
+    : OperatorEvaluator(u"%", false, OperatorKind::Remainder)
+{
+}
 
 int RemainderOperatorEvaluator::Evaluate(int left, int right) const
 {
@@ -131,91 +140,129 @@ int RemainderOperatorEvaluator::Evaluate(int left, int right) const
     return left % right;
 }
 
-UnaryPlusOperatorEvaluator::UnaryPlusOperatorEvaluator() : OperatorEvaluator(u"u+", true) {}
+UnaryPlusOperatorEvaluator::UnaryPlusOperatorEvaluator()
+    : OperatorEvaluator(u"u+", true, OperatorKind::UnaryPlus)
+{
+}
 
 int UnaryPlusOperatorEvaluator::Evaluate(int left, int) const
 {
     return left;
 }
 
-UnaryMinusOperatorEvaluator::UnaryMinusOperatorEvaluator() : OperatorEvaluator(u"u-", true) {}
+UnaryMinusOperatorEvaluator::UnaryMinusOperatorEvaluator()
+    : OperatorEvaluator(u"u-", true, OperatorKind::UnaryMinus)
+{
+}
 
 int UnaryMinusOperatorEvaluator::Evaluate(int left, int) const
 {
     return Wrap(0u - Bits(left));
 }
 
-EqualToOperatorEvaluator::EqualToOperatorEvaluator() : OperatorEvaluator(u"==", false) {}
+EqualToOperatorEvaluator::EqualToOperatorEvaluator() : OperatorEvaluator(u"==", false, OperatorKind::EqualTo)
+{
+}
 
 int EqualToOperatorEvaluator::Evaluate(int left, int right) const
 {
     return left == right ? 1 : 0;
 }
 
-NotEqualToOperatorEvaluator::NotEqualToOperatorEvaluator() : OperatorEvaluator(u"!=", false) {}
+NotEqualToOperatorEvaluator::NotEqualToOperatorEvaluator()
+    : OperatorEvaluator(u"!=", false, OperatorKind::NotEqualTo)
+{
+}
 
 int NotEqualToOperatorEvaluator::Evaluate(int left, int right) const
 {
     return left != right ? 1 : 0;
 }
 
-GreaterThanOperatorEvaluator::GreaterThanOperatorEvaluator() : OperatorEvaluator(u">", false) {}
+GreaterThanOperatorEvaluator::GreaterThanOperatorEvaluator()
+    : OperatorEvaluator(u">", false, OperatorKind::GreaterThan)
+{
+}
 
 int GreaterThanOperatorEvaluator::Evaluate(int left, int right) const
 {
     return left > right ? 1 : 0;
 }
 
-LessThanOperatorEvaluator::LessThanOperatorEvaluator() : OperatorEvaluator(u"<", false) {}
+LessThanOperatorEvaluator::LessThanOperatorEvaluator()
+    : OperatorEvaluator(u"<", false, OperatorKind::LessThan)
+{
+}
 
 int LessThanOperatorEvaluator::Evaluate(int left, int right) const
 {
     return left < right ? 1 : 0;
 }
 
-GreaterOrEqualToOperatorEvaluator::GreaterOrEqualToOperatorEvaluator() : OperatorEvaluator(u">=", false) {}
+GreaterOrEqualToOperatorEvaluator::GreaterOrEqualToOperatorEvaluator()
+    : OperatorEvaluator(u">=", false, OperatorKind::GreaterOrEqualTo)
+{
+}
 
 int GreaterOrEqualToOperatorEvaluator::Evaluate(int left, int right) const
 {
     return left >= right ? 1 : 0;
 }
 
-LessOrEqualToOperatorEvaluator::LessOrEqualToOperatorEvaluator() : OperatorEvaluator(u"<=", false) {}
+LessOrEqualToOperatorEvaluator::LessOrEqualToOperatorEvaluator()
+    : OperatorEvaluator(u"<=", false, OperatorKind::LessOrEqualTo)
+{
+}
 
 int LessOrEqualToOperatorEvaluator::Evaluate(int left, int right) const
 {
     return left <= right ? 1 : 0;
 }
 
-LogicalNotOperatorEvaluator::LogicalNotOperatorEvaluator() : OperatorEvaluator(u"!", true) {}
+LogicalNotOperatorEvaluator::LogicalNotOperatorEvaluator()
+    : OperatorEvaluator(u"!", true, OperatorKind::LogicalNot)
+{
+}
 
 int LogicalNotOperatorEvaluator::Evaluate(int left, int) const
 {
     return left == 0 ? 1 : 0;
 }
 
-LogicalAndOperatorEvaluator::LogicalAndOperatorEvaluator() : OperatorEvaluator(u"&", false) {}
+LogicalAndOperatorEvaluator::LogicalAndOperatorEvaluator()
+    : OperatorEvaluator(u"&", false, OperatorKind::BitwiseAnd)
+{
+}
 
 int LogicalAndOperatorEvaluator::Evaluate(int left, int right) const
 {
     return left & right;
 }
 
-LogicalOrOperatorEvaluator::LogicalOrOperatorEvaluator() : OperatorEvaluator(u"|", false) {}
+LogicalOrOperatorEvaluator::LogicalOrOperatorEvaluator()
+    : OperatorEvaluator(u"|", false, OperatorKind::BitwiseOr)
+{
+}
 
 int LogicalOrOperatorEvaluator::Evaluate(int left, int right) const
 {
     return left | right;
 }
 
-LogicalXorOperatorEvaluator::LogicalXorOperatorEvaluator() : OperatorEvaluator(u"^", false) {}
+LogicalXorOperatorEvaluator::LogicalXorOperatorEvaluator()
+    : OperatorEvaluator(u"^", false, OperatorKind::BitwiseXor)
+{
+}
 
 int LogicalXorOperatorEvaluator::Evaluate(int left, int right) const
 {
     return left ^ right;
 }
 
-BooleanAndOperatorEvaluator::BooleanAndOperatorEvaluator() : OperatorEvaluator(u"&&", false) {}
+BooleanAndOperatorEvaluator::BooleanAndOperatorEvaluator()
+    : OperatorEvaluator(u"&&", false, OperatorKind::BooleanAnd)
+{
+}
 
 int BooleanAndOperatorEvaluator::Evaluate(int left, int right) const
 {
@@ -232,7 +279,10 @@ bool BooleanAndOperatorEvaluator::ShortCircuit(int left, int& result) const
     return true;
 }
 
-BooleanOrOperatorEvaluator::BooleanOrOperatorEvaluator() : OperatorEvaluator(u"||", false) {}
+BooleanOrOperatorEvaluator::BooleanOrOperatorEvaluator()
+    : OperatorEvaluator(u"||", false, OperatorKind::BooleanOr)
+{
+}
 
 int BooleanOrOperatorEvaluator::Evaluate(int left, int right) const
 {
@@ -249,14 +299,20 @@ bool BooleanOrOperatorEvaluator::ShortCircuit(int left, int& result) const
     return true;
 }
 
-LeftBitshiftOperatorEvaluator::LeftBitshiftOperatorEvaluator() : OperatorEvaluator(u"<<", false) {}
+LeftBitshiftOperatorEvaluator::LeftBitshiftOperatorEvaluator()
+    : OperatorEvaluator(u"<<", false, OperatorKind::LeftShift)
+{
+}
 
 int LeftBitshiftOperatorEvaluator::Evaluate(int left, int right) const
 {
     return Wrap(Bits(left) << ShiftCount(right));
 }
 
-RightBitshiftOperatorEvaluator::RightBitshiftOperatorEvaluator() : OperatorEvaluator(u">>", false) {}
+RightBitshiftOperatorEvaluator::RightBitshiftOperatorEvaluator()
+    : OperatorEvaluator(u">>", false, OperatorKind::RightShift)
+{
+}
 
 int RightBitshiftOperatorEvaluator::Evaluate(int left, int right) const
 {
@@ -264,7 +320,10 @@ int RightBitshiftOperatorEvaluator::Evaluate(int left, int right) const
     return left >> ShiftCount(right);
 }
 
-InvertBitsOperatorEvaluator::InvertBitsOperatorEvaluator() : OperatorEvaluator(u"~", true) {}
+InvertBitsOperatorEvaluator::InvertBitsOperatorEvaluator()
+    : OperatorEvaluator(u"~", true, OperatorKind::InvertBits)
+{
+}
 
 int InvertBitsOperatorEvaluator::Evaluate(int left, int) const
 {

@@ -1,9 +1,11 @@
 // The operator objects of the expression evaluator and the three process-wide tables that drive it:
 // the evaluator of every operator key, the precedence level of every binary operator and the set of
-// operators that may be unary. All arithmetic is 32-bit two's complement and wraps; no operand
-// value leads to a trap or to undefined behaviour.
+// operators that may be unary. The operator objects compute the 32-bit results: their arithmetic is
+// two's complement and wraps; no operand value leads to a trap or to undefined behaviour. The typed
+// evaluation uses the same tables and computes by the operator's kind.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -13,11 +15,42 @@
 namespace ExpressionEvaluation
 {
 
-// One operator: its key text and whether it takes one operand.
+// What an operator computes, for the typed evaluation (TypedArithmetic), which applies the C
+// conversions itself and so needs no object of its own per operator.
+enum class OperatorKind : std::uint8_t
+{
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+    Remainder,
+    UnaryPlus,
+    UnaryMinus,
+    EqualTo,
+    NotEqualTo,
+    GreaterThan,
+    LessThan,
+    GreaterOrEqualTo,
+    LessOrEqualTo,
+    LogicalNot,
+    BitwiseAnd,
+    BitwiseOr,
+    BitwiseXor,
+    BooleanAnd,
+    BooleanOr,
+    LeftShift,
+    RightShift,
+    InvertBits,
+};
+
+// One operator: its key text, whether it takes one operand and what it computes.
 class OperatorEvaluator
 {
 public:
-    OperatorEvaluator(std::u16string symbol, bool isUnary) : mSymbol(std::move(symbol)), mIsUnary(isUnary) {}
+    OperatorEvaluator(std::u16string symbol, bool isUnary, OperatorKind kind)
+        : mSymbol(std::move(symbol)), mIsUnary(isUnary), mKind(kind)
+    {
+    }
     OperatorEvaluator(const OperatorEvaluator&) = delete;
     OperatorEvaluator& operator=(const OperatorEvaluator&) = delete;
     virtual ~OperatorEvaluator() = default;
@@ -30,10 +63,12 @@ public:
 
     const std::u16string& Symbol() const { return mSymbol; }
     bool IsUnary() const { return mIsUnary; }
+    OperatorKind Kind() const { return mKind; }
 
 private:
     std::u16string mSymbol;
     bool mIsUnary;
+    OperatorKind mKind;
 };
 
 // "+": left + right

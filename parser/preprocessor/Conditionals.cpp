@@ -1,4 +1,5 @@
-// The conditional-block handler and the `#if` condition with its `defined NAME` rewriting.
+// The conditional-block handler and the `#if` condition with its `defined NAME` rewriting. A
+// condition is evaluated in the typed arithmetic of `#if`: every value is intmax_t or uintmax_t.
 #include "parser/preprocessor/Conditionals.h"
 
 #include "parser/expressions/ExpressionEvaluator.h"
@@ -9,6 +10,7 @@
 #include "parser/preprocessor/Rows.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -108,6 +110,90 @@ bool RewriteDefined(std::u16string_view source, std::u16string& out)
     return true;
 }
 
+// C evaluates `#if` in intmax_t and uintmax_t. No cast can occur there, so the pointer width
+// does not matter.
+constexpr ExpressionEvaluation::TypedOptions ConditionArithmetic{4, true};
+
+// Kept texts larger than this are released instead of being reused.
+constexpr std::size_t KeptTextCapacity = 4096;
+
+// The names of a condition in the typed arithmetic of `#if`: `defined(NAME)` is 1 or 0 as the
+// lenient DefinedSymbolEvaluator says, a macro is worth its expansion evaluated alone in that
+// arithmetic, and a name without a constant value is 0.
+class ConditionSymbols : public ExpressionEvaluation::SymbolEvaluator
+{
+public:
+    explicit ConditionSymbols(MacroExpander& expander) : mExpander(expander), mLenient(expander, false) {}
+
+    bool Evaluate(const General::ConstStringRange& symbol, int& result) const override
+    {
+        return mLenient.Evaluate(symbol, result);
+    }
+
+    bool EvaluateTyped(const General::ConstStringRange& symbol,
+                       ExpressionEvaluation::TypedValue& result) const override
+    {
+        if (symbol.View().starts_with(u"defined"))
+        {
+            return SymbolEvaluator::EvaluateTyped(symbol, result);
+        }
+        result = ExpressionEvaluation::TypedValue::Of(0, ExpressionEvaluation::ValueKind::LongLong);
+        // Most macros in conditions are a number (`#define _WIN32_WINNT 0x0A00`): their value is
+        // read without expanding them.
+        const MacroDefinition* macro = mExpander.Table().Find(symbol.View());
+        if (macro != nullptr && !macro->IsFunctionLike() && IsLoneNumber(macro->value))
+        {
+            EvaluateExpansion(General::ConstStringRange(macro->value.begin, macro->value.end), result);
+            return true;
+        }
+        // Kept between calls, as most conditions name a macro. Neither the expansion nor the
+        // evaluation below (which has no symbols) comes back here while they are in use.
+        thread_local std::u16string expanded;
+        if (expanded.capacity() > KeptTextCapacity)
+        {
+            std::u16string().swap(expanded);
+        }
+        expanded.clear();
+        if (mExpander.Expand(StringRange(symbol.begin(), symbol.end()), expanded))
+        {
+            // The evaluator wants trimmed text; `#define G E 1` with an empty E expands to ` 1`.
+            General::ConstStringRange text(expanded);
+            General::StringParser::SkipWhitespace(text);
+            General::StringParser::TrimTrailingWhitespace(text);
+            EvaluateExpansion(text, result);
+        }
+        return true;
+    }
+
+private:
+    // `result` := the value of `text` alone when it has one. The usual text is one number
+    // (`0x0601`): its only word needs no expression pass.
+    static void EvaluateExpansion(const General::ConstStringRange& text,
+                                  ExpressionEvaluation::TypedValue& result)
+    {
+        using ExpressionEvaluation::ExpressionEvaluator;
+        thread_local std::u16string message;
+        if (IsLoneNumber(StringRange(text.begin(), text.end())))
+        {
+            ExpressionEvaluation::TypedValue value;
+            if (ExpressionEvaluator::EvaluateTypedOperand(
+                    ExpressionEvaluation::ExpressionWord(text.begin(), text.end()), value, message, nullptr,
+                    ConditionArithmetic))
+            {
+                result = value;
+            }
+        }
+        else if (const std::optional<ExpressionEvaluation::TypedValue> value =
+                     ExpressionEvaluator::EvaluateTyped(text, message, nullptr, ConditionArithmetic))
+        {
+            result = *value;
+        }
+    }
+
+    MacroExpander& mExpander;
+    DefinedSymbolEvaluator mLenient;
+};
+
 // Applies one row to `block`, the block the row belongs to (kind None: an ordinary row).
 void Handle(IfBlock& block, IfKeywordParser::Kind kind, IfHandlerLineReader& row, MacroExpander& expander)
 {
@@ -203,15 +289,16 @@ bool EvaluateIf(MacroExpander& expander, StringRange expression)
     {
         return false;
     }
-    const DefinedSymbolEvaluator lenient(expander, false);
+    const ConditionSymbols symbols(expander);
     std::u16string message;
-    const int value = ExpressionEvaluation::ExpressionEvaluator::Evaluate(
-        General::ConstStringRange(condition), message, &lenient);
-    if (!message.empty())
+    const std::optional<ExpressionEvaluation::TypedValue> value =
+        ExpressionEvaluation::ExpressionEvaluator::EvaluateTyped(General::ConstStringRange(condition),
+                                                                 message, &symbols, ConditionArithmetic);
+    if (!value)
     {
         throw CppPreprocessor2Exception(u"Error in #if expression - " + message);
     }
-    return value != 0;
+    return !value->IsZero();
 }
 
 void IfBlockHandler::Process(IfHandlerLineReader& row, MacroExpander& expander)

@@ -13,9 +13,13 @@
 #include "parser/preprocessor/PreprocessorException.h"
 #include "parser/preprocessor/Rows.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace CppPreprocessor2
@@ -167,6 +171,63 @@ TEST(ConditionalBlocksTest, ErrorsNameTheDirective)
         ConditionalRows rows(lines);
         EXPECT_EQ(rows.RunError(), message) << lines.back();
     }
+}
+
+// C evaluates conditions in intmax_t and uintmax_t; each verdict is also clang's for both Windows
+// targets when clang is installed.
+TEST(ConditionalBlocksTest, ConditionsComputeInTheWidestTypes)
+{
+    const struct
+    {
+        std::vector<std::string> definitions;
+        std::string condition;
+        bool taken;
+    } cases[] = {
+        {{}, "0xffffffffUL == 4294967295U", true},
+        {{}, "-1 > 0u", true},
+        {{}, "0x7fffffffffffffff > 0", true},
+        {{}, "0xFFFFFFFF > -1", true},
+        {{}, "0xFFFFFFFFFFFFFFFF > -1", false},
+        {{}, "'\\xff' < 0", true},
+        {{}, "0 && (1 / 0)", false},
+        {{}, "9223372036854775807 + 1 < 0", true},
+        // winsnmp.h picks its 32-bit types so.
+        {{"#define ULONG_MAX 0xffffffffUL"}, "ULONG_MAX == 4294967295U", true},
+        {{"#define MAXUINT64 0xffffffffffffffffULL"}, "MAXUINT64 == -1 && MAXUINT64 > 0", true},
+        {{"#define BIG (0x3ULL << 32)"}, "BIG == 12884901888", true},
+        {{"#define ADD(a, b) ((a) + (b))"}, "ADD(0xFFFFFFFFu, 1) == 0x100000000", true},
+        {{"#define LLONG_MAX 9223372036854775807LL", "#define LLONG_MIN (-LLONG_MAX - 1)"},
+         "LLONG_MIN < 0",
+         true},
+    };
+    const bool haveClang = std::system("clang-14 --version > /dev/null 2>&1") == 0;
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> lines = c.definitions;
+        lines.insert(lines.end(), {"#if " + c.condition, "taken", "#endif"});
+        ConditionalRows rows(lines);
+        EXPECT_EQ(rows.Run()[lines.size() - 2] == "taken", c.taken) << c.condition;
+        if (!haveClang)
+        {
+            continue;
+        }
+        const std::string input = testing::TempDir() + "condition_" + std::to_string(getpid()) + ".c";
+        std::ofstream file(input);
+        for (const std::string& line : lines)
+        {
+            file << line << "\n";
+        }
+        file.close();
+        for (const char* target : {"i686-pc-windows-msvc", "x86_64-pc-windows-msvc"})
+        {
+            const std::string command = std::string("clang-14 -E -P -w --target=") + target + " " + input +
+                                        " 2>/dev/null | grep -q taken";
+            EXPECT_EQ(std::system(command.c_str()) == 0, c.taken) << target << ": " << c.condition;
+        }
+        std::remove(input.c_str());
+    }
+    ConditionalRows division({"#if 1 / 0", "#endif"});
+    EXPECT_EQ(division.RunError(), "Error in #if expression - Division by zero @1");
 }
 
 TEST(ConditionalBlocksTest, OpenBlocksAreCountedToTheInnermost)

@@ -1,0 +1,24 @@
+// The operators of the typed evaluation, computed as C computes them: the operands are promoted
+// and brought to their common type, unsigned results wrap, comparisons and the logical operators
+// give int, a shift has the type of its promoted left operand. What C leaves without a value
+// (signed overflow, division by zero, a shift count out of range, arithmetic on a pointer) gives a
+// value with a fault, never a made-up number; `&&` and `||` ignore a fault of the operand that C
+// does not evaluate. As in C++20 and for MSVC, a left shift of a signed value is the shifted bit
+// pattern and a right shift of a negative value fills with the sign. With `wraps` (the rule of
+// `#if`, where compilers only warn) a signed overflow wraps and a shift by a count out of range
+// shifts every bit out; division by zero has no value either way.
+#pragma once
+
+#include "parser/expressions/Operators.h"
+#include "parser/expressions/TypedValue.h"
+
+namespace ExpressionEvaluation
+{
+
+// The result of the unary operator `kind` on `operand`.
+TypedValue ApplyUnary(OperatorKind kind, const TypedValue& operand, bool wraps);
+
+// The result of the binary operator `kind`.
+TypedValue ApplyBinary(OperatorKind kind, const TypedValue& left, const TypedValue& right, bool wraps);
+
+} // namespace ExpressionEvaluation
