@@ -48,7 +48,17 @@ std::vector<DllExportedSymbol> DllSymbolImporter::ImportSymbols(const std::u16st
     symbols.reserve(names.size());
     for (std::u16string& name : names)
     {
-        symbols.emplace_back(std::move(name));
+        // Repeats of a name are neighbours in the sorted list: a table that lists one name over and
+        // over has it undecorated once.
+        if (!symbols.empty() && symbols.back().SymbolName() == name)
+        {
+            DllExportedSymbol repeat = symbols.back();
+            symbols.push_back(std::move(repeat));
+        }
+        else
+        {
+            symbols.emplace_back(std::move(name));
+        }
     }
     return symbols;
 }

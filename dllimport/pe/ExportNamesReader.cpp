@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace PEExplorer
 {
@@ -46,6 +48,12 @@ constexpr OptionalHeaderLayout Pe32PlusLayout{0x6C, 0x70};
 
 // Ordinals are 16 bits wide: no name can refer to a function beyond this index.
 constexpr std::uint64_t OrdinalLimit = 0x10000;
+
+// A name pointer table can point all its entries at one string, or into it, so that the names it
+// lists grow with the square of the file's size: 1 MB can list 40 GB. A library stores each of
+// its names once, so they take less than the file; this many times its size leaves room for tables
+// that share names and bounds the time and memory a hostile one takes.
+constexpr std::uint64_t NameBytesPerFileByte = 32;
 
 // Little-endian reads from the image, each checked against its size.
 class ImageBytes
@@ -245,13 +253,44 @@ void DllExportedFunctionNamesReader::ReadFunctionNames(std::span<const unsigned 
         image.Require(ordinals, 2ull * nameCount, u"Export ordinal table lies outside the file");
     }
 
-    std::vector<std::u16string> found;
+    // The names are measured before any is copied, so that a table over the budget costs nothing
+    // but the walk. Each distinct name is read and converted once: later pointers copy the first.
+    struct Name
+    {
+        std::string_view text;
+        std::size_t firstCopy = 0;
+        bool copied = false;
+    };
+    std::unordered_map<std::int64_t, Name> distinct;
+    std::vector<Name*> listed;
+    const std::uint64_t budget = NameBytesPerFileByte * bytes.size();
+    std::uint64_t total = 0;
     for (const std::uint32_t j : NamesInFunctionOrder(image, addresses, functionCount, ordinals, nameCount))
     {
-        const std::int64_t name =
+        const std::int64_t offset =
             section.FileOffset(image.U32(namePointers + 4 * static_cast<std::int64_t>(j)));
-        found.push_back(Platform::AnsiToWide(image.String(name, u"Export name lies outside the file",
-                                                          u"Export name is not terminated inside the file")));
+        const auto [at, first] = distinct.try_emplace(offset);
+        if (first)
+        {
+            at->second.text = image.String(offset, u"Export name lies outside the file",
+                                           u"Export name is not terminated inside the file");
+        }
+        total += at->second.text.size();
+        if (total > budget)
+        {
+            throw PEExplorerException(u"Export names take more than 32 times the size of the file: its name "
+                                      u"pointers repeat names beyond any library");
+        }
+        listed.push_back(&at->second);
+    }
+    std::vector<std::u16string> found;
+    found.reserve(listed.size());
+    for (Name* name : listed)
+    {
+        std::u16string copy = name->copied ? found[name->firstCopy] : Platform::AnsiToWide(name->text);
+        name->firstCopy = name->copied ? name->firstCopy : found.size();
+        name->copied = true;
+        found.push_back(std::move(copy));
     }
     names.insert(names.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
 }

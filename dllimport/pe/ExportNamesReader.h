@@ -25,7 +25,9 @@ public:
     // contribute nothing. PE32 and PE32+ images are read; every header, count and address comes
     // from the image and is checked against its size. Throws PEExplorerException, leaving
     // `names` unchanged, for an image without an export directory ("Couldn't find function
-    // section header") and for one that is truncated or malformed.
+    // section header"), for one that is truncated or malformed, and for one whose names take more
+    // than 32 times its size (a table that points many entries at the same names). A name listed
+    // by several pointers is listed each time; the work and the memory are bounded by the size.
     static void ReadFunctionNames(std::span<const unsigned char> image, std::vector<std::u16string>& names);
 };
 

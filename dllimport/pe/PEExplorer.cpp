@@ -47,8 +47,14 @@ bool FileExists(std::u16string_view path)
 
 bool PredicateSortSymbols(const std::u16string& a, const std::u16string& b)
 {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char16_t x, char16_t y) { return SortKey(x) < SortKey(y); });
+    // Equal characters have equal keys, so the first difference decides: found by plain
+    // comparison, which keeps names repeated by a table cheap to sort.
+    const auto [x, y] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    if (y == b.end())
+    {
+        return false;
+    }
+    return x == a.end() || SortKey(*x) < SortKey(*y);
 }
 
 void GetDllFunctionNames(std::u16string_view path, std::vector<std::u16string>& names)

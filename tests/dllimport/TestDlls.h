@@ -154,6 +154,38 @@ inline std::vector<std::string> ReadobjExportNames(const std::string& imagePath)
     return names;
 }
 
+// The names of an image's name pointer table, one per entry in table order, as GNU objdump lists
+// them: unlike llvm-readobj, which gives one name per function, it shows a name listed twice.
+inline std::vector<std::string> ObjdumpNamePointerNames(const std::string& imagePath)
+{
+    int status = 0;
+    const std::string output = RunCommand("objdump -p '" + imagePath + "'", status);
+    if (status != 0)
+    {
+        throw std::runtime_error("objdump failed on " + imagePath);
+    }
+    std::vector<std::string> names;
+    std::istringstream lines(output);
+    std::string line;
+    bool inTable = false;
+    while (std::getline(lines, line))
+    {
+        if (line.find("[Ordinal/Name Pointer] Table") != std::string::npos)
+        {
+            inTable = true;
+        }
+        else if (inTable && line.empty())
+        {
+            break;
+        }
+        else if (inTable)
+        {
+            names.push_back(line.substr(line.find("] ") + 2));
+        }
+    }
+    return names;
+}
+
 // C++ exports decorated by the Microsoft scheme: a class with constructor, destructor, method and
 // assignment operator, a function in a namespace, a template instance, an overloaded operator.
 inline const LibrarySource& CppLibrary(bool is64Bit = false)

@@ -1,10 +1,13 @@
 // The export name reader over real libraries built by the test: its names against llvm-readobj's,
-// the symbol order, the failures of opening and mapping, and images truncated or corrupted.
+// the symbol order, the failures of opening and mapping, and images truncated, corrupted or
+// pointing every name at one string.
 #include "dllimport/pe/ExportNamesReader.h"
 #include "dllimport/pe/MappedFile.h"
 #include "dllimport/pe/PEExplorer.h"
 #include "parser/platform/Files.h"
 #include "parser/platform/Text.h"
+#include "tests/dllimport/ExportLayout.h"
+#include "tests/dllimport/ForgedImage.h"
 #include "tests/dllimport/TestDlls.h"
 
 #include <algorithm>
@@ -19,7 +22,11 @@ namespace
 using PEExplorer::DllExportedFunctionNamesReader;
 using PEExplorer::PEExplorerException;
 using Names = std::vector<std::u16string>;
-using Bytes = std::vector<unsigned char>;
+using VantrelTest::Bytes;
+using VantrelTest::ExportLayout;
+using VantrelTest::Get32;
+using VantrelTest::Put16;
+using VantrelTest::Put32;
 
 Bytes ImageBytes(const std::string& path)
 {
@@ -62,62 +69,6 @@ std::string ReadError(const Bytes& image)
     }
     return {};
 }
-
-std::uint32_t Get32(const Bytes& image, std::size_t offset)
-{
-    std::uint32_t value;
-    std::memcpy(&value, image.data() + offset, 4);
-    return value;
-}
-void Put32(Bytes& image, std::size_t offset, std::uint32_t value)
-{
-    std::memcpy(image.data() + offset, &value, 4);
-}
-void Put16(Bytes& image, std::size_t offset, std::uint16_t value)
-{
-    std::memcpy(image.data() + offset, &value, 2);
-}
-
-// Where the fields of a well-formed test image are, found the plain way, for corrupting them.
-struct ExportLayout
-{
-    explicit ExportLayout(const Bytes& image)
-    {
-        nt = Get32(image, 0x3C);
-        const std::uint16_t magic = static_cast<std::uint16_t>(image[nt + 0x18] | image[nt + 0x19] << 8);
-        exportRvaField = nt + 0x18 + (magic == 0x20B ? 0x70 : 0x60);
-        const std::uint32_t exportRva = Get32(image, exportRvaField);
-        const std::size_t sections = nt + 0x18 + (image[nt + 0x14] | image[nt + 0x15] << 8);
-        for (std::size_t entry = sections;; entry += 40)
-        {
-            const std::uint32_t va = Get32(image, entry + 0x0C);
-            if (va <= exportRva && exportRva < va + Get32(image, entry + 0x08))
-            {
-                exportSection = entry;
-                delta = va - Get32(image, entry + 0x14);
-                break;
-            }
-        }
-        directory = exportRva - delta;
-        functionCount = Get32(image, directory + 0x14);
-        nameCount = Get32(image, directory + 0x18);
-        addresses = Get32(image, directory + 0x1C) - delta;
-        namePointers = Get32(image, directory + 0x20) - delta;
-        ordinals = Get32(image, directory + 0x24) - delta;
-    }
-
-    std::size_t NameOffset(const Bytes& image, std::uint32_t j) const
-    {
-        return Get32(image, namePointers + 4 * j) - delta;
-    }
-    std::uint16_t Ordinal(const Bytes& image, std::uint32_t j) const
-    {
-        return static_cast<std::uint16_t>(image[ordinals + 2 * j] | image[ordinals + 2 * j + 1] << 8);
-    }
-
-    std::size_t nt, exportRvaField, exportSection, directory, addresses, namePointers, ordinals;
-    std::uint32_t delta, functionCount, nameCount;
-};
 
 // Every function against every name, the plain way: the order the reader must produce.
 Names ReferenceNames(const Bytes& image)
@@ -420,6 +371,74 @@ TEST(ExportReader, TruncatedFileOnDiskIsRejected)
     EXPECT_EQ(PathError(directory.Write("cut.dll", original.substr(0, 0x100))),
               "Section table lies outside the file");
 }
+
+// A name pointer table may list one string many times; the reader lists it as often as the table
+// does, as GNU objdump does.
+TEST(ExportReader, NameListedByEveryPointerToItIsListedEachTime)
+{
+    const VantrelTest::TemporaryDirectory directory;
+    const Bytes image = VantrelTest::RepeatedNameImage("Shared", 3);
+    directory.Write("repeated.dll", std::string(image.begin(), image.end()));
+    const Names names = ReadNames(image);
+    EXPECT_EQ(names,
+              WideNames(VantrelTest::ObjdumpNamePointerNames(directory.HostPath("repeated.dll").string())));
+    EXPECT_EQ(names, (Names{u"Shared", u"Shared", u"Shared"}));
+}
+
+struct RepeatedNameCase
+{
+    std::size_t nameLength;
+    std::uint32_t count;
+    bool listed;
+};
+
+void PrintTo(const RepeatedNameCase& repeated, std::ostream* out)
+{
+    *out << repeated.count << " x " << repeated.nameLength;
+}
+
+// Pointers into one string make the names listed grow with the square of the file's size: a file
+// of 1 MB could list 40 GB. The names listed may take up to 32 times the file's size, room for
+// any real library, whose names are stored one by one.
+const RepeatedNameCase RepeatedNameCases[] = {
+    {126, 100000, true},     // 12.6 MB of names from 600 KB: 21 times
+    {250, 100000, false},    // 25 MB from 600 KB: 41 times
+    {40000, 16000, false},   // 640 MB from 136 KB
+    {400000, 100000, false}, // 40 GB from 1 MB
+};
+
+class RepeatedName : public testing::TestWithParam<RepeatedNameCase>
+{
+};
+
+TEST_P(RepeatedName, IsListedWithinTheBudgetOfTheFileOrRejected)
+{
+    const std::string name(GetParam().nameLength, 'n');
+    const Bytes image = VantrelTest::RepeatedNameImage(name, GetParam().count);
+    Names names{u"kept"};
+    if (GetParam().listed)
+    {
+        DllExportedFunctionNamesReader::ReadFunctionNames(image, names);
+        ASSERT_EQ(names.size(), GetParam().count + 1);
+        EXPECT_EQ(std::count(names.begin() + 1, names.end(), Platform::AnsiToWide(name)), GetParam().count);
+        return;
+    }
+    try
+    {
+        DllExportedFunctionNamesReader::ReadFunctionNames(image, names);
+        ADD_FAILURE() << "listed";
+    }
+    catch (const PEExplorerException& error)
+    {
+        EXPECT_EQ(Platform::Utf16ToUtf8(error.GetMessage()),
+                  "Export names take more than 32 times the size of the file: its name pointers repeat "
+                  "names beyond any library");
+    }
+    // Compared whole, so that a failure does not print megabytes of names.
+    EXPECT_TRUE(names == Names{u"kept"}) << names.size() << " names";
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, RepeatedName, testing::ValuesIn(RepeatedNameCases));
 
 struct OrderCase
 {

@@ -3,12 +3,14 @@
 // as DllImportException.
 #include "dllimport/pe/PEExplorer.h"
 #include "parser/platform/Text.h"
+#include "tests/dllimport/ForgedImage.h"
 #include "tests/dllimport/TestDlls.h"
 #include "vantrel/dllimport/DllImportException.h"
 #include "vantrel/dllimport/DllSymbolImporter.h"
 #include "vantrel/dllimport/FunctionNameUndecorator.h"
 
 #include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
 
 namespace
@@ -86,6 +88,55 @@ TEST(DllSymbolImporter, SymbolsFollowTheReaderAndTheUndecorator)
     }
 }
 
+// A forged table that points a thousand names at one string: a symbol for each, all alike.
+TEST(DllSymbolImporter, NameListedOverAndOverGivesOneSymbolEachTime)
+{
+    const VantrelTest::TemporaryDirectory directory;
+    const VantrelTest::Bytes image = VantrelTest::RepeatedNameImage("?foo@bar@@QAEHH@Z", 1000);
+    const auto symbols = DllSymbolImporter::ImportSymbols(
+        directory.Write("repeated.dll", std::string(image.begin(), image.end())));
+    const std::vector<std::pair<std::string, std::string>> expected(1000, {"?foo@bar@@QAEHH@Z", "bar::foo"});
+    EXPECT_EQ(Pairs(symbols), expected);
+}
+
+// The least of three runs of ImportSymbols over the library at `path`, in seconds.
+double ImportSeconds(const std::u16string& path)
+{
+    double least = 0;
+    for (int run = 0; run < 3; ++run)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const auto symbols = DllSymbolImporter::ImportSymbols(path);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        least = run == 0 ? seconds : std::min(least, seconds);
+    }
+    return least;
+}
+
+// A table listing a slow name 50,000 times (it renders 280 KB in the demangler): each distinct name
+// is undecorated once, so its import costs what the same table of a plain name of the same length
+// costs, which skips the demangler, and not 50,000 undecorations.
+TEST(DllSymbolImporter, NameListedOverAndOverIsUndecoratedOnce)
+{
+    const VantrelTest::TemporaryDirectory directory;
+    const std::string slow = VantrelTest::NestedTemplateBackReferences(4, 7);
+    const VantrelTest::Bytes slowImage = VantrelTest::RepeatedNameImage(slow, 50000);
+    const VantrelTest::Bytes plainImage =
+        VantrelTest::RepeatedNameImage(std::string(slow.size(), 'x'), 50000);
+    const std::u16string slowPath =
+        directory.Write("slow.dll", std::string(slowImage.begin(), slowImage.end()));
+    const std::u16string plainPath =
+        directory.Write("plain.dll", std::string(plainImage.begin(), plainImage.end()));
+    const auto symbols = DllSymbolImporter::ImportSymbols(slowPath);
+    ASSERT_EQ(symbols.size(), 50000u);
+    EXPECT_EQ(symbols.back().FunctionName(), u"x");
+
+    const double slowSeconds = ImportSeconds(slowPath);
+    const double plainSeconds = ImportSeconds(plainPath);
+    EXPECT_LT(slowSeconds, 3 * plainSeconds + 0.05) << "plain name: " << plainSeconds << " s";
+}
+
 TEST(DllSymbolImporter, MissingPathGivesNoSymbols)
 {
     EXPECT_TRUE(DllSymbolImporter::ImportSymbols(u"/nonexistent/vantrel/none.dll").empty());
@@ -144,12 +195,17 @@ TEST(DllSymbolImporter, ReaderFailuresBecomeDllImportException)
                     VantrelTest::ReadFile(VantrelTest::BuiltImage(VantrelTest::CLibrary())).substr(0, 0x30));
     const std::string empty = directory.HostPath("empty.dll").string();
     const std::string truncated = directory.HostPath("truncated.dll").string();
+    const VantrelTest::Bytes repeated = VantrelTest::RepeatedNameImage(std::string(40000, 'n'), 16000);
+    directory.Write("repeated.dll", std::string(repeated.begin(), repeated.end()));
 
     EXPECT_EQ(ImportError(directory.Root().string()), "Unable to load file");
     EXPECT_EQ(ImportError(empty), "Unable to map file");
     EXPECT_EQ(ImportError(VantrelTest::BuiltImage(VantrelTest::ExecutableWithoutExports())),
               "Couldn't find function section header");
     EXPECT_EQ(ImportError(truncated), "File is too small for a DOS header");
+    EXPECT_EQ(ImportError(directory.HostPath("repeated.dll").string()),
+              "Export names take more than 32 times the size of the file: its name pointers repeat names "
+              "beyond any library");
 }
 
 TEST(DllImportException, CarriesMessageAndInnerException)

@@ -1,15 +1,36 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix and builds a host against it, once with CMake's
-# find_package and once with pkg-config.
+# Installs the build into a temporary prefix and builds hosts against it: with CMake's find_package
+# (the plain consumer, and a host that sets no C++ standard of its own and names its components,
+# which parses a header), and with pkg-config. No host is given LD_LIBRARY_PATH: the run-time path
+# its build recorded must find the libraries. A component the package lacks fails the search, named.
 set -euo pipefail
 build=$1
 source=$2
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
+run() { env -u LD_LIBRARY_PATH "$@"; }
 cmake --install "$build" --prefix "$prefix" >/dev/null
+
 cmake -S "$source/tests/install/consumer" -B "$prefix/consumer" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$prefix/consumer" >/dev/null
-LD_LIBRARY_PATH="$prefix/lib" "$prefix/consumer/consumer"
-PKG_CONFIG_PATH="$prefix/lib/pkgconfig" g++ -std=c++20 "$source/tests/install/consumer/main.cpp" \
-  $(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs vantrel) -o "$prefix/pc-consumer"
-LD_LIBRARY_PATH="$prefix/lib" "$prefix/pc-consumer"
+run "$prefix/consumer/consumer"
+
+cmake -S "$source/tests/install/host" -B "$prefix/host" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$prefix/host" >/dev/null
+run "$prefix/host/host" "$source/tests/install/host/data/shapes.h"
+
+if output=$(cmake -S "$source/tests/install/host" -B "$prefix/unknown" -DCMAKE_PREFIX_PATH="$prefix" \
+  "-DVANTREL_HOST_COMPONENTS=Parser;Layout" 2>&1); then
+  echo "install test: the unknown component Layout was accepted" >&2
+  exit 1
+fi
+if ! tr -s ' \n' '  ' <<<"$output" | grep -q 'Vantrel has no component Layout: its components are Parser and DllImport.'; then
+  echo "$output" >&2
+  exit 1
+fi
+
+export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
+# shellcheck disable=SC2046 # pkg-config gives several words
+g++ -std=c++20 "$source/tests/install/consumer/main.cpp" $(pkg-config --cflags --libs vantrel) -o "$prefix/pc-consumer"
+run "$prefix/pc-consumer"
+echo "install test: find_package, components and pkg-config hosts run"

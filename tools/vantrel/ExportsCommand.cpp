@@ -27,7 +27,7 @@ struct ExportRow
 
 // The exports of the library at `path`. Throws InputError when it cannot be read, and when no
 // file exists there: the library gives an empty list for that, which here would hide a typo.
-std::vector<ExportRow> ReadExports(const std::string& path, bool declarations)
+std::vector<DllExportedSymbol> ReadExports(const std::string& path)
 {
     std::vector<DllExportedSymbol> symbols;
     try
@@ -43,20 +43,34 @@ std::vector<ExportRow> ReadExports(const std::string& path, bool declarations)
     {
         throw InputError("No such file", path);
     }
-    std::vector<ExportRow> rows;
-    rows.reserve(symbols.size());
+    return symbols;
+}
+
+// Calls `visit` with the row of each symbol in turn. A table can list one name over and over, and
+// its repeats are neighbours in the sorted list: each is converted and undecorated once, and the
+// listing is written as it is made, so that neither the time nor the memory grows with the
+// undecorations of the repeats.
+template <typename Visit>
+void ForEachRow(const std::vector<DllExportedSymbol>& symbols, bool declarations, Visit visit)
+{
+    ExportRow row;
+    const std::u16string* previous = nullptr;
     for (const DllExportedSymbol& symbol : symbols)
     {
-        ExportRow row{
-            Vantrel::Parser::ToUtf8(symbol.SymbolName()), Vantrel::Parser::ToUtf8(symbol.FunctionName()), {}};
-        if (declarations)
+        if (previous == nullptr || *previous != symbol.SymbolName())
         {
-            row.declaration = Vantrel::Parser::ToUtf8(
-                Vantrel::DllImport::FunctionNameUndecorator::UndecorateToDeclaration(symbol.SymbolName()));
+            row.symbol = Vantrel::Parser::ToUtf8(symbol.SymbolName());
+            row.function = Vantrel::Parser::ToUtf8(symbol.FunctionName());
+            if (declarations)
+            {
+                row.declaration = Vantrel::Parser::ToUtf8(
+                    Vantrel::DllImport::FunctionNameUndecorator::UndecorateToDeclaration(
+                        symbol.SymbolName()));
+            }
+            previous = &symbol.SymbolName();
         }
-        rows.push_back(std::move(row));
+        visit(row);
     }
-    return rows;
 }
 
 // `text` as a JSON string literal.
@@ -101,64 +115,65 @@ int RunExports(const Invocation& invocation, std::ostream& out)
     const std::vector<std::string>& libraries = invocation.Positionals();
     const bool several = libraries.size() > 1;
     // Every library is read before anything is printed, so a failure leaves no partial listing.
-    std::vector<std::vector<ExportRow>> listings;
+    std::vector<std::vector<DllExportedSymbol>> listings;
     for (const std::string& library : libraries)
     {
-        listings.push_back(ReadExports(library, declarations));
+        listings.push_back(ReadExports(library));
     }
 
     std::string text;
     if (json)
     {
-        text += "[";
         bool first = true;
+        out << "[";
         for (std::size_t i = 0; i < libraries.size(); ++i)
         {
-            for (const ExportRow& row : listings[i])
-            {
-                text += first ? "\n  {" : ",\n  {";
-                first = false;
-                // The leading ", " of the first field is dropped.
-                const std::size_t start = text.size();
-                if (several)
-                {
-                    AppendJsonField(text, "dll", libraries[i]);
-                }
-                AppendJsonField(text, "symbol", row.symbol);
-                AppendJsonField(text, "function", row.function);
-                if (declarations)
-                {
-                    AppendJsonField(text, "declaration", row.declaration);
-                }
-                text.erase(start, 2);
-                text += "}";
-            }
+            ForEachRow(listings[i], declarations,
+                       [&](const ExportRow& row)
+                       {
+                           text = first ? "\n  {" : ",\n  {";
+                           first = false;
+                           // The leading ", " of the first field is dropped.
+                           const std::size_t start = text.size();
+                           if (several)
+                           {
+                               AppendJsonField(text, "dll", libraries[i]);
+                           }
+                           AppendJsonField(text, "symbol", row.symbol);
+                           AppendJsonField(text, "function", row.function);
+                           if (declarations)
+                           {
+                               AppendJsonField(text, "declaration", row.declaration);
+                           }
+                           text.erase(start, 2);
+                           text += "}";
+                           out << text;
+                       });
         }
-        text += first ? "]\n" : "\n]\n";
+        out << (first ? "]\n" : "\n]\n");
+        return ExitSuccess;
     }
-    else
+    for (std::size_t i = 0; i < libraries.size(); ++i)
     {
-        for (std::size_t i = 0; i < libraries.size(); ++i)
+        if (several)
         {
-            if (several)
-            {
-                text += (i == 0 ? "" : "\n") + libraries[i] + ":\n";
-            }
-            for (const ExportRow& row : listings[i])
-            {
-                text += row.symbol;
-                text += '\t';
-                text += row.function;
-                if (declarations)
-                {
-                    text += '\t';
-                    text += row.declaration;
-                }
-                text += '\n';
-            }
+            out << (i == 0 ? "" : "\n") << libraries[i] << ":\n";
         }
+        ForEachRow(listings[i], declarations,
+                   [&](const ExportRow& row)
+                   {
+                       text = row.symbol;
+                       text += '\t';
+                       text += row.function;
+                       if (declarations)
+                       {
+                           text += '\t';
+                           text += row.declaration;
+                       }
+                       text += '\n';
+                       out << text;
+                   });
     }
-    out << text;
     return ExitSuccess;
 }
 
