@@ -33,4 +33,12 @@ export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
 # shellcheck disable=SC2046 # pkg-config gives several words
 g++ -std=c++20 "$source/tests/install/consumer/main.cpp" $(pkg-config --cflags --libs vantrel) -o "$prefix/pc-consumer"
 run "$prefix/pc-consumer"
-echo "install test: find_package, components and pkg-config hosts run"
+# The Python module, with nothing but the prefix's site-packages on the import path.
+modules=$(find "$prefix" -name 'vantrel*.so' -path '*site-packages*' -printf '%h\n' | head -n 1)
+if [ -n "$modules" ]; then
+  run env PYTHONPATH="$modules" python3 -c 'import sys, vantrel
+root = vantrel.parse([sys.argv[1]], msvc=False)
+assert root.find("::Shapes::Distance").kind == "function", root.members
+print("python host:", vantrel.undecorate("?foo@bar@@QAEHH@Z"))' "$source/tests/install/host/data/shapes.h"
+fi
+echo "install test: find_package, components, pkg-config and Python hosts run"
