@@ -48,10 +48,8 @@ void ParseLoadedFile(const char16_t* fileData, const CppPreprocessor2::FileLineC
     double observerSeconds = 0;
     const char16_t* const start = fileData;
     const char16_t* position = fileData;
-    while (*position != 0 && *position < 33)
-    {
-        ++position;
-    }
+    // Blanks and control characters (code units 1 to 32) before the first declaration.
+    CppParser::SkipWhiteSpace(position);
     try
     {
         while (*position != 0)
@@ -86,7 +84,7 @@ void ParseLoadedFileOnThreads(std::u16string_view fileData,
     const char16_t* const start = fileData.data();
     const char16_t* const end = start + fileData.size();
     const char16_t* first = start;
-    while (first != end && *first != 0 && *first < 33)
+    while (first != end && CppParser::IsWhiteSpace(*first))
     {
         ++first;
     }

@@ -30,21 +30,6 @@ const char16_t* SkipBlanks(const char16_t* p, const char16_t* end)
     return p;
 }
 
-// `p` moved past the string or character literal whose opening quote it is on: after the closing
-// quote, or onto the line break or end where the literal stops unclosed.
-const char16_t* SkipLiteral(const char16_t* p, const char16_t* end)
-{
-    const char16_t quote = *p;
-    for (++p; p != end && *p != quote && *p != u'\r' && *p != u'\n'; ++p)
-    {
-        if (*p == u'\\' && p + 1 != end)
-        {
-            ++p;
-        }
-    }
-    return p != end && *p == quote ? p + 1 : p;
-}
-
 } // namespace
 
 TopLevelSplitter::TopLevelSplitter(const char16_t* begin, const char16_t* end)
@@ -78,7 +63,7 @@ const char16_t* TopLevelSplitter::Next(std::size_t length)
             continue;
         case u'"':
         case u'\'':
-            mCursor = SkipLiteral(p, mEnd);
+            mCursor = Parsing::SkipLiteral(p, mEnd, Parsing::UnclosedLiteral::StopsAtLineBreak);
             continue;
         case u'}':
             mDepth -= mDepth != 0 ? 1 : 0;
