@@ -1,4 +1,6 @@
-// The facade's settings, the resolution of header paths and preprocessing alone.
+// The facade: its settings and their checks (header paths and symbols that would break the root
+// text), the search for headers, the parses (Parse, PreprocessAndParseLoadedFile and ParseLoadedFile
+// over the pipeline's stages), ParseFunction over the parse's registry, and preprocessing alone.
 #include "vantrel/parser/FileParser.h"
 
 #include "parser/declarations/core/FunctionParsers.h"
