@@ -5,12 +5,14 @@
 
 #include "parser/declarations/composite/ParserElement.h"
 #include "parser/frontend/RunBoard.h"
+#include "parser/frontend/SourceLocator.h"
 #include "parser/frontend/WorkerTeam.h"
 #include "parser/platform/Text.h"
 #include "parser/text/Paths.h"
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 namespace Vantrel::Parser
 {
@@ -18,24 +20,25 @@ namespace Vantrel::Parser
 namespace
 {
 
-// The error for a failure at `position` of the text that starts at `start`.
-ParseLoadedFileException FailureAt(const std::u16string& message, const char16_t* start,
-                                   const char16_t* position,
-                                   const CppPreprocessor2::FileLineCollection& fileLineMapper)
+// The error for `failure` in the text that starts at `start`.
+ParseLoadedFileException ErrorFor(const ParseFailure& failure, const char16_t* start,
+                                  const CppPreprocessor2::FileLineCollection& fileLineMapper)
 {
-    const auto index = static_cast<std::uint32_t>(position - start);
-    return ParseLoadedFileException(
-        message, static_cast<std::int32_t>(fileLineMapper.GetContainingFileLineNumberForIndex(index)),
-        fileLineMapper.GetContainingFileForIndex(index));
+    return ParseLoadedFileException(failure.message,
+                                    SourceLocator(fileLineMapper, start).Locate(failure.position));
 }
 
 } // namespace
 
-ParseLoadedFileException::ParseLoadedFileException(std::u16string message, std::int32_t lineNumber,
-                                                   std::u16string fileName)
+ParseLoadedFileException::ParseLoadedFileException(std::u16string message, General::SourceLocation location)
     : std::runtime_error(Platform::Utf16ToUtf8(message)), mMessage(std::move(message)),
-      mLineNumber(lineNumber), mFileName(std::move(fileName))
+      mLocation(std::move(location))
 {
+}
+
+ParseFailure FailureOf(const CppParser::Exception& error, const char16_t* declaration)
+{
+    return {error.What(), error.GetPosition() != nullptr ? error.GetPosition() : declaration};
 }
 
 void ParseLoadedFile(const char16_t* fileData, const CppPreprocessor2::FileLineCollection& fileLineMapper,
@@ -50,13 +53,15 @@ void ParseLoadedFile(const char16_t* fileData, const CppPreprocessor2::FileLineC
     const char16_t* position = fileData;
     // Blanks and control characters (code units 1 to 32) before the first declaration.
     CppParser::SkipWhiteSpace(position);
+    std::optional<ParseFailure> failure;
     try
     {
         while (*position != 0)
         {
             if (!elements.Parse(position))
             {
-                throw FailureAt(CppParser::UnableToParseLine, start, position, fileLineMapper);
+                failure = ParseFailure{CppParser::UnableToParseLine, position};
+                break;
             }
             if (afterRound)
             {
@@ -68,10 +73,11 @@ void ParseLoadedFile(const char16_t* fileData, const CppPreprocessor2::FileLineC
     }
     catch (const CppParser::Exception& error)
     {
-        // A parser error always names a position in the text; one without falls back to the start
-        // of the declaration that raised it.
-        const char16_t* where = error.GetPosition() != nullptr ? error.GetPosition() : position;
-        throw FailureAt(error.What(), start, where, fileLineMapper);
+        failure = FailureOf(error, position);
+    }
+    if (failure)
+    {
+        throw ErrorFor(*failure, start, fileLineMapper);
     }
     progress.OnTiming(u"Finished:", timer.GetSeconds() - observerSeconds);
 }
@@ -146,10 +152,10 @@ void ParseLoadedFileOnThreads(std::u16string_view fileData,
                 record();
                 std::rethrow_exception(run->error);
             }
-            if (run->failed)
+            if (run->failure)
             {
                 record();
-                throw FailureAt(run->message, start, run->failurePosition, fileLineMapper);
+                throw ErrorFor(*run->failure, start, fileLineMapper);
             }
         }
         record();

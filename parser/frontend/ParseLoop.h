@@ -13,6 +13,7 @@
 #include "parser/declarations/composite/Scopes.h"
 #include "parser/frontend/Progress.h"
 #include "parser/preprocessor/Output.h"
+#include "parser/text/SourceLocation.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,17 +30,29 @@ namespace Vantrel::Parser
 class ParseLoadedFileException : public std::runtime_error
 {
 public:
-    ParseLoadedFileException(std::u16string message, std::int32_t lineNumber, std::u16string fileName);
+    ParseLoadedFileException(std::u16string message, General::SourceLocation location);
 
     const std::u16string& Message() const { return mMessage; }
-    std::int32_t LineNumber() const { return mLineNumber; }
-    const std::u16string& FileName() const { return mFileName; }
+    const General::SourceLocation& Location() const { return mLocation; }
+    // The line as the parse loop's record gives it, in 32 bits.
+    std::int32_t LineNumber() const { return static_cast<std::int32_t>(mLocation.line); }
+    const std::u16string& FileName() const { return mLocation.header; }
 
 private:
     std::u16string mMessage;
-    std::int32_t mLineNumber;
-    std::u16string mFileName;
+    General::SourceLocation mLocation;
 };
+
+// Where the parse of a text stopped short: the message, and the position in the text it names.
+struct ParseFailure
+{
+    std::u16string message;
+    const char16_t* position = nullptr;
+};
+
+// The failure for the parser's `error`, raised while the declaration at `declaration` was parsed. A
+// parser error always names a position in the text; one without falls back to the declaration.
+ParseFailure FailureOf(const CppParser::Exception& error, const char16_t* declaration);
 
 // Called after every round of the parse loop with the element list; it may take the elements out
 // of the list (a caller that only counts them releases each declaration once it has seen it).

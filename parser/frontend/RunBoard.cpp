@@ -71,9 +71,7 @@ void RunBoard::Parse(TextRun& run, std::size_t index)
             }
             if (!run.elements->Parse(position))
             {
-                run.failed = true;
-                run.message = CppParser::UnableToParseLine;
-                run.failurePosition = position;
+                run.failure = ParseFailure{CppParser::UnableToParseLine, position};
                 break;
             }
             if (run.dropped.load(std::memory_order_relaxed))
@@ -84,11 +82,7 @@ void RunBoard::Parse(TextRun& run, std::size_t index)
     }
     catch (const CppParser::Exception& error)
     {
-        run.failed = true;
-        run.message = error.What();
-        // A parser error always names a position in the text; one without falls back to the start
-        // of the declaration that raised it.
-        run.failurePosition = error.GetPosition() != nullptr ? error.GetPosition() : position;
+        run.failure = FailureOf(error, position);
     }
     catch (...)
     {

@@ -22,6 +22,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,10 +52,8 @@ struct TextRun
     // Where the parse stopped: the start of run `next`, the end of the text, or the failure.
     const char16_t* stop = nullptr;
     std::size_t next = 0;
-    // The parser's failure at `stop`: its message, and the position it names.
-    bool failed = false;
-    std::u16string message;
-    const char16_t* failurePosition = nullptr;
+    // The parser's failure at `stop`, if it failed.
+    std::optional<ParseFailure> failure;
     // Any other error of the parse.
     std::exception_ptr error;
     // Set when the calling thread will not take the run: its worker may stop and release it.
