@@ -26,7 +26,7 @@ namespace Vantrel::Parser
 {
 
 // The parse loop's error: the message of the failure and the header and line where it lies. The
-// facade raises it again as ParserException.
+// loading stage reports it to the diagnostics of the parse, which raise it as ParserException.
 class ParseLoadedFileException : public std::runtime_error
 {
 public:
