@@ -6,6 +6,7 @@
 #include "parser/declarations/composite/ParserElement.h"
 #include "parser/declarations/composite/UnionEnumParsers.h"
 #include "parser/declarations/core/Pools.h"
+#include "parser/frontend/Diagnostics.h"
 #include "parser/frontend/Loading.h"
 #include "parser/frontend/ParseLoop.h"
 #include "parser/frontend/Pipeline.h"
@@ -76,12 +77,13 @@ CheckSummary CheckHeaders(const FileParser& settings, const std::vector<std::u16
     const RootText root = ComposeRootText(settings, filePaths);
     std::u16string text;
     CppPreprocessor2::FileLineCollection lines;
+    DiagnosticSink diagnostics;
     PreprocessLoadedFile(root.text, root.filePath, settings.AdditionalIncludeDirectories(),
-                         settings.OutputPreprocessorFile(), progress, text, lines);
+                         settings.OutputPreprocessorFile(), progress, text, lines, diagnostics);
 
     LoadedTree tree(settings.Target());
     std::size_t declarations = 0;
-    ParseAndLoad parse(tree, text, lines, ProgressInterface(progress), settings.Jobs(),
+    ParseAndLoad parse(tree, text, lines, ProgressInterface(progress), settings.Jobs(), diagnostics,
                        [&declarations](const CppParser::ParserElementList& parsed)
                        { declarations += CountDeclarations(parsed); });
     parse.FinishLoading();

@@ -1,10 +1,13 @@
-// The facade's settings, the resolution of header paths and preprocessing alone.
+// The facade: its settings and their checks (header paths and symbols that would break the root
+// text), the search for headers, the parses (Parse, PreprocessAndParseLoadedFile and ParseLoadedFile
+// over the pipeline's stages), ParseFunction over the parse's registry, and preprocessing alone.
 #include "vantrel/parser/FileParser.h"
 
 #include "parser/declarations/core/FunctionParsers.h"
 #include "parser/declarations/core/KeywordParsers.h"
 #include "parser/declarations/core/Pools.h"
 #include "parser/frontend/DefinitionLocations.h"
+#include "parser/frontend/Diagnostics.h"
 #include "parser/frontend/Loading.h"
 #include "parser/frontend/Pipeline.h"
 #include "parser/frontend/RootText.h"
@@ -140,12 +143,14 @@ FileParser::PreprocessAndParseLoadedFile(DefinitionFileLineCollection& fileLineC
     // The collection serves this parse alone: what an earlier parse left in it goes.
     locations = DefinitionFileLineCollection::Data();
     std::u16string text;
+    DiagnosticSink diagnostics;
     PreprocessLoadedFile(loadedFile, loadedFilePath, mAdditionalIncludeDirectories, mOutputPreprocessorFile,
-                         mProgress, text, locations.fileLineMapper);
+                         mProgress, text, locations.fileLineMapper, diagnostics);
     locations.fileStartPointer = reinterpret_cast<std::uintptr_t>(text.c_str());
 
     LoadedTree tree(mTarget);
-    ParseAndLoad parse(tree, text, locations.fileLineMapper, ProgressInterface(mProgress), Jobs());
+    ParseAndLoad parse(tree, text, locations.fileLineMapper, ProgressInterface(mProgress), Jobs(),
+                       diagnostics);
     // The parse stage succeeded: the new registry replaces the last one, even should loading fail.
     mTypeBuilder = tree.RegistryHandle();
     parse.FinishLoading();
@@ -159,7 +164,8 @@ std::shared_ptr<const IRootNamespace> FileParser::ParseLoadedFile(const std::u16
     const std::u16string text = loadedFile;
     const CppPreprocessor2::FileLineCollection noLines;
     LoadedTree tree(mTarget);
-    ParseAndLoad parse(tree, text, noLines, ProgressInterface(), Jobs());
+    DiagnosticSink diagnostics;
+    ParseAndLoad parse(tree, text, noLines, ProgressInterface(), Jobs(), diagnostics);
     mTypeBuilder = tree.RegistryHandle();
     parse.FinishLoading();
     return tree.RootHandle();
@@ -239,8 +245,9 @@ PreprocessedText FileParser::Preprocess(const std::vector<std::u16string>& fileP
 {
     const RootText root = ComposeRootText(*this, filePaths);
     PreprocessedText preprocessed;
+    DiagnosticSink diagnostics;
     PreprocessLoadedFile(root.text, root.filePath, mAdditionalIncludeDirectories, mOutputPreprocessorFile,
-                         mProgress, preprocessed.mData->text, preprocessed.mData->lines);
+                         mProgress, preprocessed.mData->text, preprocessed.mData->lines, diagnostics);
     return preprocessed;
 }
 

@@ -2,10 +2,10 @@
 #include "parser/frontend/Loading.h"
 
 #include "parser/frontend/ParseLoop.h"
+#include "parser/frontend/SourceLocator.h"
 #include "parser/loader/ElementLoader.h"
 #include "parser/model/PositionedParserException.h"
 #include "parser/text/Paths.h"
-#include "vantrel/parser/ParserException.h"
 
 namespace Vantrel::Parser
 {
@@ -27,25 +27,11 @@ std::shared_ptr<TypeBuilder> LoadedTree::RegistryHandle() const
     return std::shared_ptr<TypeBuilder>(mStore, mRegistry);
 }
 
-void RaiseAtPosition(const std::u16string& message, std::uintptr_t position, const char16_t* text,
-                     const CppPreprocessor2::FileLineCollection& lines)
-{
-    const auto start = reinterpret_cast<std::uintptr_t>(text);
-    // Every loading error names a declaration of the text; one without a position has no place.
-    if (position < start)
-    {
-        throw ParserException(message, 0, {});
-    }
-    const auto index = static_cast<std::uint32_t>((position - start) / sizeof(char16_t));
-    throw ParserException(message, lines.GetContainingFileLineNumberForIndex(index),
-                          lines.GetContainingFileForIndex(index));
-}
-
 ParseAndLoad::ParseAndLoad(LoadedTree& tree, const std::u16string& text,
                            const CppPreprocessor2::FileLineCollection& lines,
-                           const ProgressInterface& progress, unsigned jobs,
+                           const ProgressInterface& progress, unsigned jobs, DiagnosticSink& diagnostics,
                            const ParsedRoundObserver& observer)
-    : mTree(tree), mText(text.c_str()), mLines(lines), mProgress(progress)
+    : mTree(tree), mText(text.c_str()), mLines(lines), mProgress(progress), mDiagnostics(diagnostics)
 {
     ElementLoader loader(tree.Registry());
     Scope& scope = tree.Root().InnerScope();
@@ -84,7 +70,7 @@ ParseAndLoad::ParseAndLoad(LoadedTree& tree, const std::u16string& text,
     }
     catch (const ParseLoadedFileException& error)
     {
-        throw ParserException(error.Message(), error.LineNumber(), error.FileName());
+        mDiagnostics.ReportError(error.Message(), error.Location());
     }
 }
 
@@ -102,7 +88,7 @@ void ParseAndLoad::FinishLoading()
     }
     catch (const PositionedParserException& error)
     {
-        RaiseAtPosition(error.Message(), error.Position(), mText, mLines);
+        mDiagnostics.ReportError(error.Message(), SourceLocator(mLines, mText).Locate(error.Position()));
     }
     mProgress.OnTiming(u"Finished:", mLoadSeconds + timer.GetSeconds());
 }

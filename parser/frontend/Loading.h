@@ -3,11 +3,12 @@
 // holds the elements of the whole text. What the host sees is the sequence of stages of a parse
 // that loads after parsing: "Parsing headers..." and its "Finished:" (the parse alone), then
 // "Processing parser elements..." and its "Finished:" (the loading, summed, and the completion of
-// forward declarations); a parse error anywhere wins over a loading error, which is raised in the
+// forward declarations); a parse error anywhere wins over a loading error, which is reported in the
 // loading stage, as when the stages run one after the other.
 #pragma once
 
 #include "parser/declarations/composite/Scopes.h"
+#include "parser/frontend/Diagnostics.h"
 #include "parser/frontend/Progress.h"
 #include "parser/model/Scope.h"
 #include "parser/model/TypeBuilder.h"
@@ -47,19 +48,19 @@ private:
 using ParsedRoundObserver = std::function<void(const CppParser::ParserElementList&)>;
 
 // Parses `text` (its line map `lines`) over `jobs` threads and loads every declaration into `tree`,
-// in text order on the calling thread; one job parses on the calling thread alone. Raises
-// ParserException with header and line for a parse error (the registry is then not the caller's
-// concern: `tree` is dropped). Returns when the parse stage has succeeded; the loading stage's
-// report and its error, if loading failed, come from FinishLoading.
+// in text order on the calling thread; one job parses on the calling thread alone. Reports a parse
+// error with header and line to `diagnostics` (the registry is then not the caller's concern: `tree`
+// is dropped). Returns when the parse stage has succeeded; the loading stage's report and its
+// error, if loading failed, come from FinishLoading.
 class ParseAndLoad
 {
 public:
     ParseAndLoad(LoadedTree& tree, const std::u16string& text,
                  const CppPreprocessor2::FileLineCollection& lines, const ProgressInterface& progress,
-                 unsigned jobs, const ParsedRoundObserver& observer = {});
+                 unsigned jobs, DiagnosticSink& diagnostics, const ParsedRoundObserver& observer = {});
 
-    // Reports "Processing parser elements...", raises the first loading error (a ParserException
-    // with the header and line of its declaration) or completes the forward declarations, and
+    // Reports "Processing parser elements...", reports the first loading error (with the header
+    // and line of its declaration) to the diagnostics or completes the forward declarations, and
     // reports "Finished:" with the loading time.
     void FinishLoading();
 
@@ -68,12 +69,9 @@ private:
     const char16_t* mText;
     const CppPreprocessor2::FileLineCollection& mLines;
     ProgressInterface mProgress;
+    DiagnosticSink& mDiagnostics;
     std::exception_ptr mLoadError;
     double mLoadSeconds = 0;
 };
-
-// The ParserException, with header and line, for a loading error at `position` of `text`.
-[[noreturn]] void RaiseAtPosition(const std::u16string& message, std::uintptr_t position,
-                                  const char16_t* text, const CppPreprocessor2::FileLineCollection& lines);
 
 } // namespace Vantrel::Parser

@@ -13,6 +13,7 @@
 #include "parser/declarations/composite/Scopes.h"
 #include "parser/frontend/Progress.h"
 #include "parser/preprocessor/Output.h"
+#include "parser/text/SourceLocation.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,21 +26,33 @@ namespace Vantrel::Parser
 {
 
 // The parse loop's error: the message of the failure and the header and line where it lies. The
-// facade raises it again as ParserException.
+// loading stage reports it to the diagnostics of the parse, which raise it as ParserException.
 class ParseLoadedFileException : public std::runtime_error
 {
 public:
-    ParseLoadedFileException(std::u16string message, std::int32_t lineNumber, std::u16string fileName);
+    ParseLoadedFileException(std::u16string message, General::SourceLocation location);
 
     const std::u16string& Message() const { return mMessage; }
-    std::int32_t LineNumber() const { return mLineNumber; }
-    const std::u16string& FileName() const { return mFileName; }
+    const General::SourceLocation& Location() const { return mLocation; }
+    // The line as the parse loop's record gives it, in 32 bits.
+    std::int32_t LineNumber() const { return static_cast<std::int32_t>(mLocation.line); }
+    const std::u16string& FileName() const { return mLocation.header; }
 
 private:
     std::u16string mMessage;
-    std::int32_t mLineNumber;
-    std::u16string mFileName;
+    General::SourceLocation mLocation;
 };
+
+// Where the parse of a text stopped short: the message, and the position in the text it names.
+struct ParseFailure
+{
+    std::u16string message;
+    const char16_t* position = nullptr;
+};
+
+// The failure for the parser's `error`, raised while the declaration at `declaration` was parsed. A
+// parser error always names a position in the text; one without falls back to the declaration.
+ParseFailure FailureOf(const CppParser::Exception& error, const char16_t* declaration);
 
 // Called after every round of the parse loop with the element list; it may take the elements out
 // of the list (a caller that only counts them releases each declaration once it has seen it).
@@ -54,29 +67,6 @@ using ParseRoundObserver = std::function<void(CppParser::ParserElementList&)>;
 void ParseLoadedFile(const char16_t* fileData, const CppPreprocessor2::FileLineCollection& fileLineMapper,
                      CppParser::ParserElementList& elements, const ProgressInterface& progress,
                      const ParseRoundObserver& afterRound = {});
-
-// Where a top-level declaration of a preprocessed text can end: after a ";", or after a "}" that
-// nothing of a declarator follows, outside brackets, braces and string and character literals
-// (which end at a line break at the latest). The split points are the first code units after the
-// white space there. A split point may still lie inside a declaration that the parse reads
-// further (`struct S { int a; } *p`), and then costs a second parse, never a different result.
-class TopLevelSplitter
-{
-public:
-    // Splits [begin, end), where `begin` is the start of the first declaration.
-    TopLevelSplitter(const char16_t* begin, const char16_t* end);
-
-    // The first split point at least `length` code units after the last one returned (after
-    // `begin` at first), or `end` when there is none.
-    const char16_t* Next(std::size_t length);
-
-private:
-    const char16_t* mLast;
-    const char16_t* mCursor;
-    const char16_t* mEnd;
-    // Brackets and braces open at mCursor.
-    std::size_t mDepth = 0;
-};
 
 // How a parse is spread over threads.
 struct ParseThreads

@@ -4,7 +4,6 @@
 #include "parser/platform/Files.h"
 #include "parser/platform/Text.h"
 #include "parser/preprocessor/Preprocessor.h"
-#include "vantrel/parser/ParserException.h"
 
 #include <cstring>
 #if defined(__SSE2__)
@@ -244,7 +243,8 @@ private:
 void PreprocessFile(const std::u16string& fileData, const std::u16string& startDirectory,
                     const std::u16string& fileName, const std::vector<std::u16string>& paths,
                     std::u16string& result, CppPreprocessor2::FileLineCollection& fileLineMapper,
-                    const std::u16string& outputFilePath, const ProgressInterface& progress)
+                    const std::u16string& outputFilePath, const ProgressInterface& progress,
+                    DiagnosticSink& diagnostics)
 {
     progress.OnProgress(u"Loading headers and preprocessing...");
     const General::PerformanceTimer timer;
@@ -255,7 +255,7 @@ void PreprocessFile(const std::u16string& fileData, const std::u16string& startD
     }
     catch (const CppPreprocessor2::CppPreprocessor2Exception& error)
     {
-        throw ParserException(error.What(), error.LineNumber(), error.FileName());
+        diagnostics.ReportError(error.What(), error.Location());
     }
     ReportMessage(u"Finished:", timer, progress);
 
@@ -271,12 +271,23 @@ void PreprocessFile(const std::u16string& fileData, const std::u16string& startD
 void PreprocessLoadedFile(const std::u16string& loadedFile, const std::u16string& loadedFilePath,
                           const std::vector<std::u16string>& includeDirectories,
                           const std::u16string& outputFilePath, IFileParserProgress* progress,
-                          std::u16string& result, CppPreprocessor2::FileLineCollection& fileLineMapper)
+                          std::u16string& result, CppPreprocessor2::FileLineCollection& fileLineMapper,
+                          DiagnosticSink& diagnostics)
 {
     const ProgressInterface adapter(progress);
     const std::vector<std::u16string> paths(includeDirectories);
     PreprocessFile(loadedFile, DirectoryOf(loadedFilePath), General::FileName(loadedFilePath), paths, result,
-                   fileLineMapper, outputFilePath, adapter);
+                   fileLineMapper, outputFilePath, adapter, diagnostics);
+}
+
+void PreprocessLoadedFile(const std::u16string& loadedFile, const std::u16string& loadedFilePath,
+                          const std::vector<std::u16string>& includeDirectories,
+                          const std::u16string& outputFilePath, IFileParserProgress* progress,
+                          std::u16string& result, CppPreprocessor2::FileLineCollection& fileLineMapper)
+{
+    DiagnosticSink diagnostics;
+    PreprocessLoadedFile(loadedFile, loadedFilePath, includeDirectories, outputFilePath, progress, result,
+                         fileLineMapper, diagnostics);
 }
 
 void WritePreprocessorFile(const std::u16string& outputFilePath, const std::u16string& result,

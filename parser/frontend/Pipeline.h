@@ -1,8 +1,9 @@
 // The preprocessing stage of the pipeline: the root text through the preprocessor into one
 // preprocessed text and its line map, with progress and timing reports, the preprocessed-output
-// file, and the conversion of preprocessor errors into ParserException.
+// file, and the report of preprocessor errors with their header and line.
 #pragma once
 
+#include "parser/frontend/Diagnostics.h"
 #include "parser/frontend/Progress.h"
 #include "parser/preprocessor/Output.h"
 #include "vantrel/parser/PreprocessedText.h"
@@ -17,15 +18,23 @@ namespace Vantrel::Parser
 // Preprocesses `fileData`, known as `fileName` in `startDirectory`, into `result` and
 // `fileLineMapper`, searching includes in `paths` after the includer's and the start directory.
 // Writes the preprocessed-output file when `outputFilePath` is not empty. Reports each stage to
-// `progress`. Raises ParserException with the preprocessor's message, line and file.
+// `progress`, and a preprocessor error, with its message, line and file, to `diagnostics`.
 void PreprocessFile(const std::u16string& fileData, const std::u16string& startDirectory,
                     const std::u16string& fileName, const std::vector<std::u16string>& paths,
                     std::u16string& result, CppPreprocessor2::FileLineCollection& fileLineMapper,
-                    const std::u16string& outputFilePath, const ProgressInterface& progress);
+                    const std::u16string& outputFilePath, const ProgressInterface& progress,
+                    DiagnosticSink& diagnostics);
 
 // Preprocesses a root text taken to be the file `loadedFilePath`, as a parse does: the file's
 // directory is the start directory, `outputFilePath` (may be empty) receives the preprocessed
-// file, `progress` (may be null) the reports.
+// file, `progress` (may be null) the reports, `diagnostics` a preprocessor error.
+void PreprocessLoadedFile(const std::u16string& loadedFile, const std::u16string& loadedFilePath,
+                          const std::vector<std::u16string>& includeDirectories,
+                          const std::u16string& outputFilePath, IFileParserProgress* progress,
+                          std::u16string& result, CppPreprocessor2::FileLineCollection& fileLineMapper,
+                          DiagnosticSink& diagnostics);
+// The same with diagnostics of its own: a preprocessor error is raised as ParserException all the
+// same.
 void PreprocessLoadedFile(const std::u16string& loadedFile, const std::u16string& loadedFilePath,
                           const std::vector<std::u16string>& includeDirectories,
                           const std::u16string& outputFilePath, IFileParserProgress* progress,

@@ -3,6 +3,7 @@
 
 #include "parser/constants/ConstantEvaluator.h"
 #include "parser/model/Members.h"
+#include "parser/text/Scanners.h"
 
 namespace Vantrel::Parser
 {
@@ -39,23 +40,6 @@ void DropFirstPointer(std::u16string& text)
     }
 }
 
-// Moves `p` from an opening quote past its closing quote (escapes stepped over), or to `end`.
-void SkipLiteral(const char16_t*& p, const char16_t* end)
-{
-    const char16_t quote = *p;
-    for (++p; p != end && *p != quote; ++p)
-    {
-        if (*p == u'\\' && p + 1 != end)
-        {
-            ++p;
-        }
-    }
-    if (p != end)
-    {
-        ++p;
-    }
-}
-
 void SkipWhiteSpace(const char16_t*& p, const char16_t* end)
 {
     while (p != end && CppParser::IsWhiteSpace(*p))
@@ -78,7 +62,7 @@ std::u16string_view TakeGroup(const char16_t*& p, const char16_t* end)
     {
         if (*p == u'"' || *p == u'\'')
         {
-            SkipLiteral(p, end);
+            p = Parsing::SkipLiteral(p, end, Parsing::UnclosedLiteral::RunsToEnd);
             continue;
         }
         if (*p == u'(')
@@ -143,7 +127,7 @@ template <class OnWord> bool ForEachWord(const char16_t* begin, const char16_t* 
         }
         else if (*p == u'"' || *p == u'\'')
         {
-            SkipLiteral(p, end);
+            p = Parsing::SkipLiteral(p, end, Parsing::UnclosedLiteral::RunsToEnd);
         }
         else
         {

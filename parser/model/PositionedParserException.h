@@ -1,7 +1,6 @@
 // The error of the model, the constant evaluator and the loader: a fixed message and the position,
 // in the preprocessed text of the running parse, of the declaration concerned. The front end turns
-// the position into a header and line and raises a ParserException with them; nothing else catches
-// it.
+// the position into a header and line and reports the error with them; nothing else catches it.
 #pragma once
 
 #include <cstdint>

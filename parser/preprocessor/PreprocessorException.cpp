@@ -13,7 +13,7 @@ CppPreprocessor2Exception::CppPreprocessor2Exception(std::u16string message)
 
 CppPreprocessor2Exception::CppPreprocessor2Exception(std::u16string message, std::u16string fileName,
                                                      std::uint32_t lineNumber)
-    : mMessage(std::move(message)), mFileName(std::move(fileName)), mLineNumber(lineNumber),
+    : mMessage(std::move(message)), mLocation{std::move(fileName), lineNumber},
       mNarrowMessage(Platform::Utf16ToUtf8(mMessage))
 {
 }

@@ -2,6 +2,8 @@
 // loop adds the file and line of the row it was processing.
 #pragma once
 
+#include "parser/text/SourceLocation.h"
+
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -17,17 +19,18 @@ public:
     CppPreprocessor2Exception(std::u16string message, std::u16string fileName, std::uint32_t lineNumber);
 
     const std::u16string& What() const { return mMessage; }
+    // The file and line; none when not known yet.
+    const General::SourceLocation& Location() const { return mLocation; }
     // The lowercased file name; empty when not known.
-    const std::u16string& FileName() const { return mFileName; }
-    // The 1-based line; 0 when not known.
-    std::uint32_t LineNumber() const { return mLineNumber; }
+    const std::u16string& FileName() const { return mLocation.header; }
+    // The 1-based line; 0 when not known. Rows are counted in 32 bits.
+    std::uint32_t LineNumber() const { return static_cast<std::uint32_t>(mLocation.line); }
     // The message in UTF-8.
     const char* what() const noexcept override { return mNarrowMessage.c_str(); }
 
 private:
     std::u16string mMessage;
-    std::u16string mFileName;
-    std::uint32_t mLineNumber = 0;
+    General::SourceLocation mLocation;
     std::string mNarrowMessage;
 };
 

@@ -61,6 +61,20 @@ void StringRange::TrimTrailingWhitespace()
     }
 }
 
+const char16_t* SkipLiteral(const char16_t* p, const char16_t* end, UnclosedLiteral unclosed)
+{
+    const char16_t quote = *p;
+    const bool stopsAtLineBreak = unclosed == UnclosedLiteral::StopsAtLineBreak;
+    for (++p; p != end && *p != quote && !(stopsAtLineBreak && (*p == u'\r' || *p == u'\n')); ++p)
+    {
+        if (*p == u'\\' && p + 1 != end)
+        {
+            ++p;
+        }
+    }
+    return p != end && *p == quote ? p + 1 : p;
+}
+
 StringRange WordParser::Parse(StringRange input)
 {
     const char16_t* p = input.begin;

@@ -75,6 +75,21 @@ inline const char16_t* SkipSpace(const char16_t* p, const char16_t* end)
     return p;
 }
 
+// Where a string or character literal that is never closed stops.
+enum class UnclosedLiteral
+{
+    // At the first line break: a scan of a whole text, where one stray quote must not take the
+    // rest of the text with it.
+    StopsAtLineBreak,
+    // At the end of the range: a scan of one declaration's text.
+    RunsToEnd,
+};
+
+// `p` moved past the string or character literal whose opening quote it is on: after the closing
+// quote (a backslash making the next code unit ordinary), or where `unclosed` stops a literal that
+// is not closed: onto the line break, or at `end`.
+const char16_t* SkipLiteral(const char16_t* p, const char16_t* end, UnclosedLiteral unclosed);
+
 // `r` without whitespace at either end.
 inline StringRange Trimmed(StringRange r)
 {

@@ -2,6 +2,7 @@
 // and the errors a parse and a check report with one job and with eight, which must be the same
 // header, line and message, the parse error winning over an earlier loading error.
 #include "parser/frontend/ParseLoop.h"
+#include "parser/frontend/TopLevelSplitter.h"
 #include "parser/platform/Text.h"
 #include "support/RecordingProgress.h"
 #include "support/TemporaryDirectory.h"

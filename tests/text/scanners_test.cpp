@@ -167,6 +167,35 @@ TEST(FindMatchingBracket, SkipsLiteralsAndCountsDepth)
     }
 }
 
+TEST(SkipLiteral, EndsAfterTheClosingQuoteOrWhereAnUnclosedLiteralStops)
+{
+    using Parsing::UnclosedLiteral;
+    const struct
+    {
+        std::u16string text;
+        UnclosedLiteral unclosed;
+        std::size_t stop;
+    } cases[] = {
+        {u"\"ab\" x", UnclosedLiteral::StopsAtLineBreak, 4},
+        {u"\"ab\" x", UnclosedLiteral::RunsToEnd, 4},
+        {u"'\\'' x", UnclosedLiteral::RunsToEnd, 4},
+        {u"\"a'b\"", UnclosedLiteral::StopsAtLineBreak, 5},
+        {u"\"ab\nc\"", UnclosedLiteral::StopsAtLineBreak, 3},
+        {u"\"ab\r\nc\"", UnclosedLiteral::StopsAtLineBreak, 3},
+        {u"\"ab\nc\"", UnclosedLiteral::RunsToEnd, 6},
+        {u"\"a\\\nb\" x", UnclosedLiteral::StopsAtLineBreak, 6},
+        {u"'ab", UnclosedLiteral::StopsAtLineBreak, 3},
+        {u"'ab", UnclosedLiteral::RunsToEnd, 3},
+        {u"\"a\\", UnclosedLiteral::RunsToEnd, 3},
+    };
+    for (const auto& c : cases)
+    {
+        const char16_t* begin = c.text.data();
+        EXPECT_EQ(Parsing::SkipLiteral(begin, begin + c.text.size(), c.unclosed), begin + c.stop)
+            << std::string(c.text.begin(), c.text.end());
+    }
+}
+
 TEST(FindText, OptionallySkipsStrings)
 {
     const std::u16string text = u"a \"(x\" (y";

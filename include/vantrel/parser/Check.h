@@ -33,8 +33,8 @@ struct CheckSummary
 // `settings`, exactly as settings.Parse would, then parses the preprocessed text into declarations.
 // `progress` (may be null) receives the stage reports of every stage. Raises ParserException with
 // the message, header and line of the first failure: a header not found, a preprocessor error, a
-// declaration that does not parse or does not load. Must not run while another parse runs in the
-// process.
+// declaration that does not parse or does not load. Other checks and parses may run on other
+// threads at the same time, as parses of different FileParsers may.
 VANTREL_PARSER_API CheckSummary CheckHeaders(const FileParser& settings,
                                              const std::vector<std::u16string>& filePaths,
                                              IFileParserProgress* progress = nullptr);

@@ -1,0 +1,92 @@
+// The split points of a preprocessed text: a scan for ";" and for a "}" that no declarator follows,
+// outside brackets, braces and literals.
+#include "parser/frontend/TopLevelSplitter.h"
+
+#include "parser/declarations/core/Parser.h"
+#include "parser/text/Scanners.h"
+
+namespace Vantrel::Parser
+{
+
+namespace
+{
+
+// True when the code unit `c`, the first after a "}" and its white space, may carry on the
+// declaration that the brace block belongs to: declarator names and marks, a ";", a "," or an
+// initialiser (`struct S { ... } s, *p;`, `enum E { A } e = A;`).
+bool ContinuesDeclaration(char16_t c)
+{
+    return CppParser::IsIdentifierCharacter(c) || c == u'*' || c == u'&' || c == u';' || c == u',' ||
+           c == u'(' || c == u'[' || c == u'=' || c == u':';
+}
+
+// `p` moved past the white space that the parse loop steps over (code units 1 to 32).
+const char16_t* SkipBlanks(const char16_t* p, const char16_t* end)
+{
+    while (p != end && CppParser::IsWhiteSpace(*p))
+    {
+        ++p;
+    }
+    return p;
+}
+
+} // namespace
+
+TopLevelSplitter::TopLevelSplitter(const char16_t* begin, const char16_t* end)
+    : mLast(begin), mCursor(begin), mEnd(end)
+{
+}
+
+const char16_t* TopLevelSplitter::Next(std::size_t length)
+{
+    const char16_t* const target = static_cast<std::size_t>(mEnd - mLast) > length ? mLast + length : mEnd;
+    while (mCursor != mEnd)
+    {
+        const char16_t* p =
+            Parsing::FindFirstOf<u'(', u')', u'[', u']', u'{', u'}', u';', u'"', u'\''>(mCursor, mEnd);
+        if (p == mEnd)
+        {
+            break;
+        }
+        mCursor = p + 1;
+        switch (*p)
+        {
+        case u'(':
+        case u'[':
+        case u'{':
+            ++mDepth;
+            continue;
+        case u')':
+        case u']':
+            // An unbalanced closing bracket (text that does not parse) opens nothing to close.
+            mDepth -= mDepth != 0 ? 1 : 0;
+            continue;
+        case u'"':
+        case u'\'':
+            mCursor = Parsing::SkipLiteral(p, mEnd, Parsing::UnclosedLiteral::StopsAtLineBreak);
+            continue;
+        case u'}':
+            mDepth -= mDepth != 0 ? 1 : 0;
+            break;
+        default:
+            break;
+        }
+        if (mDepth != 0 || mCursor < target)
+        {
+            continue;
+        }
+        const char16_t* next = SkipBlanks(mCursor, mEnd);
+        if (*p == u'}' && next != mEnd && ContinuesDeclaration(*next))
+        {
+            continue;
+        }
+        mCursor = next;
+        mLast = next;
+        return next;
+    }
+    mCursor = mEnd;
+    mLast = mEnd;
+    return mEnd;
+}
+
+} // namespace Vantrel::Parser

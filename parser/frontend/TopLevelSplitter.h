@@ -1,0 +1,33 @@
+// The split points of a preprocessed text for the parse over threads: where a top-level declaration
+// can end.
+#pragma once
+
+#include <cstddef>
+
+namespace Vantrel::Parser
+{
+
+// Where a top-level declaration of a preprocessed text can end: after a ";", or after a "}" that
+// nothing of a declarator follows, outside brackets, braces and string and character literals
+// (which end at a line break at the latest). The split points are the first code units after the
+// white space there. A split point may still lie inside a declaration that the parse reads
+// further (`struct S { int a; } *p`), and then costs a second parse, never a different result.
+class TopLevelSplitter
+{
+public:
+    // Splits [begin, end), where `begin` is the start of the first declaration.
+    TopLevelSplitter(const char16_t* begin, const char16_t* end);
+
+    // The first split point at least `length` code units after the last one returned (after
+    // `begin` at first), or `end` when there is none.
+    const char16_t* Next(std::size_t length);
+
+private:
+    const char16_t* mLast;
+    const char16_t* mCursor;
+    const char16_t* mEnd;
+    // Brackets and braces open at mCursor.
+    std::size_t mDepth = 0;
+};
+
+} // namespace Vantrel::Parser
