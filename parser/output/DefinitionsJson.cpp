@@ -1,7 +1,7 @@
 // The JSON document of a tree, written with RapidJSON's streaming writer.
-#include "JsonWriter.h"
+#include "vantrel/parser/DefinitionsJson.h"
 
-#include "DefinitionWalk.h"
+#include "parser/output/NumberedWalk.h"
 #include "vantrel/parser/Text.h"
 
 #include <algorithm>
@@ -16,10 +16,8 @@
 #include <rapidjson/writer.h>
 #include <unordered_map>
 
-namespace VantrelCli
+namespace Vantrel::Parser
 {
-
-using namespace Vantrel::Parser;
 
 namespace
 {
@@ -97,7 +95,7 @@ void OptionalInt(Writer& writer, const char (&key)[N], const std::optional<std::
 class DefinitionKeys : public ISwitchOnType
 {
 public:
-    DefinitionKeys(Writer& writer, const DefinitionWalk& walk, LayoutTarget target,
+    DefinitionKeys(Writer& writer, const NumberedWalk& walk, LayoutTarget target,
                    std::unordered_map<std::uintptr_t, MemberLayout>& memberLayouts)
         : mWriter(writer), mWalk(walk), mTarget(target), mMemberLayouts(memberLayouts)
     {
@@ -347,25 +345,67 @@ private:
     }
 
     Writer& mWriter;
-    const DefinitionWalk& mWalk;
+    const NumberedWalk& mWalk;
     LayoutTarget mTarget;
     std::unordered_map<std::uintptr_t, MemberLayout>& mMemberLayouts;
     std::string mPointers;
 };
 
+// The host path of each header, resolved once: the line map hands out one text per header, and
+// the texts are also compared by value in case two of them name one header.
+class HostPaths
+{
+public:
+    const std::string& Of(const std::u16string& libraryPath)
+    {
+        auto byText = mByText.find(&libraryPath);
+        if (byText == mByText.end())
+        {
+            auto byValue = mByValue.find(libraryPath);
+            if (byValue == mByValue.end())
+            {
+                byValue = mByValue.emplace(libraryPath, ResolveHostPath(libraryPath)).first;
+            }
+            byText = mByText.emplace(&libraryPath, &byValue->second).first;
+        }
+        return *byText->second;
+    }
+
+private:
+    std::unordered_map<const std::u16string*, const std::string*> mByText;
+    std::unordered_map<std::u16string, std::string> mByValue;
+};
+
+// The members of a class, struct or interface, for the access of what it holds.
+class RecordScope : public SwitchOnTypeBase
+{
+public:
+    void OnClass(const IClassStructBase& definition) override { scope = definition.Members(); }
+    void OnStruct(const IClassStructBase& definition) override { scope = definition.Members(); }
+    void OnInterface(const IInterface& definition) override { scope = definition.Members(); }
+
+    std::shared_ptr<const IScope> scope;
+};
+
+bool IsClassStructOrInterface(DefinitionKind kind)
+{
+    return kind == DefinitionKind::Class || kind == DefinitionKind::Struct ||
+           kind == DefinitionKind::Interface;
+}
+
 } // namespace
 
-void WriteJson(std::ostream& out, const IRootNamespace& root, const DefinitionFileLineCollection& locations,
-               const JsonDocument& document)
+void WriteDefinitionsJson(const IRootNamespace& root, std::ostream& stream,
+                          const DefinitionsJsonOptions& options)
 {
-    const DefinitionWalk walk(root);
+    const NumberedWalk walk(root);
     rapidjson::StringBuffer buffer(nullptr, 2 * FlushSize);
     Writer writer(buffer);
     // A definition's full name (UTF-8) is its parent's, "::" and its name, and parents come before
     // what they hold: only the names of definitions that hold others are kept, by number, and the
     // rest (nine in ten) are composed in one buffer.
-    std::vector<bool> holdsOthers(walk.Definitions().size());
-    for (std::size_t id = 0; id < walk.Definitions().size(); ++id)
+    std::vector<bool> holdsOthers(walk.Size());
+    for (std::size_t id = 0; id < walk.Size(); ++id)
     {
         if (const std::int64_t parentId = walk.ParentIdOf(id); parentId >= 0)
         {
@@ -374,8 +414,7 @@ void WriteJson(std::ostream& out, const IRootNamespace& root, const DefinitionFi
     }
     std::unordered_map<std::size_t, std::string> holderNames;
     std::string fullName;
-    // The host path of each header, by the line map's text of its name.
-    std::unordered_map<const std::u16string*, std::string> hostPaths;
+    HostPaths hostPaths;
     std::unordered_map<std::uintptr_t, MemberLayout> memberLayouts;
 
     writer.StartObject();
@@ -384,19 +423,19 @@ void WriteJson(std::ostream& out, const IRootNamespace& root, const DefinitionFi
     Key(writer, "version");
     writer.Int(1);
     Key(writer, "target");
-    writer.String(document.target == LayoutTarget::Win64 ? "x64" : "x86");
+    writer.String(options.target == LayoutTarget::Win64 ? "x64" : "x86");
     Key(writer, "headers");
     writer.StartArray();
-    for (const std::string& header : document.headers)
+    for (const std::string& header : options.headers)
     {
         String(writer, header);
     }
     writer.EndArray();
     Key(writer, "definitions");
     writer.StartArray();
-    for (std::size_t id = 0; id < walk.Definitions().size(); ++id)
+    for (std::size_t id = 0; id < walk.Size(); ++id)
     {
-        const IDefinition* definition = walk.Definitions()[id];
+        const IDefinition& definition = walk.At(id);
         const std::int64_t parentId = walk.ParentIdOf(id);
         fullName.clear();
         if (parentId >= 0)
@@ -406,11 +445,11 @@ void WriteJson(std::ostream& out, const IRootNamespace& root, const DefinitionFi
             {
                 fullName.append(parent->second);
             }
-            fullName.append("::").append(definition->NameUtf8());
+            fullName.append("::").append(definition.NameUtf8());
         }
-        else if (!definition->Name().empty())
+        else if (!definition.Name().empty())
         {
-            fullName.append("::").append(definition->NameUtf8());
+            fullName.append("::").append(definition.NameUtf8());
         }
         if (holdsOthers[id])
         {
@@ -420,9 +459,9 @@ void WriteJson(std::ostream& out, const IRootNamespace& root, const DefinitionFi
         Key(writer, "id");
         writer.Int64(static_cast<std::int64_t>(id));
         Key(writer, "kind");
-        writer.String(walk.KindOf(id));
+        writer.String(KindName(walk.KindOf(id)));
         Key(writer, "name");
-        String(writer, definition->NameUtf8());
+        String(writer, definition.NameUtf8());
         Key(writer, "fullName");
         String(writer, fullName);
         Key(writer, "parent");
@@ -434,7 +473,9 @@ void WriteJson(std::ostream& out, const IRootNamespace& root, const DefinitionFi
         {
             writer.Null();
         }
-        const std::u16string& file = locations.GetDefinitionFilePath(*definition);
+        static const std::u16string noFile;
+        const std::u16string& file =
+            options.locations == nullptr ? noFile : options.locations->GetDefinitionFilePath(definition);
         Key(writer, "file");
         if (file.empty())
         {
@@ -442,12 +483,7 @@ void WriteJson(std::ostream& out, const IRootNamespace& root, const DefinitionFi
         }
         else
         {
-            auto path = hostPaths.find(&file);
-            if (path == hostPaths.end())
-            {
-                path = hostPaths.emplace(&file, document.hostPath(file)).first;
-            }
-            String(writer, path->second);
+            String(writer, hostPaths.Of(file));
         }
         Key(writer, "line");
         if (file.empty())
@@ -456,31 +492,27 @@ void WriteJson(std::ostream& out, const IRootNamespace& root, const DefinitionFi
         }
         else
         {
-            writer.Int64(locations.GetDefinitionLineNumber(*definition));
+            writer.Int64(options.locations->GetDefinitionLineNumber(definition));
         }
-        if (parentId >= 0)
+        if (parentId >= 0 && IsClassStructOrInterface(walk.KindOf(static_cast<std::size_t>(parentId))))
         {
-            const std::string_view parentKind = walk.KindOf(static_cast<std::size_t>(parentId));
-            if (parentKind == "class" || parentKind == "struct" || parentKind == "interface")
-            {
-                const auto* record = dynamic_cast<const IClassStructBase*>(
-                    walk.Definitions()[static_cast<std::size_t>(parentId)]);
-                Key(writer, "access");
-                writer.String(AccessName(record->Members()->GetMemberDefinitionAccessType(*definition)));
-            }
+            RecordScope record;
+            walk.At(static_cast<std::size_t>(parentId)).SwitchOnType(record);
+            Key(writer, "access");
+            writer.String(AccessName(record.scope->GetMemberDefinitionAccessType(definition)));
         }
-        DefinitionKeys keys(writer, walk, document.target, memberLayouts);
-        definition->SwitchOnType(keys);
+        DefinitionKeys keys(writer, walk, options.target, memberLayouts);
+        definition.SwitchOnType(keys);
         writer.EndObject();
         if (buffer.GetSize() >= FlushSize)
         {
-            FlushTo(out, buffer);
+            FlushTo(stream, buffer);
         }
     }
     writer.EndArray();
     writer.EndObject();
     buffer.Put('\n');
-    FlushTo(out, buffer);
+    FlushTo(stream, buffer);
 }
 
-} // namespace VantrelCli
+} // namespace Vantrel::Parser
