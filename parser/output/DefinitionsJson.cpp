@@ -1,19 +1,13 @@
-// The JSON document of a tree, written with RapidJSON's streaming writer.
+// The JSON document of a tree, written in one pass over the numbered walk: one type switch per
+// definition, every record laid out once, and the text appended by a writer that knows the
+// document's shape (JsonText).
 #include "vantrel/parser/DefinitionsJson.h"
 
+#include "parser/output/JsonText.h"
 #include "parser/output/NumberedWalk.h"
 #include "vantrel/parser/Text.h"
 
-#include <algorithm>
-#include <array>
 #include <cmath>
-// The document is mostly names and paths: RapidJSON copies the stretches of a string that need no
-// escape sixteen bytes at a step where SSE2 is there (every x86-64 target).
-#if defined(__SSE2__)
-#define RAPIDJSON_SSE2
-#endif
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 #include <unordered_map>
 
 namespace Vantrel::Parser
@@ -22,16 +16,8 @@ namespace Vantrel::Parser
 namespace
 {
 
-// The document is built in a string buffer (RapidJSON's fast path) that goes to the output stream
-// whenever it has grown past a block, so that it is written in large pieces.
-using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
-constexpr std::size_t FlushSize = std::size_t(1) << 16;
-
-void FlushTo(std::ostream& out, rapidjson::StringBuffer& buffer)
-{
-    out.write(buffer.GetString(), static_cast<std::streamsize>(buffer.GetSize()));
-    buffer.Clear();
-}
+// The text goes to the stream in blocks of this size.
+constexpr std::size_t BlockSize = std::size_t(1) << 16;
 
 const char* AccessName(AccessTypes access)
 {
@@ -61,45 +47,33 @@ const char* DirectionName(ParameterDirection direction)
     }
 }
 
-// A key of the document: a literal of plain ASCII letters, which needs no escape, so it is copied in
-// with its quotes as a whole instead of escaped code unit by code unit.
-template <std::size_t N> void Key(Writer& writer, const char (&key)[N])
+// Where a member variable lies in its record, kept by the member's number from its record's
+// layout until the member is written.
+struct MemberPlace
 {
-    std::array<char, N + 1> quoted{};
-    quoted.front() = '"';
-    std::copy_n(key, N - 1, quoted.begin() + 1);
-    quoted.back() = '"';
-    writer.RawValue(quoted.data(), quoted.size(), rapidjson::kStringType);
-}
+    bool known = false;
+    std::int32_t offset = 0;
+    std::optional<std::int32_t> bitOffset;
+    std::optional<std::int32_t> bitWidth;
+};
 
-void String(Writer& writer, const std::string& text)
-{
-    writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
-}
-
-template <std::size_t N>
-void OptionalInt(Writer& writer, const char (&key)[N], const std::optional<std::int32_t>& value)
-{
-    Key(writer, key);
-    if (value)
-    {
-        writer.Int(*value);
-    }
-    else
-    {
-        writer.Null();
-    }
-}
-
-// Writes the members of one definition after the keys that every definition has.
+// Writes the keys of one definition that follow those every definition has.
 class DefinitionKeys : public ISwitchOnType
 {
 public:
-    DefinitionKeys(Writer& writer, const NumberedWalk& walk, LayoutTarget target,
-                   std::unordered_map<std::uintptr_t, MemberLayout>& memberLayouts)
-        : mWriter(writer), mWalk(walk), mTarget(target), mMemberLayouts(memberLayouts)
+    DefinitionKeys(JsonText& json, const NumberedWalk& walk, LayoutTarget target)
+        : mJson(json), mWalk(walk), mTarget(target), mPlaces(walk.Size()), mRecordScopes(walk.Size())
     {
     }
+
+    // Writes the keys of definition `id`.
+    void Write(std::size_t id)
+    {
+        mId = id;
+        mWalk.At(id).SwitchOnType(*this);
+    }
+    // The members of definition `id` when it is a class, struct or interface written already.
+    const IScope* RecordScopeOf(std::size_t id) const { return mRecordScopes[id]; }
 
     void OnClass(const IClassStructBase& definition) override
     {
@@ -121,238 +95,262 @@ public:
     void OnUnion(const IUnion& definition) override
     {
         Members(*definition.Members());
-        Flag("templated", definition.IsTemplated());
-        Flag("forwardDeclaration", definition.IsForwardDeclaration());
-        OptionalInt(mWriter, "declaredAlign", definition.DeclaredAlignment());
+        Flag(",\"templated\":", definition.IsTemplated());
+        Flag(",\"forwardDeclaration\":", definition.IsForwardDeclaration());
+        mJson.Raw(",\"declaredAlign\":");
+        mJson.OptionalInt(definition.DeclaredAlignment());
         Pack(definition.Pack());
         Layout(definition);
     }
     void OnNamespace(const INamespace& definition) override { Members(*definition.Members()); }
     void OnEnum(const IEnum& definition) override
     {
-        Key(mWriter, "values");
-        mWriter.StartArray();
-        for (const std::shared_ptr<const IEnumValue>& value : definition.Members())
-        {
-            mWriter.Int64(mWalk.IdOf(*value));
-        }
-        mWriter.EndArray();
+        mJson.Raw(",\"values\":");
+        Ids(definition.Members());
     }
     void OnEnumValue(const IEnumValue& definition) override
     {
-        Key(mWriter, "value");
-        String(mWriter, ToUtf8(definition.Value()));
-        Key(mWriter, "intValue");
-        mWriter.Int(definition.IntValue());
+        mJson.Raw(",\"value\":");
+        mJson.String(ToUtf8(definition.Value()));
+        mJson.Raw(",\"intValue\":");
+        mJson.Int(definition.IntValue());
     }
     void OnFunction(const IFunction& function) override
     {
-        Key(mWriter, "callingConvention");
-        mWriter.String(EnumeratorName(function.CallingConvention()));
-        Key(mWriter, "returnType");
+        mJson.Raw(",\"callingConvention\":");
+        mJson.String(EnumeratorName(function.CallingConvention()));
+        mJson.Raw(",\"returnType\":");
         if (const std::shared_ptr<const IFunctionParameter> returned = function.ReturnType())
         {
-            mWriter.Int64(mWalk.IdOf(*returned));
+            mJson.Int(mWalk.IdOf(*returned));
         }
         else
         {
-            mWriter.Null();
+            mJson.Null();
         }
-        Key(mWriter, "parameters");
-        mWriter.StartArray();
-        for (const std::shared_ptr<const IFunctionParameter>& parameter : function.Parameters())
-        {
-            mWriter.Int64(mWalk.IdOf(*parameter));
-        }
-        mWriter.EndArray();
-        Flag("const", function.IsConst());
-        Flag("virtual", function.IsVirtual());
-        Flag("pure", function.IsPure());
-        Flag("inline", function.IsInline());
-        Flag("constructor", function.IsConstructor());
-        Flag("destructor", function.IsDestructor());
-        Flag("templated", function.IsTemplated());
-        Key(mWriter, "overloads");
-        mWriter.StartArray();
-        for (const std::shared_ptr<const IFunction>& overload : function.Overloads())
-        {
-            mWriter.Int64(mWalk.IdOf(*overload));
-        }
-        mWriter.EndArray();
+        mJson.Raw(",\"parameters\":");
+        Ids(function.Parameters());
+        Flag(",\"const\":", function.IsConst());
+        Flag(",\"virtual\":", function.IsVirtual());
+        Flag(",\"pure\":", function.IsPure());
+        Flag(",\"inline\":", function.IsInline());
+        Flag(",\"constructor\":", function.IsConstructor());
+        Flag(",\"destructor\":", function.IsDestructor());
+        Flag(",\"templated\":", function.IsTemplated());
+        mJson.Raw(",\"overloads\":");
+        Ids(function.Overloads());
     }
     void OnVariable(const IVariable& variable) override
     {
         Variable(variable);
-        Flag("static", variable.IsStatic());
-        if (const auto it = mMemberLayouts.find(variable.Identity()); it != mMemberLayouts.end())
+        Flag(",\"static\":", variable.IsStatic());
+        MemberPlace& place = mPlaces[mId];
+        if (place.known)
         {
-            Key(mWriter, "offset");
-            mWriter.Int(it->second.offset);
-            if (it->second.bitWidth)
+            mJson.Raw(",\"offset\":");
+            mJson.Int(place.offset);
+            if (place.bitWidth)
             {
-                Key(mWriter, "bitOffset");
-                mWriter.Int(*it->second.bitOffset);
-                Key(mWriter, "bitWidth");
-                mWriter.Int(*it->second.bitWidth);
+                mJson.Raw(",\"bitOffset\":");
+                mJson.Int(*place.bitOffset);
+                mJson.Raw(",\"bitWidth\":");
+                mJson.Int(*place.bitWidth);
             }
-            mMemberLayouts.erase(it);
         }
     }
     void OnTypedef(const ITypedef& definition) override
     {
         Variable(definition);
-        Flag("noPointerVoidType", definition.IsNoPointerVoidType());
+        Flag(",\"noPointerVoidType\":", definition.IsNoPointerVoidType());
         SizeAndAlignment(definition);
     }
     void OnFunctionParameter(const IFunctionParameter& parameter) override
     {
         Variable(parameter);
-        Key(mWriter, "direction");
-        mWriter.String(DirectionName(parameter.Direction()));
+        mJson.Raw(",\"direction\":");
+        mJson.String(DirectionName(parameter.Direction()));
     }
     void OnStandardType(const IStandardType& type) override
     {
-        Key(mWriter, "type");
-        mWriter.String(EnumeratorName(type.Type()));
-        Flag("unsigned", type.IsUnsigned());
-        Flag("long", type.IsLong());
+        mJson.Raw(",\"type\":");
+        mJson.String(EnumeratorName(type.Type()));
+        Flag(",\"unsigned\":", type.IsUnsigned());
+        Flag(",\"long\":", type.IsLong());
         SizeAndAlignment(type);
     }
 
 private:
-    template <std::size_t N> void Flag(const char (&key)[N], bool value)
+    void Flag(std::string_view key, bool value)
     {
-        Key(mWriter, key);
-        mWriter.Bool(value);
+        mJson.Raw(key);
+        mJson.Bool(value);
     }
     void Pack(std::int32_t pack)
     {
-        Key(mWriter, "pack");
-        mWriter.Int(pack);
+        mJson.Raw(",\"pack\":");
+        mJson.Int(pack);
     }
     void SizeAndAlignment(const IDefinition& definition)
     {
-        Key(mWriter, "size");
-        mWriter.Int(DefinitionTypeSizer::GetDefinitionSize(definition, mTarget));
-        Key(mWriter, "align");
-        mWriter.Int(StructByteAligner::GetAlignment(definition, mTarget));
+        mJson.Raw(",\"size\":");
+        mJson.Int(DefinitionTypeSizer::GetDefinitionSize(definition, mTarget));
+        mJson.Raw(",\"align\":");
+        mJson.Int(StructByteAligner::GetAlignment(definition, mTarget));
     }
+    // Size and alignment of a record, and the places of its members for when they are written. A
+    // member numbered before the record (or not at all) is never written after it; the first
+    // record to place a member places it.
     void Layout(const IDefinition& record)
     {
         const RecordLayout layout = RecordLayouts::GetRecordLayout(record, mTarget);
-        Key(mWriter, "size");
-        mWriter.Int(layout.size);
-        Key(mWriter, "align");
-        mWriter.Int(layout.alignment);
+        mJson.Raw(",\"size\":");
+        mJson.Int(layout.size);
+        mJson.Raw(",\"align\":");
+        mJson.Int(layout.alignment);
         for (const MemberLayout& member : layout.members)
         {
-            mMemberLayouts.emplace(member.member->Identity(), member);
+            const std::int64_t memberId = mWalk.IdOf(*member.member);
+            if (memberId > static_cast<std::int64_t>(mId) &&
+                !mPlaces[static_cast<std::size_t>(memberId)].known)
+            {
+                mPlaces[static_cast<std::size_t>(memberId)] = {true, member.offset, member.bitOffset,
+                                                               member.bitWidth};
+            }
         }
+    }
+    template <class T> void Ids(const DefinitionList<T>& list)
+    {
+        mJson.Raw('[');
+        for (std::size_t index = 0; index < list.size(); ++index)
+        {
+            if (index > 0)
+            {
+                mJson.Raw(',');
+            }
+            mJson.Int(mWalk.IdOf(*list[index]));
+        }
+        mJson.Raw(']');
     }
     void Members(const IScope& scope)
     {
-        Key(mWriter, "members");
-        mWriter.StartArray();
-        for (const std::shared_ptr<const IDefinition>& member : scope.Definitions())
-        {
-            mWriter.Int64(mWalk.IdOf(*member));
-        }
-        mWriter.EndArray();
+        mJson.Raw(",\"members\":");
+        Ids(scope.Definitions());
     }
     void Record(const IClassStructBase& definition)
     {
-        Members(*definition.Members());
-        Key(mWriter, "bases");
-        mWriter.StartArray();
+        const std::shared_ptr<const IScope> members = definition.Members();
+        mRecordScopes[mId] = members.get();
+        Members(*members);
+        mJson.Raw(",\"bases\":[");
+        bool first = true;
         for (const std::shared_ptr<const IInheritedType>& base : definition.BaseClasses())
         {
-            mWriter.StartObject();
-            Key(mWriter, "id");
-            mWriter.Int64(mWalk.IdOf(*base->Type()));
-            Key(mWriter, "access");
-            mWriter.String(AccessName(base->Access()));
-            mWriter.EndObject();
+            mJson.Raw(first ? std::string_view("{\"id\":") : std::string_view(",{\"id\":"));
+            first = false;
+            mJson.Int(mWalk.IdOf(*base->Type()));
+            mJson.Raw(",\"access\":");
+            mJson.String(AccessName(base->Access()));
+            mJson.Raw('}');
         }
-        mWriter.EndArray();
-        Flag("templated", definition.IsTemplated());
-        Flag("forwardDeclaration", definition.IsForwardDeclaration());
-        OptionalInt(mWriter, "declaredAlign", definition.DeclaredAlignment());
+        mJson.Raw(']');
+        Flag(",\"templated\":", definition.IsTemplated());
+        Flag(",\"forwardDeclaration\":", definition.IsForwardDeclaration());
+        mJson.Raw(",\"declaredAlign\":");
+        mJson.OptionalInt(definition.DeclaredAlignment());
     }
     void Variable(const IVariable& variable)
     {
         const std::shared_ptr<const IType> type = variable.Type();
-        Key(mWriter, "type");
-        mWriter.StartObject();
-        Key(mWriter, "definition");
-        mWriter.Int64(mWalk.IdOf(*type->Definition()));
-        Key(mWriter, "const");
-        mWriter.Bool(type->IsConst());
-        mWriter.EndObject();
-        Flag("const", variable.IsConst());
-        Key(mWriter, "pointersAndReferences");
+        mJson.Raw(",\"type\":{\"definition\":");
+        mJson.Int(mWalk.IdOf(*type->Definition()));
+        Flag(",\"const\":", type->IsConst());
+        mJson.Raw('}');
+        Flag(",\"const\":", variable.IsConst());
+        mJson.Raw(",\"pointersAndReferences\":");
         // Only '*' and '&': the code units are the characters.
         const std::u16string& pointers = variable.PointersAndReferences();
         mPointers.assign(pointers.begin(), pointers.end());
-        String(mWriter, mPointers);
-        OptionalInt(mWriter, "pointerWidth", variable.PointerWidth());
-        Flag("pointerToArray", variable.IsPointerToArray());
-        Key(mWriter, "arrayDimensions");
+        mJson.String(mPointers);
+        mJson.Raw(",\"pointerWidth\":");
+        mJson.OptionalInt(variable.PointerWidth());
+        Flag(",\"pointerToArray\":", variable.IsPointerToArray());
+        mJson.Raw(",\"arrayDimensions\":");
         if (const std::optional<std::span<const std::int32_t>> dimensions = variable.ArrayDimensions())
         {
-            mWriter.StartArray();
-            for (const std::int32_t dimension : *dimensions)
+            mJson.Raw('[');
+            for (std::size_t index = 0; index < dimensions->size(); ++index)
             {
-                mWriter.Int(dimension);
+                if (index > 0)
+                {
+                    mJson.Raw(',');
+                }
+                mJson.Int((*dimensions)[index]);
             }
-            mWriter.EndArray();
+            mJson.Raw(']');
         }
         else
         {
-            mWriter.Null();
+            mJson.Null();
         }
-        OptionalInt(mWriter, "bitfield", variable.Bitfield());
-        OptionalInt(mWriter, "declaredAlign", variable.DeclaredAlignment());
-        Key(mWriter, "valueString");
-        String(mWriter, ToUtf8(variable.ValueString()));
-        Key(mWriter, "value");
+        mJson.Raw(",\"bitfield\":");
+        mJson.OptionalInt(variable.Bitfield());
+        mJson.Raw(",\"declaredAlign\":");
+        mJson.OptionalInt(variable.DeclaredAlignment());
+        mJson.Raw(",\"valueString\":");
+        const std::u16string& valueString = variable.ValueString();
+        if (valueString.empty())
+        {
+            mJson.Raw("\"\"");
+        }
+        else
+        {
+            mJson.String(ToUtf8(valueString));
+        }
+        mJson.Raw(",\"value\":");
         std::visit(
             [this](const auto& value)
             {
                 using Value = std::decay_t<decltype(value)>;
                 if constexpr (std::is_same_v<Value, std::monostate>)
                 {
-                    mWriter.Null();
+                    mJson.Null();
                 }
                 else if constexpr (std::is_same_v<Value, bool>)
                 {
-                    mWriter.Bool(value);
+                    mJson.Bool(value);
                 }
                 else if constexpr (std::is_same_v<Value, std::int32_t>)
                 {
-                    mWriter.Int(value);
+                    mJson.Int(value);
                 }
                 else if (std::isfinite(value))
                 {
-                    mWriter.Double(static_cast<double>(value));
+                    mJson.Double(static_cast<double>(value));
                 }
                 else
                 {
                     // JSON has no infinity or NaN; valueString keeps what was written.
-                    mWriter.Null();
+                    mJson.Null();
                 }
             },
             variable.Value());
     }
 
-    Writer& mWriter;
+    JsonText& mJson;
     const NumberedWalk& mWalk;
     LayoutTarget mTarget;
-    std::unordered_map<std::uintptr_t, MemberLayout>& mMemberLayouts;
+    // The definition being written.
+    std::size_t mId = 0;
+    // By number: where each member variable lies, from its record's layout.
+    std::vector<MemberPlace> mPlaces;
+    // By number: the members of each class, struct and interface, for the access of what it holds;
+    // the root keeps them alive.
+    std::vector<const IScope*> mRecordScopes;
     std::string mPointers;
 };
 
-// The host path of each header, resolved once: the line map hands out one text per header, and
-// the texts are also compared by value in case two of them name one header.
+// The host path of each header as a JSON string, resolved and quoted once: the line map hands out
+// one text per header, and the texts are also compared by value in case two of them name one header.
 class HostPaths
 {
 public:
@@ -364,7 +362,7 @@ public:
             auto byValue = mByValue.find(libraryPath);
             if (byValue == mByValue.end())
             {
-                byValue = mByValue.emplace(libraryPath, ResolveHostPath(libraryPath)).first;
+                byValue = mByValue.emplace(libraryPath, JsonText::Quoted(ResolveHostPath(libraryPath))).first;
             }
             byText = mByText.emplace(&libraryPath, &byValue->second).first;
         }
@@ -393,14 +391,28 @@ bool IsClassStructOrInterface(DefinitionKind kind)
            kind == DefinitionKind::Interface;
 }
 
+// The access of `definition` in the class, struct or interface `parentId`.
+AccessTypes AccessIn(const DefinitionKeys& keys, const NumberedWalk& walk, std::size_t parentId,
+                     const IDefinition& definition)
+{
+    if (const IScope* scope = keys.RecordScopeOf(parentId))
+    {
+        return scope->GetMemberDefinitionAccessType(definition);
+    }
+    // A parent numbered after what it holds: not written yet.
+    RecordScope record;
+    walk.At(parentId).SwitchOnType(record);
+    return record.scope->GetMemberDefinitionAccessType(definition);
+}
+
 } // namespace
 
 void WriteDefinitionsJson(const IRootNamespace& root, std::ostream& stream,
                           const DefinitionsJsonOptions& options)
 {
     const NumberedWalk walk(root);
-    rapidjson::StringBuffer buffer(nullptr, 2 * FlushSize);
-    Writer writer(buffer);
+    JsonText json(stream, BlockSize);
+    DefinitionKeys keys(json, walk, options.target);
     // A definition's full name (UTF-8) is its parent's, "::" and its name, and parents come before
     // what they hold: only the names of definitions that hold others are kept, by number, and the
     // rest (nine in ten) are composed in one buffer.
@@ -415,28 +427,25 @@ void WriteDefinitionsJson(const IRootNamespace& root, std::ostream& stream,
     std::unordered_map<std::size_t, std::string> holderNames;
     std::string fullName;
     HostPaths hostPaths;
-    std::unordered_map<std::uintptr_t, MemberLayout> memberLayouts;
 
-    writer.StartObject();
-    Key(writer, "format");
-    writer.String("vantrel-definitions");
-    Key(writer, "version");
-    writer.Int(1);
-    Key(writer, "target");
-    writer.String(options.target == LayoutTarget::Win64 ? "x64" : "x86");
-    Key(writer, "headers");
-    writer.StartArray();
-    for (const std::string& header : options.headers)
+    json.Raw("{\"format\":\"vantrel-definitions\",\"version\":1,\"target\":");
+    json.Raw(options.target == LayoutTarget::Win64 ? std::string_view("\"x64\"")
+                                                   : std::string_view("\"x86\""));
+    json.Raw(",\"headers\":[");
+    for (std::size_t index = 0; index < options.headers.size(); ++index)
     {
-        String(writer, header);
+        if (index > 0)
+        {
+            json.Raw(',');
+        }
+        json.String(options.headers[index]);
     }
-    writer.EndArray();
-    Key(writer, "definitions");
-    writer.StartArray();
+    json.Raw("],\"definitions\":[");
     for (std::size_t id = 0; id < walk.Size(); ++id)
     {
         const IDefinition& definition = walk.At(id);
         const std::int64_t parentId = walk.ParentIdOf(id);
+        const std::string& name = definition.NameUtf8();
         fullName.clear();
         if (parentId >= 0)
         {
@@ -445,74 +454,51 @@ void WriteDefinitionsJson(const IRootNamespace& root, std::ostream& stream,
             {
                 fullName.append(parent->second);
             }
-            fullName.append("::").append(definition.NameUtf8());
+            fullName.append("::").append(name);
         }
-        else if (!definition.Name().empty())
+        else if (!name.empty())
         {
-            fullName.append("::").append(definition.NameUtf8());
+            fullName.append("::").append(name);
         }
         if (holdsOthers[id])
         {
             holderNames.emplace(id, fullName);
         }
-        writer.StartObject();
-        Key(writer, "id");
-        writer.Int64(static_cast<std::int64_t>(id));
-        Key(writer, "kind");
-        writer.String(KindName(walk.KindOf(id)));
-        Key(writer, "name");
-        String(writer, definition.NameUtf8());
-        Key(writer, "fullName");
-        String(writer, fullName);
-        Key(writer, "parent");
-        if (parentId >= 0)
-        {
-            writer.Int64(parentId);
-        }
-        else
-        {
-            writer.Null();
-        }
+        json.Raw(id == 0 ? std::string_view("{\"id\":") : std::string_view(",{\"id\":"));
+        json.Int(static_cast<std::int64_t>(id));
+        json.Raw(",\"kind\":\"");
+        json.Raw(KindName(walk.KindOf(id)));
+        json.Raw("\",\"name\":");
+        json.String(name);
+        json.Raw(",\"fullName\":");
+        json.String(fullName);
+        json.Raw(",\"parent\":");
+        json.OptionalInt(parentId >= 0 ? std::optional<std::int64_t>(parentId) : std::nullopt);
         static const std::u16string noFile;
         const std::u16string& file =
             options.locations == nullptr ? noFile : options.locations->GetDefinitionFilePath(definition);
-        Key(writer, "file");
         if (file.empty())
         {
-            writer.Null();
+            json.Raw(",\"file\":null,\"line\":null");
         }
         else
         {
-            String(writer, hostPaths.Of(file));
-        }
-        Key(writer, "line");
-        if (file.empty())
-        {
-            writer.Null();
-        }
-        else
-        {
-            writer.Int64(options.locations->GetDefinitionLineNumber(definition));
+            json.Raw(",\"file\":");
+            json.Raw(hostPaths.Of(file));
+            json.Raw(",\"line\":");
+            json.Int(options.locations->GetDefinitionLineNumber(definition));
         }
         if (parentId >= 0 && IsClassStructOrInterface(walk.KindOf(static_cast<std::size_t>(parentId))))
         {
-            RecordScope record;
-            walk.At(static_cast<std::size_t>(parentId)).SwitchOnType(record);
-            Key(writer, "access");
-            writer.String(AccessName(record.scope->GetMemberDefinitionAccessType(definition)));
+            json.Raw(",\"access\":\"");
+            json.Raw(AccessName(AccessIn(keys, walk, static_cast<std::size_t>(parentId), definition)));
+            json.Raw('"');
         }
-        DefinitionKeys keys(writer, walk, options.target, memberLayouts);
-        definition.SwitchOnType(keys);
-        writer.EndObject();
-        if (buffer.GetSize() >= FlushSize)
-        {
-            FlushTo(stream, buffer);
-        }
+        keys.Write(id);
+        json.Raw('}');
     }
-    writer.EndArray();
-    writer.EndObject();
-    buffer.Put('\n');
-    FlushTo(stream, buffer);
+    json.Raw("]}\n");
+    json.Flush();
 }
 
 } // namespace Vantrel::Parser
