@@ -1,7 +1,7 @@
 // The outline of a tree.
 #include "OutlineWriter.h"
 
-#include "DefinitionWalk.h"
+#include "vantrel/parser/DefinitionWalk.h"
 #include "vantrel/parser/Text.h"
 
 #include <initializer_list>
@@ -97,17 +97,29 @@ std::string ReturnText(const IFunction& function, int depth)
     return returned == nullptr ? "?" : VariableTypeText(*returned, depth);
 }
 
+// The function behind a function type, from the type switch.
+class FunctionOf : public SwitchOnTypeBase
+{
+public:
+    void OnFunction(const IFunction& definition) override { function = &definition; }
+
+    const IFunction* function = nullptr;
+};
+
 // A type's name, with the signature spelled out for a function type.
 std::string TypeText(const IDefinition& definition, int depth)
 {
-    const auto* function = dynamic_cast<const IFunctionPointer*>(&definition);
-    if (function == nullptr || depth >= MaxTypeDepth)
+    if (definition.Kind() != DefinitionKind::FunctionPointer || depth >= MaxTypeDepth)
     {
-        return definition.Name().empty() ? std::string("<unnamed ").append(KindName(definition)).append(">")
-                                         : definition.NameUtf8();
+        return definition.Name().empty()
+                   ? std::string("<unnamed ").append(KindName(definition.Kind())).append(">")
+                   : definition.NameUtf8();
     }
-    return Joined({ReturnText(*function, depth + 1), " (", ConventionKeyword(function->CallingConvention()),
-                   " *)", ParameterList(*function, depth + 1)});
+    FunctionOf of;
+    definition.SwitchOnType(of);
+    const IFunction& function = *of.function;
+    return Joined({ReturnText(function, depth + 1), " (", ConventionKeyword(function.CallingConvention()),
+                   " *)", ParameterList(function, depth + 1)});
 }
 
 std::string ValueText(const VariableValue& value)
@@ -132,7 +144,9 @@ std::string ValueText(const VariableValue& value)
         value);
 }
 
-class OutlineLines : public ISwitchOnType
+// One line per definition, then the lines of what it holds one step further in; a function's
+// parameters and return value are on its own line.
+class OutlineLines : public ISwitchOnType, private IDefinitionEdges
 {
 public:
     OutlineLines(std::ostream& out, const DefinitionFileLineCollection& locations, LayoutTarget target)
@@ -152,7 +166,7 @@ public:
         {
             Line(definition, "");
         }
-        Children(*definition.Members());
+        Children(definition);
     }
     void OnClass(const IClassStructBase& definition) override
     {
@@ -168,16 +182,12 @@ public:
     void OnUnion(const IUnion& definition) override
     {
         Line(definition, Layout(definition, Joined({" pack ", std::to_string(definition.Pack())})));
-        Children(*definition.Members());
+        Children(definition);
     }
     void OnEnum(const IEnum& definition) override
     {
         Line(definition, "");
-        const int indent = mIndent;
-        for (const std::shared_ptr<const IEnumValue>& value : definition.Members())
-        {
-            Write(*value, indent + 1);
-        }
+        Children(definition);
     }
     void OnEnumValue(const IEnumValue& definition) override
     {
@@ -254,20 +264,26 @@ private:
             facts += Layout(definition, pack);
         }
         Line(definition, facts);
-        Children(*definition.Members());
+        Children(definition);
     }
-    void Children(const IScope& scope)
+    // The lines of what `definition` holds, one step further in.
+    void Children(const IDefinition& definition)
     {
         const int indent = mIndent;
-        for (const std::shared_ptr<const IDefinition>& member : scope.Definitions())
-        {
-            Write(*member, indent + 1);
-        }
+        VisitEdges(definition, *this);
         mIndent = indent;
     }
+    void OnHeld(const IDefinition& held) override
+    {
+        const int indent = mIndent;
+        Write(held, indent + 1);
+        mIndent = indent;
+    }
+    // Bases and types are named on the line, not walked.
+    void OnReferred(const IDefinition&) override {}
     void Line(const IDefinition& definition, const std::string& facts)
     {
-        mOut << std::string(static_cast<std::size_t>(mIndent) * 2, ' ') << KindName(definition) << ' '
+        mOut << std::string(static_cast<std::size_t>(mIndent) * 2, ' ') << KindName(definition.Kind()) << ' '
              << (definition.Name().empty() ? std::string("<unnamed>") : definition.NameUtf8());
         const std::u16string& file = mLocations.GetDefinitionFilePath(definition);
         if (!file.empty())

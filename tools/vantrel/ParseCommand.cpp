@@ -1,39 +1,19 @@
 // `vantrel parse`: the tree of definitions of a set of headers, as an outline for a person or as the
 // JSON document that binding generators read (docs/json-format.md).
 #include "Cli.h"
-#include "JsonWriter.h"
 #include "OutlineWriter.h"
 #include "ParserCommand.h"
 #include "vantrel/parser/DefinitionFileLineCollection.h"
+#include "vantrel/parser/DefinitionsJson.h"
 #include "vantrel/parser/FileParser.h"
-#include "vantrel/parser/Text.h"
 
 #include <fstream>
 #include <memory>
-#include <unordered_map>
 
 namespace VantrelCli
 {
 namespace
 {
-
-// The host path of each header the line map names, resolved once per header.
-class HostPaths
-{
-public:
-    const std::string& Of(const std::u16string& libraryPath)
-    {
-        auto it = mPaths.find(libraryPath);
-        if (it == mPaths.end())
-        {
-            it = mPaths.emplace(libraryPath, Vantrel::Parser::ResolveHostPath(libraryPath)).first;
-        }
-        return it->second;
-    }
-
-private:
-    std::unordered_map<std::u16string, std::string> mPaths;
-};
 
 int RunParse(const Invocation& invocation, std::ostream& out)
 {
@@ -64,12 +44,11 @@ int RunParse(const Invocation& invocation, std::ostream& out)
     std::ostream& target = outputPath.empty() ? out : file;
     if (invocation.Has("--json"))
     {
-        HostPaths paths;
-        JsonDocument document;
-        document.target = run.Parser().Target();
-        document.headers = invocation.Positionals();
-        document.hostPath = [&paths](const std::u16string& libraryPath) { return paths.Of(libraryPath); };
-        WriteJson(target, *root, locations, document);
+        Vantrel::Parser::DefinitionsJsonOptions options;
+        options.target = run.Parser().Target();
+        options.headers = invocation.Positionals();
+        options.locations = &locations;
+        Vantrel::Parser::WriteDefinitionsJson(*root, target, options);
     }
     else
     {
