@@ -5,11 +5,13 @@
 // typedefs and parameters), `Namespace` (the root with its lookups) and `StandardType`. A fact the
 // tree does not hold is None, never a made-up number.
 #include "Tree.h"
+#include "vantrel/parser/DefinitionsJson.h"
 #include "vantrel/parser/NamespaceNavigator.h"
 #include "vantrel/parser/Text.h"
 
 #include <optional>
 #include <pybind11/stl.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -487,6 +489,21 @@ py::object ParseFunction(const NamespaceNode& root, const std::string& declarati
     return Wrap(tree, parse.parser.ParseFunction(FromUtf8(declaration)));
 }
 
+py::bytes Json(const NamespaceNode& root)
+{
+    const Tree& parse = root.tree->Parse();
+    DefinitionsJsonOptions options;
+    options.target = parse.target;
+    options.headers = parse.headers;
+    options.locations = &parse.lines;
+    std::ostringstream document;
+    {
+        py::gil_scoped_release unlocked;
+        WriteDefinitionsJson(*parse.root, document, options);
+    }
+    return py::bytes(document.str());
+}
+
 void BindNamespaces(py::module_& module)
 {
     py::class_<StandardTypeNode, Node>(module, "StandardType", "A built-in type.")
@@ -522,7 +539,10 @@ void BindNamespaces(py::module_& module)
              "parse; its qualifier names its parent. The tree does not change.")
         .def_property_readonly(
             "target", [](const NamespaceNode& node) { return TargetName(node.tree->target); },
-            "The parse's layout target, 'x86' or 'x64'.");
+            "The parse's layout target, 'x86' or 'x64'.")
+        .def("json", &Json,
+             "The tree as the JSON document 'vantrel-definitions' (docs/json-format.md), the same bytes "
+             "`vantrel parse --json` writes for the same parse.");
 }
 
 } // namespace

@@ -113,6 +113,7 @@ py::object Parse(const std::vector<std::string>& headers, const std::vector<std:
     }
     auto tree = std::make_shared<Tree>();
     tree->target = TargetOf(target);
+    tree->headers = headers;
     FileParser& parser = tree->parser;
     parser.SetTarget(tree->target);
     if (jobs)

@@ -11,6 +11,7 @@
 #include <memory>
 #include <pybind11/pybind11.h>
 #include <string>
+#include <vector>
 
 namespace VantrelPython
 {
@@ -26,6 +27,8 @@ struct Tree
     Parser::DefinitionFileLineCollection lines;
     std::shared_ptr<const Parser::IRootNamespace> root;
     Parser::LayoutTarget target = Parser::LayoutTarget::Win32;
+    // The headers as the host named them.
+    std::vector<std::string> headers;
     // For the tree of a parse_function result: the parse it was read against, whose parser and
     // registry further parse_function calls use. Null for a parse's own tree.
     std::shared_ptr<const Tree> origin;

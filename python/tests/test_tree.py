@@ -120,6 +120,7 @@ def test_the_whole_walk_agrees_with_the_json_document(windows_x64, source, tmp_p
     with open(document, encoding="utf-8") as stream:
         loaded = json.load(stream)
     json_seconds = time.perf_counter() - started
+    assert json.loads(windows_x64.json())["definitions"] == loaded["definitions"]
 
     started = time.perf_counter()
     walked = {}
