@@ -31,7 +31,7 @@ std::uintptr_t PositionOf(const CppParser::ParserBase& parser)
     return reinterpret_cast<std::uintptr_t>(parser.GetMatch().begin());
 }
 
-CallingConvention ConventionOf(CppParser::_CallingConvention convention)
+CallingConvention ConventionOf(CppParser::CallingConvention convention)
 {
     return CallingConventionConverter::GetCallingConvention(static_cast<std::int32_t>(convention));
 }

@@ -14,7 +14,7 @@ namespace CppParser
 {
 
 // The calling convention of a function or function pointer as the parser read it.
-enum _CallingConvention : std::int32_t
+enum CallingConvention : std::int32_t
 {
     CallingConventionNone = 0, // none parsed
     CallingConventionStdcall = 1,
@@ -70,13 +70,13 @@ public:
     static bool CanStart(const char16_t* p) { return CompilerSymbolKeywordParser::CanStart(p); }
     // A parser whose value is `convention` until it reads a keyword: CallingConventionNone for a new
     // parser, CallingConventionCdecl for one re-created by a reset.
-    explicit CallingConventionParser(_CallingConvention convention = CallingConventionNone)
+    explicit CallingConventionParser(CallingConvention convention = CallingConventionNone)
         : mConvention(convention)
     {
     }
 
     // CallingConventionNone before the first parse; CallingConventionCdecl after a reset.
-    _CallingConvention GetConvention() const { return mConvention; }
+    CallingConvention GetConvention() const { return mConvention; }
 
 protected:
     // Re-creates the parser with the value CallingConventionCdecl.
@@ -84,7 +84,7 @@ protected:
     bool OnParse(const char16_t*& cursor) override;
 
 private:
-    _CallingConvention mConvention;
+    CallingConvention mConvention;
     ChildSlot<StdcallKeywordParser> mStdcall;
     ChildSlot<FastcallKeywordParser> mFastcall;
     ChildSlot<CdeclKeywordParser> mCdecl;

@@ -122,7 +122,7 @@ TEST(DeclspecParser, ValueIsTheTrimmedArgument)
 struct ConventionCase
 {
     const char* text;
-    _CallingConvention convention;
+    CallingConvention convention;
 };
 
 class CallingConventionTest : public testing::TestWithParam<ConventionCase>
@@ -162,7 +162,7 @@ TEST(CallingConventionParser, SeveralKeywordsFollowThePriority)
     struct
     {
         const char* text;
-        _CallingConvention convention;
+        CallingConvention convention;
     } cases[] = {{"__stdcall __cdecl", CallingConventionStdcall},
                  {"__cdecl __stdcall", CallingConventionStdcall},
                  {"__fastcall __cdecl", CallingConventionCdecl},
