@@ -3,6 +3,7 @@
 
 #include "parser/constants/ConstantEvaluator.h"
 #include "parser/model/Members.h"
+#include "parser/text/Scanners.h"
 
 namespace Vantrel::Parser
 {
@@ -104,19 +105,6 @@ std::u16string_view TakeWord(const char16_t*& p, const char16_t* end)
         ++p;
     }
     return std::u16string_view(start, static_cast<std::size_t>(p - start));
-}
-
-std::u16string_view Trimmed(std::u16string_view text)
-{
-    while (!text.empty() && CppParser::IsWhiteSpace(text.front()))
-    {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && CppParser::IsWhiteSpace(text.back()))
-    {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 // True when `text` occurs in [begin, end): the word scans below run only where it can matter.
@@ -374,7 +362,8 @@ std::u16string_view DeclarationText::DeclaredAlignmentText(const char16_t* begin
                                     if (modifier == u"align")
                                     {
                                         SkipWhiteSpace(q, modifiersEnd);
-                                        const std::u16string_view value = Trimmed(TakeGroup(q, modifiersEnd));
+                                        const std::u16string_view value =
+                                            Parsing::Trimmed(TakeGroup(q, modifiersEnd));
                                         if (!value.empty())
                                         {
                                             alignment = value;
