@@ -5,6 +5,7 @@
 #include "parser/expressions/ExpressionEvaluator.h"
 #include "parser/model/TypeBuilder.h"
 #include "parser/platform/CharClass.h"
+#include "parser/text/Scanners.h"
 #include "vantrel/parser/Layout.h"
 
 #include <algorithm>
@@ -48,18 +49,7 @@ constexpr std::array<std::u16string_view, 6> IgnoredSizeOfWords{
     u"const", u"volatile", u"struct", u"union", u"class", u"enum",
 };
 
-std::u16string_view Trimmed(std::u16string_view text)
-{
-    while (!text.empty() && text.front() <= u' ')
-    {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && text.back() <= u' ')
-    {
-        text.remove_suffix(1);
-    }
-    return text;
-}
+using Parsing::Trimmed;
 
 General::ConstStringRange RangeOf(std::u16string_view text)
 {

@@ -22,22 +22,6 @@ std::uintptr_t PositionOf(const CppParser::ParserBase& parser)
     return reinterpret_cast<std::uintptr_t>(parser.GetMatch().begin());
 }
 
-// Where the declspecs of a compound part end: at its name, else at its body.
-const char16_t* HeadEnd(const CppParser::ParserBase& part, const CppParser::StringRange& name)
-{
-    if (!name.IsEmpty())
-    {
-        return name.begin();
-    }
-    const CppParser::StringRange& match = part.GetMatch();
-    const char16_t* p = match.begin();
-    while (p != match.end() && *p != u'{')
-    {
-        ++p;
-    }
-    return p;
-}
-
 void AddToScope(Scope& scope, Class* definition)
 {
     scope.AddClass(definition);
@@ -152,21 +136,24 @@ Definition* ElementLoader::AddClass(const CppParser::DefinitionContainerBase& pa
                                     const char16_t* declarationStart, Scope& scope,
                                     std::u16string_view className)
 {
-    return AddClassStructBase<Class>(parser.GetClass(), declarationStart, scope, className);
+    return AddClassStructBase<Class>(parser.GetClass(), parser.GetCompoundAlignment().View(),
+                                     declarationStart, scope, className);
 }
 
 Definition* ElementLoader::AddStruct(const CppParser::DefinitionContainerBase& parser,
                                      const char16_t* declarationStart, Scope& scope,
                                      std::u16string_view structName)
 {
-    return AddClassStructBase<Struct>(parser.GetStruct(), declarationStart, scope, structName);
+    return AddClassStructBase<Struct>(parser.GetStruct(), parser.GetCompoundAlignment().View(),
+                                      declarationStart, scope, structName);
 }
 
 Definition* ElementLoader::AddInterface(const CppParser::DefinitionContainerBase& parser,
                                         const char16_t* declarationStart, Scope& scope,
                                         std::u16string_view interfaceName)
 {
-    return AddClassStructBase<Interface>(parser.GetInterface(), declarationStart, scope, interfaceName);
+    return AddClassStructBase<Interface>(parser.GetInterface(), parser.GetCompoundAlignment().View(),
+                                         declarationStart, scope, interfaceName);
 }
 
 TypeName ElementLoader::CompoundTypeName(const CppParser::NamespaceResolutionParserList& qualifiers,
@@ -181,8 +168,9 @@ TypeName ElementLoader::CompoundTypeName(const CppParser::NamespaceResolutionPar
 }
 
 template <class Made, class Part>
-Definition* ElementLoader::AddClassStructBase(const Part& part, const char16_t* declarationStart,
-                                              Scope& scope, std::u16string_view name)
+Definition* ElementLoader::AddClassStructBase(const Part& part, std::u16string_view alignment,
+                                              const char16_t* declarationStart, Scope& scope,
+                                              std::u16string_view name)
 {
     const TypeName typeName = CompoundTypeName(part.GetNamespace(), name, scope);
     const bool isForward = part.IsForwardDeclaration();
@@ -207,8 +195,7 @@ Definition* ElementLoader::AddClassStructBase(const Part& part, const char16_t* 
                                 mTypeBuilder.Packing().CurrentPackValue(), position);
     }
     // Set before registering: completing a forward declaration takes the alignment over.
-    definition->SetDeclaredAlignment(
-        GetDeclaredAlignment(declarationStart, HeadEnd(part, part.GetName()), scope));
+    definition->SetDeclaredAlignment(GetDeclaredAlignment(alignment, declarationStart, scope));
     if (mTypeBuilder.AddType(typeName, *definition, isTemplated))
     {
         AddToScope(scope, definition);
@@ -276,7 +263,7 @@ Definition* ElementLoader::AddUnion(const CppParser::DefinitionContainerBase& pa
     auto* definition = Make<Union>(scope.Owner(), name, isForward, part.GetTemplateDefinition().IsMatch(),
                                    mTypeBuilder.Packing().CurrentPackValue(), PositionOf(part));
     definition->SetDeclaredAlignment(
-        GetDeclaredAlignment(declarationStart, HeadEnd(part, part.GetName()), scope));
+        GetDeclaredAlignment(parser.GetCompoundAlignment().View(), declarationStart, scope));
     // Registered before its body is loaded, as a class is: `union U { union U* next; };` refers to U.
     if (mTypeBuilder.AddType(typeName, *definition, isTemplated))
     {
@@ -341,7 +328,7 @@ bool ElementLoader::ProcessAnonymousStruct(const CppParser::ParserElement& eleme
     auto* definition = Make<Struct>(scope.Owner(), u"", false, false,
                                     mTypeBuilder.Packing().CurrentPackValue(), PositionOf(part));
     definition->SetDeclaredAlignment(
-        GetDeclaredAlignment(element.GetMatch().begin(), HeadEnd(part, part.GetName()), scope));
+        GetDeclaredAlignment(element.GetCompoundAlignment().View(), element.GetMatch().begin(), scope));
     LoadClassOrStructInheritance(part, *definition);
     Load(part.GetElements(), part.GetElementAccessList(), definition->GetScope());
     AddAnonymousMember(definition, element, scope);
@@ -358,7 +345,7 @@ bool ElementLoader::ProcessAnonymousUnion(const CppParser::ParserElement& elemen
     auto* definition = Make<Union>(scope.Owner(), u"", false, part.GetTemplateDefinition().IsMatch(),
                                    mTypeBuilder.Packing().CurrentPackValue(), PositionOf(part));
     definition->SetDeclaredAlignment(
-        GetDeclaredAlignment(element.GetMatch().begin(), HeadEnd(part, part.GetName()), scope));
+        GetDeclaredAlignment(element.GetCompoundAlignment().View(), element.GetMatch().begin(), scope));
     if (!part.GetTemplateDefinition().IsTemplated())
     {
         LoadUnionBody(part, *definition);
@@ -372,9 +359,7 @@ void ElementLoader::AddAnonymousMember(Definition* compound, const CppParser::Pa
 {
     // The compound is neither registered nor listed: only its unnamed member reaches it.
     VariableTraits traits;
-    traits.isStatic = DeclarationText::HasStaticSpecifier(
-        element.GetMatch().begin(), element.GetStruct().IsMatch() ? element.GetStruct().GetMatch().begin()
-                                                                  : element.GetUnion().GetMatch().begin());
+    traits.isStatic = element.IsStatic();
     auto* member = Make<Variable>(scope.Owner(), MakeType(compound, false), u"", traits, PositionOf(element));
     scope.AddVariable(member);
     RecordContainment::CheckMember(*member, *scope.Owner());

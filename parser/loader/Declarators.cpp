@@ -1,4 +1,5 @@
-// Pointer texts, array dimensions, and the facts read back from a declaration's text.
+// Pointer texts and widths, array dimensions, and the conversion operator read back from a
+// declaration's text.
 #include "parser/loader/Declarators.h"
 
 #include "parser/constants/ConstantEvaluator.h"
@@ -40,46 +41,6 @@ void DropFirstPointer(std::u16string& text)
     }
 }
 
-void SkipWhiteSpace(const char16_t*& p, const char16_t* end)
-{
-    while (p != end && CppParser::IsWhiteSpace(*p))
-    {
-        ++p;
-    }
-}
-
-// The contents of the balanced parenthesis group at `p` (literals stepped over), and `p` after it;
-// empty with `p` unchanged when no group opens there.
-std::u16string_view TakeGroup(const char16_t*& p, const char16_t* end)
-{
-    if (p == end || *p != u'(')
-    {
-        return {};
-    }
-    const char16_t* const open = p;
-    unsigned depth = 0;
-    while (p != end)
-    {
-        if (*p == u'"' || *p == u'\'')
-        {
-            p = Parsing::SkipLiteral(p, end, Parsing::UnclosedLiteral::RunsToEnd);
-            continue;
-        }
-        if (*p == u'(')
-        {
-            ++depth;
-        }
-        else if (*p == u')' && --depth == 0)
-        {
-            ++p;
-            return std::u16string_view(open + 1, static_cast<std::size_t>(p - open - 2));
-        }
-        ++p;
-    }
-    p = open;
-    return {};
-}
-
 std::u16string_view TakeWord(const char16_t*& p, const char16_t* end)
 {
     const char16_t* const start = p;
@@ -88,27 +49,6 @@ std::u16string_view TakeWord(const char16_t*& p, const char16_t* end)
         ++p;
     }
     return std::u16string_view(start, static_cast<std::size_t>(p - start));
-}
-
-std::u16string_view Trimmed(std::u16string_view text)
-{
-    while (!text.empty() && CppParser::IsWhiteSpace(text.front()))
-    {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && CppParser::IsWhiteSpace(text.back()))
-    {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-// True when `text` occurs in [begin, end): the word scans below run only where it can matter.
-bool Contains(const char16_t* begin, const char16_t* end, std::u16string_view text)
-{
-    return begin != nullptr && end > begin &&
-           std::u16string_view(begin, static_cast<std::size_t>(end - begin)).find(text) !=
-               std::u16string_view::npos;
 }
 
 // Calls `onWord(word, p)` for each word of [begin, end) outside literals, with `p` after the word;
@@ -179,6 +119,33 @@ bool PointersAndReferencesHelper::CarriesConst(const CppParser::VariablePointerO
         }
     }
     return false;
+}
+
+std::optional<std::int32_t>
+PointersAndReferencesHelper::PointerWidth(const CppParser::VariablePointerOrReferenceParser& mark)
+{
+    // `* __ptr64 __ptr32`: the qualifier written last counts.
+    if (mark.IsPtr32())
+    {
+        return 4;
+    }
+    if (mark.IsPtr64())
+    {
+        return 8;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int32_t> PointersAndReferencesHelper::LastPointerWidth(
+    const CppParser::VariablePointerOrReferenceParserList& marks,
+    const CppParser::VariablePointerOrReferenceParserList& elementMarks)
+{
+    const CppParser::VariablePointerOrReferenceParserList& last = marks.empty() ? elementMarks : marks;
+    if (last.empty() || !(*last.rbegin())->IsPointer())
+    {
+        return std::nullopt;
+    }
+    return PointerWidth(**last.rbegin());
 }
 
 std::u16string
@@ -313,95 +280,6 @@ ArrayDimensionHelper::GetDimensions(const TypeBuilder& typeBuilder, std::u16stri
         throw *error;
     }
     return dimensions;
-}
-
-bool DeclarationText::HasStaticSpecifier(const char16_t* begin, const char16_t* end)
-{
-    if (!Contains(begin, end, u"static"))
-    {
-        return false;
-    }
-    return ForEachWord(begin, end,
-                       [end](std::u16string_view word, const char16_t*& p)
-                       {
-                           if (word == u"__declspec")
-                           {
-                               SkipWhiteSpace(p, end);
-                               TakeGroup(p, end);
-                               return false;
-                           }
-                           return word == u"static";
-                       });
-}
-
-std::u16string_view DeclarationText::DeclaredAlignmentText(const char16_t* begin, const char16_t* end)
-{
-    std::u16string_view alignment;
-    if (!Contains(begin, end, u"__declspec"))
-    {
-        return alignment;
-    }
-    ForEachWord(begin, end,
-                [end, &alignment](std::u16string_view word, const char16_t*& p)
-                {
-                    if (word != u"__declspec")
-                    {
-                        return false;
-                    }
-                    SkipWhiteSpace(p, end);
-                    // `__declspec(align(16))`, also among other modifiers: `__declspec(dllimport align(8))`.
-                    const std::u16string_view modifiers = TakeGroup(p, end);
-                    const char16_t* const modifiersEnd = modifiers.data() + modifiers.size();
-                    ForEachWord(modifiers.data(), modifiersEnd,
-                                [&](std::u16string_view modifier, const char16_t*& q)
-                                {
-                                    if (modifier == u"align")
-                                    {
-                                        SkipWhiteSpace(q, modifiersEnd);
-                                        const std::u16string_view value = Trimmed(TakeGroup(q, modifiersEnd));
-                                        if (!value.empty())
-                                        {
-                                            alignment = value;
-                                        }
-                                    }
-                                    return false;
-                                });
-                    return false;
-                });
-    return alignment;
-}
-
-std::optional<std::int32_t>
-DeclarationText::PointerWidth(const CppParser::VariablePointerOrReferenceParser& mark)
-{
-    std::optional<std::int32_t> width;
-    const CppParser::StringRange& match = mark.GetMatch();
-    ForEachWord(match.begin(), match.end(),
-                [&width](std::u16string_view word, const char16_t*&)
-                {
-                    if (word == u"__ptr64")
-                    {
-                        width = 8;
-                    }
-                    else if (word == u"__ptr32")
-                    {
-                        width = 4;
-                    }
-                    return false;
-                });
-    return width;
-}
-
-std::optional<std::int32_t>
-DeclarationText::LastPointerWidth(const CppParser::VariablePointerOrReferenceParserList& marks,
-                                  const CppParser::VariablePointerOrReferenceParserList& elementMarks)
-{
-    const CppParser::VariablePointerOrReferenceParserList& last = marks.empty() ? elementMarks : marks;
-    if (last.empty() || !(*last.rbegin())->IsPointer())
-    {
-        return std::nullopt;
-    }
-    return PointerWidth(**last.rbegin());
 }
 
 const char16_t* DeclarationText::ConversionOperatorStart(const CppParser::FunctionDeclarationParser& function)

@@ -1,8 +1,7 @@
 // What the loader reads from a declarator beyond its name: the pointer text (one '*' per pointer
-// mark and one '&' per reference mark), the array dimensions evaluated as constants, and the facts
-// the declaration parsers consume without reporting them, read back from the declaration's text
-// while it is alive: `static`, `__declspec(align(N))`, `__ptr32`/`__ptr64` after a mark, and the
-// target of a conversion operator.
+// mark and one '&' per reference mark) and the pointer sizes of the marks, the array dimensions
+// evaluated as constants, and the target of a conversion operator, which the function parser does
+// not report and which is read back from the declaration's text while it is alive.
 #pragma once
 
 #include "parser/declarations/core/DeclaratorParsers.h"
@@ -34,6 +33,13 @@ public:
     static bool HasPointer(const CppParser::VariablePointerOrReferenceParserList& marks);
     // True when any mark of `marks` carries `const`.
     static bool CarriesConst(const CppParser::VariablePointerOrReferenceParserList& marks);
+    // 4 for a mark written with `__ptr32`, else 8 for one with `__ptr64`; none otherwise.
+    static std::optional<std::int32_t> PointerWidth(const CppParser::VariablePointerOrReferenceParser& mark);
+    // The width of the last mark of the pointer text: the element marks then the own marks; none when
+    // that mark is no pointer or has no width.
+    static std::optional<std::int32_t>
+    LastPointerWidth(const CppParser::VariablePointerOrReferenceParserList& marks,
+                     const CppParser::VariablePointerOrReferenceParserList& elementMarks);
     // The pointer text of a declarator: the array-element marks, then its own marks. From each the
     // first '*' is dropped when `type` is a typedef whose chain holds one of plain `void` (it stands
     // for that pointer already); with brackets, the own marks lose their '&'s and an empty last
@@ -88,22 +94,11 @@ public:
                   const CppParser::SquareBracketParserList& brackets, DimensionBuffer& buffer);
 };
 
-// Facts the declaration parsers step over, read from the declaration text [begin, end), which
-// must be alive (it is while the elements are loaded).
+// What the function parser steps over, read from the declaration text, which must be alive (it is
+// while the elements are loaded).
 class DeclarationText
 {
 public:
-    // True when the word `static` stands in [begin, end), outside `__declspec(...)` groups.
-    static bool HasStaticSpecifier(const char16_t* begin, const char16_t* end);
-    // The text N of the last `__declspec(align(N))` in [begin, end); empty when there is none.
-    static std::u16string_view DeclaredAlignmentText(const char16_t* begin, const char16_t* end);
-    // 8 for a mark written with `__ptr64`, 4 for one with `__ptr32`; none otherwise.
-    static std::optional<std::int32_t> PointerWidth(const CppParser::VariablePointerOrReferenceParser& mark);
-    // The width of the last mark of the pointer text: the element marks then the own marks; none when
-    // that mark is no pointer or has no width.
-    static std::optional<std::int32_t>
-    LastPointerWidth(const CppParser::VariablePointerOrReferenceParserList& marks,
-                     const CppParser::VariablePointerOrReferenceParserList& elementMarks);
     // True for a conversion operator, which the function parser reads without a return type and
     // without a name, like a constructor.
     static bool IsConversionOperator(const CppParser::FunctionDeclarationParser& function);

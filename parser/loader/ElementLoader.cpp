@@ -20,29 +20,6 @@ namespace Vantrel::Parser
 namespace
 {
 
-// Where the part of `element` that names its kind begins: its type, compound or function
-// pointer; the specifiers stand before it.
-const char16_t* KindStart(const CppParser::ParserElement& element)
-{
-    for (const CppParser::ParserBase* part : std::initializer_list<const CppParser::ParserBase*>{
-             &element.GetVariableType(), &element.GetFunctionPointer(), &element.GetStruct(),
-             &element.GetUnion(), &element.GetClass(), &element.GetEnum(), &element.GetInterface()})
-    {
-        if (part->IsMatch())
-        {
-            return part->GetMatch().begin();
-        }
-    }
-    return element.GetMatch().end();
-}
-
-// Where the declarators of `element` begin; the end of the element when it has none.
-const char16_t* DeclaratorsStart(const CppParser::ParserElement& element)
-{
-    const CppParser::VariableNameParserList& names = element.GetVariableNames();
-    return names.empty() ? element.GetMatch().end() : (*names.begin())->GetMatch().begin();
-}
-
 // The built-in types whose constants later constant expressions may use.
 bool IsConstantType(const Definition& type)
 {
@@ -294,9 +271,9 @@ VariableTraits ElementLoader::GetDeclaratorTraits(const CppParser::VariableNameP
     if (!declaresCompound)
     {
         traits.declaredAlignment =
-            GetDeclaredAlignment(element.GetMatch().begin(), DeclaratorsStart(element), scope);
+            GetDeclaredAlignment(element.GetDeclaredAlignment().View(), element.GetMatch().begin(), scope);
     }
-    traits.pointerWidth = DeclarationText::LastPointerWidth(marks, elementMarks);
+    traits.pointerWidth = PointersAndReferencesHelper::LastPointerWidth(marks, elementMarks);
     traits.isPointerToArray = !brackets.empty() && PointersAndReferencesHelper::HasPointer(marks);
     return traits;
 }
@@ -324,7 +301,7 @@ void ElementLoader::LoadVariable(const CppParser::VariableNameParser& declarator
         traits.value = ConstantEvaluator::GetValue(mTypeBuilder, namespaceName, traits.valueString,
                                                    static_cast<const StandardType&>(typeDefinition).Type());
     }
-    traits.isStatic = DeclarationText::HasStaticSpecifier(element.GetMatch().begin(), KindStart(element));
+    traits.isStatic = element.IsStatic();
     AddVariable(scope, type, declarator.GetName().View(), traits, position);
 }
 
@@ -507,16 +484,15 @@ std::u16string ElementLoader::GetDefaultTypedefName(const CppParser::ParserEleme
     return name;
 }
 
-std::optional<std::int32_t> ElementLoader::GetDeclaredAlignment(const char16_t* begin, const char16_t* end,
-                                                                Scope& scope)
+std::optional<std::int32_t> ElementLoader::GetDeclaredAlignment(std::u16string_view text,
+                                                                const char16_t* position, Scope& scope)
 {
-    const std::u16string_view text = DeclarationText::DeclaredAlignmentText(begin, end);
     if (text.empty())
     {
         return std::nullopt;
     }
     return ConstantEvaluator::GetIntValue(mTypeBuilder, NamespaceName(scope), text,
-                                          reinterpret_cast<std::uintptr_t>(begin));
+                                          reinterpret_cast<std::uintptr_t>(position));
 }
 
 void ElementLoader::CompleteForwardDeclares(Scope& scope)

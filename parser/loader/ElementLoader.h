@@ -114,8 +114,9 @@ private:
     void AddUsing(const CppParser::UsingParser& parser, Scope& scope);
     // The name of an unnamed class, struct, interface, union or enum that `element` declares.
     std::u16string GetDefaultTypedefName(const CppParser::ParserElement& element, Scope& scope);
-    // The declared alignment written in [begin, end), evaluated in `scope`; none without one.
-    std::optional<std::int32_t> GetDeclaredAlignment(const char16_t* begin, const char16_t* end,
+    // The declared alignment `text` (the N of `__declspec(align(N))`) evaluated in `scope`, its errors
+    // at `position`; none when `text` is empty.
+    std::optional<std::int32_t> GetDeclaredAlignment(std::u16string_view text, const char16_t* position,
                                                      Scope& scope);
     void CompleteForwardDeclares(Scope& scope);
     // Completes the forward declaration `forward`, listed in the scope of `owner`, with the class,
@@ -151,7 +152,8 @@ private:
 
     // ---- Classes, structs, interfaces, unions, enums, #pragma pack (CompoundLoading.cpp) ----
     // The compound that `container` (an element or a parameter) defines, named `name`; null when it
-    // defines none. `declarationStart` is where its declaration begins, for the declspecs before it.
+    // defines none. `declarationStart` is where its declaration begins, where an error of its declared
+    // alignment is reported.
     Definition* AddCompound(const CppParser::DefinitionContainerBase& container,
                             const char16_t* declarationStart, Scope& scope, std::u16string_view name);
     Definition* AddClass(const CppParser::DefinitionContainerBase& parser, const char16_t* declarationStart,
@@ -161,9 +163,10 @@ private:
     Definition* AddInterface(const CppParser::DefinitionContainerBase& parser,
                              const char16_t* declarationStart, Scope& scope,
                              std::u16string_view interfaceName);
+    // `alignment`: the declared alignment text of the compound (DefinitionContainerBase).
     template <class Made, class Part>
-    Definition* AddClassStructBase(const Part& part, const char16_t* declarationStart, Scope& scope,
-                                   std::u16string_view name);
+    Definition* AddClassStructBase(const Part& part, std::u16string_view alignment,
+                                   const char16_t* declarationStart, Scope& scope, std::u16string_view name);
     Definition* AddUnion(const CppParser::DefinitionContainerBase& parser, const char16_t* declarationStart,
                          Scope& scope, std::u16string_view name);
     Definition* AddEnum(const CppParser::DefinitionContainerBase& parser, Scope& scope,

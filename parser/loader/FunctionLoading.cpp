@@ -31,7 +31,7 @@ std::uintptr_t PositionOf(const CppParser::ParserBase& parser)
     return reinterpret_cast<std::uintptr_t>(parser.GetMatch().begin());
 }
 
-CallingConvention ConventionOf(CppParser::_CallingConvention convention)
+CallingConvention ConventionOf(CppParser::CallingConvention convention)
 {
     return CallingConventionConverter::GetCallingConvention(static_cast<std::int32_t>(convention));
 }
@@ -249,7 +249,7 @@ void ElementLoader::AddFunctionParameter(const CppParser::FunctionParameterParse
         name = parameter.GetParameterName().View();
         pointers = PointersAndReferencesHelper::GetString(marks, elementMarks, parameter.GetArrays(),
                                                           *type->TypeDefinition());
-        traits.pointerWidth = DeclarationText::LastPointerWidth(marks, elementMarks);
+        traits.pointerWidth = PointersAndReferencesHelper::LastPointerWidth(marks, elementMarks);
         traits.isPointerToArray =
             !parameter.GetArrays().empty() && PointersAndReferencesHelper::HasPointer(marks);
     }
@@ -340,8 +340,7 @@ void ElementLoader::AddFunctionPointer(const CppParser::ParserElement& element, 
     DimensionBuffer dimensions;
     traits.arrayDimensions = ArrayDimensionHelper::GetDimensions(mTypeBuilder, NamespaceName(scope),
                                                                  parser.GetArrays(), dimensions);
-    traits.isStatic =
-        DeclarationText::HasStaticSpecifier(element.GetMatch().begin(), parser.GetMatch().begin());
+    traits.isStatic = element.IsStatic();
     AddVariable(scope, type, name, traits, PositionOf(element));
 }
 
@@ -371,11 +370,11 @@ ElementLoader::AddTypedeffedFunctionPointer(const CppParser::FunctionPointerPars
     traits.pointersAndReferences = pointers;
     if (isTypedef)
     {
-        traits.pointerWidth = DeclarationText::LastPointerWidth(marks, marks);
+        traits.pointerWidth = PointersAndReferencesHelper::LastPointerWidth(marks, marks);
     }
     else if (!marks.empty() && (*marks.begin())->IsPointer())
     {
-        traits.pointerWidth = DeclarationText::PointerWidth(**marks.begin());
+        traits.pointerWidth = PointersAndReferencesHelper::PointerWidth(**marks.begin());
     }
     Definition* registered =
         AddTypedef(scope, typedefName, MakeType(function, marksConst), traits, PositionOf(parser));

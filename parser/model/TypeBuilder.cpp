@@ -4,6 +4,7 @@
 #include "parser/model/Compounds.h"
 #include "parser/model/Members.h"
 #include "parser/model/PositionedParserException.h"
+#include "parser/text/Scanners.h"
 #include "vantrel/parser/NamespaceNavigator.h"
 
 #include <string>
@@ -32,20 +33,7 @@ Definition* ResolveTypedefs(Definition* definition)
     return definition;
 }
 
-std::u16string Trimmed(std::u16string_view text)
-{
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && text[begin] <= u' ')
-    {
-        ++begin;
-    }
-    while (end > begin && text[end - 1] <= u' ')
-    {
-        --end;
-    }
-    return std::u16string(text.substr(begin, end - begin));
-}
+using Parsing::Trimmed;
 
 } // namespace
 
@@ -136,8 +124,8 @@ std::u16string TypeBuilder::GetNameReplacingTypedefs(const NameMap TypeBuilder::
     while (true)
     {
         const std::size_t next = name.find(Separator, start);
-        const std::u16string piece = Trimmed(
-            name.substr(start, next == std::u16string_view::npos ? std::u16string_view::npos : next - start));
+        const std::u16string piece(Trimmed(name.substr(
+            start, next == std::u16string_view::npos ? std::u16string_view::npos : next - start)));
         Definition* found = FindOutwards(map, TypeName(result, piece));
         if (found != nullptr && found->Kind() == DefinitionKind::Typedef)
         {

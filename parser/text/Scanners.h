@@ -101,6 +101,13 @@ inline StringRange Trimmed(StringRange r)
     return r;
 }
 
+// `text` without whitespace at either end, as a view into the same characters.
+inline std::u16string_view Trimmed(std::u16string_view text)
+{
+    const StringRange trimmed = Trimmed(StringRange(text.data(), text.data() + text.size()));
+    return std::u16string_view(trimmed.begin, trimmed.Size());
+}
+
 // The word terminators among the first 256 code units, for IsWordTerminator.
 extern const std::array<bool, 256> WordTerminators;
 

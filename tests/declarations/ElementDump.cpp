@@ -44,6 +44,8 @@ public:
         Flag("typedef", element.IsTypedef());
         Flag("externC", element.IsExternC());
         Flag("const", element.IsConst());
+        Flag("static", element.IsStatic());
+        Alignment(element.GetDeclaredAlignment());
         const Nested nested(*this);
         if (element.GetVariableType().IsMatch())
         {
@@ -193,6 +195,14 @@ private:
             mOut += name;
         }
     }
+    // A declared alignment, written only when there is one.
+    void Alignment(const StringRange& alignment)
+    {
+        if (!alignment.IsEmpty())
+        {
+            Value("align", alignment);
+        }
+    }
 
     void Type(std::string_view label, const VariableTypeParser& type)
     {
@@ -204,6 +214,7 @@ private:
         Flag("long", type.IsLong());
         Flag("user", type.IsUserDefined());
         Flag("templated", type.IsTemplated());
+        Alignment(type.GetDeclaredAlignment());
         const Nested nested(*this);
         Qualifiers(type.GetNamespace());
     }
@@ -231,6 +242,8 @@ private:
                              Flag("pointer", mark.IsPointer());
                              Flag("reference", mark.IsReference());
                              Flag("const", mark.IsConst());
+                             Flag("ptr64", mark.IsPtr64());
+                             Flag("ptr32", mark.IsPtr32());
                          });
     }
 
@@ -337,6 +350,11 @@ public:
 private:
     void CompoundTypes(const DefinitionContainerBase& container)
     {
+        if (!container.GetCompoundAlignment().IsEmpty())
+        {
+            Line("compound");
+            Alignment(container.GetCompoundAlignment());
+        }
         if (container.GetClass().IsMatch())
         {
             Section("class", container.GetClass(), container.GetClass().IsTemplated());
@@ -365,6 +383,7 @@ private:
         Value("name", section.GetName());
         Flag("forward", section.IsForwardDeclaration());
         Flag("templated", templated);
+        Alignment(section.GetDeclaredAlignment());
         const Nested nested(*this);
         Qualifiers(section.GetNamespace());
         ListWithElements("bases", section.GetInheritance(),
@@ -401,6 +420,7 @@ private:
         Value("name", unionParser.GetName());
         Flag("forward", unionParser.IsForwardDeclaration());
         Flag("templated", unionParser.GetTemplateDefinition().IsTemplated());
+        Alignment(unionParser.GetDeclaredAlignment());
         const Nested nested(*this);
         if (unionParser.GetTemplateDefinition().IsMatch())
         {

@@ -1,9 +1,11 @@
 // The element tree dump: every parser the loader can reach from a parse result, one line each,
 // with its kind, its match as offsets into the text and every accessor result the loader reads
-// (names, type texts, flags, pointer marks, dimensions, values, bit-field widths, calling
-// conventions, template flags, access lists), nested lists indented below their owner. Two parses
-// of one text give equal dumps exactly when the loader would see equal results, so the dump is how
-// a change to the parsers shows that it changed no result.
+// (names, type texts, flags, pointer marks and their sizes, dimensions, values, bit-field widths,
+// calling conventions, template flags, declared alignments, access lists), nested lists indented
+// below their owner. Two parses of one text give equal dumps exactly when the loader would see
+// equal results, so the dump is how a change to the parsers shows that it changed no result.
+// A declared alignment is written only where there is one, and the `compound` line of a
+// declaration only when the alignment of its compound type is not empty.
 //
 // Offsets count code units from the start of the parsed text; a range is written as `@begin+length`
 // followed by its text in quotes when it is short (non-ASCII code units as \uXXXX). Ranges with both

@@ -96,6 +96,44 @@ element @103+20"using namespace std;"
   using @103+20"using namespace std;" name=@119+3"std" namespace)dump");
 }
 
+TEST(ElementDump, WritesStaticPointerSizesAndDeclaredAlignments)
+{
+    const char16_t* text = u"static __declspec(align(8)) int __declspec(align(16)) a, * __ptr64 __ptr32 b;\n"
+                           u"__declspec(align(4)) union __declspec(dllimport) { int i; } u;\n"
+                           u"void f(struct __declspec(align(2)) P { int x; } p);";
+    EXPECT_EQ(DumpParsedText(text), R"dump(element @0+77 static align=@49+2"16"
+  type @28+25"int __declspec(align(16))" name=@28+3"int" align=@49+2"16"
+  names @54+23"a, * __ptr64 __ptr32 b;" count=2
+    declarator @54+1"a" name=@54+1"a" value=- width=-
+    declarator @57+19"* __ptr64 __ptr32 b" name=@75+1"b" value=- width=-
+      marks @57+17"* __ptr64 __ptr32" count=1
+        mark @57+17"* __ptr64 __ptr32" pointer ptr64 ptr32
+element @78+62 align=@95+1"4"
+  compound align=@95+1"4"
+  union @99+38"union __declspec(dllimport) { int i; }" name=-
+    members @129+6"int i;" count=1
+      element @129+6"int i;"
+        type @129+3"int" name=@129+3"int"
+        names @133+2"i;" count=1
+          declarator @133+1"i" name=@133+1"i" value=- width=-
+  names @138+2"u;" count=1
+    declarator @138+1"u" name=@138+1"u" value=- width=-
+element @141+51
+  function @141+51 name=@146+1"f" convention=0
+    return type @141+4"void" name=- default=- return
+      type @141+4"void" name=@141+4"void"
+    parameters @147+44"(struct __declspec(align(2)) P { int x; } p)" count=1
+      parameter @148+42"struct __declspec(align(2)) P { int x; } p" name=@189+1"p" default=-
+        compound align=@172+1"2"
+        struct @148+40"struct __declspec(align(2)) P { int x; }" name=@176+1"P" align=@172+1"2"
+          access 0
+          members @180+6"int x;" count=1
+            element @180+6"int x;"
+              type @180+3"int" name=@180+3"int"
+              names @184+2"x;" count=1
+                declarator @184+1"x" name=@184+1"x" value=- width=-)dump");
+}
+
 TEST(ElementDump, EndsAtTheErrorThatStopsTheParse)
 {
     EXPECT_EQ(DumpParsedText(u"  int b; @@"), R"dump(element @2+6"int b;"

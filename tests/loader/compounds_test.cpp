@@ -221,6 +221,23 @@ TEST(Records, DeclaredAlignment)
     EXPECT_EQ(Describe(loaded.As<Typedef>("::M128A")), "M128A : ::_M128A");
 }
 
+TEST(Records, DeclaredAlignmentOfTheHeadElseOfTheLeadingSpecifiers)
+{
+    const LoadedText loaded("__declspec(align(8)) union __declspec(align(16)) U16 { int a; };"
+                            "__declspec(align(8)) struct { int a; } unnamed;"
+                            "struct __declspec(align(4)) __declspec(novtable) Q { int a; };"
+                            "void f(struct __declspec(align(2)) P { int x; } p, struct R { int y; } r);"
+                            "__declspec(align(16)) struct T { int a; } *g(void);");
+    ASSERT_EQ(loaded.error, "");
+    EXPECT_EQ(loaded.As<Union>("::U16").DeclaredAlignment(), 16);
+    EXPECT_EQ(loaded.As<Struct>("::unnamedType").DeclaredAlignment(), 8);
+    EXPECT_EQ(loaded.As<Struct>("::Q").DeclaredAlignment(), 4);
+    EXPECT_EQ(loaded.As<Struct>("::P").DeclaredAlignment(), 2);
+    EXPECT_EQ(loaded.As<Struct>("::R").DeclaredAlignment(), std::nullopt);
+    // The leading declspec of a function is not its return type's.
+    EXPECT_EQ(loaded.As<Struct>("::T").DeclaredAlignment(), std::nullopt);
+}
+
 TEST(Enums, ValuesCountOnAndAreConstantsTwice)
 {
     const LoadedText loaded("enum E { A, B = A + 2, C }; enum F { X = 5, Y, Z = -1, W };"

@@ -46,6 +46,28 @@ TEST(Errors, EachAtTheDeclarationConcerned)
     }
 }
 
+TEST(Errors, ADeclaredAlignmentFailsAtItsDeclaration)
+{
+    const struct
+    {
+        std::string text;
+        // The text at the reported position.
+        std::string at;
+    } cases[] = {
+        {"int a; int __declspec(align(N)) b;", "int __declspec"},
+        {"static __declspec(align(N)) struct S { int a; } s;", "static"},
+        {"struct __declspec(align(N)) S { int a; };", "struct"},
+        {"union __declspec(align(N)) { int a; } u;", "union"},
+        {"void f(int a, struct __declspec(align(N)) P { int x; } p);", "struct __declspec"},
+    };
+    for (const auto& c : cases)
+    {
+        const LoadedText loaded(c.text);
+        EXPECT_EQ(loaded.error, "Unable to evaluate value 'N' : Unrecognised symbol : N") << c.text;
+        EXPECT_EQ(loaded.errorIndex, static_cast<std::ptrdiff_t>(c.text.find(c.at))) << c.text;
+    }
+}
+
 TEST(Errors, AFailedLoadLeavesNoUsingLevelOpen)
 {
     const LoadedText loaded("namespace N { struct S { using namespace X; Missing m; }; }");

@@ -199,6 +199,31 @@ TEST(Variables, FactsForTheLayout)
     }
 }
 
+// The facts as the declaration parser reports them: "static" among the leading specifiers, the
+// last declared alignment before the declarators, the pointer size of the last mark.
+TEST(Variables, SpecifierFactsOfTheWholeDeclaration)
+{
+    const Case cases[] = {
+        {"extern \"C\" static int e;", "::e", "e : ::int static"},
+        {"struct S { const static int k = 1; };", "::S::k", "k : ::int const =1 static"},
+        {"struct S { static void (__stdcall *handler)(int); };", "::S::handler",
+         "handler : ::S_handler_Delegate static"},
+        {"int s1, static_two;", "::static_two", "static_two : ::int"},
+        {"__declspec(align(16)) int __declspec(align(8)) x;", "::x", "x : ::int align 8"},
+        {"__declspec(align(16)) __declspec(dllimport) int y;", "::y", "y : ::int align 16"},
+        {"__declspec(dllimport align(8)) int z;", "::z", "z : ::int align 8"},
+        {"__declspec(uuid(\"align(4)\")) int w;", "::w", "w : ::int"},
+        {"__declspec(align(4)) int first, second;", "::second", "second : ::int align 4"},
+        {"int * __ptr64 __ptr32 both;", "::both", "both : ::int '*' width 4"},
+        {"int * __ptr32 *p, * __ptr32 q;", "::q", "q : ::int '*' width 4"},
+        {"typedef char * __ptr32 names[2];", "::names", "names : ::char '*' [2] width 4"},
+    };
+    for (const Case& c : cases)
+    {
+        ExpectFacts(c);
+    }
+}
+
 TEST(Typedefs, PointerTextsDimensionsAndVoid)
 {
     const Case cases[] = {

@@ -99,6 +99,25 @@ TEST(SkipSpaceAndTrimmed, EveryCodeUpTo32IsBlank)
     EXPECT_EQ(Parsing::SkipSpace(blank.data(), blank.data() + blank.size()), blank.data() + blank.size());
 }
 
+TEST(SkipSpaceAndTrimmed, TrimmedViewKeepsTheCharactersBetweenTheBlanks)
+{
+    const std::u16string text = {u'\0', 1, u'\t', u' ', u'x', 31, u' ', u'y', u'\r', u'\n', 32};
+    const std::u16string_view trimmed = Parsing::Trimmed(std::u16string_view(text));
+    EXPECT_EQ(trimmed, (std::u16string{u'x', 31, u' ', u'y'}));
+    EXPECT_EQ(trimmed.data(), text.data() + 4);
+    const struct
+    {
+        std::u16string_view text;
+        std::u16string_view trimmed;
+    } cases[] = {
+        {u"", u""}, {u" \t ", u""}, {u"a", u"a"}, {u"  16 ", u"16"}, {u"! a b !", u"! a b !"},
+    };
+    for (const auto& test : cases)
+    {
+        EXPECT_EQ(Parsing::Trimmed(test.text), test.trimmed);
+    }
+}
+
 TEST(TryParse, NothingConsumedLeavesTokenAndSkipsLeadingWhitespace)
 {
     const std::u16string text = u"  'abc";

@@ -96,7 +96,7 @@ bool ClassAndStructContentsParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* c = cursor;
     DeclspecParser declspec;
-    while (ParseIfStarts(declspec, c))
+    while (ParseDeclspec(declspec, c, mAlignment))
     {
     }
     ParseIfStarts(mNamespace, c);

@@ -84,6 +84,8 @@ public:
 
     const StringRange& GetName() const { return mName.GetMatch(); }
     const NamespaceResolutionParserList& GetNamespace() const { return mNamespace; }
+    // The N of the last `__declspec(align(N))` before the name; empty without one.
+    const StringRange& GetDeclaredAlignment() const { return mAlignment; }
     bool IsForwardDeclaration() const { return mForwardDeclaration; }
     const ClassAndStructInheritanceParserList& GetInheritance() const { return mInheritance; }
     const ParserElementList& GetElements() const { return mElements; }
@@ -105,6 +107,7 @@ private:
     MemberAccess mDefaultAccess;
     MemberAccess mCurrentAccess;
     SymbolParser mName;
+    StringRange mAlignment;
     ParserElementList mElements;
     // A vector rather than a deque: a deque allocates on construction.
     std::vector<MemberAccess> mElementAccessList;
@@ -125,6 +128,8 @@ public:
     const StringRange& GetName() const { return GetOrEmpty(mContents).GetName(); }
     // The qualification before the name, as in `A::B::`; empty when none.
     const NamespaceResolutionParserList& GetNamespace() const { return GetOrEmpty(mContents).GetNamespace(); }
+    // The N of the last `__declspec(align(N))` after the keyword; empty without one.
+    const StringRange& GetDeclaredAlignment() const { return GetOrEmpty(mContents).GetDeclaredAlignment(); }
     // True when no body followed the name.
     bool IsForwardDeclaration() const { return GetOrEmpty(mContents).IsForwardDeclaration(); }
     // The base classes; empty when none.

@@ -3,6 +3,7 @@
 
 #include "parser/declarations/composite/ClassParsers.h"
 #include "parser/declarations/composite/UnionEnumParsers.h"
+#include "parser/declarations/core/TypeParsers.h"
 
 namespace CppParser
 {
@@ -33,6 +34,38 @@ const EnumParser& DefinitionContainerBase::GetEnum() const
 const InterfaceParser& DefinitionContainerBase::GetInterface() const
 {
     return GetOrEmpty(mInterface);
+}
+
+const StringRange& DefinitionContainerBase::GetCompoundAlignment() const
+{
+    if (!HoldsCompoundType())
+    {
+        return StringRange::Empty();
+    }
+    // An enum has no declspecs of its own.
+    const StringRange* own = &StringRange::Empty();
+    if (mClass)
+    {
+        own = &mClass->GetDeclaredAlignment();
+    }
+    else if (mStruct)
+    {
+        own = &mStruct->GetDeclaredAlignment();
+    }
+    else if (mUnion)
+    {
+        own = &mUnion->GetDeclaredAlignment();
+    }
+    else if (mInterface)
+    {
+        own = &mInterface->GetDeclaredAlignment();
+    }
+    return own->IsEmpty() ? mLeadingAlignment : *own;
+}
+
+bool DefinitionContainerBase::ParseLeadingDeclspec(DeclspecParser& declspec, const char16_t*& cursor)
+{
+    return ParseDeclspec(declspec, cursor, mLeadingAlignment);
 }
 
 bool DefinitionContainerBase::ParseCompoundType(const char16_t*& p)

@@ -10,6 +10,7 @@ namespace CppParser
 {
 
 class ClassParser;
+class DeclspecParser;
 class StructParser;
 class UnionParser;
 class EnumParser;
@@ -26,6 +27,10 @@ public:
     const UnionParser& GetUnion() const;
     const EnumParser& GetEnum() const;
     const InterfaceParser& GetInterface() const;
+    // The N of the last `__declspec(align(N))` written for the compound type before its name or body:
+    // among its own declspecs, else among the leading specifiers of the declaration (those of a parse
+    // element; a parameter has none). Empty without one, and when no compound type is held.
+    const StringRange& GetCompoundAlignment() const;
 
 protected:
     DefinitionContainerBase();
@@ -39,8 +44,14 @@ protected:
     bool ParseCompoundType(const char16_t*& p);
     // True when a compound type is held.
     bool HoldsCompoundType() const;
+    // Parses `declspec` at `cursor` as one of the leading specifiers of the declaration (ParseDeclspec),
+    // keeping the alignment it declares; true when it matched.
+    bool ParseLeadingDeclspec(DeclspecParser& declspec, const char16_t*& cursor);
+    // The N of the last `__declspec(align(N))` among the leading specifiers; empty without one.
+    const StringRange& GetLeadingAlignment() const { return mLeadingAlignment; }
 
 private:
+    StringRange mLeadingAlignment;
     ChildSlot<ClassParser> mClass;
     ChildSlot<StructParser> mStruct;
     ChildSlot<UnionParser> mUnion;

@@ -365,6 +365,15 @@ const PragmaPackParser& ParserElement::GetPragmaPack() const
     return GetOrEmpty(mPragmaPack);
 }
 
+const StringRange& ParserElement::GetDeclaredAlignment() const
+{
+    if (mVariableType && !mVariableType->GetDeclaredAlignment().IsEmpty())
+    {
+        return mVariableType->GetDeclaredAlignment();
+    }
+    return HoldsCompoundType() ? GetCompoundAlignment() : GetLeadingAlignment();
+}
+
 const ParserElementList& ParserElement::GetScopeElements() const
 {
     return mScope ? mScope->GetElements() : EmptyInstance<ParserElementList>();
@@ -373,7 +382,7 @@ const ParserElementList& ParserElement::GetScopeElements() const
 bool ParserElement::SkipDeclspecRun(const char16_t*& c)
 {
     const char16_t* t = c;
-    while (ParseIfStarts(mDeclspec, t))
+    while (ParseLeadingDeclspec(mDeclspec, t))
     {
         c = t;
         if (IsDeprecated(mDeclspec))

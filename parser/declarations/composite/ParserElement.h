@@ -53,6 +53,12 @@ public:
     bool IsExternC() const { return mExtern.IsMatch() && mExtern.IsExternC(); }
     // True when "const" came among the leading qualifiers or right after the type.
     bool IsConst() const { return mConst.IsMatch(); }
+    // True when "static" came among the leading qualifiers.
+    bool IsStatic() const { return mStatic.IsMatch(); }
+    // The N of the last `__declspec(align(N))` written before the declarators: among the declspecs of
+    // the type specifier, else of the compound type's head, else among the leading ones; empty
+    // without one.
+    const StringRange& GetDeclaredAlignment() const;
     const VariableTypeParser& GetVariableType() const;
     const VariableNameParserList& GetVariableNames() const;
     const FunctionDeclarationParser& GetFunction() const;
@@ -69,8 +75,8 @@ protected:
     bool OnParse(const char16_t*& cursor) override;
 
 private:
-    // Consumes every "__declspec(...)" at `c`; true when one of them was "deprecated", which ends
-    // the element right after it.
+    // Consumes every "__declspec(...)" at `c`, keeping the alignment they declare; true when one of
+    // them was "deprecated", which ends the element right after it.
     bool SkipDeclspecRun(const char16_t*& c);
     // The alternatives of the first group, in order; true when one matched. `noFunction` leaves out
     // the function pointer and the array-returning function, for a declaration that has no "(" for

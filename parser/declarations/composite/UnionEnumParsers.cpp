@@ -25,9 +25,9 @@ bool UntemplatedUnionParser::OnParse(const char16_t*& cursor)
         return false;
     }
     // `union __declspec(align(16)) U { ... }`, as the alignment macros of system headers write it:
-    // the declspec is dropped, as in a struct.
+    // of the declspecs only the alignment is kept, as in a struct.
     DeclspecParser declspec;
-    while (ParseIfStarts(declspec, c))
+    while (ParseDeclspec(declspec, c, mAlignment))
     {
     }
     ParseChild(mNamespace, c);

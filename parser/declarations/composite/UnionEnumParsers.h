@@ -30,12 +30,15 @@ public:
     const ParserElementList& GetElements() const;
     const StringRange& GetName() const { return GetOrEmpty(mName).GetMatch(); }
     const NamespaceResolutionParserList& GetNamespace() const { return GetOrEmpty(mNamespace); }
+    // The N of the last `__declspec(align(N))` after the keyword; empty without one.
+    const StringRange& GetDeclaredAlignment() const { return mAlignment; }
 
 protected:
     // Lets a member's CppParser::Exception through.
     bool OnParse(const char16_t*& cursor) override;
 
 private:
+    StringRange mAlignment;
     ChildSlot<SymbolParser> mName;
     ChildSlot<ParserElementList> mElements;
     ChildSlot<NamespaceResolutionParserList> mNamespace;
@@ -62,6 +65,8 @@ public:
     const StringRange& GetName() const { return GetOrEmpty(mContents).GetName(); }
     // The qualification before the name; empty when none.
     const NamespaceResolutionParserList& GetNamespace() const { return GetOrEmpty(mContents).GetNamespace(); }
+    // The N of the last `__declspec(align(N))` after the keyword; empty without one.
+    const StringRange& GetDeclaredAlignment() const { return GetOrEmpty(mContents).GetDeclaredAlignment(); }
 
 protected:
     // Lets a member's CppParser::Exception through.

@@ -48,8 +48,8 @@ bool VariablePointerOrReferenceParser::OnParse(const char16_t*& cursor)
     StepOver(p);
     ParseIfStarts(mConst, p);
     MatchKeyword(p, u"volatile");
-    MatchKeyword(p, u"__ptr64");
-    MatchKeyword(p, u"__ptr32");
+    mPtr64 = MatchKeyword(p, u"__ptr64");
+    mPtr32 = MatchKeyword(p, u"__ptr32");
     MatchKeyword(p, u"__restrict");
     cursor = p;
     return true;

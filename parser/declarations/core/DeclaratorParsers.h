@@ -12,7 +12,8 @@ namespace CppParser
 {
 
 // ( '*' | '&' ) [ 'const' ] [ 'volatile' ] [ '__ptr64' ] [ '__ptr32' ] [ '__restrict' ]
-// The match is the mark with its qualifiers, e.g. `* const`; only the const is reported.
+// The match is the mark with its qualifiers, e.g. `* const`; the const and the pointer sizes are
+// reported.
 class VariablePointerOrReferenceParser final : public PooledParser<VariablePointerOrReferenceParser>
 {
 public:
@@ -23,12 +24,18 @@ public:
     bool IsReference() const { return !GetMatch().IsEmpty() && *GetMatch().begin() == u'&'; }
     // True when "const" followed the mark.
     bool IsConst() const { return mConst.IsMatch(); }
+    // True when "__ptr64" followed the mark.
+    bool IsPtr64() const { return mPtr64; }
+    // True when "__ptr32" followed the mark.
+    bool IsPtr32() const { return mPtr32; }
 
 protected:
     bool OnParse(const char16_t*& cursor) override;
 
 private:
     ConstParser mConst;
+    bool mPtr64 = false;
+    bool mPtr32 = false;
 };
 
 // mark { mark }

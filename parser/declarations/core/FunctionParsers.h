@@ -125,7 +125,7 @@ public:
         return GetOrEmpty(mReturnFunctionParameters);
     }
     // The last calling-convention keyword read inside the parentheses; None without one.
-    _CallingConvention GetCallingConvention() const { return mConvention; }
+    CallingConvention GetCallingConvention() const { return mConvention; }
     // True when "const" followed the parameter list.
     bool IsConst() const { return IsChildMatch(mConst); }
     // True when the pointer points to a function that itself returns a function pointer.
@@ -139,7 +139,7 @@ private:
     void ParseCallingConventions(const char16_t*& p);
 
     bool mReturnsFunction = false;
-    _CallingConvention mConvention = CallingConventionNone;
+    CallingConvention mConvention = CallingConventionNone;
     ChildSlot<CallingConventionParser> mCallingConvention;
     SymbolParser mName;
     ChildSlot<FunctionParameterParser> mReturnType;
@@ -233,7 +233,7 @@ public:
         return GetOrEmpty(mReturnFunctionParameters);
     }
     // None until a calling-convention keyword supplied a value.
-    _CallingConvention GetCallingConvention() const { return mConvention; }
+    CallingConvention GetCallingConvention() const { return mConvention; }
     // True when no return type matched: constructors, destructors and conversion operators.
     bool IsConstructor() const { return mReturnType.GetMatch().IsEmpty(); }
     bool IsDestructor() const { return mDestructor; }
@@ -296,7 +296,7 @@ private:
     bool mDestructor = false;
     bool mNoConstructorForm = false;
     bool mReturnsFunctionPointer = false;
-    _CallingConvention mConvention = CallingConventionNone;
+    CallingConvention mConvention = CallingConventionNone;
 };
 
 // { 'const' | 'extern' | 'static' | inline | 'virtual' | 'class' | 'union' | 'struct' }

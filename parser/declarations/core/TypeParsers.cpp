@@ -5,6 +5,67 @@
 namespace CppParser
 {
 
+namespace
+{
+
+// Moves `p` from an opening quote past its closing quote (escapes stepped over), or to `end`.
+void SkipLiteral(const char16_t*& p, const char16_t* end)
+{
+    const char16_t quote = *p;
+    for (++p; p != end && *p != quote; ++p)
+    {
+        if (*p == u'\\' && p + 1 != end)
+        {
+            ++p;
+        }
+    }
+    if (p != end)
+    {
+        ++p;
+    }
+}
+
+// The contents of the balanced parenthesis group at `p` (literals stepped over) without surrounding
+// white space, and `p` after the group; empty with `p` unchanged when no group opens there or it
+// does not close before `end`.
+StringRange TakeGroup(const char16_t*& p, const char16_t* end)
+{
+    if (p == end || *p != u'(')
+    {
+        return {};
+    }
+    const char16_t* const open = p;
+    unsigned depth = 0;
+    while (p != end)
+    {
+        if (*p == u'"' || *p == u'\'')
+        {
+            SkipLiteral(p, end);
+            continue;
+        }
+        if (*p == u'(')
+        {
+            ++depth;
+        }
+        else if (*p == u')' && --depth == 0)
+        {
+            const char16_t* begin = open + 1;
+            while (begin != p && IsWhiteSpace(*begin))
+            {
+                ++begin;
+            }
+            const StringRange contents = Trimmed(begin, p);
+            ++p;
+            return contents;
+        }
+        ++p;
+    }
+    p = open;
+    return {};
+}
+
+} // namespace
+
 // Qualifiers, name and template arguments, each optional; fails when together they consumed
 // nothing.
 bool UserDefinedVariableTypeParser::OnParse(const char16_t*& cursor)
@@ -29,6 +90,58 @@ bool DeclspecParser::OnParse(const char16_t*& cursor)
         return false;
     }
     cursor = p;
+    return true;
+}
+
+// The arguments are read as words, as the compiler's modifiers are: `align` among them, or nested in
+// another modifier's parentheses, with its group right after it.
+StringRange DeclspecParser::GetAlignment() const
+{
+    StringRange alignment;
+    const char16_t* const end = GetValue().end();
+    for (const char16_t* p = GetValue().begin(); p != end;)
+    {
+        if (IsIdentifierCharacter(*p))
+        {
+            const char16_t* const word = p;
+            while (p != end && IsIdentifierCharacter(*p))
+            {
+                ++p;
+            }
+            if (StringRange(word, p) == u"align")
+            {
+                while (p != end && IsWhiteSpace(*p))
+                {
+                    ++p;
+                }
+                if (const StringRange value = TakeGroup(p, end); !value.IsEmpty())
+                {
+                    alignment = value;
+                }
+            }
+        }
+        else if (*p == u'"' || *p == u'\'')
+        {
+            SkipLiteral(p, end);
+        }
+        else
+        {
+            ++p;
+        }
+    }
+    return alignment;
+}
+
+bool ParseDeclspec(DeclspecParser& declspec, const char16_t*& cursor, StringRange& alignment)
+{
+    if (!ParseIfStarts(declspec, cursor))
+    {
+        return false;
+    }
+    if (const StringRange declared = declspec.GetAlignment(); !declared.IsEmpty())
+    {
+        alignment = declared;
+    }
     return true;
 }
 
@@ -95,7 +208,7 @@ bool VariableTypeParser::OnParse(const char16_t*& cursor)
     const char16_t* p = cursor;
     ParseChild(mTemplateHead, p);
     DeclspecParser declspec;
-    ParseIfStarts(declspec, p);
+    ParseDeclspec(declspec, p, mAlignment);
 
     for (;;)
     {
@@ -154,7 +267,7 @@ bool VariableTypeParser::OnParse(const char16_t*& cursor)
         {
         }
         mTypeName = mUserType->GetName();
-        ParseIfStarts(declspec, p);
+        ParseDeclspec(declspec, p, mAlignment);
         cursor = p;
         return true;
     }
@@ -164,7 +277,7 @@ bool VariableTypeParser::OnParse(const char16_t*& cursor)
     while (ParseTrailingModifier(p))
     {
     }
-    ParseIfStarts(declspec, p);
+    ParseDeclspec(declspec, p, mAlignment);
     cursor = p;
     return true;
 }

@@ -14,7 +14,7 @@ namespace CppParser
 {
 
 // The calling convention of a function or function pointer as the parser read it.
-enum _CallingConvention : std::int32_t
+enum CallingConvention : std::int32_t
 {
     CallingConventionNone = 0, // none parsed
     CallingConventionStdcall = 1,
@@ -53,6 +53,10 @@ public:
     static bool CanStart(const char16_t* p) { return DeclspecKeywordParser::CanStart(p); }
     // The text inside the parentheses without surrounding white space, e.g. "deprecated".
     const StringRange& GetValue() const { return mArguments.GetValue(); }
+    // The text N, without surrounding white space, of the last `align(N)` among the arguments
+    // (`__declspec(align(16))`, `__declspec(dllimport align(8))`), wherever it stands outside
+    // literals; empty when there is none or N is blank.
+    StringRange GetAlignment() const;
 
 protected:
     bool OnParse(const char16_t*& cursor) override;
@@ -60,6 +64,10 @@ protected:
 private:
     RoundBracketParser mArguments;
 };
+
+// Parses `declspec` at `cursor` where it may start, as ParseIfStarts does; on success a declared
+// alignment of it replaces `alignment`, so that the last one written wins.
+bool ParseDeclspec(DeclspecParser& declspec, const char16_t*& cursor, StringRange& alignment);
 
 // '__stdcall' | '__fastcall' | '__cdecl' | '__clrcall' | '__thiscall'   (one or two underscores)
 // An object parsed again keeps the keywords it read before; its value then follows the priority
@@ -70,13 +78,13 @@ public:
     static bool CanStart(const char16_t* p) { return CompilerSymbolKeywordParser::CanStart(p); }
     // A parser whose value is `convention` until it reads a keyword: CallingConventionNone for a new
     // parser, CallingConventionCdecl for one re-created by a reset.
-    explicit CallingConventionParser(_CallingConvention convention = CallingConventionNone)
+    explicit CallingConventionParser(CallingConvention convention = CallingConventionNone)
         : mConvention(convention)
     {
     }
 
     // CallingConventionNone before the first parse; CallingConventionCdecl after a reset.
-    _CallingConvention GetConvention() const { return mConvention; }
+    CallingConvention GetConvention() const { return mConvention; }
 
 protected:
     // Re-creates the parser with the value CallingConventionCdecl.
@@ -84,7 +92,7 @@ protected:
     bool OnParse(const char16_t*& cursor) override;
 
 private:
-    _CallingConvention mConvention;
+    CallingConvention mConvention;
     ChildSlot<StdcallKeywordParser> mStdcall;
     ChildSlot<FastcallKeywordParser> mFastcall;
     ChildSlot<CdeclKeywordParser> mCdecl;
@@ -98,7 +106,8 @@ private:
 // modifier: '__w64' | '__ptr64' | '__ptr32' | 'volatile' | 'const' | 'signed' | 'unsigned' | 'long'
 // tag-keyword: 'struct' | 'class' | 'union' | 'enum'
 // `long`, `unsigned` and `signed` alone are complete types; "volatile", "typename", "__w64",
-// "__ptr32", "__ptr64", the tag keywords and any declspec are consumed and not reported.
+// "__ptr32", "__ptr64" and the tag keywords are consumed and not reported, nor are the declspecs
+// beyond the alignment they declare.
 class VariableTypeParser final : public PooledParser<VariableTypeParser>
 {
 public:
@@ -117,6 +126,9 @@ public:
     bool IsTemplated() const;
     // The qualifiers of the user type; empty for standard types.
     const NamespaceResolutionParserList& GetNamespace() const { return GetOrEmpty(mUserType).GetNamespace(); }
+    // The N of the last `__declspec(align(N))` among the declspecs before and after the type name;
+    // empty without one.
+    const StringRange& GetDeclaredAlignment() const { return mAlignment; }
 
 protected:
     bool OnParse(const char16_t*& cursor) override;
@@ -132,6 +144,7 @@ private:
     ChildSlot<UnsignedKeywordParser> mUnsigned;
     ChildSlot<LongKeywordParser> mLong;
     StringRange mTypeName;
+    StringRange mAlignment;
     ChildSlot<UserDefinedVariableTypeParser> mUserType;
     ChildSlot<VolatileKeywordParser> mVolatile;
     ChildSlot<TemplateDefinitionParser> mTemplateHead;

@@ -90,6 +90,56 @@ TEST(ElementList, CompoundReturnTypeOfAMemberFunction)
     EXPECT_EQ(function.GetReturnType().GetPointersAndReferences().size(), 1u);
 }
 
+TEST(ElementList, SpecifierFactsBelongToTheDeclarationThatMatched)
+{
+    const struct
+    {
+        const char* text;
+        const char* kind;
+        bool isStatic;
+        const char* alignment;
+        const char* compoundAlignment;
+    } cases[] = {
+        {"static int a;", "variable", true, "", ""},
+        {"int static_count;", "variable", false, "", ""},
+        {"__declspec(align(8)) static int a;", "variable", true, "8", ""},
+        {"extern \"C\" static const int c = 1;", "variable", true, "", ""},
+        {"static __declspec(align(8)) int __declspec(align(16)) b;", "variable", true, "16", ""},
+        {"typedef __declspec(align(16)) struct { int a; } A;", "struct", false, "16", "16"},
+        // The function alternative reads the struct first; the struct is kept and serves the type.
+        {"static struct __declspec(align(16)) S { int a; } s;", "struct", true, "16", "16"},
+        {"__declspec(align(4)) union __declspec(align(8)) U { int a; };", "union", false, "8", "8"},
+        {"__declspec(align(4)) enum E { A };", "enum", false, "4", "4"},
+        // The struct belongs to the return type of the function, not to the declaration.
+        {"__declspec(align(8)) struct T { int a; } *f(void);", "function", false, "8", ""},
+        {"static void (*pf)(void);", "function pointer", true, "", ""},
+    };
+    for (const auto& c : cases)
+    {
+        const ParsedText parsed(c.text);
+        ASSERT_EQ(parsed.size(), 1u) << c.text;
+        EXPECT_EQ(Kind(parsed[0]), c.kind) << c.text;
+        EXPECT_EQ(parsed[0].IsStatic(), c.isStatic) << c.text;
+        EXPECT_EQ(S(parsed[0].GetDeclaredAlignment()), c.alignment) << c.text;
+        EXPECT_EQ(S(parsed[0].GetCompoundAlignment()), c.compoundAlignment) << c.text;
+    }
+
+    // A parameter has no leading specifiers: only the compound's own declspecs count.
+    const ParsedText parameter("void g(struct __declspec(align(2)) P { int x; } p, struct Q { int y; } q);");
+    const std::vector<const FunctionParameterParser*> parameters = [&]
+    {
+        std::vector<const FunctionParameterParser*> all;
+        for (const FunctionParameterParser* one : parameter[0].GetFunction().GetParameters())
+        {
+            all.push_back(one);
+        }
+        return all;
+    }();
+    ASSERT_EQ(parameters.size(), 2u);
+    EXPECT_EQ(S(parameters[0]->GetCompoundAlignment()), "2");
+    EXPECT_EQ(S(parameters[1]->GetCompoundAlignment()), "");
+}
+
 TEST(ElementList, BraceBlockHoldsItsDeclarations)
 {
     const ParsedText parsed("extern \"C\" {\n int f();\n struct S { int a; };\n}\nint g;");

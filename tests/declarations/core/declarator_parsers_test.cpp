@@ -120,6 +120,34 @@ TEST(VariablePointerOrReferenceParser, QualifiersInFixedOrder)
     EXPECT_EQ(name.rest, "constant");
 }
 
+TEST(VariablePointerOrReferenceParser, ReportsThePointerSizesWritten)
+{
+    const struct
+    {
+        const char* text;
+        bool ptr64;
+        bool ptr32;
+        const char* rest;
+    } cases[] = {
+        {"* p", false, false, "p"},
+        {"* __ptr64 p", true, false, "p"},
+        {"* const volatile __ptr32 __restrict p", false, true, "p"},
+        {"* __ptr64 __ptr32 p", true, true, "p"},
+        // The order is fixed: a "__ptr64" after "__ptr32" is left to the declarator.
+        {"* __ptr32 __ptr64 p", false, true, "__ptr64 p"},
+        {"& __ptr64 r", true, false, "r"},
+        {"* __ptr64x", false, false, "__ptr64x"},
+    };
+    for (const auto& c : cases)
+    {
+        SingleParse<VariablePointerOrReferenceParser> parse(c.text);
+        ASSERT_TRUE(parse.matched) << c.text;
+        EXPECT_EQ(parse.parser.IsPtr64(), c.ptr64) << c.text;
+        EXPECT_EQ(parse.parser.IsPtr32(), c.ptr32) << c.text;
+        EXPECT_EQ(parse.rest, c.rest) << c.text;
+    }
+}
+
 TEST(StructAlignmentParser, WidthIsANumberNotFollowedByALetter)
 {
     SingleParse<StructAlignmentParser> width(": 12 ;");

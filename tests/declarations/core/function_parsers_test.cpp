@@ -96,7 +96,7 @@ struct FunctionCase
     const char* qualifiers;
     std::vector<std::string> parameters;
     const char* flags;
-    _CallingConvention convention;
+    CallingConvention convention;
     std::vector<std::string> returnFunctionParameters = {};
 };
 
@@ -441,7 +441,7 @@ struct PointerCase
     const char* marks;
     const char* dimensions;
     std::vector<std::string> parameters;
-    _CallingConvention convention;
+    CallingConvention convention;
     // "R" returns a function, "C" const.
     const char* flags;
     std::vector<std::string> returnFunctionParameters;

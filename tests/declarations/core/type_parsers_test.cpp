@@ -119,10 +119,67 @@ TEST(DeclspecParser, ValueIsTheTrimmedArgument)
     }
 }
 
+TEST(DeclspecParser, AlignmentIsTheGroupAfterTheWordAlign)
+{
+    const struct
+    {
+        const char* text;
+        const char* alignment;
+    } cases[] = {
+        {"__declspec(align(16))", "16"},
+        {"__declspec( align ( 8 ) )", "8"},
+        {"__declspec(dllimport align(8))", "8"},
+        {"__declspec(align(4) align(A * 2))", "A * 2"},
+        {"__declspec(align((4)))", "(4)"},
+        {"__declspec(intrin_type align(2) noreturn)", "2"},
+        // Nested in another modifier's parentheses it counts too.
+        {"__declspec(property(align(4)))", "4"},
+        {"__declspec(align())", ""},
+        {"__declspec(align( ))", ""},
+        {"__declspec(align(8) align())", "8"},
+        {"__declspec(align)", ""},
+        {"__declspec(align 4)", ""},
+        {"__declspec(alignas(4))", ""},
+        {"__declspec(noalign(4))", ""},
+        {"__declspec(dllimport)", ""},
+        {"__declspec(uuid(\"align(4)\"))", ""},
+        {"__declspec(deprecated(\"a \\\" align(4)\") align(2))", "2"},
+    };
+    for (const auto& c : cases)
+    {
+        SingleParse<DeclspecParser> parse(c.text);
+        ASSERT_TRUE(parse.matched) << c.text;
+        EXPECT_EQ(S(parse.parser.GetAlignment()), c.alignment) << c.text;
+    }
+}
+
+TEST(VariableTypeParser, DeclaredAlignmentIsTheLastAmongItsDeclspecs)
+{
+    const struct
+    {
+        const char* text;
+        const char* alignment;
+    } cases[] = {
+        {"int x", ""},
+        {"__declspec(align(16)) int x", "16"},
+        {"int __declspec(align(8)) x", "8"},
+        {"__declspec(align(16)) unsigned long __declspec(align(8)) x", "8"},
+        {"__declspec(align(16)) const T __declspec(dllimport) x", "16"},
+        {"struct S __declspec(align(4)) x", "4"},
+    };
+    for (const auto& c : cases)
+    {
+        SingleParse<VariableTypeParser> parse(c.text);
+        ASSERT_TRUE(parse.matched) << c.text;
+        EXPECT_EQ(S(parse.parser.GetDeclaredAlignment()), c.alignment) << c.text;
+        EXPECT_EQ(parse.rest, "x") << c.text;
+    }
+}
+
 struct ConventionCase
 {
     const char* text;
-    _CallingConvention convention;
+    CallingConvention convention;
 };
 
 class CallingConventionTest : public testing::TestWithParam<ConventionCase>
@@ -162,7 +219,7 @@ TEST(CallingConventionParser, SeveralKeywordsFollowThePriority)
     struct
     {
         const char* text;
-        _CallingConvention convention;
+        CallingConvention convention;
     } cases[] = {{"__stdcall __cdecl", CallingConventionStdcall},
                  {"__cdecl __stdcall", CallingConventionStdcall},
                  {"__fastcall __cdecl", CallingConventionCdecl},
