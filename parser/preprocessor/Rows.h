@@ -57,9 +57,11 @@ public:
     TextFileRowCollection(const TextFileRowCollection& other);
     TextFileRowCollection& operator=(const TextFileRowCollection& other);
 
-    // Replaces the rows with the lines of `text` (split at LF, each trimmed of whitespace at both
-    // ends; a text ending in LF gives a last, empty row; an empty text gives no rows) and stores
-    // `fileName` lowercased. The rows point into `text`, which must outlive them.
+    // Replaces the rows with the lines of `text` (split at line ends, each trimmed of whitespace at
+    // both ends; a text ending in a line end gives a last, empty row; an empty text gives no rows)
+    // and stores `fileName` lowercased. A line ends at LF, at CR LF and, as compilers read files
+    // saved with old Mac line ends, at a CR that no LF follows. The rows point into `text`, which
+    // must outlive them.
     void Load(const std::u16string& fileName, Parsing::StringRange text);
 
     std::vector<TextFileRow>& Rows() { return mRows; }
