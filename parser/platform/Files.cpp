@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -60,6 +61,12 @@ struct Descriptor
         }
     }
 };
+
+// The system's words for `error` (ENOSPC: "No space left on device").
+std::string SystemReason(int error)
+{
+    return std::strerror(error);
+}
 
 } // namespace
 
@@ -258,6 +265,30 @@ int OpenRegularFile(const std::string& hostPath, std::size_t& size)
     }
     size = static_cast<std::size_t>(info.st_size);
     return fd;
+}
+
+std::string ReadProblem(const std::string& hostPath)
+{
+    struct stat info;
+    if (::stat(hostPath.c_str(), &info) != 0)
+    {
+        return errno == ENOENT || errno == ENOTDIR ? std::string() : "cannot read: " + SystemReason(errno);
+    }
+    if (S_ISDIR(info.st_mode))
+    {
+        return "is a directory";
+    }
+    if (!S_ISREG(info.st_mode))
+    {
+        return "is not a regular file";
+    }
+    const Descriptor file{::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+    char byte;
+    if (file.fd < 0 || ::read(file.fd, &byte, 1) < 0)
+    {
+        return "cannot read: " + SystemReason(errno);
+    }
+    return {};
 }
 
 std::optional<std::string> ReadFileBytes(std::u16string_view path)

@@ -58,6 +58,11 @@ std::optional<std::string> ReadFileBytes(std::u16string_view path);
 // descriptor; `size` receives the file's size.
 int OpenRegularFile(const std::string& hostPath, std::size_t& size);
 
+// Why the host file `hostPath` cannot be read as a header: "is a directory", "is not a regular
+// file", or "cannot read: " and the system's reason. Empty when nothing is there, and when it reads.
+// Never waits on a named pipe.
+std::string ReadProblem(const std::string& hostPath);
+
 // Largest piece read at once.
 inline constexpr std::size_t ReadChunkSize = 1024 * 1024;
 

@@ -371,6 +371,17 @@ bool FileLoader::Load(const std::u16string& path, std::u16string& text)
     return true;
 }
 
+std::u16string FileLoaderBase::LoadProblem(const std::u16string& /*path*/)
+{
+    return {};
+}
+
+std::u16string FileLoader::LoadProblem(const std::u16string& path)
+{
+    const std::optional<std::string> host = mResolver.Resolve(path);
+    return host ? Platform::Utf8ToUtf16(Platform::ReadProblem(*host)) : std::u16string();
+}
+
 void FileLoaderMock::Add(const std::u16string& path, std::u16string text)
 {
     mFiles[Platform::AsciiLower(path)] = std::move(text);
@@ -396,6 +407,11 @@ bool FileCache::GetFile(const std::u16string& path, TextFileRowCollection& rows)
     }
     rows = *prepared;
     return true;
+}
+
+std::u16string FileCache::LoadProblem(const std::u16string& path)
+{
+    return mLoader.LoadProblem(Platform::AsciiLower(path));
 }
 
 const TextFileRowCollection* FileCache::GetPreparedRows(const std::u16string& path)

@@ -52,7 +52,9 @@ class ParserRun
 public:
     // Throws UsageError for a -D without a name, a --jobs that is not a whole number from 1 to
     // FileParser::MaxJobs, and a symbol or header that the root text cannot hold
-    // (FileParser::CheckSymbol, CheckHeaderPath).
+    // (FileParser::CheckSymbol, CheckHeaderPath); then InputError, naming the header as typed, for
+    // a header that is not found ("Unable to find file"), that is a directory or no regular file,
+    // or that cannot be read.
     explicit ParserRun(const Invocation& invocation);
     ParserRun(const ParserRun&) = delete;
     ParserRun& operator=(const ParserRun&) = delete;
