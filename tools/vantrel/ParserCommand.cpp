@@ -128,7 +128,58 @@ void CheckHeaderReadable(const Vantrel::Parser::FileParser& parser, const std::s
     throw InputError("Unable to find file " + typed);
 }
 
+// True when both host paths exist and name the same file.
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat first;
+    struct stat second;
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+[[noreturn]] void RefuseOutput(const std::string& outputPath, const std::string& header)
+{
+    throw UsageError("the output file '" + outputPath + "' is the input header '" + header + "'");
+}
+
 } // namespace
+
+void RefuseOutputOverOperands(const std::string& outputPath, ParserRun& run)
+{
+    for (const std::u16string& header : run.Headers())
+    {
+        std::u16string resolved;
+        try
+        {
+            resolved = run.Parser().FindFilePath(header);
+        }
+        catch (const Vantrel::Parser::ParserException&)
+        {
+            continue;
+        }
+        if (SameFile(outputPath, Vantrel::Parser::ResolveHostPath(resolved)))
+        {
+            RefuseOutput(outputPath, Vantrel::Parser::ToHostPath(header));
+        }
+    }
+}
+
+void RefuseOutputOverFilesRead(const std::string& outputPath, const std::vector<std::u16string>& filePaths)
+{
+    struct stat info;
+    if (::stat(outputPath.c_str(), &info) != 0)
+    {
+        return;
+    }
+    for (const std::u16string& filePath : filePaths)
+    {
+        const std::string hostPath = Vantrel::Parser::ResolveHostPath(filePath);
+        if (SameFile(outputPath, hostPath))
+        {
+            RefuseOutput(outputPath, hostPath);
+        }
+    }
+}
 
 OptionSpec JobsOptionSpec()
 {
