@@ -24,6 +24,16 @@ const std::u16string& DefinitionFileLineCollection::GetDefinitionFilePath(const 
         .HeaderOf(definition.DefinitionStartPointer());
 }
 
+std::vector<std::u16string> DefinitionFileLineCollection::FilePaths() const
+{
+    std::vector<std::u16string> paths;
+    for (std::uint32_t id = 1; !mData->fileLineMapper.FileNameOf(id).empty(); ++id)
+    {
+        paths.push_back(mData->fileLineMapper.FileNameOf(id));
+    }
+    return paths;
+}
+
 void DefinitionFileLineCollection::Dispose()
 {
     // A fresh, empty map answers empty names and line 0; the old one is freed once.

@@ -4,12 +4,12 @@
 #include "parser/platform/Files.h"
 #include "parser/platform/Text.h"
 #include "parser/preprocessor/Preprocessor.h"
+#include "vantrel/parser/ParserException.h"
 
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <fstream>
 #include <ostream>
 #include <string_view>
 #include <vector>
@@ -294,12 +294,17 @@ void WritePreprocessorFile(const std::u16string& outputFilePath, const std::u16s
                            const CppPreprocessor2::FileLineCollection& fileLineMapper)
 {
     Platform::PathResolver resolver;
-    std::ofstream out(resolver.PathForWriting(outputFilePath), std::ios::out | std::ios::trunc);
-    if (!out)
+    const Platform::WriteOutcome outcome =
+        Platform::WriteWholeFile(resolver.PathForWriting(outputFilePath), [&](std::ostream& out)
+                                 { WritePreprocessedRows(out, result, fileLineMapper); });
+    // A file that cannot be made is skipped; one that cannot be written whole is an error, since
+    // the host would otherwise read a cut-off file as the whole text.
+    if (outcome.opened && !outcome.problem.empty())
     {
-        return;
+        throw ParserException(u"Unable to write file " + outputFilePath + u": " +
+                                  Platform::Utf8ToUtf16(outcome.problem),
+                              0, std::u16string());
     }
-    WritePreprocessedRows(out, result, fileLineMapper);
 }
 
 void WritePreprocessedRows(std::ostream& out, const std::u16string& result,

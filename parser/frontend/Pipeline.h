@@ -40,8 +40,10 @@ void PreprocessLoadedFile(const std::u16string& loadedFile, const std::u16string
                           const std::u16string& outputFilePath, IFileParserProgress* progress,
                           std::u16string& result, CppPreprocessor2::FileLineCollection& fileLineMapper);
 
-// Writes `result` to the file `outputFilePath` in the format of WritePreprocessedRows. A file that
-// cannot be created is skipped silently.
+// Writes `result` to the file `outputFilePath` in the format of WritePreprocessedRows, whole or not
+// at all (Platform::WriteWholeFile). A file that cannot be created is skipped silently; one that
+// cannot be written whole (a full disk) raises ParserException "Unable to write file {0}: {1}" (the
+// path, the system's reason; line 0, no path), with the file as it was.
 void WritePreprocessorFile(const std::u16string& outputFilePath, const std::u16string& result,
                            const CppPreprocessor2::FileLineCollection& fileLineMapper);
 

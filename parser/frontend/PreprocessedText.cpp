@@ -31,6 +31,16 @@ std::uint32_t PreprocessedText::LineForIndex(std::uint32_t index) const
     return mData->lines.GetContainingFileLineNumberForIndex(index);
 }
 
+std::vector<std::u16string> PreprocessedText::FilePaths() const
+{
+    std::vector<std::u16string> paths;
+    for (std::uint32_t id = 1; !mData->lines.FileNameOf(id).empty(); ++id)
+    {
+        paths.push_back(mData->lines.FileNameOf(id));
+    }
+    return paths;
+}
+
 void PreprocessedText::Write(std::ostream& out) const
 {
     WritePreprocessedRows(out, mData->text, mData->lines);

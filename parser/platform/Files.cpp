@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -60,6 +63,12 @@ struct Descriptor
         }
     }
 };
+
+// The system's words for `error` (ENOSPC: "No space left on device").
+std::string SystemReason(int error)
+{
+    return std::strerror(error);
+}
 
 } // namespace
 
@@ -258,6 +267,98 @@ int OpenRegularFile(const std::string& hostPath, std::size_t& size)
     }
     size = static_cast<std::size_t>(info.st_size);
     return fd;
+}
+
+std::string ReadProblem(const std::string& hostPath)
+{
+    struct stat info;
+    if (::stat(hostPath.c_str(), &info) != 0)
+    {
+        return errno == ENOENT || errno == ENOTDIR ? std::string() : "cannot read: " + SystemReason(errno);
+    }
+    if (S_ISDIR(info.st_mode))
+    {
+        return "is a directory";
+    }
+    if (!S_ISREG(info.st_mode))
+    {
+        return "is not a regular file";
+    }
+    const Descriptor file{::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+    char byte;
+    if (file.fd < 0 || ::read(file.fd, &byte, 1) < 0)
+    {
+        return "cannot read: " + SystemReason(errno);
+    }
+    return {};
+}
+
+WriteOutcome WriteWholeFile(const std::string& hostPath, const std::function<void(std::ostream&)>& write)
+{
+    struct stat info;
+    const bool exists = ::stat(hostPath.c_str(), &info) == 0;
+    if (exists && !S_ISREG(info.st_mode))
+    {
+        errno = 0;
+        std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
+        if (!out)
+        {
+            return {false, SystemReason(errno != 0 ? errno : EIO)};
+        }
+        write(out);
+        out.close();
+        return {true, out ? std::string() : SystemReason(errno != 0 ? errno : EIO)};
+    }
+    std::string target = hostPath;
+    if (exists)
+    {
+        if (char* real = ::realpath(hostPath.c_str(), nullptr))
+        {
+            target = real;
+            std::free(real);
+        }
+    }
+    const std::size_t slash = target.rfind('/');
+    std::string temporary = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." +
+                            target.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
+    const Descriptor reserved{::mkostemp(temporary.data(), O_CLOEXEC)};
+    if (reserved.fd < 0)
+    {
+        return {false, SystemReason(errno)};
+    }
+    if (exists)
+    {
+        ::fchmod(reserved.fd, info.st_mode & 07777);
+    }
+    else
+    {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(reserved.fd, 0666 & ~mask);
+    }
+    errno = 0;
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (out)
+    {
+        write(out);
+        out.close();
+    }
+    int error = 0;
+    if (!out)
+    {
+        // A stream that failed without a system error still lost the text.
+        error = errno != 0 ? errno : EIO;
+    }
+    else if (::rename(temporary.c_str(), target.c_str()) != 0)
+    {
+        error = errno;
+    }
+    if (error != 0)
+    {
+        ::unlink(temporary.c_str());
+        return {true, SystemReason(error)};
+    }
+    return {true, {}};
 }
 
 std::optional<std::string> ReadFileBytes(std::u16string_view path)

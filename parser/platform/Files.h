@@ -4,6 +4,8 @@
 // component by component, ignoring ASCII letter case.
 #pragma once
 
+#include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +59,27 @@ std::optional<std::string> ReadFileBytes(std::u16string_view path);
 // pipe, a device or a directory gives -1, like a path that cannot be opened. The caller owns the
 // descriptor; `size` receives the file's size.
 int OpenRegularFile(const std::string& hostPath, std::size_t& size);
+
+// Why the host file `hostPath` cannot be read as a header: "is a directory", "is not a regular
+// file", or "cannot read: " and the system's reason. Empty when nothing is there, and when it reads.
+// Never waits on a named pipe.
+std::string ReadProblem(const std::string& hostPath);
+
+// What became of WriteWholeFile.
+struct WriteOutcome
+{
+    // The file (or its temporary) could be made; when not, nothing was written and `write` not called.
+    bool opened = false;
+    // The system's reason ("No space left on device") when the file could not be made or written;
+    // empty on success.
+    std::string problem;
+};
+
+// Writes the host file `hostPath` whole or not at all: `write` fills a stream over a new temporary
+// file beside it (beside the file a link names), which takes the file's place only once all of it is
+// written, with the mode of the file it replaces. A path that names something other than a regular
+// file (a device) is written in place. On failure the file is as it was and no temporary is left.
+WriteOutcome WriteWholeFile(const std::string& hostPath, const std::function<void(std::ostream&)>& write);
 
 // Largest piece read at once.
 inline constexpr std::size_t ReadChunkSize = 1024 * 1024;

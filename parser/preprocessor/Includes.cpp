@@ -43,6 +43,24 @@ Parsing::StringRange IncludeParser::Parse(Parsing::StringRange input)
     return input;
 }
 
+namespace
+{
+
+// The directories an include is searched in, in order.
+std::vector<const std::u16string*> SearchOrder(const std::u16string& directory,
+                                               const std::u16string& rootDirectory,
+                                               const std::vector<std::u16string>& includePaths)
+{
+    std::vector<const std::u16string*> order{&directory, &rootDirectory};
+    for (const std::u16string& includeDirectory : includePaths)
+    {
+        order.push_back(&includeDirectory);
+    }
+    return order;
+}
+
+} // namespace
+
 IncludedFile FindInclude(FileCache& files, const std::u16string& directory,
                          const std::u16string& rootDirectory, const std::vector<std::u16string>& includePaths,
                          Parsing::StringRange path)
@@ -83,6 +101,16 @@ IncludedFile FindInclude(FileCache& files, const std::u16string& directory,
         if (tryDirectory(includeDirectory))
         {
             return found;
+        }
+    }
+    // Something that is no header (a directory, a device) or that cannot be read stands where the
+    // search looked: "not found" would be wrong, so say what it is, at the first such place.
+    for (const std::u16string* candidate : SearchOrder(directory, rootDirectory, includePaths))
+    {
+        const std::u16string problem = files.LoadProblem(General::CombinedFilePath(*candidate, name));
+        if (!problem.empty())
+        {
+            throw CppPreprocessor2Exception(u"Couldn't read file " + path.ToString() + u": " + problem);
         }
     }
     throw CppPreprocessor2Exception(u"Couldn't find file " + name);

@@ -37,8 +37,10 @@ struct IncludedFile
 
 // Finds `path` next to the includer (`directory`), then in `rootDirectory` (the start directory of
 // the run), then in `includePaths` in order, loading it through `files`. Raises
-// CppPreprocessor2Exception "Couldn't find file " + path (with `\` separators) when no directory
-// has it, and the errors of loading it.
+// CppPreprocessor2Exception "Couldn't read file " + path (as written) + ": " and the reason when no
+// directory has a file it can load but one has something else by that name (a directory, a device,
+// a file that cannot be read), "Couldn't find file " + path (with `\` separators) when none has
+// anything, and the errors of loading it.
 IncludedFile FindInclude(FileCache& files, const std::u16string& directory,
                          const std::u16string& rootDirectory, const std::vector<std::u16string>& includePaths,
                          Parsing::StringRange path);

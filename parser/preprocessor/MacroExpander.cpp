@@ -10,6 +10,7 @@
 #include "parser/platform/Text.h"
 #include "parser/preprocessor/PreprocessorException.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <string_view>
@@ -488,10 +489,10 @@ void Expansion::CountExpansion(StringRange name, std::uint32_t depth)
         Raise(u"Macro expansion of symbol " + Quoted(name) + u" takes more than " +
               Platform::Utf8ToUtf16(std::to_string(MaxMacroExpansions)) + u" expansions");
     }
-    if (++mRun.expansions > MaxRunMacroExpansions)
+    if (++mRun.expansions > mRun.ExpansionLimit())
     {
         Raise(u"Macro expansion of symbol " + Quoted(name) + u" takes the run past " +
-              Platform::Utf8ToUtf16(std::to_string(MaxRunMacroExpansions)) + u" expansions");
+              Platform::Utf8ToUtf16(std::to_string(mRun.ExpansionLimit())) + u" expansions");
     }
     mLastName = name;
 }
@@ -499,11 +500,10 @@ void Expansion::CountExpansion(StringRange name, std::uint32_t depth)
 void Expansion::ChargeCharacters(std::size_t count, StringRange name)
 {
     mRun.characters += count;
-    if (mRun.characters > MaxRunMacroExpansionLength)
+    if (mRun.characters > mRun.LengthLimit())
     {
         Raise(u"Macro expansion of symbol " + Quoted(name) + u" takes the run past " +
-              Platform::Utf8ToUtf16(std::to_string(MaxRunMacroExpansionLength)) +
-              u" characters of expanded text");
+              Platform::Utf8ToUtf16(std::to_string(mRun.LengthLimit())) + u" characters of expanded text");
     }
 }
 
@@ -524,8 +524,19 @@ MacroExpander::MacroExpander(const MacroTable& table) : mTable(table), mScratch(
 
 MacroExpander::~MacroExpander() = default;
 
+std::uint64_t MacroExpander::Budget::ExpansionLimit() const
+{
+    return std::max(MaxRunMacroExpansions, RunMacroExpansionsPerInputCharacter * input);
+}
+
+std::uint64_t MacroExpander::Budget::LengthLimit() const
+{
+    return std::max(MaxRunMacroExpansionLength, RunMacroExpansionLengthPerInputCharacter * input);
+}
+
 bool MacroExpander::Expand(StringRange text, std::u16string& out)
 {
+    mRun.input += text.Size();
     Expansion expansion(mTable, *mScratch, mRun);
     return expansion.Expand(text, out);
 }

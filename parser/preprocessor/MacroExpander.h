@@ -27,14 +27,22 @@ inline constexpr std::uint32_t MaxMacroExpansionDepth = 200;
 inline constexpr std::uint32_t MaxMacroExpansions = 1u << 20;
 // An expansion result, or any text built on the way to it, longer than this is an error.
 inline constexpr std::size_t MaxMacroExpansionLength = std::size_t(1) << 22;
-// More expansions than this in one run, over all its texts, is an error. The most a run of the
-// mingw-w64 headers takes is 617,827 (all 1377 top-level headers that preprocess, in one run with
-// the MSVC symbols; 95,338 for the largest single header).
+// The run-wide budget grows with the input: a run may spend the larger of a fixed floor and a
+// multiple of the characters it was asked to expand (rows, conditions and `#define` values), so a
+// large header that uses its macros heavily passes while a small text that explodes is still cut
+// off after a bounded amount of work.
+//
+// More expansions than the larger of these in one run, over all its texts, is an error. The most a
+// run of the mingw-w64 headers takes is 617,827 (all 1377 top-level headers that preprocess, in one
+// run with the MSVC symbols; 95,338 for the largest single header).
 inline constexpr std::uint64_t MaxRunMacroExpansions = std::uint64_t(1) << 24;
-// More expanded text than this in one run, in characters (every result, and every argument and
-// substituted value built on the way), is an error. The mingw-w64 headers take at most 15.4
-// million (all of them in one run; 2.5 million for the largest single header).
+inline constexpr std::uint64_t RunMacroExpansionsPerInputCharacter = 64;
+// More expanded text than the larger of these in one run, in characters (every result, and every
+// argument and substituted value built on the way), is an error. The mingw-w64 headers take at most
+// 15.4 million (all of them in one run; 2.5 million for the largest single header). A 1.25 MB
+// header that uses a 1 KB macro 70,000 times takes 72 million.
 inline constexpr std::uint64_t MaxRunMacroExpansionLength = std::uint64_t(1) << 26;
+inline constexpr std::uint64_t RunMacroExpansionLengthPerInputCharacter = 512;
 
 // Expands texts against the macros of a run. One expander serves the whole run, so the buffers
 // that expansion needs on the way are reused from text to text instead of allocated each time.
@@ -62,6 +70,11 @@ public:
     {
         std::uint64_t expansions = 0;
         std::uint64_t characters = 0;
+        // The characters of the texts given to Expand, which the limits grow with.
+        std::uint64_t input = 0;
+
+        std::uint64_t ExpansionLimit() const;
+        std::uint64_t LengthLimit() const;
     };
 
 private:

@@ -19,11 +19,12 @@ namespace
 
 using Parsing::Trimmed;
 
-// What one pass over a file's text tells: its line feeds, and whether it holds a NUL.
+// What one pass over a file's text tells: its line feeds, and whether it holds a NUL or a CR.
 struct TextShape
 {
     std::size_t lineFeeds = 0;
     bool hasNull = false;
+    bool hasCarriageReturn = false;
 };
 
 // The shape of [p, end), eight code units a step where SSE2 is there.
@@ -32,8 +33,10 @@ TextShape ShapeOf(const char16_t* p, const char16_t* end)
     TextShape shape;
 #if defined(__SSE2__)
     const __m128i lineFeed = _mm_set1_epi16(static_cast<short>(u'\n'));
+    const __m128i carriageReturn = _mm_set1_epi16(static_cast<short>(u'\r'));
     const __m128i zero = _mm_setzero_si128();
     __m128i nulls = _mm_setzero_si128();
+    __m128i carriageReturns = _mm_setzero_si128();
     while (end - p >= 8)
     {
         // Each lane counts its matches (a match compares as -1) until it might overflow.
@@ -43,6 +46,7 @@ TextShape ShapeOf(const char16_t* p, const char16_t* end)
             const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(units, lineFeed));
             nulls = _mm_or_si128(nulls, _mm_cmpeq_epi16(units, zero));
+            carriageReturns = _mm_or_si128(carriageReturns, _mm_cmpeq_epi16(units, carriageReturn));
         }
         alignas(16) std::uint16_t counts[8];
         _mm_store_si128(reinterpret_cast<__m128i*>(counts), lanes);
@@ -52,11 +56,13 @@ TextShape ShapeOf(const char16_t* p, const char16_t* end)
         }
     }
     shape.hasNull = _mm_movemask_epi8(nulls) != 0;
+    shape.hasCarriageReturn = _mm_movemask_epi8(carriageReturns) != 0;
 #endif
     for (; p != end; ++p)
     {
         shape.lineFeeds += *p == u'\n' ? 1 : 0;
         shape.hasNull = shape.hasNull || *p == 0;
+        shape.hasCarriageReturn = shape.hasCarriageReturn || *p == u'\r';
     }
     return shape;
 }
@@ -228,14 +234,21 @@ void TextFileRowCollection::Load(const std::u16string& fileName, Parsing::String
     const char16_t* pieceStart = text.begin;
     for (;;)
     {
-        const char16_t* lineEnd = Parsing::FindFirstOf<u'\n'>(pieceStart, text.end);
+        const char16_t* lineEnd = shape.hasCarriageReturn
+                                      ? Parsing::FindFirstOf<u'\n', u'\r'>(pieceStart, text.end)
+                                      : Parsing::FindFirstOf<u'\n'>(pieceStart, text.end);
         mRows.emplace_back(Trimmed(Parsing::StringRange(pieceStart, lineEnd)), this,
                            static_cast<std::uint32_t>(mRows.size() + 1));
         if (lineEnd == text.end)
         {
             break;
         }
+        // A CR LF pair ends one line, as a lone CR or LF does.
         pieceStart = lineEnd + 1;
+        if (*lineEnd == u'\r' && pieceStart != text.end && *pieceStart == u'\n')
+        {
+            ++pieceStart;
+        }
     }
 }
 
@@ -358,6 +371,17 @@ bool FileLoader::Load(const std::u16string& path, std::u16string& text)
     return true;
 }
 
+std::u16string FileLoaderBase::LoadProblem(const std::u16string& /*path*/)
+{
+    return {};
+}
+
+std::u16string FileLoader::LoadProblem(const std::u16string& path)
+{
+    const std::optional<std::string> host = mResolver.Resolve(path);
+    return host ? Platform::Utf8ToUtf16(Platform::ReadProblem(*host)) : std::u16string();
+}
+
 void FileLoaderMock::Add(const std::u16string& path, std::u16string text)
 {
     mFiles[Platform::AsciiLower(path)] = std::move(text);
@@ -383,6 +407,11 @@ bool FileCache::GetFile(const std::u16string& path, TextFileRowCollection& rows)
     }
     rows = *prepared;
     return true;
+}
+
+std::u16string FileCache::LoadProblem(const std::u16string& path)
+{
+    return mLoader.LoadProblem(Platform::AsciiLower(path));
 }
 
 const TextFileRowCollection* FileCache::GetPreparedRows(const std::u16string& path)

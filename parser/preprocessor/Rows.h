@@ -57,9 +57,11 @@ public:
     TextFileRowCollection(const TextFileRowCollection& other);
     TextFileRowCollection& operator=(const TextFileRowCollection& other);
 
-    // Replaces the rows with the lines of `text` (split at LF, each trimmed of whitespace at both
-    // ends; a text ending in LF gives a last, empty row; an empty text gives no rows) and stores
-    // `fileName` lowercased. The rows point into `text`, which must outlive them.
+    // Replaces the rows with the lines of `text` (split at line ends, each trimmed of whitespace at
+    // both ends; a text ending in a line end gives a last, empty row; an empty text gives no rows)
+    // and stores `fileName` lowercased. A line ends at LF, at CR LF and, as compilers read files
+    // saved with old Mac line ends, at a CR that no LF follows. The rows point into `text`, which
+    // must outlive them.
     void Load(const std::u16string& fileName, Parsing::StringRange text);
 
     std::vector<TextFileRow>& Rows() { return mRows; }
@@ -102,6 +104,9 @@ public:
     virtual ~FileLoaderBase() = default;
     // True with `text` filled when the file exists and can be read; false otherwise.
     virtual bool Load(const std::u16string& path, std::u16string& text) = 0;
+    // Why `path` cannot be loaded although something stands there ("is a directory", "is not a
+    // regular file", "cannot read: ..."); empty when nothing does. Asked only after Load failed.
+    virtual std::u16string LoadProblem(const std::u16string& path);
 };
 
 // Reads files from disk: UTF-16LE after an FF FE mark, UTF-16BE after FE FF, UTF-8 after EF BB BF,
@@ -110,6 +115,7 @@ class FileLoader : public FileLoaderBase
 {
 public:
     bool Load(const std::u16string& path, std::u16string& text) override;
+    std::u16string LoadProblem(const std::u16string& path) override;
 
 private:
     Platform::PathResolver mResolver;
@@ -147,6 +153,9 @@ public:
     // the file, an empty collection for a `#pragma once` file handed out before. The rows stay
     // valid and unchanged as long as the cache.
     const TextFileRowCollection* GetPreparedRows(const std::u16string& path);
+    // Why the loader cannot read `path` (compared lowercased) although something stands there;
+    // empty when nothing does.
+    std::u16string LoadProblem(const std::u16string& path);
 
 private:
     struct Entry

@@ -202,6 +202,25 @@ TEST_F(HeaderTree, OutputFileThatCannotBeCreatedIsSkipped)
     EXPECT_FALSE(std::filesystem::exists(mDirectory.HostPath("no")));
 }
 
+// Made but not written whole (a full disk), the file would pass for the whole text: an error.
+TEST_F(HeaderTree, OutputFileThatCannotBeWrittenWholeIsAnError)
+{
+    Write("a.h", "int a;");
+    FileParser parser;
+    parser.SetOutputPreprocessorFile(u"\\dev\\full");
+    try
+    {
+        parser.Preprocess({Path("a.h")});
+        ADD_FAILURE() << "no error";
+    }
+    catch (const ParserException& error)
+    {
+        EXPECT_EQ(error.Message(), u"Unable to write file \\dev\\full: No space left on device");
+        EXPECT_EQ(error.FilePath(), u"");
+        EXPECT_EQ(error.LineNumber(), 0);
+    }
+}
+
 TEST_F(HeaderTree, PreprocessorErrorBecomesParserExceptionWithHeaderAndLine)
 {
     Write("Sub/Inner.h", "int a;\n\n#if 1\n");

@@ -7,16 +7,20 @@
 #include "parser/platform/Timer.h"
 #include "tests/support/TemporaryDirectory.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -266,6 +270,76 @@ TEST_F(TemporaryTree, DevicesAreNoFiles)
     ASSERT_GE(fd, 0);
     ::close(fd);
     EXPECT_EQ(size, 29u);
+}
+
+TEST_F(TemporaryTree, ReadProblemsSayWhatStandsThere)
+{
+    EXPECT_EQ(Platform::ReadProblem(Host("Include/WinDef.h")), "");
+    EXPECT_EQ(Platform::ReadProblem(Host("Include/empty.h")), "");
+    EXPECT_EQ(Platform::ReadProblem(Host("Include/none.h")), "");
+    EXPECT_EQ(Platform::ReadProblem(Host("Include/WinDef.h/x")), "");
+    EXPECT_EQ(Platform::ReadProblem(Host("Include")), "is a directory");
+    EXPECT_EQ(Platform::ReadProblem("/dev/zero"), "is not a regular file");
+    EXPECT_EQ(Platform::ReadProblem("/proc/self/mem"), "cannot read: Input/output error");
+    const std::string fifo = Host("Include/fifo.h");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ExpectNoWait(fifo, [&] { EXPECT_EQ(Platform::ReadProblem(fifo), "is not a regular file"); });
+}
+
+// The names in a directory, so that a leftover temporary file shows.
+std::vector<std::string> Names(const std::string& directory)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory))
+    {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(TemporaryTree, WholeFilesReplaceTheirTargetOnlyWhenAllIsWritten)
+{
+    const auto writeText = [](const std::string& text) { return [text](std::ostream& out) { out << text; }; };
+    const std::string target = Host("Include/WinDef.h");
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    fs::create_symlink("Include/WinDef.h", mDirectory.HostPath("link.h"));
+    const std::vector<std::string> names = Names(Host("Include"));
+
+    Platform::WriteOutcome outcome = Platform::WriteWholeFile(Host("link.h"), writeText("new text\n"));
+    EXPECT_TRUE(outcome.opened);
+    EXPECT_EQ(outcome.problem, "");
+    EXPECT_EQ(mDirectory.Read("Include/WinDef.h"), "new text\n");
+    EXPECT_TRUE(fs::is_symlink(mDirectory.HostPath("link.h")));
+    struct stat info;
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(Names(Host("Include")), names);
+
+    // Past 512 bytes writes fail as on a full disk; ignored, the signal does not end the process.
+    const std::string large(4096, 'x');
+    struct rlimit old;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    void (*const oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 512;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const Platform::WriteOutcome full = Platform::WriteWholeFile(target, writeText(large));
+    const Platform::WriteOutcome fresh = Platform::WriteWholeFile(Host("Include/fresh.h"), writeText(large));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(full.opened);
+    EXPECT_EQ(full.problem, "File too large");
+    EXPECT_EQ(fresh.problem, "File too large");
+    EXPECT_EQ(mDirectory.Read("Include/WinDef.h"), "new text\n");
+    EXPECT_EQ(Names(Host("Include")), names);
+
+    const Platform::WriteOutcome device = Platform::WriteWholeFile("/dev/full", writeText(large));
+    EXPECT_TRUE(device.opened);
+    EXPECT_EQ(device.problem, "No space left on device");
+    const Platform::WriteOutcome nowhere = Platform::WriteWholeFile(Host("no/such/x.h"), writeText("x"));
+    EXPECT_FALSE(nowhere.opened);
+    EXPECT_EQ(nowhere.problem, "No such file or directory");
 }
 
 TEST(CurrentDirectory, IsTheProcessDirectoryAsABackslashPath)

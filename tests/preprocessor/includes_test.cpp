@@ -156,6 +156,34 @@ TEST_F(IncludeTree, MissingIncludeReportsTheIncluderLine)
     EXPECT_EQ(error.LineNumber(), 2u);
 }
 
+// Something found where a header was looked for that is no header is reported as what it is, with
+// the path as the include wrote it, unless a later directory of the search has the header.
+TEST_F(IncludeTree, AnIncludeThatFindsNoFileSaysWhatItFound)
+{
+    std::filesystem::create_directories(mTree.HostPath("proj/sub/adir"));
+    std::filesystem::create_directories(mTree.HostPath("proj/shadow.h"));
+    Write("inc/shadow.h", "int shadow;");
+    struct Case
+    {
+        std::string include;
+        std::u16string message;
+    };
+    const Case cases[] = {
+        {"#include \"sub/adir\"", u"Couldn't read file sub/adir: is a directory"},
+        {"#include </dev/null>", u"Couldn't read file /dev/null: is not a regular file"},
+        {"#include \"/proc/self/mem\"",
+         u"Couldn't read file /proc/self/mem: cannot read: Input/output error"},
+        {"#include \"sub/none.h\"", u"Couldn't find file sub\\none.h"},
+    };
+    for (const Case& c : cases)
+    {
+        const CppPreprocessor2Exception error = ErrorOf(c.include);
+        EXPECT_EQ(error.What(), c.message) << c.include;
+        EXPECT_EQ(error.LineNumber(), 1u) << c.include;
+    }
+    EXPECT_EQ(Preprocess("#include \"shadow.h\"").text.find(u"int shadow;"), 0u);
+}
+
 TEST_F(IncludeTree, ConditionalBlocksDoNotSpanFiles)
 {
     Write("proj/open.h", "int a;\n#if 1\nint b;");

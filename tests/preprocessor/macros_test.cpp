@@ -518,5 +518,20 @@ TEST(MacroDriverTest, RunawayExpansionOverManyRowsIsCutOff)
     }
 }
 
+// The run-wide budget grows with the input: 40,000 rows that each call a 1 KB macro whose parameter
+// stands 256 times spend 135 million characters, past the floor of 64 Mi, which a text of this
+// size is allowed. The runaway rows above still stop at the floor, since their texts are small.
+TEST(MacroDriverTest, ALargeTextThatUsesALargeMacroOftenPasses)
+{
+    const std::string parameterUses = "a" + Repeated(" + a", 255);
+    std::string text = "#define M(a) (" + parameterUses + ")\n";
+    for (int i = 0; i < 40000; ++i)
+    {
+        text += "int v" + std::to_string(i) + " = M(12345);\n";
+    }
+    const std::string result = PreprocessText(text);
+    EXPECT_NE(result.find("int v39999 = (12345" + Repeated(" + 12345", 255) + ");\r\n"), std::string::npos);
+}
+
 } // namespace
 } // namespace CppPreprocessor2

@@ -71,6 +71,36 @@ TEST(TextFileRowCollection, SplitsAtLineFeedsAndTrims)
     }
 }
 
+// Files saved with old Mac line ends: a CR that no LF follows ends a line, as compilers read it; a
+// CR LF pair stays one line end.
+TEST(TextFileRowCollection, ACarriageReturnAloneEndsALine)
+{
+    struct Case
+    {
+        std::string text;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {"a\rb", {"a", "b"}},         {"a\r", {"a", ""}},
+        {"a\r\r\nb", {"a", "", "b"}}, {"a\n\rb\r\n", {"a", "", "b", ""}},
+        {"\r\r", {"", "", ""}},       {" a \r\tb\n\r\nc", {"a", "b", "", "c"}},
+    };
+    for (const Case& c : cases)
+    {
+        const std::u16string text = U(c.text);
+        TextFileRowCollection rows;
+        rows.Load(u"t.h", Parsing::StringRange(text));
+        EXPECT_EQ(Texts(rows), c.rows) << c.text;
+        for (std::size_t i = 0; i < rows.Rows().size(); ++i)
+        {
+            EXPECT_EQ(rows.Rows()[i].lineNumber, i + 1);
+        }
+    }
+    // A line comment ends at the CR, so the lines after it are code again.
+    EXPECT_EQ(Prepared("// x\rint hidden;\rint bad(;"), (Rows{"", "int hidden;", "int bad(;"}));
+    EXPECT_EQ(Prepared("#define A 1 \\\r+ 2\rA"), (Rows{"#define A 1 + 2", "", "A"}));
+}
+
 TEST(FileCache, RemovesCommentsAndJoinsLines)
 {
     struct Case

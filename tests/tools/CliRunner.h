@@ -31,13 +31,17 @@ inline std::string Quote(const std::string& argument)
     return quoted + "'";
 }
 
-// Runs `vantrel ARGUMENTS` in `directory` (the current one when empty). With `timeoutSeconds`, a
-// run that takes longer is stopped and exits with 124, so that a hang fails a test.
-inline Result Run(const std::string& arguments, const std::string& directory = {}, int timeoutSeconds = 0)
+// Runs `vantrel ARGUMENTS` in `directory` (the current one when empty). ARGUMENTS is shell text, so
+// it may redirect standard output. With `timeoutSeconds`, a run that takes longer is stopped and
+// exits with 124, so that a hang fails a test. `shellSetUp` runs in the same shell first (limits,
+// signal dispositions that the run inherits).
+inline Result Run(const std::string& arguments, const std::string& directory = {}, int timeoutSeconds = 0,
+                  const std::string& shellSetUp = {})
 {
     const std::filesystem::path errFile =
         std::filesystem::temp_directory_path() / ("vantrel-cli-err-" + std::to_string(::getpid()));
     std::string command = directory.empty() ? std::string() : "cd " + Quote(directory) + " && ";
+    command += shellSetUp.empty() ? std::string() : shellSetUp + "; ";
     if (timeoutSeconds > 0)
     {
         command += "timeout -k 2 " + std::to_string(timeoutSeconds) + " ";

@@ -1,5 +1,5 @@
 // `vantrel preprocess` and `vantrel check` on a header that includes a named pipe: the pipe is no
-// header, so the include is not found, where opening it used to wait for a writer forever.
+// header, so the include fails and says so, where opening it used to wait for a writer forever.
 #include "tests/support/TemporaryDirectory.h"
 #include "tools/CliRunner.h"
 
@@ -16,7 +16,7 @@ using CliTest::Quote;
 // Long enough for a loaded machine; a hang takes longer.
 constexpr int TimeoutSeconds = 30;
 
-TEST(NamedPipeInclude, IsNotFound)
+TEST(NamedPipeInclude, IsNoRegularFile)
 {
     const VantrelTest::TemporaryDirectory directory;
     const std::string header = directory.HostPath("main.h").string();
@@ -30,12 +30,13 @@ TEST(NamedPipeInclude, IsNotFound)
     {
         const CliTest::Result result = CliTest::Run(command + Quote(header), {}, TimeoutSeconds);
         EXPECT_EQ(result.exitCode, 1) << command << result.err;
-        EXPECT_EQ(result.err, location + "(1): error: Couldn't find file fifo.h\n") << command;
+        EXPECT_EQ(result.err, location + "(1): error: Couldn't read file fifo.h: is not a regular file\n")
+            << command;
     }
 }
 
-// Named on the command line, the pipe is a header that does not exist.
-TEST(NamedPipeInclude, AsTheHeaderIsNotFound)
+// Named on the command line, the pipe is no header either.
+TEST(NamedPipeInclude, AsTheHeaderIsNoRegularFile)
 {
     const VantrelTest::TemporaryDirectory directory;
     const std::string fifo = directory.HostPath("fifo.h").string();
@@ -43,6 +44,7 @@ TEST(NamedPipeInclude, AsTheHeaderIsNotFound)
     const CliTest::Result result = CliTest::Run("check " + Quote(fifo), {}, TimeoutSeconds);
     EXPECT_NE(result.exitCode, 0);
     EXPECT_NE(result.exitCode, 124) << "timed out";
+    EXPECT_EQ(result.err, fifo + ": error: is not a regular file\n");
 }
 
 } // namespace

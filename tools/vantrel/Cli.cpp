@@ -3,9 +3,15 @@
 #include "Cli.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <iomanip>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace VantrelCli
 {
@@ -17,6 +23,9 @@ std::vector<CommandSpec>& Registry()
     static std::vector<CommandSpec> commands;
     return commands;
 }
+
+// The block in which output is handed to the system.
+constexpr std::size_t BufferSize = std::size_t(1) << 16;
 
 const OptionSpec HelpOption{"--help", "", "show this help and exit", false};
 
@@ -209,6 +218,188 @@ std::vector<const CommandSpec*> Commands()
     std::stable_sort(commands.begin(), commands.end(),
                      [](const CommandSpec* a, const CommandSpec* b) { return a->order < b->order; });
     return commands;
+}
+
+DescriptorBuffer::DescriptorBuffer(int descriptor) : mDescriptor(descriptor), mBuffer(BufferSize)
+{
+    setp(mBuffer.data(), mBuffer.data() + mBuffer.size());
+}
+
+DescriptorBuffer::~DescriptorBuffer()
+{
+    Drain();
+}
+
+bool DescriptorBuffer::Drain()
+{
+    WriteAll(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    setp(mBuffer.data(), mBuffer.data() + mBuffer.size());
+    return mError == 0;
+}
+
+DescriptorBuffer::int_type DescriptorBuffer::overflow(int_type c)
+{
+    if (!Drain())
+    {
+        return traits_type::eof();
+    }
+    if (!traits_type::eq_int_type(c, traits_type::eof()))
+    {
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+    }
+    return traits_type::not_eof(c);
+}
+
+std::streamsize DescriptorBuffer::xsputn(const char* text, std::streamsize count)
+{
+    const auto size = static_cast<std::size_t>(count);
+    if (size <= static_cast<std::size_t>(epptr() - pptr()))
+    {
+        std::memcpy(pptr(), text, size);
+        pbump(static_cast<int>(count));
+        return count;
+    }
+    if (!Drain())
+    {
+        return 0;
+    }
+    if (size < mBuffer.size())
+    {
+        std::memcpy(pptr(), text, size);
+        pbump(static_cast<int>(count));
+        return count;
+    }
+    WriteAll(text, size);
+    return mError == 0 ? count : 0;
+}
+
+int DescriptorBuffer::sync()
+{
+    return Drain() ? 0 : -1;
+}
+
+void DescriptorBuffer::WriteAll(const char* text, std::size_t count)
+{
+    while (count != 0 && mError == 0)
+    {
+        const ssize_t written = ::write(mDescriptor, text, count);
+        if (written < 0)
+        {
+            mError = errno == EINTR ? 0 : errno;
+            continue;
+        }
+        text += written;
+        count -= static_cast<std::size_t>(written);
+    }
+}
+
+std::string CannotWrite(const std::string& what, int error)
+{
+    return "cannot write " + what + ": " + std::strerror(error);
+}
+
+namespace
+{
+
+std::string Quoted(const std::string& path)
+{
+    return "'" + path + "'";
+}
+
+// The mode a new file gets: read and write for all, less the process's umask.
+mode_t NewFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+OutputFile::OutputFile(std::string path) : mPath(std::move(path)), mStream(nullptr)
+{
+    struct stat info;
+    mExists = ::stat(mPath.c_str(), &info) == 0;
+    if (mExists)
+    {
+        mDevice = info.st_dev;
+        mInode = info.st_ino;
+    }
+    if (mExists && !S_ISREG(info.st_mode))
+    {
+        mWritten = mPath;
+        mDescriptor = ::open(mPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    }
+    else
+    {
+        // Through a link, the file it names is replaced, not the link.
+        mTarget = mPath;
+        if (mExists)
+        {
+            if (char* real = ::realpath(mPath.c_str(), nullptr))
+            {
+                mTarget = real;
+                std::free(real);
+            }
+        }
+        const std::size_t slash = mTarget.rfind('/');
+        const std::string directory =
+            slash == std::string::npos ? std::string() : mTarget.substr(0, slash + 1);
+        const std::string name = slash == std::string::npos ? mTarget : mTarget.substr(slash + 1);
+        std::string pattern = directory + "." + name + ".XXXXXX";
+        mDescriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (mDescriptor >= 0)
+        {
+            mWritten = pattern;
+            ::fchmod(mDescriptor, mExists ? info.st_mode & 07777 : NewFileMode());
+        }
+    }
+    if (mDescriptor < 0)
+    {
+        throw InputError(CannotWrite(Quoted(mPath), errno));
+    }
+    mBuffer = std::make_unique<DescriptorBuffer>(mDescriptor);
+    mStream.rdbuf(mBuffer.get());
+}
+
+OutputFile::~OutputFile()
+{
+    if (mDescriptor >= 0)
+    {
+        ::close(mDescriptor);
+    }
+    if (!mCommitted && !mTarget.empty())
+    {
+        ::unlink(mWritten.c_str());
+    }
+}
+
+bool OutputFile::Is(const std::string& hostPath) const
+{
+    struct stat info;
+    return mExists && ::stat(hostPath.c_str(), &info) == 0 && info.st_dev == mDevice && info.st_ino == mInode;
+}
+
+void OutputFile::Commit()
+{
+    mStream.flush();
+    int error = mBuffer->Drain() ? 0 : mBuffer->Error();
+    const int descriptor = mDescriptor;
+    mDescriptor = -1;
+    if (::close(descriptor) != 0 && error == 0)
+    {
+        error = errno;
+    }
+    if (error == 0 && !mTarget.empty() && ::rename(mWritten.c_str(), mTarget.c_str()) != 0)
+    {
+        error = errno;
+    }
+    if (error != 0)
+    {
+        throw InputError(CannotWrite(Quoted(mPath), error));
+    }
+    mCommitted = true;
 }
 
 std::string FormatInputError(const InputError& error)

@@ -6,8 +6,10 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,76 @@ public:
 
 // The registered commands, ordered for the help listing.
 std::vector<const CommandSpec*> Commands();
+
+// A stream buffer that writes to a file descriptor, in large blocks, and remembers the system's
+// error of the first write that failed; what is written after it is dropped. The descriptor is not
+// closed.
+class DescriptorBuffer : public std::streambuf
+{
+public:
+    explicit DescriptorBuffer(int descriptor);
+    DescriptorBuffer(const DescriptorBuffer&) = delete;
+    DescriptorBuffer& operator=(const DescriptorBuffer&) = delete;
+    ~DescriptorBuffer() override;
+
+    // The errno of the first failed write; 0 while every write succeeded.
+    int Error() const { return mError; }
+    // Writes what is gathered; false when a write has failed, now or before.
+    bool Drain();
+
+protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* text, std::streamsize count) override;
+    int sync() override;
+
+private:
+    void WriteAll(const char* text, std::size_t count);
+
+    int mDescriptor;
+    std::vector<char> mBuffer;
+    int mError = 0;
+};
+
+// "cannot write WHAT: REASON", the one message of every output that fails: WHAT is "standard
+// output" or the file's path in quotes, REASON the system's words for `error`.
+std::string CannotWrite(const std::string& what, int error);
+
+// The file of an -o option, written whole or not at all. The text goes to a new temporary file
+// beside the target (beside the file a link names), which takes the target's place only once all
+// of it is written: a failed or refused run leaves no new file behind and an existing one as it
+// was. A target that is no regular file (a device, a pipe) is written in place.
+class OutputFile
+{
+public:
+    // Throws InputError "cannot write 'PATH': REASON" when the file cannot be made.
+    explicit OutputFile(std::string path);
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    // Removes the temporary file unless Commit has put it in place.
+    ~OutputFile();
+
+    const std::string& Path() const { return mPath; }
+    std::ostream& Stream() { return mStream; }
+    // True when the target exists and is the file at `hostPath`, however either is spelled (through
+    // a link, a hard link, `..`).
+    bool Is(const std::string& hostPath) const;
+    // Puts what was written in place. Throws InputError "cannot write 'PATH': REASON" when any of it
+    // could not be written; the target is then as it was.
+    void Commit();
+
+private:
+    std::string mPath;
+    // Where the text goes now (the temporary, or the target itself) and the file it replaces.
+    std::string mWritten;
+    std::string mTarget;
+    bool mExists = false;
+    unsigned long long mDevice = 0;
+    unsigned long long mInode = 0;
+    int mDescriptor = -1;
+    std::unique_ptr<DescriptorBuffer> mBuffer;
+    std::ostream mStream;
+    bool mCommitted = false;
+};
 
 // Runs `vantrel` with its arguments (without the program name); returns the exit code.
 int RunShell(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);

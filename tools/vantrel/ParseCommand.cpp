@@ -7,8 +7,8 @@
 #include "vantrel/parser/DefinitionsJson.h"
 #include "vantrel/parser/FileParser.h"
 
-#include <fstream>
 #include <memory>
+#include <optional>
 
 namespace VantrelCli
 {
@@ -19,6 +19,10 @@ int RunParse(const Invocation& invocation, std::ostream& out)
 {
     PrepareHeapForRun();
     ParserRun run(invocation);
+    if (invocation.Has("-o"))
+    {
+        RefuseOutputOverOperands(invocation.Value("-o", ""), run);
+    }
     Vantrel::Parser::DefinitionFileLineCollection locations;
     std::shared_ptr<const Vantrel::Parser::IRootNamespace> root;
     try
@@ -32,16 +36,13 @@ int RunParse(const Invocation& invocation, std::ostream& out)
 
     // The output file is made only once the parse has succeeded, so a failed run leaves none.
     const std::string outputPath = invocation.Value("-o", "");
-    std::ofstream file;
+    std::optional<OutputFile> file;
     if (!outputPath.empty())
     {
-        file.open(outputPath, std::ios::binary);
-        if (!file)
-        {
-            throw InputError("cannot write '" + outputPath + "'");
-        }
+        RefuseOutputOverFilesRead(outputPath, locations.FilePaths());
+        file.emplace(outputPath);
     }
-    std::ostream& target = outputPath.empty() ? out : file;
+    std::ostream& target = file ? file->Stream() : out;
     if (invocation.Has("--json"))
     {
         Vantrel::Parser::DefinitionsJsonOptions options;
@@ -54,10 +55,9 @@ int RunParse(const Invocation& invocation, std::ostream& out)
     {
         WriteOutline(target, *root, locations, run.Parser().Target());
     }
-    if (!target.flush())
+    if (file)
     {
-        throw InputError("cannot write '" +
-                         (outputPath.empty() ? std::string("standard output") : outputPath) + "'");
+        file->Commit();
     }
     return ExitSuccess;
 }

@@ -4,12 +4,18 @@
 #include "vantrel/parser/MsvcSymbols.h"
 #include "vantrel/parser/Text.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <iostream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
+#include <vector>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #include <sys/mman.h>
@@ -49,7 +55,131 @@ unsigned ParseJobs(const std::string& text)
     return static_cast<unsigned>(jobs);
 }
 
+// Why the host file `hostPath` is no header that can be read: "is a directory", "is not a regular
+// file", "cannot read: REASON"; empty when it reads or nothing is there. Never waits on a pipe.
+std::string ReadProblem(const std::string& hostPath)
+{
+    struct stat info;
+    if (::stat(hostPath.c_str(), &info) != 0)
+    {
+        return errno == ENOENT || errno == ENOTDIR ? std::string()
+                                                   : "cannot read: " + std::string(std::strerror(errno));
+    }
+    if (S_ISDIR(info.st_mode))
+    {
+        return "is a directory";
+    }
+    if (!S_ISREG(info.st_mode))
+    {
+        return "is not a regular file";
+    }
+    const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    char byte;
+    const bool reads = fd >= 0 && ::read(fd, &byte, 1) >= 0;
+    const int error = errno;
+    if (fd >= 0)
+    {
+        ::close(fd);
+    }
+    return reads ? std::string() : "cannot read: " + std::string(std::strerror(error));
+}
+
+// Throws InputError, in the user's words, when the header typed as `typed` cannot be read: what is
+// there instead ("is a directory", "is not a regular file", "cannot read: REASON") with the path
+// as typed, or "Unable to find file" and the path as typed when nothing is. Checked before the run,
+// so that the root text that includes the headers never stands in for one of them in a message.
+void CheckHeaderReadable(const Vantrel::Parser::FileParser& parser, const std::string& typed,
+                         const std::u16string& header)
+{
+    std::u16string found;
+    try
+    {
+        found = parser.FindFilePath(header);
+    }
+    catch (const Vantrel::Parser::ParserException&)
+    {
+        // The library finds regular files only; what stands there instead is told below.
+    }
+    if (!found.empty())
+    {
+        const std::string problem = ReadProblem(Vantrel::Parser::ResolveHostPath(found));
+        if (!problem.empty())
+        {
+            throw InputError(problem, typed);
+        }
+        return;
+    }
+    std::vector<std::string> candidates{typed};
+    if (typed.empty() || typed.front() != '/')
+    {
+        for (const std::u16string& directory : parser.AdditionalIncludeDirectories())
+        {
+            candidates.push_back(Vantrel::Parser::ToHostPath(directory) + "/" + typed);
+        }
+    }
+    for (const std::string& candidate : candidates)
+    {
+        const std::string problem = ReadProblem(candidate);
+        if (!problem.empty())
+        {
+            throw InputError(problem, typed);
+        }
+    }
+    throw InputError("Unable to find file " + typed);
+}
+
+// True when both host paths exist and name the same file.
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat first;
+    struct stat second;
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+[[noreturn]] void RefuseOutput(const std::string& outputPath, const std::string& header)
+{
+    throw UsageError("the output file '" + outputPath + "' is the input header '" + header + "'");
+}
+
 } // namespace
+
+void RefuseOutputOverOperands(const std::string& outputPath, ParserRun& run)
+{
+    for (const std::u16string& header : run.Headers())
+    {
+        std::u16string resolved;
+        try
+        {
+            resolved = run.Parser().FindFilePath(header);
+        }
+        catch (const Vantrel::Parser::ParserException&)
+        {
+            continue;
+        }
+        if (SameFile(outputPath, Vantrel::Parser::ResolveHostPath(resolved)))
+        {
+            RefuseOutput(outputPath, Vantrel::Parser::ToHostPath(header));
+        }
+    }
+}
+
+void RefuseOutputOverFilesRead(const std::string& outputPath, const std::vector<std::u16string>& filePaths)
+{
+    struct stat info;
+    if (::stat(outputPath.c_str(), &info) != 0)
+    {
+        return;
+    }
+    for (const std::u16string& filePath : filePaths)
+    {
+        const std::string hostPath = Vantrel::Parser::ResolveHostPath(filePath);
+        if (SameFile(outputPath, hostPath))
+        {
+            RefuseOutput(outputPath, hostPath);
+        }
+    }
+}
 
 OptionSpec JobsOptionSpec()
 {
@@ -179,6 +309,10 @@ ParserRun::ParserRun(const Invocation& invocation)
     catch (const Vantrel::Parser::ParserException& error)
     {
         throw UsageError(Vantrel::Parser::ToUtf8(error.Message()));
+    }
+    for (std::size_t i = 0; i < mHeaders.size(); ++i)
+    {
+        CheckHeaderReadable(mParser, invocation.Positionals()[i], mHeaders[i]);
     }
 }
 

@@ -52,7 +52,9 @@ class ParserRun
 public:
     // Throws UsageError for a -D without a name, a --jobs that is not a whole number from 1 to
     // FileParser::MaxJobs, and a symbol or header that the root text cannot hold
-    // (FileParser::CheckSymbol, CheckHeaderPath).
+    // (FileParser::CheckSymbol, CheckHeaderPath); then InputError, naming the header as typed, for
+    // a header that is not found ("Unable to find file"), that is a directory or no regular file,
+    // or that cannot be read.
     explicit ParserRun(const Invocation& invocation);
     ParserRun(const ParserRun&) = delete;
     ParserRun& operator=(const ParserRun&) = delete;
@@ -68,6 +70,17 @@ private:
     Vantrel::Parser::FileParser mParser;
     std::vector<std::u16string> mHeaders;
 };
+
+// Throws UsageError "the output file 'FILE' is the input header 'HEADER'" when the -o file
+// `outputPath` is one of the headers that the run's operands name, however either is spelled (found
+// through -I, relative, through a link or a hard link). Checked before the run, so that a run that
+// would write over its own input does not start.
+void RefuseOutputOverOperands(const std::string& outputPath, ParserRun& run);
+
+// The same for every file a run read (`filePaths`, the library paths of PreprocessedText::FilePaths
+// or DefinitionFileLineCollection::FilePaths), included headers too; checked after the run and
+// before anything is written. A target that does not exist yet is no header.
+void RefuseOutputOverFilesRead(const std::string& outputPath, const std::vector<std::u16string>& filePaths);
 
 // A parse failure as the shell reports it: `path(line): error: message`.
 InputError ToInputError(const Vantrel::Parser::ParserException& error);

@@ -6,82 +6,17 @@
 #include "vantrel/parser/FileParser.h"
 #include "vantrel/parser/Text.h"
 
-#include <filesystem>
-#include <fstream>
+#include <chrono>
 #include <optional>
 #include <string>
-#include <system_error>
-#include <utility>
 
 namespace VantrelCli
 {
 namespace
 {
 
-// The -o file of a run. It is opened for appending up front, because the library skips a file it
-// cannot create and the user must hear of that; a file that this made is removed again unless the
-// run keeps it, so that a failed run leaves nothing behind and an existing file as it was.
-class OutputFile
-{
-public:
-    // Throws InputError when the file cannot be written.
-    explicit OutputFile(std::string path) : mPath(std::move(path))
-    {
-        std::error_code error;
-        // A link that points nowhere exists as a name: what it would make is not removed through it.
-        const bool existed = std::filesystem::exists(std::filesystem::symlink_status(mPath, error));
-        if (!std::ofstream(mPath, std::ios::out | std::ios::app))
-        {
-            throw InputError("cannot write '" + mPath + "'");
-        }
-        mCreated = !existed;
-    }
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
-    ~OutputFile()
-    {
-        if (mCreated && !mKept)
-        {
-            std::error_code ignored;
-            std::filesystem::remove(mPath, ignored);
-        }
-    }
-
-    const std::string& Path() const { return mPath; }
-    // The run succeeded: the file stays.
-    void Keep() { mKept = true; }
-
-private:
-    std::string mPath;
-    bool mCreated = false;
-    bool mKept = false;
-};
-
-// Throws UsageError when `outputFile` is one of the headers the run reads: the same file, however
-// either is spelled (found through -I, relative, through a link). Headers that are not found are
-// left to the run, which reports them.
-void RefuseOutputOverInput(const std::string& outputFile, ParserRun& run)
-{
-    for (const std::u16string& header : run.Headers())
-    {
-        std::u16string resolved;
-        try
-        {
-            resolved = run.Parser().FindFilePath(header);
-        }
-        catch (const Vantrel::Parser::ParserException&)
-        {
-            continue;
-        }
-        std::error_code error;
-        if (std::filesystem::equivalent(outputFile, Vantrel::Parser::ToHostPath(resolved), error))
-        {
-            throw UsageError("the output file '" + outputFile + "' is the input header '" +
-                             Vantrel::Parser::ToHostPath(header) + "'");
-        }
-    }
-}
-
+// The rows go to stdout, or with -o to a file that is put in place only once all of them are
+// written; an -o file that the run read (a header named or included) is refused before it is.
 int RunPreprocess(const Invocation& invocation, std::ostream& out)
 {
     PrepareHeapForRun();
@@ -89,25 +24,38 @@ int RunPreprocess(const Invocation& invocation, std::ostream& out)
     std::optional<OutputFile> outputFile;
     if (invocation.Has("-o"))
     {
-        RefuseOutputOverInput(invocation.Value("-o", std::string()), run);
-        outputFile.emplace(invocation.Value("-o", std::string()));
-        run.Parser().SetOutputPreprocessorFile(Vantrel::Parser::FromHostPath(outputFile->Path()));
+        const std::string& outputPath = invocation.Value("-o", std::string());
+        RefuseOutputOverOperands(outputPath, run);
+        // Made before the run, so that a file that cannot be written is told before the work.
+        outputFile.emplace(outputPath);
     }
+    Vantrel::Parser::PreprocessedText preprocessed;
     try
     {
-        const Vantrel::Parser::PreprocessedText preprocessed = run.Parser().Preprocess(run.Headers());
-        if (outputFile)
-        {
-            outputFile->Keep();
-        }
-        else
-        {
-            preprocessed.Write(out);
-        }
+        preprocessed = run.Parser().Preprocess(run.Headers());
     }
     catch (const Vantrel::Parser::ParserException& error)
     {
         throw ToInputError(error);
+    }
+    if (!outputFile)
+    {
+        preprocessed.Write(out);
+        return ExitSuccess;
+    }
+    RefuseOutputOverFilesRead(outputFile->Path(), preprocessed.FilePaths());
+    const auto start = std::chrono::steady_clock::now();
+    if (run.Progress() != nullptr)
+    {
+        run.Progress()->OnProgress(u"Writing preprocessed file...");
+    }
+    preprocessed.Write(outputFile->Stream());
+    outputFile->Commit();
+    if (run.Progress() != nullptr)
+    {
+        run.Progress()->OnTiming(
+            u"Finished writing preprocessed file:",
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     return ExitSuccess;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Vantrel::Parser
 {
@@ -28,6 +29,11 @@ public:
     // The path of the header (lowercased, as the preprocessor spelled it) that holds the
     // definition's first character; empty for a definition without a position and after Dispose.
     const std::u16string& GetDefinitionFilePath(const IDefinition& definition) const;
+    // The files whose lines the parse's text holds (lowercased paths, as GetDefinitionFilePath names them),
+    // each once, in the order of their first line: every header the run read, and the root text under the
+    // path it is taken to have. A file without any text gives no line and is not among them. Empty after
+    // Dispose.
+    std::vector<std::u16string> FilePaths() const;
     // Releases the line map; later calls do nothing, and later lookups answer empty and 0.
     void Dispose();
 

@@ -56,7 +56,10 @@ public:
     void AddSymbol(std::u16string name, std::u16string value);
     // Forgets the symbols; the include directories stay.
     void ClearSymbols();
-    // The path of the preprocessed-output file; empty writes none.
+    // The path of the preprocessed-output file; empty writes none. The file is written whole or not
+    // at all, through a temporary file beside it. One that cannot be created is skipped; a run that
+    // cannot write it whole (a full disk) raises ParserException "Unable to write file {0}: {1}"
+    // (the path, the system's reason; line 0, no path) and leaves the file as it was.
     const std::u16string& OutputPreprocessorFile() const { return mOutputPreprocessorFile; }
     void SetOutputPreprocessorFile(std::u16string path);
 

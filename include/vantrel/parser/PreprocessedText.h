@@ -9,6 +9,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Vantrel::Parser
 {
@@ -31,6 +32,10 @@ public:
     // The 1-based line in that header; 0 for an empty text.
     std::uint32_t LineForIndex(std::uint32_t index) const;
 
+    // The files whose lines the text holds (lowercased paths, as FileForIndex names them), each
+    // once, in the order of their first line: every header the run read, and the root text under
+    // the path it is taken to have. A file without any text gives no line and is not among them.
+    std::vector<std::u16string> FilePaths() const;
     // Writes one row per line as `file(line) : text` (the header's file name, its line, the row's
     // text) in UTF-8, the format of the preprocessed-output file.
     void Write(std::ostream& out) const;
