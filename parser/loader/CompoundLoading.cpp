@@ -17,11 +17,6 @@ namespace Vantrel::Parser
 namespace
 {
 
-std::uintptr_t PositionOf(const CppParser::ParserBase& parser)
-{
-    return reinterpret_cast<std::uintptr_t>(parser.GetMatch().begin());
-}
-
 // Where the declspecs of a compound part end: at its name, else at its body.
 const char16_t* HeadEnd(const CppParser::ParserBase& part, const CppParser::StringRange& name)
 {
@@ -36,21 +31,6 @@ const char16_t* HeadEnd(const CppParser::ParserBase& part, const CppParser::Stri
         ++p;
     }
     return p;
-}
-
-void AddToScope(Scope& scope, Class* definition)
-{
-    scope.AddClass(definition);
-}
-
-void AddToScope(Scope& scope, Struct* definition)
-{
-    scope.AddStruct(definition);
-}
-
-void AddToScope(Scope& scope, Interface* definition)
-{
-    scope.AddInterface(definition);
 }
 
 // The decimal packing value `text` (white space around it and a sign allowed); none when it is no
@@ -211,7 +191,7 @@ Definition* ElementLoader::AddClassStructBase(const Part& part, const char16_t* 
         GetDeclaredAlignment(declarationStart, HeadEnd(part, part.GetName()), scope));
     if (mTypeBuilder.AddType(typeName, *definition, isTemplated))
     {
-        AddToScope(scope, definition);
+        scope.AddRecord(definition);
     }
     if (!isTemplated)
     {
@@ -239,10 +219,9 @@ void ElementLoader::LoadClassOrStructInheritance(const CppParser::ClassAndStruct
         const std::uintptr_t position = PositionOf(*base);
         Definition* found = mTypeBuilder.FindType(name, true);
         // A base named through a typedef is what the typedef names.
-        for (int step = 0; found != nullptr && found->Kind() == DefinitionKind::Typedef && step < 1024;
-             ++step)
+        if (found != nullptr)
         {
-            found = static_cast<Typedef*>(found)->VariableType()->TypeDefinition();
+            found = ResolveTypedefs(found);
         }
         if (found == nullptr)
         {
@@ -280,7 +259,7 @@ Definition* ElementLoader::AddUnion(const CppParser::DefinitionContainerBase& pa
     // Registered before its body is loaded, as a class is: `union U { union U* next; };` refers to U.
     if (mTypeBuilder.AddType(typeName, *definition, isTemplated))
     {
-        scope.AddUnion(definition);
+        scope.AddRecord(definition);
     }
     if (!isTemplated)
     {

@@ -64,27 +64,6 @@ bool IsConstantType(const Definition& type)
     }
 }
 
-Definition* RootOf(Definition* definition)
-{
-    while (definition->ParentDefinition() != nullptr)
-    {
-        definition = definition->ParentDefinition();
-    }
-    return definition;
-}
-
-// The full name of the namespace that `definition` belongs to (the nearest namespace around it),
-// rooted: members of the root and of an anonymous namespace in it both give "::".
-std::u16string NamespaceKey(const Definition& definition)
-{
-    const Definition* at = definition.ParentDefinition();
-    while (at != nullptr && at->Kind() != DefinitionKind::Namespace)
-    {
-        at = at->ParentDefinition();
-    }
-    return NamespaceNavigator::RootName(at == nullptr ? std::u16string() : FullNameOf(*at));
-}
-
 } // namespace
 
 ElementLoader::ElementLoader(TypeBuilder& typeBuilder)
@@ -308,7 +287,7 @@ void ElementLoader::LoadVariable(const CppParser::VariableNameParser& declarator
     std::u16string pointers;
     VariableTraits traits =
         GetDeclaratorTraits(declarator, typeDefinition, element, declaresCompound, scope, pointers);
-    const auto position = reinterpret_cast<std::uintptr_t>(declarator.GetMatch().begin());
+    const auto position = PositionOf(declarator);
     const std::u16string& namespaceName = NamespaceName(scope);
     traits.valueString = declarator.GetValue().View();
     DimensionBuffer dimensions;
@@ -365,7 +344,7 @@ void ElementLoader::LoadTypedef(const CppParser::VariableNameParser& declarator,
     traits.arrayDimensions = ArrayDimensionHelper::GetDimensions(
         mTypeBuilder, NamespaceName(scope), declarator.GetArrays(), dimensions, dimensionError);
     AddTypedef(scope, declarator.GetName().View(), type, traits,
-               reinterpret_cast<std::uintptr_t>(declarator.GetMatch().begin()));
+               PositionOf(declarator));
 }
 
 Definition* ElementLoader::AddTypedef(Scope& scope, std::u16string_view name, Vantrel::Parser::Type* type,
@@ -424,7 +403,7 @@ Vantrel::Parser::Type* ElementLoader::GetType(bool isConst, const CppParser::Var
             {
                 throw PositionedParserException(
                     u"Unknown type - " + std::u16string(name.FullName()),
-                    reinterpret_cast<std::uintptr_t>(variableType.GetMatch().begin()));
+                    PositionOf(variableType));
             }
             found = BuiltInType(name, specifier.typeText, specifier.isUnsigned && !variableType.IsSigned(),
                                 specifier.isLong, scope);
@@ -458,7 +437,7 @@ void ElementLoader::AddNamespace(const CppParser::NamespaceParser& parser, Scope
     if (definition == nullptr)
     {
         definition =
-            Make<Namespace>(scope.Owner(), name, reinterpret_cast<std::uintptr_t>(parser.GetMatch().begin()));
+            Make<Namespace>(scope.Owner(), name, PositionOf(parser));
         scope.AddNamespace(definition);
         mTypeBuilder.AddNamespace(typeName, *definition);
     }
@@ -558,30 +537,21 @@ void ElementLoader::CompleteForwardDeclares(Scope& scope)
         const Work work = pending.back();
         pending.pop_back();
         Definition& definition = *work.definition;
-        switch (definition.Kind())
+        if (definition.Kind() == DefinitionKind::Namespace)
         {
-        case DefinitionKind::Namespace:
             enter(static_cast<Namespace&>(definition).InnerScope());
-            break;
-        case DefinitionKind::Union:
-            if (static_cast<Union&>(definition).IsForwardDeclaration())
-            {
-                CompleteForwardDeclare(definition, *work.owner);
-            }
-            enter(static_cast<Union&>(definition).GetScope());
-            break;
-        default:
-            if (static_cast<ClassStructBase&>(definition).IsForwardDeclaration())
-            {
-                CompleteForwardDeclare(definition, *work.owner);
-            }
-            enter(static_cast<ClassStructBase&>(definition).GetScope());
-            break;
+            continue;
         }
+        auto& record = static_cast<Record&>(definition);
+        if (record.IsForwardDeclaration())
+        {
+            CompleteForwardDeclare(record, *work.owner);
+        }
+        enter(record.GetScope());
     }
 }
 
-void ElementLoader::CompleteForwardDeclare(Definition& forward, const Definition& owner)
+void ElementLoader::CompleteForwardDeclare(Record& forward, const Definition& owner)
 {
     const Definition* around = owner.ParentDefinition();
     if (around == nullptr)
@@ -595,28 +565,17 @@ void ElementLoader::CompleteForwardDeclare(Definition& forward, const Definition
     }
     // `namespace N { struct A { struct B* b; }; } struct B { ... };`: B of the top level is another
     // type than N's B.
-    if (NamespaceKey(*found) != NamespaceKey(forward))
+    if (EnclosingNamespaceName(*found) != EnclosingNamespaceName(forward))
     {
         return;
     }
     // Typedef names, variables and built-in types are no tags: `struct B` and `typedef ... B` differ.
-    if (!found->IsForwardDeclarable() && found->Kind() != DefinitionKind::Enum)
+    if (!found->IsRecord() && found->Kind() != DefinitionKind::Enum)
     {
         return;
     }
-    if (forward.Kind() == DefinitionKind::Union)
-    {
-        auto& forwardUnion = static_cast<Union&>(forward);
-        forwardUnion.ReplaceDefinition(*found);
-        if (!forwardUnion.IsForwardDeclaration())
-        {
-            mCompleted.push_back(&forward);
-        }
-        return;
-    }
-    auto& forwardClass = static_cast<ClassStructBase&>(forward);
-    forwardClass.ReplaceDefinition(*found);
-    if (!forwardClass.IsForwardDeclaration())
+    forward.ReplaceDefinition(*found);
+    if (!forward.IsForwardDeclaration())
     {
         mCompleted.push_back(&forward);
     }

@@ -34,6 +34,12 @@
 namespace Vantrel::Parser
 {
 
+// Where the match of `parser` begins: the position a definition made from it records.
+inline std::uintptr_t PositionOf(const CppParser::ParserBase& parser)
+{
+    return reinterpret_cast<std::uintptr_t>(parser.GetMatch().begin());
+}
+
 class ElementLoader
 {
 public:
@@ -120,7 +126,7 @@ private:
     void CompleteForwardDeclares(Scope& scope);
     // Completes the forward declaration `forward`, listed in the scope of `owner`, with the class,
     // struct or union of its name found from the scope around `owner` in the same namespace.
-    void CompleteForwardDeclare(Definition& forward, const Definition& owner);
+    void CompleteForwardDeclare(Record& forward, const Definition& owner);
 
     // ---- Functions and function pointers (FunctionLoading.cpp) ----
     void AddFunction(const CppParser::ParserElement& element, Scope& scope);

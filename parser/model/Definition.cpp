@@ -165,7 +165,7 @@ bool Definition::IsClassStructBase() const
            kind == DefinitionKind::Interface;
 }
 
-bool Definition::IsForwardDeclarable() const
+bool Definition::IsRecord() const
 {
     return IsClassStructBase() || Kind() == DefinitionKind::Union;
 }

@@ -16,22 +16,6 @@ namespace
 
 constexpr std::u16string_view Separator = u"::";
 
-// Typedef chains are followed at most this far; a longer chain can only be a cycle.
-constexpr int MaxTypedefChain = 1024;
-
-// The first definition of `definition`'s typedef chain that is no typedef; `definition` itself when
-// it is none.
-Definition* ResolveTypedefs(Definition* definition)
-{
-    for (int step = 0;
-         definition != nullptr && definition->Kind() == DefinitionKind::Typedef && step < MaxTypedefChain;
-         ++step)
-    {
-        definition = static_cast<Typedef*>(definition)->VariableType()->TypeDefinition();
-    }
-    return definition;
-}
-
 std::u16string Trimmed(std::u16string_view text)
 {
     std::size_t begin = 0;
@@ -93,26 +77,17 @@ bool TypeBuilder::Register(NameMap TypeBuilder::*map, const TypeName& typeName, 
     const bool ownEntry = own != nullptr;
     // `extern long timezone;` and then `struct timezone { ... };` (mingw-w64's time.h): in C a tag
     // and a variable may share a name, and the type table keeps the tag.
-    const bool isTag = definition.IsForwardDeclarable() || definition.Kind() == DefinitionKind::Enum;
-    if (ownEntry && registered->Kind() == DefinitionKind::Variable && isTag)
+    const bool isRecordOrEnum = definition.IsRecord() || definition.Kind() == DefinitionKind::Enum;
+    if (ownEntry && registered->Kind() == DefinitionKind::Variable && isRecordOrEnum)
     {
         *own = &definition;
         return true;
     }
-    if (ownEntry && registered->IsForwardDeclarable() && definition.IsForwardDeclarable())
+    if (Record* forward = AsRecord(*registered);
+        ownEntry && forward != nullptr && definition.IsRecord() && forward->IsForwardDeclaration())
     {
-        if (registered->IsClassStructBase() &&
-            static_cast<ClassStructBase*>(registered)->IsForwardDeclaration())
-        {
-            static_cast<ClassStructBase*>(registered)->ReplaceDefinition(definition);
-            return false;
-        }
-        if (registered->Kind() == DefinitionKind::Union &&
-            static_cast<Union*>(registered)->IsForwardDeclaration())
-        {
-            static_cast<Union*>(registered)->ReplaceDefinition(definition);
-            return false;
-        }
+        forward->ReplaceDefinition(definition);
+        return false;
     }
     if (noCheckDuplicates)
     {
@@ -139,9 +114,11 @@ std::u16string TypeBuilder::GetNameReplacingTypedefs(const NameMap TypeBuilder::
         const std::u16string piece = Trimmed(
             name.substr(start, next == std::u16string_view::npos ? std::u16string_view::npos : next - start));
         Definition* found = FindOutwards(map, TypeName(result, piece));
-        if (found != nullptr && found->Kind() == DefinitionKind::Typedef)
+        const Definition* named = found != nullptr && found->Kind() == DefinitionKind::Typedef
+                                      ? ResolveTypedefs(found)
+                                      : nullptr;
+        if (named != nullptr)
         {
-            Definition* named = ResolveTypedefs(found);
             const std::u16string parentNamespace = named->ParentDefinition() == nullptr
                                                        ? std::u16string()
                                                        : FullNameOf(*named->ParentDefinition());

@@ -21,7 +21,41 @@ bool EndsWithSeparator(std::u16string_view text)
     return text.size() >= 2 && text.substr(text.size() - 2) == Separator;
 }
 
+// The rule of AppendSeparator.
+bool NeedsSeparator(std::u16string_view fullName)
+{
+    return !fullName.empty() && !EndsWithSeparator(fullName);
+}
+
 } // namespace
+
+void AppendSeparator(NameBuffer& fullName)
+{
+    if (NeedsSeparator(fullName.View()))
+    {
+        fullName.Append(Separator);
+    }
+}
+
+void AppendSeparator(std::u16string& fullName)
+{
+    if (NeedsSeparator(fullName))
+    {
+        fullName += Separator;
+    }
+}
+
+void AppendQualified(NameBuffer& fullName, std::u16string_view name)
+{
+    AppendSeparator(fullName);
+    fullName.Append(name);
+}
+
+void AppendQualified(std::u16string& fullName, std::u16string_view name)
+{
+    AppendSeparator(fullName);
+    fullName += name;
+}
 
 bool NamespaceNavigator::IsRooted(std::u16string_view name)
 {
@@ -40,11 +74,7 @@ std::u16string NamespaceNavigator::Combine(std::u16string_view namespaceName, st
         return std::u16string(typeName);
     }
     std::u16string result(namespaceName);
-    if (!namespaceName.empty() && !EndsWithSeparator(namespaceName))
-    {
-        result += Separator;
-    }
-    result += typeName;
+    AppendQualified(result, typeName);
     return result;
 }
 
@@ -62,24 +92,13 @@ std::u16string NamespaceNavigator::GetNamespaceOfDefinition(const IDefinition& d
 
 std::shared_ptr<const IRootNamespace> NamespaceNavigator::GetRootNamespace(const IDefinition& definition)
 {
-    const Definition* top = &AsDefinition(definition);
-    while (top->ParentDefinition() != nullptr)
-    {
-        top = top->ParentDefinition();
-    }
-    return std::dynamic_pointer_cast<const IRootNamespace>(top->Handle());
+    return std::dynamic_pointer_cast<const IRootNamespace>(RootOf(&AsDefinition(definition))->Handle());
 }
 
 std::shared_ptr<const INamespace> NamespaceNavigator::GetParentNamespace(const IDefinition& definition)
 {
-    for (const Definition* at = &AsDefinition(definition); at != nullptr; at = at->ParentDefinition())
-    {
-        if (at->Kind() == DefinitionKind::Namespace)
-        {
-            return std::dynamic_pointer_cast<const INamespace>(at->Handle());
-        }
-    }
-    return nullptr;
+    const Definition* found = NearestNamespace(&AsDefinition(definition));
+    return found == nullptr ? nullptr : std::dynamic_pointer_cast<const INamespace>(found->Handle());
 }
 
 std::u16string NamespaceNavigator::GetNestedTypeHierarchy(const IDefinition& definition)
@@ -130,6 +149,13 @@ std::u16string FullNameOf(const Definition& definition)
     return result;
 }
 
+std::u16string EnclosingNamespaceName(const Definition& definition)
+{
+    const Definition* parent = definition.ParentDefinition();
+    const Definition* around = parent == nullptr ? nullptr : NearestNamespace(parent);
+    return NamespaceNavigator::RootName(around == nullptr ? std::u16string() : FullNameOf(*around));
+}
+
 std::u16string NumberText(std::int64_t value)
 {
     const std::string digits = std::to_string(value);
@@ -171,42 +197,10 @@ TypeName::TypeName(std::u16string_view namespaceName, std::u16string_view typeNa
         }
         mFullName.Append(namespaceName);
         mNamespaceSize = mFullName.Size();
-        if (!EndsWithSeparator(mFullName.View()))
-        {
-            mFullName.Append(Separator);
-        }
+        AppendSeparator(mFullName);
     }
     mNameStart = mFullName.Size();
     mFullName.Append(typeName);
-}
-
-std::optional<TypeName> TypeName::GetInParentNamespace() const
-{
-    const std::u16string_view namespaceName = Namespace();
-    if (namespaceName.empty() || namespaceName == Separator)
-    {
-        return std::nullopt;
-    }
-    return TypeName(NamespaceNavigator::Parent(namespaceName), Name());
-}
-
-std::u16string StringHelpers::Join(std::span<const std::u16string_view> parts, std::u16string_view separator)
-{
-    std::u16string result;
-    for (std::size_t i = 0; i < parts.size(); ++i)
-    {
-        if (i != 0)
-        {
-            result += separator;
-        }
-        result += parts[i];
-    }
-    return result;
-}
-
-std::u16string JoinQualifiers(std::span<const std::u16string_view> names)
-{
-    return StringHelpers::Join(names, Separator);
 }
 
 TypeName GetTypeName(const Definition& parent, const TypeSpecifier& specifier)

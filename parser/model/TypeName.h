@@ -6,7 +6,6 @@
 
 #include <array>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -35,6 +34,13 @@ private:
     std::size_t mSize = 0;
 };
 
+// The one rule by which names are joined into a full name: "::" after `fullName` unless it is empty
+// or ends with "::" already (AppendSeparator), then `name` (AppendQualified).
+void AppendSeparator(NameBuffer& fullName);
+void AppendSeparator(std::u16string& fullName);
+void AppendQualified(NameBuffer& fullName, std::u16string_view name);
+void AppendQualified(std::u16string& fullName, std::u16string_view name);
+
 // A (namespace, name) pair with its full name, held as the one text of the full name: the rooted
 // namespace is its beginning and the name its end.
 class TypeName
@@ -52,8 +58,6 @@ public:
     // The name as given, which may itself carry "::" qualifiers.
     std::u16string_view Name() const { return mFullName.View().substr(mNameStart); }
     std::u16string_view FullName() const { return mFullName.View(); }
-    // The same name one namespace further out; none from the root or for a rooted name.
-    std::optional<TypeName> GetInParentNamespace() const;
 
     friend bool operator==(const TypeName& a, const TypeName& b)
     {
@@ -84,14 +88,9 @@ auto WalkOutwards(const TypeName& typeName, const Probe& probe) -> decltype(prob
         const std::size_t last = namespaceName.rfind(separator);
         namespaceName =
             last == 0 || last == std::u16string_view::npos ? separator : namespaceName.substr(0, last);
-        // Combine(namespaceName, name), the name being no rooted one.
         fullName.Clear();
         fullName.Append(namespaceName);
-        if (!namespaceName.ends_with(separator))
-        {
-            fullName.Append(separator);
-        }
-        fullName.Append(typeName.Name());
+        AppendQualified(fullName, typeName.Name());
         if (auto found = probe(fullName.View()))
         {
             return found;
@@ -108,18 +107,9 @@ struct TypeSpecifier
     bool isLong = false;
     // The base type as written: "int", "short int", "tagRECT"; empty for `unsigned` alone.
     std::u16string_view typeText;
-    // The qualifiers of a user type joined by "::" (JoinQualifiers); empty for none.
+    // The qualifiers of a user type joined by "::"; empty for none.
     std::u16string_view qualifiers;
 };
-
-namespace StringHelpers
-{
-// `parts` with `separator` between neighbours.
-std::u16string Join(std::span<const std::u16string_view> parts, std::u16string_view separator);
-} // namespace StringHelpers
-
-// The names of a qualifier list joined by "::", without a leading "::"; empty for none.
-std::u16string JoinQualifiers(std::span<const std::u16string_view> names);
 
 // The name under which a type specifier written in the scope of `parent` is looked up: for a user
 // type its qualifiers combined with its name, in the namespace of `parent`; for a built-in type
@@ -135,5 +125,8 @@ std::u16string NumberText(std::int64_t value);
 
 // The full name of `definition` (NamespaceNavigator::GetNamespaceOfDefinition) without handles.
 std::u16string FullNameOf(const Definition& definition);
+// The rooted full name of the namespace `definition` belongs to (the nearest namespace around it):
+// members of the root and of an anonymous namespace in it both give "::".
+std::u16string EnclosingNamespaceName(const Definition& definition);
 
 } // namespace Vantrel::Parser
