@@ -33,9 +33,9 @@ const char16_t* HeadEnd(const CppParser::ParserBase& part, const CppParser::Stri
     return p;
 }
 
-// The decimal packing value `text` (white space around it and a sign allowed); none when it is no
+// The decimal pack `text` (white space around it and a sign allowed); none when it is no
 // such integer.
-std::optional<std::int32_t> ReadPackingValue(std::u16string_view text)
+std::optional<std::int32_t> ReadPackValue(std::u16string_view text)
 {
     const char16_t* const end = text.data() + text.size();
     const char16_t* stop = nullptr;
@@ -149,7 +149,7 @@ Definition* ElementLoader::AddInterface(const CppParser::DefinitionContainerBase
     return AddClassStructBase<Interface>(parser.GetInterface(), declarationStart, scope, interfaceName);
 }
 
-TypeName ElementLoader::CompoundTypeName(const CppParser::NamespaceResolutionParserList& qualifiers,
+TypeName ElementLoader::RecordTypeName(const CppParser::NamespaceResolutionParserList& qualifiers,
                                          std::u16string_view name, Scope& scope)
 {
     if (qualifiers.empty())
@@ -164,7 +164,7 @@ template <class Made, class Part>
 Definition* ElementLoader::AddClassStructBase(const Part& part, const char16_t* declarationStart,
                                               Scope& scope, std::u16string_view name)
 {
-    const TypeName typeName = CompoundTypeName(part.GetNamespace(), name, scope);
+    const TypeName typeName = RecordTypeName(part.GetNamespace(), name, scope);
     const bool isForward = part.IsForwardDeclaration();
     if (isForward)
     {
@@ -242,7 +242,7 @@ Definition* ElementLoader::AddUnion(const CppParser::DefinitionContainerBase& pa
                                     const char16_t* declarationStart, Scope& scope, std::u16string_view name)
 {
     const CppParser::UnionParser& part = parser.GetUnion();
-    const TypeName typeName = CompoundTypeName(part.GetNamespace(), name, scope);
+    const TypeName typeName = RecordTypeName(part.GetNamespace(), name, scope);
     const bool isForward = part.IsForwardDeclaration();
     if (isForward)
     {
@@ -346,15 +346,15 @@ bool ElementLoader::ProcessAnonymousUnion(const CppParser::ParserElement& elemen
     return true;
 }
 
-void ElementLoader::AddAnonymousMember(Definition* compound, const CppParser::ParserElement& element,
+void ElementLoader::AddAnonymousMember(Definition* record, const CppParser::ParserElement& element,
                                        Scope& scope)
 {
-    // The compound is neither registered nor listed: only its unnamed member reaches it.
+    // The record is neither registered nor listed: only its unnamed member reaches it.
     VariableTraits traits;
     traits.isStatic = DeclarationText::HasStaticSpecifier(
         element.GetMatch().begin(), element.GetStruct().IsMatch() ? element.GetStruct().GetMatch().begin()
                                                                   : element.GetUnion().GetMatch().begin());
-    auto* member = Make<Variable>(scope.Owner(), MakeType(compound, false), u"", traits, PositionOf(element));
+    auto* member = Make<Variable>(scope.Owner(), MakeType(record, false), u"", traits, PositionOf(element));
     scope.AddVariable(member);
     RecordContainment::CheckMember(*member, *scope.Owner());
 }
@@ -391,7 +391,7 @@ void ElementLoader::ProcessPacking(const CppParser::PragmaPackParser& parser)
     std::optional<std::int32_t> value;
     if (!text.empty())
     {
-        value = ReadPackingValue(text);
+        value = ReadPackValue(text);
         if (!value)
         {
             throw PositionedParserException(u"Invalid packing value - " + std::u16string(text), position);

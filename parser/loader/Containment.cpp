@@ -15,11 +15,6 @@ namespace Vantrel::Parser
 namespace
 {
 
-const Scope& ScopeOf(const Definition& record)
-{
-    return static_cast<const Record&>(record).GetScope();
-}
-
 bool HasPointerMarks(const Variable& variable)
 {
     return !variable.PointersAndReferences().empty();
@@ -58,7 +53,7 @@ bool RecordContainment::Contains(const Definition& record, std::uintptr_t identi
             return true;
         }
         // A forward declaration and the definition that completed it share one member scope.
-        const Scope& members = ScopeOf(*at);
+        const Scope& members = static_cast<const Record&>(*at).GetScope();
         if (std::find(visited.begin(), visited.end(), &members) != visited.end())
         {
             continue;
@@ -119,7 +114,7 @@ void RecordContainment::CheckBase(const ClassStructBase& base, const ClassStruct
 
 void RecordContainment::CheckRecord(const Definition& record)
 {
-    for (const Definition* member : ScopeOf(record).Members())
+    for (const Definition* member : static_cast<const Record&>(record).GetScope().Members())
     {
         if (member->Kind() != DefinitionKind::Variable)
         {

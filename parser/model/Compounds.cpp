@@ -35,10 +35,10 @@ std::shared_ptr<const IClassStructBase> InheritedType::Type() const
 }
 
 Record::Record(DefinitionStore& store, Definition* parent, std::u16string_view name, TagKind tag,
-               bool isForwardDeclaration, bool isTemplated, std::int32_t packing,
+               bool isForwardDeclaration, bool isTemplated, std::int32_t pack,
                std::pmr::vector<const IInheritedType*>* baseClasses, std::uintptr_t definitionStart)
     : Definition(store, parent, name, definitionStart), mTag(tag), mIsForwardDeclaration(isForwardDeclaration),
-      mIsTemplated(isTemplated), mPacking(packing), mBaseClasses(baseClasses),
+      mIsTemplated(isTemplated), mPacking(pack), mBaseClasses(baseClasses),
       mMembers(store.Make<Scope>(store, this))
 {
 }
@@ -109,9 +109,9 @@ Record* AsRecord(Definition& definition)
 }
 
 ClassStructBase::ClassStructBase(DefinitionStore& store, Definition* parent, std::u16string_view name,
-                                 TagKind tag, bool isForwardDeclaration, bool isTemplated, std::int32_t packing,
+                                 TagKind tag, bool isForwardDeclaration, bool isTemplated, std::int32_t pack,
                                  std::uintptr_t definitionStart)
-    : RecordWith(store, parent, name, tag, isForwardDeclaration, isTemplated, packing,
+    : RecordWith(store, parent, name, tag, isForwardDeclaration, isTemplated, pack,
                  store.Make<std::pmr::vector<const IInheritedType*>>(store.Resource()), definitionStart)
 {
 }
@@ -134,8 +134,8 @@ Interface::Interface(DefinitionStore& store, Definition* parent, std::u16string_
 }
 
 Union::Union(DefinitionStore& store, Definition* parent, std::u16string_view name, bool isForwardDeclaration,
-             bool isTemplated, std::int32_t packing, std::uintptr_t definitionStart)
-    : RecordWith(store, parent, name, TagKind::Union, isForwardDeclaration, isTemplated, packing, nullptr,
+             bool isTemplated, std::int32_t pack, std::uintptr_t definitionStart)
+    : RecordWith(store, parent, name, TagKind::Union, isForwardDeclaration, isTemplated, pack, nullptr,
                  definitionStart)
 {
 }

@@ -70,7 +70,7 @@ public:
 protected:
     // `baseClasses` is null for a union.
     Record(DefinitionStore& store, Definition* parent, std::u16string_view name, TagKind tag,
-           bool isForwardDeclaration, bool isTemplated, std::int32_t packing,
+           bool isForwardDeclaration, bool isTemplated, std::int32_t pack,
            std::pmr::vector<const IInheritedType*>* baseClasses, std::uintptr_t definitionStart);
 
     std::pmr::vector<const IInheritedType*>& BaseClassStorage() const { return *mBaseClasses; }
@@ -115,7 +115,7 @@ public:
 
 protected:
     ClassStructBase(DefinitionStore& store, Definition* parent, std::u16string_view name, TagKind tag,
-                    bool isForwardDeclaration, bool isTemplated, std::int32_t packing,
+                    bool isForwardDeclaration, bool isTemplated, std::int32_t pack,
                     std::uintptr_t definitionStart);
 };
 
@@ -124,9 +124,9 @@ template <class Interface, TagKind RecordTag> class ClassOrStruct : public Class
 {
 public:
     ClassOrStruct(DefinitionStore& store, Definition* parent, std::u16string_view name,
-                  bool isForwardDeclaration, bool isTemplated, std::int32_t packing,
+                  bool isForwardDeclaration, bool isTemplated, std::int32_t pack,
                   std::uintptr_t definitionStart)
-        : ClassStructBase(store, parent, name, RecordTag, isForwardDeclaration, isTemplated, packing, definitionStart)
+        : ClassStructBase(store, parent, name, RecordTag, isForwardDeclaration, isTemplated, pack, definitionStart)
     {
     }
 
@@ -156,7 +156,7 @@ class Union final : public RecordWith<IUnion>
 {
 public:
     Union(DefinitionStore& store, Definition* parent, std::u16string_view name, bool isForwardDeclaration,
-          bool isTemplated, std::int32_t packing, std::uintptr_t definitionStart);
+          bool isTemplated, std::int32_t pack, std::uintptr_t definitionStart);
 
     std::int32_t Pack() const override { return Record::Pack(); }
 };

@@ -75,8 +75,8 @@ bool TypeBuilder::Register(NameMap TypeBuilder::*map, const TypeName& typeName, 
     }
     Definition** const own = (this->*map).Find(key);
     const bool ownEntry = own != nullptr;
-    // `extern long timezone;` and then `struct timezone { ... };` (mingw-w64's time.h): in C a tag
-    // and a variable may share a name, and the type table keeps the tag.
+    // `extern long timezone;` and then `struct timezone { ... };` (mingw-w64's time.h): in C a record
+    // or enum and a variable may share a name, and the type table keeps the record or enum.
     const bool isRecordOrEnum = definition.IsRecord() || definition.Kind() == DefinitionKind::Enum;
     if (ownEntry && registered->Kind() == DefinitionKind::Variable && isRecordOrEnum)
     {

@@ -247,12 +247,8 @@ bool IsListedRecord(const Definition& definition)
 // The member scope of a class, struct, interface or union; null for any other definition.
 const Scope* MemberScope(const Definition& definition)
 {
-    if (definition.Kind() == DefinitionKind::Union)
-    {
-        return &static_cast<const Union&>(definition).GetScope();
-    }
-    return definition.IsClassStructBase() ? &static_cast<const ClassStructBase&>(definition).GetScope()
-                                          : nullptr;
+    const Record* record = AsRecord(definition);
+    return record == nullptr ? nullptr : &record->GetScope();
 }
 
 void CollectRecords(const Scope& scope, std::vector<CheckedRecord>& records, std::set<const Scope*>& seen)
@@ -403,7 +399,7 @@ const Definition* InlineRecordOf(const Variable& member)
         const Definition* type = at->VariableType()->TypeDefinition();
         if (type->Kind() != DefinitionKind::Typedef)
         {
-            const bool isRecord = type->IsClassStructBase() || type->Kind() == DefinitionKind::Union;
+            const bool isRecord = type->IsRecord();
             return isRecord ? type : nullptr;
         }
         at = static_cast<const Typedef*>(type);

@@ -34,8 +34,7 @@ bool IsRecord(const Definition& definition)
 
 const Scope& RecordMembers(const Definition& record)
 {
-    return record.Kind() == DefinitionKind::Union ? static_cast<const Union&>(record).GetScope()
-                                                  : static_cast<const ClassStructBase&>(record).GetScope();
+    return static_cast<const Record&>(record).GetScope();
 }
 
 class SourceWriter
