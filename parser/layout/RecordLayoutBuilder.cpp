@@ -291,7 +291,8 @@ void RecordLayoutBuilder::InjectVtablePointer(RecordLayout* listing)
 {
     // The shift keeps everything behind the pointer at its alignment: { virtual f(); double d; }
     // puts d at 8 on Win32.
-    const std::int32_t shift = AlignTo(PointerSize(mContext.Target()), std::max(mRequiredAlignment, mAlignment));
+    const std::int32_t shift =
+        AlignTo(PointerSize(mContext.Target()), std::max(mRequiredAlignment, mAlignment));
     mSize = Grown(mSize, shift);
     if (listing != nullptr)
     {

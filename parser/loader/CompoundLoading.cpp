@@ -150,7 +150,7 @@ Definition* ElementLoader::AddInterface(const CppParser::DefinitionContainerBase
 }
 
 TypeName ElementLoader::RecordTypeName(const CppParser::NamespaceResolutionParserList& qualifiers,
-                                         std::u16string_view name, Scope& scope)
+                                       std::u16string_view name, Scope& scope)
 {
     if (qualifiers.empty())
     {

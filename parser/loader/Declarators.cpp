@@ -15,8 +15,8 @@ constexpr char16_t ArrayDimensionIsNegative[] = u"Array dimension is negative";
 // True when `type` is a typedef whose chain of typedefs holds one of plain `void`.
 bool StandsForVoidPointer(const Definition& type)
 {
-    const Definition* found =
-        FollowTypedefs(&type, [](const Typedef& typedefinition) { return typedefinition.IsNoPointerVoidType(); });
+    const Definition* found = FollowTypedefs(&type, [](const Typedef& typedefinition)
+                                             { return typedefinition.IsNoPointerVoidType(); });
     return found != nullptr && found->Kind() == DefinitionKind::Typedef;
 }
 

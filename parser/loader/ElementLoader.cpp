@@ -343,8 +343,7 @@ void ElementLoader::LoadTypedef(const CppParser::VariableNameParser& declarator,
     std::optional<PositionedParserException> dimensionError;
     traits.arrayDimensions = ArrayDimensionHelper::GetDimensions(
         mTypeBuilder, NamespaceName(scope), declarator.GetArrays(), dimensions, dimensionError);
-    AddTypedef(scope, declarator.GetName().View(), type, traits,
-               PositionOf(declarator));
+    AddTypedef(scope, declarator.GetName().View(), type, traits, PositionOf(declarator));
 }
 
 Definition* ElementLoader::AddTypedef(Scope& scope, std::u16string_view name, Vantrel::Parser::Type* type,
@@ -401,9 +400,8 @@ Vantrel::Parser::Type* ElementLoader::GetType(bool isConst, const CppParser::Var
         {
             if (specifier.isUserDefined)
             {
-                throw PositionedParserException(
-                    u"Unknown type - " + std::u16string(name.FullName()),
-                    PositionOf(variableType));
+                throw PositionedParserException(u"Unknown type - " + std::u16string(name.FullName()),
+                                                PositionOf(variableType));
             }
             found = BuiltInType(name, specifier.typeText, specifier.isUnsigned && !variableType.IsSigned(),
                                 specifier.isLong, scope);
@@ -436,8 +434,7 @@ void ElementLoader::AddNamespace(const CppParser::NamespaceParser& parser, Scope
     Namespace* definition = mTypeBuilder.FindNamespace(typeName);
     if (definition == nullptr)
     {
-        definition =
-            Make<Namespace>(scope.Owner(), name, PositionOf(parser));
+        definition = Make<Namespace>(scope.Owner(), name, PositionOf(parser));
         scope.AddNamespace(definition);
         mTypeBuilder.AddNamespace(typeName, *definition);
     }

@@ -180,7 +180,7 @@ private:
     static std::u16string_view CompoundName(const CppParser::DefinitionContainerBase& container);
     // The registry name of a record part: its qualifiers joined and combined with `name`.
     TypeName RecordTypeName(const CppParser::NamespaceResolutionParserList& qualifiers,
-                              std::u16string_view name, Scope& scope);
+                            std::u16string_view name, Scope& scope);
     void LoadClassOrStructInheritance(const CppParser::ClassAndStructSectionParser& part,
                                       ClassStructBase& definition);
     void LoadUnionBody(const CppParser::UnionParser& part, Union& definition);

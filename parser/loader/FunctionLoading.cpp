@@ -96,8 +96,9 @@ void ElementLoader::AddFunction(const CppParser::ParserElement& element, Scope& 
     Function* function = LoadFunction(parser, scope, element.IsConst());
     // An extern "C" function is listed and registered at the top, whatever namespace declares it;
     // its parent stays that namespace.
-    Scope& target =
-        parser.IsExternC() || element.IsExternC() ? static_cast<Namespace*>(RootOf(scope.Owner()))->InnerScope() : scope;
+    Scope& target = parser.IsExternC() || element.IsExternC()
+                        ? static_cast<Namespace*>(RootOf(scope.Owner()))->InnerScope()
+                        : scope;
     const TypeName typeName(NamespaceName(target), function->Name());
     if (Function* found = mTypeBuilder.FindFunction(typeName);
         found != nullptr && found->ParentDefinition() == function->ParentDefinition())
@@ -304,8 +305,9 @@ void ElementLoader::AddFunctionPointer(const CppParser::ParserElement& element, 
     Definition& owner = *scope.Owner();
     const std::u16string delegateName =
         NamespaceNavigator::GetNestedTypeHierarchy(owner) + u"_" + mTypeBuilder.GetNewDelegateName(name);
-    Vantrel::Parser::Type* type = AddTypedeffedFunctionPointer(parser, delegateName, element.IsConst(), false,
-                                                               static_cast<Namespace*>(NearestNamespace(&owner))->InnerScope());
+    Vantrel::Parser::Type* type =
+        AddTypedeffedFunctionPointer(parser, delegateName, element.IsConst(), false,
+                                     static_cast<Namespace*>(NearestNamespace(&owner))->InnerScope());
     const std::u16string pointers =
         WithoutFirstPointer(PointersAndReferencesHelper::GetText(parser.GetFunctionPointersAndReferences()));
     VariableTraits traits;

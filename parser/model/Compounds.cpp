@@ -37,9 +37,9 @@ std::shared_ptr<const IClassStructBase> InheritedType::Type() const
 Record::Record(DefinitionStore& store, Definition* parent, std::u16string_view name, TagKind tag,
                bool isForwardDeclaration, bool isTemplated, std::int32_t pack,
                std::pmr::vector<const IInheritedType*>* baseClasses, std::uintptr_t definitionStart)
-    : Definition(store, parent, name, definitionStart), mTag(tag), mIsForwardDeclaration(isForwardDeclaration),
-      mIsTemplated(isTemplated), mPacking(pack), mBaseClasses(baseClasses),
-      mMembers(store.Make<Scope>(store, this))
+    : Definition(store, parent, name, definitionStart), mTag(tag),
+      mIsForwardDeclaration(isForwardDeclaration), mIsTemplated(isTemplated), mPacking(pack),
+      mBaseClasses(baseClasses), mMembers(store.Make<Scope>(store, this))
 {
 }
 

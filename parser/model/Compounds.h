@@ -94,7 +94,10 @@ Record* AsRecord(Definition& definition);
 template <class Interface> class RecordWith : public Record, public virtual Interface
 {
 public:
-    std::shared_ptr<const IScope> Members() const override { return Store().Share<IScope>(&GetScope()); }
+    std::shared_ptr<const IScope> Members() const override
+    {
+        return Record::Store().template Share<IScope>(&Record::GetScope());
+    }
     bool IsTemplated() const override { return Record::IsTemplated(); }
     bool IsForwardDeclaration() const override { return Record::IsForwardDeclaration(); }
     std::optional<std::int32_t> DeclaredAlignment() const override { return Record::DeclaredAlignment(); }
@@ -120,13 +123,15 @@ protected:
 };
 
 // A class or a struct: the two differ only in the interface a host sees and the tag kind.
-template <class Interface, TagKind RecordTag> class ClassOrStruct : public ClassStructBase, public virtual Interface
+template <class Interface, TagKind RecordTag>
+class ClassOrStruct : public ClassStructBase, public virtual Interface
 {
 public:
     ClassOrStruct(DefinitionStore& store, Definition* parent, std::u16string_view name,
                   bool isForwardDeclaration, bool isTemplated, std::int32_t pack,
                   std::uintptr_t definitionStart)
-        : ClassStructBase(store, parent, name, RecordTag, isForwardDeclaration, isTemplated, pack, definitionStart)
+        : ClassStructBase(store, parent, name, RecordTag, isForwardDeclaration, isTemplated, pack,
+                          definitionStart)
     {
     }
 

@@ -114,9 +114,8 @@ std::u16string TypeBuilder::GetNameReplacingTypedefs(const NameMap TypeBuilder::
         const std::u16string piece = Trimmed(
             name.substr(start, next == std::u16string_view::npos ? std::u16string_view::npos : next - start));
         Definition* found = FindOutwards(map, TypeName(result, piece));
-        const Definition* named = found != nullptr && found->Kind() == DefinitionKind::Typedef
-                                      ? ResolveTypedefs(found)
-                                      : nullptr;
+        const Definition* named =
+            found != nullptr && found->Kind() == DefinitionKind::Typedef ? ResolveTypedefs(found) : nullptr;
         if (named != nullptr)
         {
             const std::u16string parentNamespace = named->ParentDefinition() == nullptr

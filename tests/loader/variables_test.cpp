@@ -23,8 +23,8 @@ void ExpectFacts(const Case& c)
     ASSERT_EQ(loaded.error, "") << c.text;
     // "::S::m" names a member m of record S, which records list and do not register.
     const std::size_t last = c.name.rfind("::");
-    const bool member = last != 0 && loaded.Has(c.name.substr(0, last)) &&
-                        loaded.Type(c.name.substr(0, last)).IsRecord();
+    const bool member =
+        last != 0 && loaded.Has(c.name.substr(0, last)) && loaded.Type(c.name.substr(0, last)).IsRecord();
     const auto* variable = dynamic_cast<const Variable*>(
         member ? &loaded.Member(c.name.substr(0, last), c.name.substr(last + 2)) : &loaded.Type(c.name));
     ASSERT_NE(variable, nullptr) << c.text;
