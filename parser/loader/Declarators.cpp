@@ -15,9 +15,14 @@ constexpr char16_t ArrayDimensionIsNegative[] = u"Array dimension is negative";
 // True when `type` is a typedef whose chain of typedefs holds one of plain `void`.
 bool StandsForVoidPointer(const Definition& type)
 {
-    const Definition* found = FollowTypedefs(&type, [](const Typedef& typedefinition)
-                                             { return typedefinition.IsNoPointerVoidType(); });
-    return found != nullptr && found->Kind() == DefinitionKind::Typedef;
+    bool found = false;
+    FollowTypedefs(&type,
+                   [&](const Typedef& typedefinition)
+                   {
+                       found = typedefinition.IsNoPointerVoidType();
+                       return found;
+                   });
+    return found;
 }
 
 void DropFirstPointer(std::u16string& text)

@@ -304,7 +304,7 @@ void ElementLoader::AddFunctionPointer(const CppParser::ParserElement& element, 
     // A member `cb` of struct S gets the delegate type S_cb_Delegate in the namespace around S.
     Definition& owner = *scope.Owner();
     const std::u16string delegateName =
-        NamespaceNavigator::GetNestedTypeHierarchy(owner) + u"_" + mTypeBuilder.GetNewDelegateName(name);
+        NestedTypeHierarchyOf(owner) + u"_" + mTypeBuilder.GetNewDelegateName(name);
     Vantrel::Parser::Type* type =
         AddTypedeffedFunctionPointer(parser, delegateName, element.IsConst(), false,
                                      static_cast<Namespace*>(NearestNamespace(&owner))->InnerScope());

@@ -3,8 +3,6 @@
 
 #include "parser/model/PositionedParserException.h"
 
-#include <array>
-
 namespace Vantrel::Parser
 {
 
@@ -41,13 +39,6 @@ Record::Record(DefinitionStore& store, Definition* parent, std::u16string_view n
       mIsForwardDeclaration(isForwardDeclaration), mIsTemplated(isTemplated), mPacking(pack),
       mBaseClasses(baseClasses), mMembers(store.Make<Scope>(store, this))
 {
-}
-
-DefinitionKind Record::Kind() const
-{
-    static constexpr std::array<DefinitionKind, 4> kinds{DefinitionKind::Class, DefinitionKind::Struct,
-                                                         DefinitionKind::Interface, DefinitionKind::Union};
-    return kinds[static_cast<std::size_t>(mTag)];
 }
 
 void Record::SwitchOnType(ISwitchOnType& callback) const

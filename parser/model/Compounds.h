@@ -30,13 +30,14 @@ private:
     AccessTypes mAccess;
 };
 
-// The keyword a record was declared with; it stays when a forward declaration is completed.
+// The keyword a record was declared with; it stays when a forward declaration is completed. Each
+// has the value of the record's DefinitionKind.
 enum class TagKind : std::uint8_t
 {
-    Class,
-    Struct,
-    Interface,
-    Union,
+    Class = static_cast<std::uint8_t>(DefinitionKind::Class),
+    Struct = static_cast<std::uint8_t>(DefinitionKind::Struct),
+    Interface = static_cast<std::uint8_t>(DefinitionKind::Interface),
+    Union = static_cast<std::uint8_t>(DefinitionKind::Union),
 };
 
 // What every record has: its tag kind, the member scope, the forward-declaration and templated
@@ -46,7 +47,7 @@ class Record : public Definition
 {
 public:
     void SwitchOnType(ISwitchOnType& callback) const final;
-    DefinitionKind Kind() const final;
+    DefinitionKind Kind() const final { return static_cast<DefinitionKind>(mTag); }
 
     TagKind Tag() const { return mTag; }
     // The member scope, for loading and layout.
@@ -90,8 +91,8 @@ private:
 const Record* AsRecord(const Definition& definition);
 Record* AsRecord(Definition& definition);
 
-// A record with the public interface `Interface` answered from the record's fields.
-template <class Interface> class RecordWith : public Record, public virtual Interface
+// A record with the public interface `Public` answered from the record's fields.
+template <class Public> class RecordWith : public Record, public virtual Public
 {
 public:
     std::shared_ptr<const IScope> Members() const override
@@ -123,8 +124,7 @@ protected:
 };
 
 // A class or a struct: the two differ only in the interface a host sees and the tag kind.
-template <class Interface, TagKind RecordTag>
-class ClassOrStruct : public ClassStructBase, public virtual Interface
+template <class Public, TagKind RecordTag> class ClassOrStruct : public ClassStructBase, public virtual Public
 {
 public:
     ClassOrStruct(DefinitionStore& store, Definition* parent, std::u16string_view name,

@@ -38,10 +38,10 @@ public:
     // The name as the store holds it.
     const InternedText* InternedName() const { return mName; }
     // True for a class, struct or interface.
-    bool IsClassStructBase() const;
+    bool IsClassStructBase() const { return Kind() <= DefinitionKind::Interface; }
     // True for a record: a class, struct, interface or union, the kinds a forward declaration can
     // have.
-    bool IsRecord() const;
+    bool IsRecord() const { return Kind() <= DefinitionKind::Union; }
 
     // Definitions hold texts, lists and relatives in their store only; a kind that owns anything
     // else must say false here.

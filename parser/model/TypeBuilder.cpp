@@ -125,11 +125,14 @@ std::u16string TypeBuilder::GetNameReplacingTypedefs(const NameMap TypeBuilder::
         }
         else
         {
-            if (!NamespaceNavigator::IsRooted(piece) && !(result.size() >= 2 && result.ends_with(Separator)))
+            if (NamespaceNavigator::IsRooted(piece))
             {
-                result += Separator;
+                result += piece;
             }
-            result += piece;
+            else
+            {
+                AppendQualified(result, piece);
+            }
         }
         if (next == std::u16string_view::npos)
         {

@@ -16,46 +16,7 @@ namespace
 
 constexpr std::u16string_view Separator = u"::";
 
-bool EndsWithSeparator(std::u16string_view text)
-{
-    return text.size() >= 2 && text.substr(text.size() - 2) == Separator;
-}
-
-// The rule of AppendSeparator.
-bool NeedsSeparator(std::u16string_view fullName)
-{
-    return !fullName.empty() && !EndsWithSeparator(fullName);
-}
-
 } // namespace
-
-void AppendSeparator(NameBuffer& fullName)
-{
-    if (NeedsSeparator(fullName.View()))
-    {
-        fullName.Append(Separator);
-    }
-}
-
-void AppendSeparator(std::u16string& fullName)
-{
-    if (NeedsSeparator(fullName))
-    {
-        fullName += Separator;
-    }
-}
-
-void AppendQualified(NameBuffer& fullName, std::u16string_view name)
-{
-    AppendSeparator(fullName);
-    fullName.Append(name);
-}
-
-void AppendQualified(std::u16string& fullName, std::u16string_view name)
-{
-    AppendSeparator(fullName);
-    fullName += name;
-}
 
 bool NamespaceNavigator::IsRooted(std::u16string_view name)
 {
@@ -103,9 +64,14 @@ std::shared_ptr<const INamespace> NamespaceNavigator::GetParentNamespace(const I
 
 std::u16string NamespaceNavigator::GetNestedTypeHierarchy(const IDefinition& definition)
 {
+    return NestedTypeHierarchyOf(AsDefinition(definition));
+}
+
+std::u16string NestedTypeHierarchyOf(const Definition& definition)
+{
     std::vector<const Definition*> chain;
-    for (const Definition* at = &AsDefinition(definition);
-         at != nullptr && at->Kind() != DefinitionKind::Namespace; at = at->ParentDefinition())
+    for (const Definition* at = &definition; at != nullptr && at->Kind() != DefinitionKind::Namespace;
+         at = at->ParentDefinition())
     {
         chain.push_back(at);
     }

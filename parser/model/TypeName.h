@@ -36,10 +36,34 @@ private:
 
 // The one rule by which names are joined into a full name: "::" after `fullName` unless it is empty
 // or ends with "::" already (AppendSeparator), then `name` (AppendQualified).
-void AppendSeparator(NameBuffer& fullName);
-void AppendSeparator(std::u16string& fullName);
-void AppendQualified(NameBuffer& fullName, std::u16string_view name);
-void AppendQualified(std::u16string& fullName, std::u16string_view name);
+inline bool NeedsSeparator(std::u16string_view fullName)
+{
+    return !fullName.empty() && !fullName.ends_with(u"::");
+}
+inline void AppendSeparator(NameBuffer& fullName)
+{
+    if (NeedsSeparator(fullName.View()))
+    {
+        fullName.Append(u"::");
+    }
+}
+inline void AppendSeparator(std::u16string& fullName)
+{
+    if (NeedsSeparator(fullName))
+    {
+        fullName += u"::";
+    }
+}
+inline void AppendQualified(NameBuffer& fullName, std::u16string_view name)
+{
+    AppendSeparator(fullName);
+    fullName.Append(name);
+}
+inline void AppendQualified(std::u16string& fullName, std::u16string_view name)
+{
+    AppendSeparator(fullName);
+    fullName += name;
+}
 
 // A (namespace, name) pair with its full name, held as the one text of the full name: the rooted
 // namespace is its beginning and the name its end.
@@ -123,6 +147,9 @@ TypeName GetTypeName(std::u16string_view namespaceName, const TypeSpecifier& spe
 // The decimal text of `value`.
 std::u16string NumberText(std::int64_t value);
 
+// The names of `definition` and the records around it up to its namespace, outermost first,
+// joined by '_' (NamespaceNavigator::GetNestedTypeHierarchy) without handles.
+std::u16string NestedTypeHierarchyOf(const Definition& definition);
 // The full name of `definition` (NamespaceNavigator::GetNamespaceOfDefinition) without handles.
 std::u16string FullNameOf(const Definition& definition);
 // The rooted full name of the namespace `definition` belongs to (the nearest namespace around it):
