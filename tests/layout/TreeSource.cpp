@@ -32,7 +32,7 @@ bool IsRecord(const Definition& definition)
     }
 }
 
-const Scope& RecordMembers(const Definition& record)
+const Scope& ScopeOf(const Definition& record)
 {
     return static_cast<const Record&>(record).GetScope();
 }
@@ -124,7 +124,7 @@ private:
 
     void WriteRecord(const Definition& record)
     {
-        const Scope& members = RecordMembers(record);
+        const Scope& members = ScopeOf(record);
         WriteNestedRecordsFirst(members);
         std::string keyword;
         std::int32_t pack = ParserConstants::DefaultPackingSize;
