@@ -99,14 +99,6 @@ Record* AsRecord(Definition& definition)
     return definition.IsRecord() ? static_cast<Record*>(&definition) : nullptr;
 }
 
-ClassStructBase::ClassStructBase(DefinitionStore& store, Definition* parent, std::u16string_view name,
-                                 TagKind tag, bool isForwardDeclaration, bool isTemplated, std::int32_t pack,
-                                 std::uintptr_t definitionStart)
-    : RecordWith(store, parent, name, tag, isForwardDeclaration, isTemplated, pack,
-                 store.Make<std::pmr::vector<const IInheritedType*>>(store.Resource()), definitionStart)
-{
-}
-
 DefinitionList<IInheritedType> ClassStructBase::BaseClasses() const
 {
     return DefinitionList<IInheritedType>(Store().Owner(), BaseClassStorage());

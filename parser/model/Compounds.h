@@ -118,9 +118,14 @@ public:
     const std::pmr::vector<const IInheritedType*>& BaseClassList() const { return BaseClassStorage(); }
 
 protected:
+    // Inline, so that the constructors of a class or struct inline whole where it is made.
     ClassStructBase(DefinitionStore& store, Definition* parent, std::u16string_view name, TagKind tag,
                     bool isForwardDeclaration, bool isTemplated, std::int32_t pack,
-                    std::uintptr_t definitionStart);
+                    std::uintptr_t definitionStart)
+        : RecordWith(store, parent, name, tag, isForwardDeclaration, isTemplated, pack,
+                     store.Make<std::pmr::vector<const IInheritedType*>>(store.Resource()), definitionStart)
+    {
+    }
 };
 
 // A class or a struct: the two differ only in the interface a host sees and the tag kind.

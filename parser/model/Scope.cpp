@@ -173,20 +173,19 @@ std::shared_ptr<const IDefinition> RootNamespace::FindType(const std::u16string&
 std::shared_ptr<const INamespace>
 RootNamespace::FindNamespace(const std::u16string& rootedNamespaceName) const
 {
-    constexpr std::u16string_view separator = u"::";
-    if (rootedNamespaceName.empty() || rootedNamespaceName == separator)
+    if (rootedNamespaceName.empty() || rootedNamespaceName == NameSeparator)
     {
         return Store().Share<INamespace>(this);
     }
     std::u16string_view rest = rootedNamespaceName;
-    if (rest.starts_with(separator))
+    if (rest.starts_with(NameSeparator))
     {
-        rest.remove_prefix(separator.size());
+        rest.remove_prefix(NameSeparator.size());
     }
     const Namespace* current = this;
     while (current != nullptr)
     {
-        const std::size_t next = rest.find(separator);
+        const std::size_t next = rest.find(NameSeparator);
         const std::u16string_view piece = rest.substr(0, next);
         const Namespace* found = nullptr;
         for (const Definition* member : current->InnerScope().Members())
@@ -202,7 +201,7 @@ RootNamespace::FindNamespace(const std::u16string& rootedNamespaceName) const
         {
             break;
         }
-        rest.remove_prefix(next + separator.size());
+        rest.remove_prefix(next + NameSeparator.size());
     }
     return current == nullptr ? nullptr : current->Store().Share<INamespace>(current);
 }

@@ -14,8 +14,6 @@ namespace Vantrel::Parser
 namespace
 {
 
-constexpr std::u16string_view Separator = u"::";
-
 std::u16string Trimmed(std::u16string_view text)
 {
     std::size_t begin = 0;
@@ -106,11 +104,11 @@ std::u16string TypeBuilder::GetNameReplacingTypedefs(const NameMap TypeBuilder::
                                                      const TypeName& typeName) const
 {
     const std::u16string_view name = typeName.Name();
-    std::u16string result(Separator);
+    std::u16string result(NameSeparator);
     std::size_t start = 0;
     while (true)
     {
-        const std::size_t next = name.find(Separator, start);
+        const std::size_t next = name.find(NameSeparator, start);
         const std::u16string piece = Trimmed(
             name.substr(start, next == std::u16string_view::npos ? std::u16string_view::npos : next - start));
         Definition* found = FindOutwards(map, TypeName(result, piece));
@@ -138,7 +136,7 @@ std::u16string TypeBuilder::GetNameReplacingTypedefs(const NameMap TypeBuilder::
         {
             break;
         }
-        start = next + Separator.size();
+        start = next + NameSeparator.size();
     }
     return result;
 }

@@ -11,21 +11,14 @@
 namespace Vantrel::Parser
 {
 
-namespace
-{
-
-constexpr std::u16string_view Separator = u"::";
-
-} // namespace
-
 bool NamespaceNavigator::IsRooted(std::u16string_view name)
 {
-    return name.size() >= 2 && name.substr(0, 2) == Separator;
+    return name.size() >= 2 && name.substr(0, 2) == NameSeparator;
 }
 
 std::u16string NamespaceNavigator::RootName(std::u16string_view name)
 {
-    return IsRooted(name) ? std::u16string(name) : std::u16string(Separator) + std::u16string(name);
+    return IsRooted(name) ? std::u16string(name) : std::u16string(NameSeparator) + std::u16string(name);
 }
 
 std::u16string NamespaceNavigator::Combine(std::u16string_view namespaceName, std::u16string_view typeName)
@@ -41,7 +34,7 @@ std::u16string NamespaceNavigator::Combine(std::u16string_view namespaceName, st
 
 std::u16string NamespaceNavigator::Parent(std::u16string_view namespaceName)
 {
-    const std::size_t last = namespaceName.rfind(Separator);
+    const std::size_t last = namespaceName.rfind(NameSeparator);
     return last == std::u16string_view::npos ? std::u16string()
                                              : std::u16string(namespaceName.substr(0, last));
 }
@@ -108,7 +101,7 @@ std::u16string FullNameOf(const Definition& definition)
     {
         if (it != names.rbegin())
         {
-            result += Separator;
+            result += NameSeparator;
         }
         result += **it;
     }
@@ -159,7 +152,7 @@ TypeName::TypeName(std::u16string_view namespaceName, std::u16string_view typeNa
         // The rooted namespace, then "::" unless it ends so already.
         if (!NamespaceNavigator::IsRooted(namespaceName))
         {
-            mFullName.Append(Separator);
+            mFullName.Append(NameSeparator);
         }
         mFullName.Append(namespaceName);
         mNamespaceSize = mFullName.Size();
@@ -194,7 +187,7 @@ TypeName GetTypeName(std::u16string_view namespaceName, const TypeSpecifier& spe
         name.Append(u"long ");
     }
     name.Append(specifier.typeText);
-    return TypeName(Separator, name.View());
+    return TypeName(NameSeparator, name.View());
 }
 
 } // namespace Vantrel::Parser

@@ -34,24 +34,27 @@ private:
     std::size_t mSize = 0;
 };
 
-// The one rule by which names are joined into a full name: "::" after `fullName` unless it is empty
-// or ends with "::" already (AppendSeparator), then `name` (AppendQualified).
+// What joins the names of a full name.
+inline constexpr std::u16string_view NameSeparator = u"::";
+
+// The one rule by which names are joined into a full name: NameSeparator after `fullName` unless it
+// is empty or ends with it already (AppendSeparator), then `name` (AppendQualified).
 inline bool NeedsSeparator(std::u16string_view fullName)
 {
-    return !fullName.empty() && !fullName.ends_with(u"::");
+    return !fullName.empty() && !fullName.ends_with(NameSeparator);
 }
 inline void AppendSeparator(NameBuffer& fullName)
 {
     if (NeedsSeparator(fullName.View()))
     {
-        fullName.Append(u"::");
+        fullName.Append(NameSeparator);
     }
 }
 inline void AppendSeparator(std::u16string& fullName)
 {
     if (NeedsSeparator(fullName))
     {
-        fullName += u"::";
+        fullName += NameSeparator;
     }
 }
 inline void AppendQualified(NameBuffer& fullName, std::u16string_view name)
@@ -104,17 +107,21 @@ auto WalkOutwards(const TypeName& typeName, const Probe& probe) -> decltype(prob
     {
         return found;
     }
-    constexpr std::u16string_view separator = u"::";
     std::u16string_view namespaceName = typeName.Namespace();
     NameBuffer fullName;
-    while (!namespaceName.empty() && namespaceName != separator)
+    while (!namespaceName.empty() && namespaceName != NameSeparator)
     {
-        const std::size_t last = namespaceName.rfind(separator);
+        const std::size_t last = namespaceName.rfind(NameSeparator);
         namespaceName =
-            last == 0 || last == std::u16string_view::npos ? separator : namespaceName.substr(0, last);
+            last == 0 || last == std::u16string_view::npos ? NameSeparator : namespaceName.substr(0, last);
+        // AppendQualified, asking the namespace rather than the buffer that holds it.
         fullName.Clear();
         fullName.Append(namespaceName);
-        AppendQualified(fullName, typeName.Name());
+        if (NeedsSeparator(namespaceName))
+        {
+            fullName.Append(NameSeparator);
+        }
+        fullName.Append(typeName.Name());
         if (auto found = probe(fullName.View()))
         {
             return found;
