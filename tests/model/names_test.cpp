@@ -86,6 +86,15 @@ TEST(TypeNameTest, FullNameAndTheWalkOutwards)
     const TypeName rooted(u"::N", u"::X::T");
     EXPECT_EQ(rooted.Namespace(), u"");
     EXPECT_EQ(rooted.FullName(), u"::X::T");
+    // A rooted name has no namespace further out to be tried in.
+    walked.clear();
+    WalkOutwards(rooted,
+                 [&](std::u16string_view fullName) -> const void*
+                 {
+                     walked.emplace_back(fullName);
+                     return nullptr;
+                 });
+    EXPECT_EQ(walked, std::vector<std::u16string>{u"::X::T"});
     EXPECT_EQ(TypeName(u"N", u"T"), TypeName(u"::N", u"T"));
     EXPECT_FALSE(TypeName(u"N", u"T") == TypeName(u"::N::T", u"T"));
 }
