@@ -1,5 +1,4 @@
-// The constant evaluator of declarations, its symbol evaluator with `sizeof`, the cast remover and
-// the table of built-in type sizes.
+// The constant evaluator of declarations, its symbol evaluator with `sizeof` and the cast remover.
 #include "parser/constants/ConstantEvaluator.h"
 
 #include "parser/expressions/ExpressionEvaluator.h"
@@ -17,31 +16,6 @@ namespace Vantrel::Parser
 
 namespace
 {
-
-struct TypeSize
-{
-    std::u16string_view word;
-    std::int32_t size;
-};
-
-constexpr std::array<TypeSize, 16> TypeSizeTable{{
-    {u"bool", 1},
-    {u"char", 1},
-    {u"__int8", 1},
-    {u"short", 2},
-    {u"wchar_t", 2},
-    {u"__int16", 2},
-    {u"int", 4},
-    {u"__int32", 4},
-    {u"long", 4},
-    {u"size_t", 4},
-    {u"errno_t", 4},
-    {u"float", 4},
-    {u"__ptr32", 4},
-    {u"__ptr64", 8},
-    {u"__int64", 8},
-    {u"double", 8},
-}};
 
 // Words that may stand around the type word of `sizeof(...)` without changing its size. The tag
 // keywords are there for `sizeof(struct tagPOINT)`, which array dimensions of real headers write.
@@ -173,27 +147,6 @@ bool EqualsIgnoringCase(std::u16string_view text, std::u16string_view lowerCase)
 
 } // namespace
 
-std::int32_t TypeSizes::GetSize(std::u16string_view word, LayoutTarget target)
-{
-    if (target == LayoutTarget::Win64 && word == u"size_t")
-    {
-        return 8;
-    }
-    return GetSize(word);
-}
-
-std::int32_t TypeSizes::GetSize(std::u16string_view word)
-{
-    for (const TypeSize& entry : TypeSizeTable)
-    {
-        if (entry.word == word)
-        {
-            return entry.size;
-        }
-    }
-    return 0;
-}
-
 const char16_t* CastRemover::GetCastRangeEnd(const General::ConstStringRange& range)
 {
     const General::BracketedString group(range, u'(', u')');
@@ -319,7 +272,7 @@ bool ConstantSymbolEvaluator::EvaluateSizeOf(const General::ConstStringRange& sy
 
     if (!scan.empty() && *scan.begin() == u'*')
     {
-        result = mTypeBuilder.Target() == LayoutTarget::Win64 ? 8 : 4;
+        result = PointerSize(mTypeBuilder.Target());
         return true;
     }
     if (typeWord.empty())
@@ -464,15 +417,6 @@ VariableValue ConstantEvaluator::GetValue(const TypeBuilder& typeBuilder, std::u
     default:
         return {};
     }
-}
-
-std::optional<std::u16string_view> ConstantEvaluator::GetStringValue(std::u16string_view value)
-{
-    if (value.size() > 1 && value.front() == u'"' && value.back() == u'"')
-    {
-        return value.substr(1, value.size() - 2);
-    }
-    return std::nullopt;
 }
 
 } // namespace Vantrel::Parser

@@ -1,11 +1,12 @@
 // Constant evaluation for declarations: the values of enumerators, array dimensions, bit-field
 // widths and constant initialisers. C casts are removed from the text first, then the expression
 // evaluator runs with a symbol evaluator that knows `sizeof` and finds constants and enumerators in
-// the type registry. Built-in type sizes come from a fixed table; user types are sized by the
+// the type registry. Built-in type sizes come from the layout's table; user types are sized by the
 // layout's sizer.
 #pragma once
 
 #include "parser/expressions/ExpressionWord.h"
+#include "parser/layout/BuiltInSizes.h"
 #include "parser/model/PositionedParserException.h"
 #include "vantrel/parser/Definitions.h"
 #include "vantrel/parser/Layout.h"
@@ -19,16 +20,6 @@ namespace Vantrel::Parser
 {
 
 class TypeBuilder;
-
-// The sizes `sizeof` gives the built-in type words, as the 32-bit target has them; `__ptr64` is 8,
-// as the sizer has it. The 64-bit target differs in `size_t` (8).
-class TypeSizes
-{
-public:
-    // The size in bytes of the type word `word` (exact, case-sensitive); 0 for any other word.
-    static std::int32_t GetSize(std::u16string_view word);
-    static std::int32_t GetSize(std::u16string_view word, LayoutTarget target);
-};
 
 // '(' word ')' rest  ->  rest        '(' built-in-word built-in-word { built-in-word } ')' rest  ->  rest
 // Drops C casts whose type is a single word (`(DWORD)-1` is `-1`) or a built-in type of several
@@ -90,9 +81,6 @@ public:
     // text, for text that does not evaluate, and for the other types. Never raises.
     static VariableValue GetValue(const TypeBuilder& typeBuilder, std::u16string_view startNamespace,
                                   std::u16string_view value, StandardTypes type);
-    // The text between the quotes of a text of more than one character that starts and ends with
-    // '"' (escapes left as written); none otherwise.
-    static std::optional<std::u16string_view> GetStringValue(std::u16string_view value);
 };
 
 } // namespace Vantrel::Parser

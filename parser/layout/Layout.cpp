@@ -42,7 +42,7 @@ std::int32_t StructByteAligner::GetAlignment(const IDefinition& definition, std:
     LayoutContext context(target);
     const ElementInfo info = context.TypeInfo(own, IsLaidOutMember(own), 0);
     std::int32_t required = info.requiredAlignment;
-    if (RecordScope(own) != nullptr && info.record->hasDeclaredAlignment)
+    if (own.IsRecord() && info.record->hasDeclaredAlignment)
     {
         // struct __declspec(align(4)) R { double d; }: a member of type R demands all of R's 8.
         required = std::max(required, info.alignment);
@@ -59,7 +59,7 @@ std::int32_t StructByteAligner::GetAlignment(const IDefinition& definition)
 std::int32_t StructByteAligner::GetAlignment(const IDefinition& definition, LayoutTarget target)
 {
     const Definition& own = AsDefinition(definition);
-    if (RecordScope(own) != nullptr)
+    if (own.IsRecord())
     {
         LayoutContext context(target);
         return context.Record(own, 0).alignment;
@@ -92,25 +92,16 @@ std::optional<AlignerVariableType> StructByteAligner::GetAlignerVariableType(std
 std::int32_t DefinitionPackingHelper::GetPackingSize(const IDefinition* definition,
                                                      std::int32_t defaultPackingSize)
 {
-    constexpr int maxTypedefChain = 1024;
     for (const Definition* at = definition == nullptr ? nullptr : &AsDefinition(*definition); at != nullptr;
          at = at->ParentDefinition())
     {
-        const Definition* resolved = at;
-        for (int step = 0; resolved->Kind() == DefinitionKind::Typedef && step < maxTypedefChain; ++step)
+        const Definition* resolved = ResolveTypedefs(at);
+        const Record* record = resolved == nullptr ? nullptr : AsRecord(*resolved);
+        if (record != nullptr && record->Tag() != TagKind::Interface)
         {
-            resolved = static_cast<const Typedef*>(resolved)->VariableType()->TypeDefinition();
-        }
-        switch (resolved->Kind())
-        {
-        case DefinitionKind::Class:
-        case DefinitionKind::Struct:
-        case DefinitionKind::Union:
             // A completed forward declaration: the members were laid down where the completing
             // definition stands, under that one's pack.
-            return RecordPack(*RecordScope(*resolved));
-        default:
-            break;
+            return RecordPack(record->GetScope());
         }
     }
     return defaultPackingSize;
@@ -118,15 +109,14 @@ std::int32_t DefinitionPackingHelper::GetPackingSize(const IDefinition* definiti
 
 RecordLayout RecordLayouts::GetRecordLayout(const IDefinition& record, LayoutTarget target)
 {
-    const Definition& own = AsDefinition(record);
-    const Scope* scope = RecordScope(own);
+    const Record* own = AsRecord(AsDefinition(record));
     RecordLayout layout;
-    if (scope == nullptr)
+    if (own == nullptr)
     {
         return layout;
     }
     LayoutContext context(target);
-    RecordLayoutBuilder(context, *scope, 0).LayOut(&layout);
+    RecordLayoutBuilder(context, own->GetScope(), 0).LayOut(&layout);
     return layout;
 }
 

@@ -2,6 +2,7 @@
 // Windows target, and the per-context cache of laid-out records.
 #include "parser/layout/LayoutContext.h"
 
+#include "parser/layout/BuiltInSizes.h"
 #include "parser/layout/RecordLayoutBuilder.h"
 #include "parser/model/Compounds.h"
 #include "parser/model/Members.h"
@@ -19,37 +20,6 @@ namespace Vantrel::Parser
 
 namespace
 {
-
-// Typedefs are followed at most this far; only a typedef that names itself goes further.
-constexpr int MaxTypedefChain = 4096;
-
-std::int32_t StandardTypeSize(const StandardType& type, std::int32_t pointerSize)
-{
-    switch (type.Type())
-    {
-    case StandardTypes::BoolType:
-    case StandardTypes::CharType:
-    case StandardTypes::Int8Type:
-        return 1;
-    case StandardTypes::ShortType:
-    case StandardTypes::WCharType:
-    case StandardTypes::ShortIntType:
-    case StandardTypes::Int16Type:
-        return 2;
-    case StandardTypes::Int64Type:
-    case StandardTypes::DoubleType:
-    case StandardTypes::Ptr64Type:
-        // `long double` is a double on this ABI: the long flag changes nothing here.
-        return 8;
-    case StandardTypes::SizeType:
-        return pointerSize;
-    case StandardTypes::LongType:
-        // `long long`; a plain `long` stays 4 on both targets.
-        return type.IsLong() ? 8 : 4;
-    default:
-        return 4;
-    }
-}
 
 bool HasMark(std::u16string_view marks, char16_t mark)
 {
@@ -108,11 +78,6 @@ private:
 
 } // namespace
 
-std::int32_t LayoutContext::PointerSize() const
-{
-    return mTarget == LayoutTarget::Win64 ? 8 : 4;
-}
-
 ElementInfo LayoutContext::TypeInfo(const Definition& definition, bool asMember, int depth)
 {
     switch (definition.Kind())
@@ -120,8 +85,8 @@ ElementInfo LayoutContext::TypeInfo(const Definition& definition, bool asMember,
     case DefinitionKind::StandardType:
     {
         // The natural alignment of every built-in type is its size.
-        const std::int32_t size =
-            StandardTypeSize(static_cast<const StandardType&>(definition), PointerSize());
+        const auto& standard = static_cast<const StandardType&>(definition);
+        const std::int32_t size = StandardTypeSize(standard.Type(), standard.IsLong(), mTarget);
         return ElementInfo{size, size, 0, nullptr};
     }
     case DefinitionKind::Enum:
@@ -131,7 +96,7 @@ ElementInfo LayoutContext::TypeInfo(const Definition& definition, bool asMember,
         return base == nullptr ? ElementInfo{4, 4, 0, nullptr} : TypeInfo(*base, asMember, depth);
     }
     case DefinitionKind::FunctionPointer:
-        return PointerInfo(PointerSize());
+        return PointerInfo(PointerSize(mTarget));
     case DefinitionKind::Variable:
     case DefinitionKind::Typedef:
         return VariableInfo(static_cast<const Variable&>(definition), asMember, depth);
@@ -153,24 +118,16 @@ ElementInfo LayoutContext::VariableInfo(const Variable& variable, bool asMember,
     // The levels of the declaration: the variable and the typedefs it names, from the top down to
     // the first pointer or to the typedef whose type is no typedef.
     DeclarationLevels levels;
-    const Variable* at = &variable;
-    for (int step = 0;; ++step)
+    levels.Add(&variable);
+    const auto addLevel = [&](const Typedef& level)
     {
-        levels.Add(at);
-        if (IsPointerLevel(*at, asMember))
-        {
-            break;
-        }
-        const Definition* type = at->VariableType()->TypeDefinition();
-        if (type->Kind() != DefinitionKind::Typedef)
-        {
-            break;
-        }
-        if (step == MaxTypedefChain)
-        {
-            return ElementInfo{0, 1, 0, nullptr};
-        }
-        at = static_cast<const Typedef*>(type);
+        levels.Add(&level);
+        return IsPointerLevel(level, asMember);
+    };
+    if (!IsPointerLevel(variable, asMember) &&
+        FollowTypedefs(variable.VariableType()->TypeDefinition(), addLevel) == nullptr)
+    {
+        return ElementInfo{0, 1, 0, nullptr};
     }
 
     // Bottom up, as the compiler builds the type. At each level: the size (arrays of the type
@@ -183,7 +140,7 @@ ElementInfo LayoutContext::VariableInfo(const Variable& variable, bool asMember,
     const bool pointer = IsPointerLevel(bottom, asMember);
     if (pointer)
     {
-        info = PointerInfo(bottom.PointerWidth().value_or(PointerSize()));
+        info = PointerInfo(bottom.PointerWidth().value_or(PointerSize(mTarget)));
     }
     else
     {
@@ -227,7 +184,7 @@ ElementInfo LayoutContext::VariableInfo(const Variable& variable, bool asMember,
     if (unsized && !asMember)
     {
         // `int a[]` outside a record is a parameter or an extern declaration: a pointer.
-        return PointerInfo(PointerSize());
+        return PointerInfo(PointerSize(mTarget));
     }
     const std::int32_t memberAlignment =
         variable.Kind() == DefinitionKind::Typedef ? 0 : variable.DeclaredAlignment().value_or(0);
@@ -240,11 +197,12 @@ ElementInfo LayoutContext::VariableInfo(const Variable& variable, bool asMember,
 
 const RecordFacts& LayoutContext::Record(const Definition& record, int depth)
 {
-    const Scope* scope = RecordScope(record);
-    if (scope == nullptr || depth > MaxNesting)
+    const Vantrel::Parser::Record* asRecord = AsRecord(record);
+    if (asRecord == nullptr || depth > MaxNesting)
     {
         return mEmpty;
     }
+    const Scope* scope = &asRecord->GetScope();
     Entry& entry = mRecords[scope];
     if (entry.done)
     {
@@ -279,35 +237,14 @@ std::int32_t AlignedSize(std::int64_t size, std::int32_t alignment)
     return SaturatedSize(remainder == 0 ? size : size - remainder + alignment);
 }
 
-const Scope* RecordScope(const Definition& definition)
-{
-    switch (definition.Kind())
-    {
-    case DefinitionKind::Class:
-    case DefinitionKind::Struct:
-    case DefinitionKind::Interface:
-        return &static_cast<const ClassStructBase&>(definition).GetScope();
-    case DefinitionKind::Union:
-        return &static_cast<const Union&>(definition).GetScope();
-    default:
-        return nullptr;
-    }
-}
-
 std::int32_t RecordPack(const Scope& scope)
 {
-    const Definition& owner = *scope.Owner();
-    switch (owner.Kind())
+    const auto& owner = static_cast<const Vantrel::Parser::Record&>(*scope.Owner());
+    if (owner.Tag() == TagKind::Interface)
     {
-    case DefinitionKind::Class:
-        return static_cast<const Class&>(owner).Pack();
-    case DefinitionKind::Struct:
-        return static_cast<const Struct&>(owner).Pack();
-    case DefinitionKind::Union:
-        return static_cast<const Union&>(owner).Pack();
-    default:
         return DefinitionPackingHelper::GetPackingSize(&owner, ParserConstants::DefaultPackingSize);
     }
+    return owner.Pack();
 }
 
 bool IsLaidOutMember(const Definition& definition)
@@ -317,7 +254,7 @@ bool IsLaidOutMember(const Definition& definition)
         return false;
     }
     const Definition* parent = definition.ParentDefinition();
-    return parent != nullptr && RecordScope(*parent) != nullptr;
+    return parent != nullptr && parent->IsRecord();
 }
 
 } // namespace Vantrel::Parser

@@ -60,8 +60,6 @@ public:
     LayoutContext& operator=(const LayoutContext&) = delete;
 
     LayoutTarget Target() const { return mTarget; }
-    // 4 on Win32, 8 on Win64.
-    std::int32_t PointerSize() const;
 
     // `definition` used as a type. `asMember` says that it is the type of a record member, where an
     // array without a size takes no room and a reference is stored as a pointer; elsewhere the
@@ -98,8 +96,6 @@ std::int32_t SaturatedSize(std::int64_t size);
 // `size` raised to a multiple of `alignment` (unchanged for an alignment of 0 or less), saturated.
 std::int32_t AlignedSize(std::int64_t size, std::int32_t alignment);
 
-// The member scope of a class, struct, interface or union; null for any other definition.
-const Scope* RecordScope(const Definition& definition);
 // The pack that governs the members of the record that owns `scope`: the pack recorded where it
 // was defined (the completing definition, for a forward declaration); for an interface, which
 // records none, the pack of its surroundings.

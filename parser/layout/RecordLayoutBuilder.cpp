@@ -2,6 +2,7 @@
 // the final rounding, for one record under its own pack.
 #include "parser/layout/RecordLayoutBuilder.h"
 
+#include "parser/layout/BuiltInSizes.h"
 #include "parser/model/Compounds.h"
 #include "parser/model/Members.h"
 
@@ -27,11 +28,7 @@ std::int32_t Grown(std::int32_t size, std::int64_t more)
 
 std::optional<std::int32_t> DeclaredAlignmentOf(const Definition& record)
 {
-    if (record.Kind() == DefinitionKind::Union)
-    {
-        return static_cast<const Union&>(record).DeclaredAlignment();
-    }
-    return static_cast<const ClassStructBase&>(record).DeclaredAlignment();
+    return static_cast<const Record&>(record).DeclaredAlignment();
 }
 
 const ClassStructBase& BaseOf(const IInheritedType* inherited)
@@ -294,7 +291,8 @@ void RecordLayoutBuilder::InjectVtablePointer(RecordLayout* listing)
 {
     // The shift keeps everything behind the pointer at its alignment: { virtual f(); double d; }
     // puts d at 8 on Win32.
-    const std::int32_t shift = AlignTo(mContext.PointerSize(), std::max(mRequiredAlignment, mAlignment));
+    const std::int32_t shift =
+        AlignTo(PointerSize(mContext.Target()), std::max(mRequiredAlignment, mAlignment));
     mSize = Grown(mSize, shift);
     if (listing != nullptr)
     {
@@ -311,7 +309,7 @@ void RecordLayoutBuilder::InjectVtablePointer(RecordLayout* listing)
             member.offset = Grown(member.offset, shift);
         }
     }
-    mAlignment = std::max(mAlignment, CappedByPack(mContext.PointerSize()));
+    mAlignment = std::max(mAlignment, CappedByPack(PointerSize(mContext.Target())));
 }
 
 void RecordLayoutBuilder::Finish()

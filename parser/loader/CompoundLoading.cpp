@@ -17,29 +17,9 @@ namespace Vantrel::Parser
 namespace
 {
 
-std::uintptr_t PositionOf(const CppParser::ParserBase& parser)
-{
-    return reinterpret_cast<std::uintptr_t>(parser.GetMatch().begin());
-}
-
-void AddToScope(Scope& scope, Class* definition)
-{
-    scope.AddClass(definition);
-}
-
-void AddToScope(Scope& scope, Struct* definition)
-{
-    scope.AddStruct(definition);
-}
-
-void AddToScope(Scope& scope, Interface* definition)
-{
-    scope.AddInterface(definition);
-}
-
-// The decimal packing value `text` (white space around it and a sign allowed); none when it is no
+// The decimal pack `text` (white space around it and a sign allowed); none when it is no
 // such integer.
-std::optional<std::int32_t> ReadPackingValue(std::u16string_view text)
+std::optional<std::int32_t> ReadPackValue(std::u16string_view text)
 {
     const char16_t* const end = text.data() + text.size();
     const char16_t* stop = nullptr;
@@ -156,8 +136,8 @@ Definition* ElementLoader::AddInterface(const CppParser::DefinitionContainerBase
                                          declarationStart, scope, interfaceName);
 }
 
-TypeName ElementLoader::CompoundTypeName(const CppParser::NamespaceResolutionParserList& qualifiers,
-                                         std::u16string_view name, Scope& scope)
+TypeName ElementLoader::RecordTypeName(const CppParser::NamespaceResolutionParserList& qualifiers,
+                                       std::u16string_view name, Scope& scope)
 {
     if (qualifiers.empty())
     {
@@ -172,7 +152,7 @@ Definition* ElementLoader::AddClassStructBase(const Part& part, std::u16string_v
                                               const char16_t* declarationStart, Scope& scope,
                                               std::u16string_view name)
 {
-    const TypeName typeName = CompoundTypeName(part.GetNamespace(), name, scope);
+    const TypeName typeName = RecordTypeName(part.GetNamespace(), name, scope);
     const bool isForward = part.IsForwardDeclaration();
     if (isForward)
     {
@@ -198,7 +178,7 @@ Definition* ElementLoader::AddClassStructBase(const Part& part, std::u16string_v
     definition->SetDeclaredAlignment(GetDeclaredAlignment(alignment, declarationStart, scope));
     if (mTypeBuilder.AddType(typeName, *definition, isTemplated))
     {
-        AddToScope(scope, definition);
+        scope.AddRecord(definition);
     }
     if (!isTemplated)
     {
@@ -226,10 +206,9 @@ void ElementLoader::LoadClassOrStructInheritance(const CppParser::ClassAndStruct
         const std::uintptr_t position = PositionOf(*base);
         Definition* found = mTypeBuilder.FindType(name, true);
         // A base named through a typedef is what the typedef names.
-        for (int step = 0; found != nullptr && found->Kind() == DefinitionKind::Typedef && step < 1024;
-             ++step)
+        if (found != nullptr)
         {
-            found = static_cast<Typedef*>(found)->VariableType()->TypeDefinition();
+            found = ResolveTypedefs(found);
         }
         if (found == nullptr)
         {
@@ -250,7 +229,7 @@ Definition* ElementLoader::AddUnion(const CppParser::DefinitionContainerBase& pa
                                     const char16_t* declarationStart, Scope& scope, std::u16string_view name)
 {
     const CppParser::UnionParser& part = parser.GetUnion();
-    const TypeName typeName = CompoundTypeName(part.GetNamespace(), name, scope);
+    const TypeName typeName = RecordTypeName(part.GetNamespace(), name, scope);
     const bool isForward = part.IsForwardDeclaration();
     if (isForward)
     {
@@ -267,7 +246,7 @@ Definition* ElementLoader::AddUnion(const CppParser::DefinitionContainerBase& pa
     // Registered before its body is loaded, as a class is: `union U { union U* next; };` refers to U.
     if (mTypeBuilder.AddType(typeName, *definition, isTemplated))
     {
-        scope.AddUnion(definition);
+        scope.AddRecord(definition);
     }
     if (!isTemplated)
     {
@@ -354,13 +333,13 @@ bool ElementLoader::ProcessAnonymousUnion(const CppParser::ParserElement& elemen
     return true;
 }
 
-void ElementLoader::AddAnonymousMember(Definition* compound, const CppParser::ParserElement& element,
+void ElementLoader::AddAnonymousMember(Definition* record, const CppParser::ParserElement& element,
                                        Scope& scope)
 {
-    // The compound is neither registered nor listed: only its unnamed member reaches it.
+    // The record is neither registered nor listed: only its unnamed member reaches it.
     VariableTraits traits;
     traits.isStatic = element.IsStatic();
-    auto* member = Make<Variable>(scope.Owner(), MakeType(compound, false), u"", traits, PositionOf(element));
+    auto* member = Make<Variable>(scope.Owner(), MakeType(record, false), u"", traits, PositionOf(element));
     scope.AddVariable(member);
     RecordContainment::CheckMember(*member, *scope.Owner());
 }
@@ -397,7 +376,7 @@ void ElementLoader::ProcessPacking(const CppParser::PragmaPackParser& parser)
     std::optional<std::int32_t> value;
     if (!text.empty())
     {
-        value = ReadPackingValue(text);
+        value = ReadPackValue(text);
         if (!value)
         {
             throw PositionedParserException(u"Invalid packing value - " + std::u16string(text), position);

@@ -15,20 +15,6 @@ namespace Vantrel::Parser
 namespace
 {
 
-// Typedef chains are followed at most this far; a longer chain can only be a cycle.
-constexpr int MaxTypedefChain = 1024;
-
-bool IsRecord(const Definition& definition)
-{
-    return definition.IsForwardDeclarable();
-}
-
-const Scope& MembersOf(const Definition& record)
-{
-    return record.Kind() == DefinitionKind::Union ? static_cast<const Union&>(record).GetScope()
-                                                  : static_cast<const ClassStructBase&>(record).GetScope();
-}
-
 bool HasPointerMarks(const Variable& variable)
 {
     return !variable.PointersAndReferences().empty();
@@ -47,17 +33,8 @@ const Definition* RecordContainment::ValueRecordOf(const Variable& variable)
     {
         return nullptr;
     }
-    const Definition* type = variable.VariableType()->TypeDefinition();
-    for (int step = 0; type->Kind() == DefinitionKind::Typedef; ++step)
-    {
-        const auto& typedefinition = static_cast<const Typedef&>(*type);
-        if (step == MaxTypedefChain || HasPointerMarks(typedefinition))
-        {
-            return nullptr;
-        }
-        type = typedefinition.VariableType()->TypeDefinition();
-    }
-    return IsRecord(*type) ? type : nullptr;
+    const Definition* type = FollowTypedefs(variable.VariableType()->TypeDefinition(), HasPointerMarks);
+    return type != nullptr && type->IsRecord() ? type : nullptr;
 }
 
 bool RecordContainment::Contains(const Definition& record, std::uintptr_t identity)
@@ -76,7 +53,7 @@ bool RecordContainment::Contains(const Definition& record, std::uintptr_t identi
             return true;
         }
         // A forward declaration and the definition that completed it share one member scope.
-        const Scope& members = MembersOf(*at);
+        const Scope& members = static_cast<const Record&>(*at).GetScope();
         if (std::find(visited.begin(), visited.end(), &members) != visited.end())
         {
             continue;
@@ -112,7 +89,7 @@ void RecordContainment::CheckMember(const Variable& member, const Definition& ow
         return;
     }
     // `struct S { union { S s; }; };`: the anonymous union is laid out inside S, so S is checked too.
-    for (const Definition* record = &owner; record != nullptr && IsRecord(*record);
+    for (const Definition* record = &owner; record != nullptr && record->IsRecord();
          record = record->ParentDefinition())
     {
         if (Contains(*held, record->Identity()))
@@ -137,7 +114,7 @@ void RecordContainment::CheckBase(const ClassStructBase& base, const ClassStruct
 
 void RecordContainment::CheckRecord(const Definition& record)
 {
-    for (const Definition* member : MembersOf(record).Members())
+    for (const Definition* member : static_cast<const Record&>(record).GetScope().Members())
     {
         if (member->Kind() != DefinitionKind::Variable)
         {

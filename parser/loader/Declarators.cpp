@@ -14,23 +14,17 @@ namespace
 
 constexpr char16_t ArrayDimensionIsNegative[] = u"Array dimension is negative";
 
-// Typedef chains are followed at most this far; a longer chain can only be a cycle.
-constexpr int MaxTypedefChain = 1024;
-
 // True when `type` is a typedef whose chain of typedefs holds one of plain `void`.
 bool StandsForVoidPointer(const Definition& type)
 {
-    const Definition* at = &type;
-    for (int step = 0; at->Kind() == DefinitionKind::Typedef && step < MaxTypedefChain; ++step)
-    {
-        const auto& typedefinition = static_cast<const Typedef&>(*at);
-        if (typedefinition.IsNoPointerVoidType())
-        {
-            return true;
-        }
-        at = typedefinition.VariableType()->TypeDefinition();
-    }
-    return false;
+    bool found = false;
+    FollowTypedefs(&type,
+                   [&](const Typedef& typedefinition)
+                   {
+                       found = typedefinition.IsNoPointerVoidType();
+                       return found;
+                   });
+    return found;
 }
 
 void DropFirstPointer(std::u16string& text)

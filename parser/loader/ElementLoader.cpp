@@ -41,27 +41,6 @@ bool IsConstantType(const Definition& type)
     }
 }
 
-Definition* RootOf(Definition* definition)
-{
-    while (definition->ParentDefinition() != nullptr)
-    {
-        definition = definition->ParentDefinition();
-    }
-    return definition;
-}
-
-// The full name of the namespace that `definition` belongs to (the nearest namespace around it),
-// rooted: members of the root and of an anonymous namespace in it both give "::".
-std::u16string NamespaceKey(const Definition& definition)
-{
-    const Definition* at = definition.ParentDefinition();
-    while (at != nullptr && at->Kind() != DefinitionKind::Namespace)
-    {
-        at = at->ParentDefinition();
-    }
-    return NamespaceNavigator::RootName(at == nullptr ? std::u16string() : FullNameOf(*at));
-}
-
 } // namespace
 
 ElementLoader::ElementLoader(TypeBuilder& typeBuilder)
@@ -285,7 +264,7 @@ void ElementLoader::LoadVariable(const CppParser::VariableNameParser& declarator
     std::u16string pointers;
     VariableTraits traits =
         GetDeclaratorTraits(declarator, typeDefinition, element, declaresCompound, scope, pointers);
-    const auto position = reinterpret_cast<std::uintptr_t>(declarator.GetMatch().begin());
+    const auto position = PositionOf(declarator);
     const std::u16string& namespaceName = NamespaceName(scope);
     traits.valueString = declarator.GetValue().View();
     DimensionBuffer dimensions;
@@ -341,8 +320,7 @@ void ElementLoader::LoadTypedef(const CppParser::VariableNameParser& declarator,
     std::optional<PositionedParserException> dimensionError;
     traits.arrayDimensions = ArrayDimensionHelper::GetDimensions(
         mTypeBuilder, NamespaceName(scope), declarator.GetArrays(), dimensions, dimensionError);
-    AddTypedef(scope, declarator.GetName().View(), type, traits,
-               reinterpret_cast<std::uintptr_t>(declarator.GetMatch().begin()));
+    AddTypedef(scope, declarator.GetName().View(), type, traits, PositionOf(declarator));
 }
 
 Definition* ElementLoader::AddTypedef(Scope& scope, std::u16string_view name, Vantrel::Parser::Type* type,
@@ -399,9 +377,8 @@ Vantrel::Parser::Type* ElementLoader::GetType(bool isConst, const CppParser::Var
         {
             if (specifier.isUserDefined)
             {
-                throw PositionedParserException(
-                    u"Unknown type - " + std::u16string(name.FullName()),
-                    reinterpret_cast<std::uintptr_t>(variableType.GetMatch().begin()));
+                throw PositionedParserException(u"Unknown type - " + std::u16string(name.FullName()),
+                                                PositionOf(variableType));
             }
             found = BuiltInType(name, specifier.typeText, specifier.isUnsigned && !variableType.IsSigned(),
                                 specifier.isLong, scope);
@@ -434,8 +411,7 @@ void ElementLoader::AddNamespace(const CppParser::NamespaceParser& parser, Scope
     Namespace* definition = mTypeBuilder.FindNamespace(typeName);
     if (definition == nullptr)
     {
-        definition =
-            Make<Namespace>(scope.Owner(), name, reinterpret_cast<std::uintptr_t>(parser.GetMatch().begin()));
+        definition = Make<Namespace>(scope.Owner(), name, PositionOf(parser));
         scope.AddNamespace(definition);
         mTypeBuilder.AddNamespace(typeName, *definition);
     }
@@ -534,30 +510,21 @@ void ElementLoader::CompleteForwardDeclares(Scope& scope)
         const Work work = pending.back();
         pending.pop_back();
         Definition& definition = *work.definition;
-        switch (definition.Kind())
+        if (definition.Kind() == DefinitionKind::Namespace)
         {
-        case DefinitionKind::Namespace:
             enter(static_cast<Namespace&>(definition).InnerScope());
-            break;
-        case DefinitionKind::Union:
-            if (static_cast<Union&>(definition).IsForwardDeclaration())
-            {
-                CompleteForwardDeclare(definition, *work.owner);
-            }
-            enter(static_cast<Union&>(definition).GetScope());
-            break;
-        default:
-            if (static_cast<ClassStructBase&>(definition).IsForwardDeclaration())
-            {
-                CompleteForwardDeclare(definition, *work.owner);
-            }
-            enter(static_cast<ClassStructBase&>(definition).GetScope());
-            break;
+            continue;
         }
+        auto& record = static_cast<Record&>(definition);
+        if (record.IsForwardDeclaration())
+        {
+            CompleteForwardDeclare(record, *work.owner);
+        }
+        enter(record.GetScope());
     }
 }
 
-void ElementLoader::CompleteForwardDeclare(Definition& forward, const Definition& owner)
+void ElementLoader::CompleteForwardDeclare(Record& forward, const Definition& owner)
 {
     const Definition* around = owner.ParentDefinition();
     if (around == nullptr)
@@ -571,28 +538,17 @@ void ElementLoader::CompleteForwardDeclare(Definition& forward, const Definition
     }
     // `namespace N { struct A { struct B* b; }; } struct B { ... };`: B of the top level is another
     // type than N's B.
-    if (NamespaceKey(*found) != NamespaceKey(forward))
+    if (EnclosingNamespaceName(*found) != EnclosingNamespaceName(forward))
     {
         return;
     }
     // Typedef names, variables and built-in types are no tags: `struct B` and `typedef ... B` differ.
-    if (!found->IsForwardDeclarable() && found->Kind() != DefinitionKind::Enum)
+    if (!found->IsRecord() && found->Kind() != DefinitionKind::Enum)
     {
         return;
     }
-    if (forward.Kind() == DefinitionKind::Union)
-    {
-        auto& forwardUnion = static_cast<Union&>(forward);
-        forwardUnion.ReplaceDefinition(*found);
-        if (!forwardUnion.IsForwardDeclaration())
-        {
-            mCompleted.push_back(&forward);
-        }
-        return;
-    }
-    auto& forwardClass = static_cast<ClassStructBase&>(forward);
-    forwardClass.ReplaceDefinition(*found);
-    if (!forwardClass.IsForwardDeclaration())
+    forward.ReplaceDefinition(*found);
+    if (!forward.IsForwardDeclaration())
     {
         mCompleted.push_back(&forward);
     }

@@ -34,6 +34,12 @@
 namespace Vantrel::Parser
 {
 
+// Where the match of `parser` begins: the position a definition made from it records.
+inline std::uintptr_t PositionOf(const CppParser::ParserBase& parser)
+{
+    return reinterpret_cast<std::uintptr_t>(parser.GetMatch().begin());
+}
+
 class ElementLoader
 {
 public:
@@ -121,7 +127,7 @@ private:
     void CompleteForwardDeclares(Scope& scope);
     // Completes the forward declaration `forward`, listed in the scope of `owner`, with the class,
     // struct or union of its name found from the scope around `owner` in the same namespace.
-    void CompleteForwardDeclare(Definition& forward, const Definition& owner);
+    void CompleteForwardDeclare(Record& forward, const Definition& owner);
 
     // ---- Functions and function pointers (FunctionLoading.cpp) ----
     void AddFunction(const CppParser::ParserElement& element, Scope& scope);
@@ -175,16 +181,16 @@ private:
     static bool IsCompound(const CppParser::DefinitionContainerBase& container);
     // The name of the compound that `container` defines; empty when unnamed or when it defines none.
     static std::u16string_view CompoundName(const CppParser::DefinitionContainerBase& container);
-    // The registry name of a compound part: its qualifiers joined and combined with `name`.
-    TypeName CompoundTypeName(const CppParser::NamespaceResolutionParserList& qualifiers,
-                              std::u16string_view name, Scope& scope);
+    // The registry name of a record part: its qualifiers joined and combined with `name`.
+    TypeName RecordTypeName(const CppParser::NamespaceResolutionParserList& qualifiers,
+                            std::u16string_view name, Scope& scope);
     void LoadClassOrStructInheritance(const CppParser::ClassAndStructSectionParser& part,
                                       ClassStructBase& definition);
     void LoadUnionBody(const CppParser::UnionParser& part, Union& definition);
     bool ProcessAnonymousStruct(const CppParser::ParserElement& element, Scope& scope);
     bool ProcessAnonymousUnion(const CppParser::ParserElement& element, Scope& scope);
-    // The unnamed member of the anonymous compound `compound`.
-    void AddAnonymousMember(Definition* compound, const CppParser::ParserElement& element, Scope& scope);
+    // The unnamed member of the anonymous record `record`.
+    void AddAnonymousMember(Definition* record, const CppParser::ParserElement& element, Scope& scope);
     // True for `struct T { ... };` or `union T { ... };` without declarators inside a struct or
     // union of a C parse, which the MSVC C compiler lays out as an unnamed member of type T.
     bool DeclaresTaggedAnonymousMember(const CppParser::ParserElement& element, const Scope& scope) const;

@@ -26,11 +26,6 @@ bool ReturnsFunctionPointer(const CppParser::FunctionPointerParser& parser)
     return parser.ReturnsFunction();
 }
 
-std::uintptr_t PositionOf(const CppParser::ParserBase& parser)
-{
-    return reinterpret_cast<std::uintptr_t>(parser.GetMatch().begin());
-}
-
 CallingConvention ConventionOf(CppParser::CallingConvention convention)
 {
     return CallingConventionConverter::GetCallingConvention(static_cast<std::int32_t>(convention));
@@ -45,26 +40,6 @@ std::u16string WithoutFirstPointer(std::u16string marks)
         marks.erase(first, 1);
     }
     return marks;
-}
-
-Namespace& NearestNamespace(Definition& definition)
-{
-    Definition* at = &definition;
-    while (at->Kind() != DefinitionKind::Namespace)
-    {
-        at = at->ParentDefinition();
-    }
-    return static_cast<Namespace&>(*at);
-}
-
-Namespace& RootNamespaceOf(Definition& definition)
-{
-    Definition* top = &definition;
-    while (top->ParentDefinition() != nullptr)
-    {
-        top = top->ParentDefinition();
-    }
-    return static_cast<Namespace&>(*top);
 }
 
 } // namespace
@@ -121,8 +96,9 @@ void ElementLoader::AddFunction(const CppParser::ParserElement& element, Scope& 
     Function* function = LoadFunction(parser, scope, element.IsConst());
     // An extern "C" function is listed and registered at the top, whatever namespace declares it;
     // its parent stays that namespace.
-    Scope& target =
-        parser.IsExternC() || element.IsExternC() ? RootNamespaceOf(*scope.Owner()).InnerScope() : scope;
+    Scope& target = parser.IsExternC() || element.IsExternC()
+                        ? static_cast<Namespace*>(RootOf(scope.Owner()))->InnerScope()
+                        : scope;
     const TypeName typeName(NamespaceName(target), function->Name());
     if (Function* found = mTypeBuilder.FindFunction(typeName);
         found != nullptr && found->ParentDefinition() == function->ParentDefinition())
@@ -328,9 +304,10 @@ void ElementLoader::AddFunctionPointer(const CppParser::ParserElement& element, 
     // A member `cb` of struct S gets the delegate type S_cb_Delegate in the namespace around S.
     Definition& owner = *scope.Owner();
     const std::u16string delegateName =
-        NamespaceNavigator::GetNestedTypeHierarchy(owner) + u"_" + mTypeBuilder.GetNewDelegateName(name);
-    Vantrel::Parser::Type* type = AddTypedeffedFunctionPointer(parser, delegateName, element.IsConst(), false,
-                                                               NearestNamespace(owner).InnerScope());
+        NestedTypeHierarchyOf(owner) + u"_" + mTypeBuilder.GetNewDelegateName(name);
+    Vantrel::Parser::Type* type =
+        AddTypedeffedFunctionPointer(parser, delegateName, element.IsConst(), false,
+                                     static_cast<Namespace*>(NearestNamespace(&owner))->InnerScope());
     const std::u16string pointers =
         WithoutFirstPointer(PointersAndReferencesHelper::GetText(parser.GetFunctionPointersAndReferences()));
     VariableTraits traits;

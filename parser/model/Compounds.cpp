@@ -1,9 +1,7 @@
-// Classes, structs, interfaces, unions and enums, and the completion of forward declarations.
+// Records, enums and the completion of forward declarations.
 #include "parser/model/Compounds.h"
 
 #include "parser/model/PositionedParserException.h"
-
-#include <optional>
 
 namespace Vantrel::Parser
 {
@@ -27,20 +25,6 @@ bool IsSelfOrAncestor(const Definition& candidate, const Definition& definition)
     return false;
 }
 
-// The pack recorded on a class or struct; none for an interface.
-std::optional<std::int32_t> PackOf(const Definition& definition)
-{
-    switch (definition.Kind())
-    {
-    case DefinitionKind::Class:
-        return static_cast<const Class&>(definition).Pack();
-    case DefinitionKind::Struct:
-        return static_cast<const Struct&>(definition).Pack();
-    default:
-        return std::nullopt;
-    }
-}
-
 } // namespace
 
 std::shared_ptr<const IClassStructBase> InheritedType::Type() const
@@ -48,126 +32,95 @@ std::shared_ptr<const IClassStructBase> InheritedType::Type() const
     return mType->Store().Share<IClassStructBase>(mType);
 }
 
-ClassStructBase::ClassStructBase(DefinitionStore& store, Definition* parent, std::u16string_view name,
-                                 bool isForwardDeclaration, bool isTemplated, std::uintptr_t definitionStart)
-    : Definition(store, parent, name, definitionStart),
-      mBaseClasses(store.Make<std::pmr::vector<const IInheritedType*>>(store.Resource())),
-      mMembers(store.Make<Scope>(store, this)), mIsForwardDeclaration(isForwardDeclaration),
-      mIsTemplated(isTemplated)
+Record::Record(DefinitionStore& store, Definition* parent, std::u16string_view name, TagKind tag,
+               bool isForwardDeclaration, bool isTemplated, std::int32_t pack,
+               std::pmr::vector<const IInheritedType*>* baseClasses, std::uintptr_t definitionStart)
+    : Definition(store, parent, name, definitionStart), mTag(tag),
+      mIsForwardDeclaration(isForwardDeclaration), mIsTemplated(isTemplated), mPacking(pack),
+      mBaseClasses(baseClasses), mMembers(store.Make<Scope>(store, this))
 {
+}
+
+void Record::SwitchOnType(ISwitchOnType& callback) const
+{
+    switch (mTag)
+    {
+    case TagKind::Class:
+        callback.OnClass(static_cast<const Class&>(*this));
+        break;
+    case TagKind::Struct:
+        callback.OnStruct(static_cast<const Struct&>(*this));
+        break;
+    case TagKind::Interface:
+        callback.OnInterface(static_cast<const Interface&>(*this));
+        break;
+    case TagKind::Union:
+        callback.OnUnion(static_cast<const Union&>(*this));
+        break;
+    }
+}
+
+void Record::ReplaceDefinition(Definition& definition)
+{
+    Record* complete = AsRecord(definition);
+    if (complete == nullptr || (complete->mTag == TagKind::Union) != (mTag == TagKind::Union))
+    {
+        throw PositionedParserException(ForwardDeclareTypeMismatch, definition.DefinitionStartPointer());
+    }
+    if (IsSelfOrAncestor(definition, *this))
+    {
+        return;
+    }
+    mBaseClasses = complete->mBaseClasses;
+    mMembers = complete->mMembers;
+    mIsForwardDeclaration = complete->mIsForwardDeclaration;
+    if (mTag != TagKind::Union)
+    {
+        mIsTemplated = complete->mIsTemplated;
+    }
+    mDeclaredAlignment = complete->mDeclaredAlignment;
+    // struct S; under one pack, struct S { ... } under another: the members lie as the second
+    // lays them out, and Pack() says so. An interface records no pack.
+    if (mTag != TagKind::Interface && complete->mTag != TagKind::Interface)
+    {
+        mPacking = complete->mPacking;
+    }
+    TakeIdentity(*complete);
+    SetParent(complete->ParentDefinition());
+}
+
+const Record* AsRecord(const Definition& definition)
+{
+    return definition.IsRecord() ? static_cast<const Record*>(&definition) : nullptr;
+}
+
+Record* AsRecord(Definition& definition)
+{
+    return definition.IsRecord() ? static_cast<Record*>(&definition) : nullptr;
 }
 
 DefinitionList<IInheritedType> ClassStructBase::BaseClasses() const
 {
-    return DefinitionList<IInheritedType>(Store().Owner(), *mBaseClasses);
-}
-
-std::shared_ptr<const IScope> ClassStructBase::Members() const
-{
-    return Store().Share<IScope>(mMembers);
+    return DefinitionList<IInheritedType>(Store().Owner(), BaseClassStorage());
 }
 
 void ClassStructBase::AddBaseClass(ClassStructBase* baseClass, AccessTypes access)
 {
-    mBaseClasses->push_back(Store().Make<InheritedType>(baseClass, access));
-}
-
-void ClassStructBase::ReplaceDefinition(Definition& definition)
-{
-    if (!definition.IsClassStructBase())
-    {
-        throw PositionedParserException(ForwardDeclareTypeMismatch, definition.DefinitionStartPointer());
-    }
-    if (IsSelfOrAncestor(definition, *this))
-    {
-        return;
-    }
-    auto& complete = static_cast<ClassStructBase&>(definition);
-    mBaseClasses = complete.mBaseClasses;
-    mMembers = complete.mMembers;
-    mIsForwardDeclaration = complete.mIsForwardDeclaration;
-    mIsTemplated = complete.mIsTemplated;
-    mDeclaredAlignment = complete.mDeclaredAlignment;
-    // struct S; under one pack, struct S { ... } under another: the members lie as the second
-    // lays them out, and Pack() says so.
-    if (const std::optional<std::int32_t> pack = PackOf(complete))
-    {
-        TakePack(*pack);
-    }
-    TakeIdentity(complete);
-    SetParent(complete.ParentDefinition());
-}
-
-Class::Class(DefinitionStore& store, Definition* parent, std::u16string_view name, bool isForwardDeclaration,
-             bool isTemplated, std::int32_t packing, std::uintptr_t definitionStart)
-    : ClassStructBase(store, parent, name, isForwardDeclaration, isTemplated, definitionStart),
-      mPacking(packing)
-{
-}
-
-void Class::SwitchOnType(ISwitchOnType& callback) const
-{
-    callback.OnClass(*this);
-}
-
-Struct::Struct(DefinitionStore& store, Definition* parent, std::u16string_view name,
-               bool isForwardDeclaration, bool isTemplated, std::int32_t packing,
-               std::uintptr_t definitionStart)
-    : ClassStructBase(store, parent, name, isForwardDeclaration, isTemplated, definitionStart),
-      mPacking(packing)
-{
-}
-
-void Struct::SwitchOnType(ISwitchOnType& callback) const
-{
-    callback.OnStruct(*this);
+    BaseClassStorage().push_back(Store().Make<InheritedType>(baseClass, access));
 }
 
 Interface::Interface(DefinitionStore& store, Definition* parent, std::u16string_view name,
                      bool isForwardDeclaration, bool isTemplated, std::uintptr_t definitionStart)
-    : ClassStructBase(store, parent, name, isForwardDeclaration, isTemplated, definitionStart)
+    : ClassStructBase(store, parent, name, TagKind::Interface, isForwardDeclaration, isTemplated, 0,
+                      definitionStart)
 {
-}
-
-void Interface::SwitchOnType(ISwitchOnType& callback) const
-{
-    callback.OnInterface(*this);
 }
 
 Union::Union(DefinitionStore& store, Definition* parent, std::u16string_view name, bool isForwardDeclaration,
-             bool isTemplated, std::int32_t packing, std::uintptr_t definitionStart)
-    : Definition(store, parent, name, definitionStart), mMembers(store.Make<Scope>(store, this)),
-      mIsForwardDeclaration(isForwardDeclaration), mIsTemplated(isTemplated), mPacking(packing)
+             bool isTemplated, std::int32_t pack, std::uintptr_t definitionStart)
+    : RecordWith(store, parent, name, TagKind::Union, isForwardDeclaration, isTemplated, pack, nullptr,
+                 definitionStart)
 {
-}
-
-void Union::SwitchOnType(ISwitchOnType& callback) const
-{
-    callback.OnUnion(*this);
-}
-
-std::shared_ptr<const IScope> Union::Members() const
-{
-    return Store().Share<IScope>(mMembers);
-}
-
-void Union::ReplaceDefinition(Definition& definition)
-{
-    if (definition.Kind() != DefinitionKind::Union)
-    {
-        throw PositionedParserException(ForwardDeclareTypeMismatch, definition.DefinitionStartPointer());
-    }
-    if (IsSelfOrAncestor(definition, *this))
-    {
-        return;
-    }
-    auto& complete = static_cast<Union&>(definition);
-    mMembers = complete.mMembers;
-    mIsForwardDeclaration = complete.mIsForwardDeclaration;
-    mDeclaredAlignment = complete.mDeclaredAlignment;
-    mPacking = complete.mPacking;
-    TakeIdentity(complete);
-    SetParent(complete.ParentDefinition());
 }
 
 EnumValue::EnumValue(DefinitionStore& store, Definition* parent, std::u16string_view name,

@@ -1,11 +1,12 @@
-// The compound types: classes, structs and interfaces with their base classes, unions, and enums
-// with their values. Classes, structs, interfaces and unions may be forward declarations that a
-// later definition completes (ReplaceDefinition).
+// The records (classes, structs, interfaces and unions) with their base classes and member scopes,
+// and enums with their values. A record may be a forward declaration that a later definition
+// completes (ReplaceDefinition).
 #pragma once
 
 #include "parser/model/Definition.h"
 #include "parser/model/Scope.h"
 
+#include <cstdint>
 #include <memory_resource>
 #include <optional>
 
@@ -29,73 +30,129 @@ private:
     AccessTypes mAccess;
 };
 
-// What classes, structs and interfaces share: the base classes and the member scope.
-class ClassStructBase : public Definition, public virtual IClassStructBase
+// The keyword a record was declared with; it stays when a forward declaration is completed. Each
+// has the value of the record's DefinitionKind.
+enum class TagKind : std::uint8_t
+{
+    Class = static_cast<std::uint8_t>(DefinitionKind::Class),
+    Struct = static_cast<std::uint8_t>(DefinitionKind::Struct),
+    Interface = static_cast<std::uint8_t>(DefinitionKind::Interface),
+    Union = static_cast<std::uint8_t>(DefinitionKind::Union),
+};
+
+// What every record has: its tag kind, the member scope, the forward-declaration and templated
+// flags, the pack in force where it was declared, the declared alignment and (but for a union) the
+// base classes. The interfaces a host sees are added by RecordWith and the final classes.
+class Record : public Definition
 {
 public:
-    DefinitionList<IInheritedType> BaseClasses() const override;
-    std::shared_ptr<const IScope> Members() const override;
-    bool IsTemplated() const override { return mIsTemplated; }
-    bool IsForwardDeclaration() const override { return mIsForwardDeclaration; }
-    std::optional<std::int32_t> DeclaredAlignment() const override { return mDeclaredAlignment; }
+    void SwitchOnType(ISwitchOnType& callback) const final;
+    DefinitionKind Kind() const final { return static_cast<DefinitionKind>(mTag); }
 
-    // Appends a base class.
-    void AddBaseClass(ClassStructBase* baseClass, AccessTypes access);
-    const std::pmr::vector<const IInheritedType*>& BaseClassList() const { return *mBaseClasses; }
-    // The member scope, for loading.
+    TagKind Tag() const { return mTag; }
+    // The member scope, for loading and layout.
     Scope& GetScope() const { return *mMembers; }
+    bool IsForwardDeclaration() const { return mIsForwardDeclaration; }
+    bool IsTemplated() const { return mIsTemplated; }
+    // The pack in force where the record was declared (where the definition that completed it was
+    // declared); an interface records none and gives 0.
+    std::int32_t Pack() const { return mPacking; }
+    std::optional<std::int32_t> DeclaredAlignment() const { return mDeclaredAlignment; }
     void SetDeclaredAlignment(std::optional<std::int32_t> alignment) { mDeclaredAlignment = alignment; }
-    // Completes this forward declaration with `definition`, which must be a class, struct or
-    // interface (else PositionedParserException "Forward declare type mismatch" at its position):
-    // this object takes over its base classes and member scope (shared, not copied), its
-    // forward-declaration and templated flags, its identity and its parent, and (a class or
-    // struct completed by a class or struct) the pack its members were laid out under.
+    // Completes this forward declaration with `definition`, which must be a record of the same
+    // family (a union for a union; a class, struct or interface for the others), else
+    // PositionedParserException "Forward declare type mismatch" at its position. This object takes
+    // over its member scope and base classes (shared, not copied), its forward-declaration and
+    // templated (not for a union) flags, its declared alignment, its identity and its parent, and,
+    // when neither is an interface, the pack its members were laid out under. Nothing happens
+    // when `definition` is this object or one around it.
     void ReplaceDefinition(Definition& definition);
 
 protected:
-    ClassStructBase(DefinitionStore& store, Definition* parent, std::u16string_view name,
-                    bool isForwardDeclaration, bool isTemplated, std::uintptr_t definitionStart);
-    // Takes the pack of the definition that completes this one; an interface records none.
-    virtual void TakePack(std::int32_t) {}
+    // `baseClasses` is null for a union.
+    Record(DefinitionStore& store, Definition* parent, std::u16string_view name, TagKind tag,
+           bool isForwardDeclaration, bool isTemplated, std::int32_t pack,
+           std::pmr::vector<const IInheritedType*>* baseClasses, std::uintptr_t definitionStart);
+
+    std::pmr::vector<const IInheritedType*>& BaseClassStorage() const { return *mBaseClasses; }
 
 private:
-    std::pmr::vector<const IInheritedType*>* mBaseClasses;
-    Scope* mMembers;
+    // First, so that they take the padding behind the definition base.
+    TagKind mTag;
     bool mIsForwardDeclaration;
     bool mIsTemplated;
+    std::int32_t mPacking;
     std::optional<std::int32_t> mDeclaredAlignment;
+    std::pmr::vector<const IInheritedType*>* mBaseClasses;
+    Scope* mMembers;
 };
 
-class Class final : public ClassStructBase, public virtual IClass
+// The record `definition` is; null for any other kind.
+const Record* AsRecord(const Definition& definition);
+Record* AsRecord(Definition& definition);
+
+// A record with the public interface `Public` answered from the record's fields.
+template <class Public> class RecordWith : public Record, public virtual Public
 {
 public:
-    Class(DefinitionStore& store, Definition* parent, std::u16string_view name, bool isForwardDeclaration,
-          bool isTemplated, std::int32_t packing, std::uintptr_t definitionStart);
+    std::shared_ptr<const IScope> Members() const override
+    {
+        return Record::Store().template Share<IScope>(&Record::GetScope());
+    }
+    bool IsTemplated() const override { return Record::IsTemplated(); }
+    bool IsForwardDeclaration() const override { return Record::IsForwardDeclaration(); }
+    std::optional<std::int32_t> DeclaredAlignment() const override { return Record::DeclaredAlignment(); }
 
-    void SwitchOnType(ISwitchOnType& callback) const override;
-    DefinitionKind Kind() const override { return DefinitionKind::Class; }
-    std::int32_t Pack() const override { return mPacking; }
-
-private:
-    void TakePack(std::int32_t pack) override { mPacking = pack; }
-
-    std::int32_t mPacking;
+protected:
+    using Record::Record;
 };
 
-class Struct final : public ClassStructBase, public virtual IStruct
+// What classes, structs and interfaces share: the base classes.
+class ClassStructBase : public RecordWith<IClassStructBase>
 {
 public:
-    Struct(DefinitionStore& store, Definition* parent, std::u16string_view name, bool isForwardDeclaration,
-           bool isTemplated, std::int32_t packing, std::uintptr_t definitionStart);
+    DefinitionList<IInheritedType> BaseClasses() const override;
 
-    void SwitchOnType(ISwitchOnType& callback) const override;
-    DefinitionKind Kind() const override { return DefinitionKind::Struct; }
-    std::int32_t Pack() const override { return mPacking; }
+    // Appends a base class.
+    void AddBaseClass(ClassStructBase* baseClass, AccessTypes access);
+    const std::pmr::vector<const IInheritedType*>& BaseClassList() const { return BaseClassStorage(); }
 
-private:
-    void TakePack(std::int32_t pack) override { mPacking = pack; }
+protected:
+    // Inline, so that the constructors of a class or struct inline whole where it is made.
+    ClassStructBase(DefinitionStore& store, Definition* parent, std::u16string_view name, TagKind tag,
+                    bool isForwardDeclaration, bool isTemplated, std::int32_t pack,
+                    std::uintptr_t definitionStart)
+        : RecordWith(store, parent, name, tag, isForwardDeclaration, isTemplated, pack,
+                     store.Make<std::pmr::vector<const IInheritedType*>>(store.Resource()), definitionStart)
+    {
+    }
+};
 
-    std::int32_t mPacking;
+// A class or a struct: the two differ only in the interface a host sees and the tag kind.
+template <class Public, TagKind RecordTag> class ClassOrStruct : public ClassStructBase, public virtual Public
+{
+public:
+    ClassOrStruct(DefinitionStore& store, Definition* parent, std::u16string_view name,
+                  bool isForwardDeclaration, bool isTemplated, std::int32_t pack,
+                  std::uintptr_t definitionStart)
+        : ClassStructBase(store, parent, name, RecordTag, isForwardDeclaration, isTemplated, pack,
+                          definitionStart)
+    {
+    }
+
+    std::int32_t Pack() const override { return Record::Pack(); }
+};
+
+class Class final : public ClassOrStruct<IClass, TagKind::Class>
+{
+public:
+    using ClassOrStruct::ClassOrStruct;
+};
+
+class Struct final : public ClassOrStruct<IStruct, TagKind::Struct>
+{
+public:
+    using ClassOrStruct::ClassOrStruct;
 };
 
 class Interface final : public ClassStructBase, public virtual IInterface
@@ -103,39 +160,15 @@ class Interface final : public ClassStructBase, public virtual IInterface
 public:
     Interface(DefinitionStore& store, Definition* parent, std::u16string_view name, bool isForwardDeclaration,
               bool isTemplated, std::uintptr_t definitionStart);
-
-    void SwitchOnType(ISwitchOnType& callback) const override;
-    DefinitionKind Kind() const override { return DefinitionKind::Interface; }
 };
 
-class Union final : public Definition, public virtual IUnion
+class Union final : public RecordWith<IUnion>
 {
 public:
     Union(DefinitionStore& store, Definition* parent, std::u16string_view name, bool isForwardDeclaration,
-          bool isTemplated, std::int32_t packing, std::uintptr_t definitionStart);
+          bool isTemplated, std::int32_t pack, std::uintptr_t definitionStart);
 
-    void SwitchOnType(ISwitchOnType& callback) const override;
-    DefinitionKind Kind() const override { return DefinitionKind::Union; }
-    std::shared_ptr<const IScope> Members() const override;
-    bool IsTemplated() const override { return mIsTemplated; }
-    std::int32_t Pack() const override { return mPacking; }
-    bool IsForwardDeclaration() const override { return mIsForwardDeclaration; }
-    std::optional<std::int32_t> DeclaredAlignment() const override { return mDeclaredAlignment; }
-
-    Scope& GetScope() const { return *mMembers; }
-    void SetDeclaredAlignment(std::optional<std::int32_t> alignment) { mDeclaredAlignment = alignment; }
-    // Completes this forward declaration with `definition`, which must be a union (else
-    // PositionedParserException "Forward declare type mismatch" at its position): this object takes
-    // over its member scope (shared), its forward-declaration flag, its identity, its parent and
-    // the pack its members were laid out under.
-    void ReplaceDefinition(Definition& definition);
-
-private:
-    Scope* mMembers;
-    bool mIsForwardDeclaration;
-    bool mIsTemplated;
-    std::int32_t mPacking;
-    std::optional<std::int32_t> mDeclaredAlignment;
+    std::int32_t Pack() const override { return Record::Pack(); }
 };
 
 class EnumValue final : public Definition, public virtual IEnumValue

@@ -158,17 +158,11 @@ std::shared_ptr<const IDefinition> Definition::Handle() const
     return mStore->Share<IDefinition>(this);
 }
 
-bool Definition::IsClassStructBase() const
-{
-    const DefinitionKind kind = Kind();
-    return kind == DefinitionKind::Class || kind == DefinitionKind::Struct ||
-           kind == DefinitionKind::Interface;
-}
-
-bool Definition::IsForwardDeclarable() const
-{
-    return IsClassStructBase() || Kind() == DefinitionKind::Union;
-}
+// IsClassStructBase and IsRecord compare kinds by their order.
+static_assert(DefinitionKind::Class < DefinitionKind::Interface &&
+              DefinitionKind::Struct < DefinitionKind::Interface &&
+              DefinitionKind::Interface < DefinitionKind::Union &&
+              DefinitionKind::Union < DefinitionKind::Enum && DefinitionKind::Class == DefinitionKind{});
 
 const Definition& AsDefinition(const IDefinition& definition)
 {

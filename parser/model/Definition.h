@@ -38,9 +38,10 @@ public:
     // The name as the store holds it.
     const InternedText* InternedName() const { return mName; }
     // True for a class, struct or interface.
-    bool IsClassStructBase() const;
-    // True for a class, struct, interface or union: the kinds a forward declaration can have.
-    bool IsForwardDeclarable() const;
+    bool IsClassStructBase() const { return Kind() <= DefinitionKind::Interface; }
+    // True for a record: a class, struct, interface or union, the kinds a forward declaration can
+    // have.
+    bool IsRecord() const { return Kind() <= DefinitionKind::Union; }
 
     // Definitions hold texts, lists and relatives in their store only; a kind that owns anything
     // else must say false here.
@@ -71,6 +72,26 @@ private:
     // Last, so that a derived kind's flags can take the padding behind it.
     IdentityToken mOwnIdentity;
 };
+
+// The definition at the top of `definition`'s parents: the root namespace of its tree.
+template <class D> D* RootOf(D* definition)
+{
+    while (definition->ParentDefinition() != nullptr)
+    {
+        definition = definition->ParentDefinition();
+    }
+    return definition;
+}
+
+// The nearest namespace at or around `definition`; null when there is none.
+template <class D> D* NearestNamespace(D* definition)
+{
+    while (definition != nullptr && definition->Kind() != DefinitionKind::Namespace)
+    {
+        definition = definition->ParentDefinition();
+    }
+    return definition;
+}
 
 // The definition that `definition` (which the library made) is; ArgumentException "Definition is
 // not part of a parsed tree" (argument "definition") for an object of another origin.

@@ -107,6 +107,38 @@ private:
     bool mIsNoPointerVoidType;
 };
 
+// Typedef chains are followed at most this far. A typedef names a type made before it, so no chain
+// is a cycle; the bound keeps a hostile chain of thousands of typedefs from making each walk long.
+constexpr int MaxTypedefChain = 1024;
+
+// Follows the typedef chain from `type`: gives the first definition on it that is no typedef, or
+// the first typedef for which `stop(typedef)` is true; null when that takes more than
+// MaxTypedefChain steps. `type` itself when it is no typedef.
+template <class D, class Stop> D* FollowTypedefs(D* type, const Stop& stop)
+{
+    for (int step = 0; type->Kind() == DefinitionKind::Typedef; ++step)
+    {
+        const auto& typedefinition = static_cast<const Typedef&>(*type);
+        if (stop(typedefinition))
+        {
+            return type;
+        }
+        if (step == MaxTypedefChain)
+        {
+            return nullptr;
+        }
+        type = typedefinition.VariableType()->TypeDefinition();
+    }
+    return type;
+}
+
+// What `type` stands for: the first definition of its typedef chain that is no typedef; null for a
+// chain longer than MaxTypedefChain.
+template <class D> D* ResolveTypedefs(D* type)
+{
+    return FollowTypedefs(type, [](const Typedef&) { return false; });
+}
+
 // A parameter or return value: a variable wrapped with its direction. The variable's parent is
 // the wrapper; the wrapper answers what the variable answers, and has no bit-field.
 class FunctionParameter final : public Definition, public virtual IFunctionParameter

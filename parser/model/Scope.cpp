@@ -23,65 +23,76 @@ std::shared_ptr<const IDefinition> Scope::Parent() const
     return mParent->Handle();
 }
 
-void Scope::Added(Definition* definition, const IDefinition* asInterface)
+template <class Listed, class Made> void Scope::Add(std::pmr::vector<const Listed*>& list, Made* definition)
 {
-    mDefinitions.push_back(asInterface);
+    list.push_back(definition);
+    mDefinitions.push_back(definition);
     mMembers.push_back(definition);
     mLastAddedDefinition = definition;
 }
 
 void Scope::AddFunction(Function* function)
 {
-    mFunctions.push_back(function);
-    Added(function, function);
+    Add(mFunctions, function);
 }
 
 void Scope::AddVariable(Variable* variable)
 {
-    mVariables.push_back(variable);
-    Added(variable, variable);
+    Add(mVariables, variable);
 }
 
 void Scope::AddClass(Class* definition)
 {
-    mClasses.push_back(definition);
-    Added(definition, definition);
+    Add(mClasses, definition);
 }
 
 void Scope::AddStruct(Struct* definition)
 {
-    mStructs.push_back(definition);
-    Added(definition, definition);
+    Add(mStructs, definition);
 }
 
 void Scope::AddEnum(Enum* definition)
 {
-    mEnums.push_back(definition);
-    Added(definition, definition);
+    Add(mEnums, definition);
 }
 
 void Scope::AddUnion(Union* definition)
 {
-    mUnions.push_back(definition);
-    Added(definition, definition);
+    Add(mUnions, definition);
 }
 
 void Scope::AddInterface(Interface* definition)
 {
-    mInterfaces.push_back(definition);
-    Added(definition, definition);
+    Add(mInterfaces, definition);
 }
 
 void Scope::AddNamespace(Namespace* definition)
 {
-    mNamespaces.push_back(definition);
-    Added(definition, definition);
+    Add(mNamespaces, definition);
 }
 
 void Scope::AddTypedef(Typedef* definition)
 {
-    mTypedefs.push_back(definition);
-    Added(definition, definition);
+    Add(mTypedefs, definition);
+}
+
+void Scope::AddRecord(Record* definition)
+{
+    switch (definition->Tag())
+    {
+    case TagKind::Class:
+        AddClass(static_cast<Class*>(definition));
+        break;
+    case TagKind::Struct:
+        AddStruct(static_cast<Struct*>(definition));
+        break;
+    case TagKind::Interface:
+        AddInterface(static_cast<Interface*>(definition));
+        break;
+    case TagKind::Union:
+        AddUnion(static_cast<Union*>(definition));
+        break;
+    }
 }
 
 void Scope::SetLastAddedDefinitionAccess(AccessTypes access)
@@ -162,20 +173,19 @@ std::shared_ptr<const IDefinition> RootNamespace::FindType(const std::u16string&
 std::shared_ptr<const INamespace>
 RootNamespace::FindNamespace(const std::u16string& rootedNamespaceName) const
 {
-    constexpr std::u16string_view separator = u"::";
-    if (rootedNamespaceName.empty() || rootedNamespaceName == separator)
+    if (rootedNamespaceName.empty() || rootedNamespaceName == NameSeparator)
     {
         return Store().Share<INamespace>(this);
     }
     std::u16string_view rest = rootedNamespaceName;
-    if (rest.starts_with(separator))
+    if (rest.starts_with(NameSeparator))
     {
-        rest.remove_prefix(separator.size());
+        rest.remove_prefix(NameSeparator.size());
     }
     const Namespace* current = this;
     while (current != nullptr)
     {
-        const std::size_t next = rest.find(separator);
+        const std::size_t next = rest.find(NameSeparator);
         const std::u16string_view piece = rest.substr(0, next);
         const Namespace* found = nullptr;
         for (const Definition* member : current->InnerScope().Members())
@@ -191,7 +201,7 @@ RootNamespace::FindNamespace(const std::u16string& rootedNamespaceName) const
         {
             break;
         }
-        rest.remove_prefix(next + separator.size());
+        rest.remove_prefix(next + NameSeparator.size());
     }
     return current == nullptr ? nullptr : current->Store().Share<INamespace>(current);
 }

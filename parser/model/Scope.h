@@ -15,6 +15,7 @@ class Enum;
 class Function;
 class Interface;
 class Namespace;
+class Record;
 class Struct;
 class TypeBuilder;
 class Typedef;
@@ -54,6 +55,8 @@ public:
     void AddInterface(Interface* definition);
     void AddNamespace(Namespace* definition);
     void AddTypedef(Typedef* definition);
+    // The one of AddClass, AddStruct, AddInterface and AddUnion that the record's tag kind asks for.
+    void AddRecord(Record* definition);
     // Records `access` for the last added definition, replacing an earlier record; nothing when
     // nothing was added yet.
     void SetLastAddedDefinitionAccess(AccessTypes access);
@@ -69,7 +72,8 @@ private:
     {
         return DefinitionList<T>(mStore->Owner(), items);
     }
-    void Added(Definition* definition, const IDefinition* asInterface);
+    // Appends `definition` to `list` and to the lists of all members.
+    template <class Listed, class Made> void Add(std::pmr::vector<const Listed*>& list, Made* definition);
 
     DefinitionStore* mStore;
     Definition* mParent;

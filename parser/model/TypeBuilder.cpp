@@ -15,24 +15,6 @@ namespace Vantrel::Parser
 namespace
 {
 
-constexpr std::u16string_view Separator = u"::";
-
-// Typedef chains are followed at most this far; a longer chain can only be a cycle.
-constexpr int MaxTypedefChain = 1024;
-
-// The first definition of `definition`'s typedef chain that is no typedef; `definition` itself when
-// it is none.
-Definition* ResolveTypedefs(Definition* definition)
-{
-    for (int step = 0;
-         definition != nullptr && definition->Kind() == DefinitionKind::Typedef && step < MaxTypedefChain;
-         ++step)
-    {
-        definition = static_cast<Typedef*>(definition)->VariableType()->TypeDefinition();
-    }
-    return definition;
-}
-
 using Parsing::Trimmed;
 
 } // namespace
@@ -79,28 +61,19 @@ bool TypeBuilder::Register(NameMap TypeBuilder::*map, const TypeName& typeName, 
     }
     Definition** const own = (this->*map).Find(key);
     const bool ownEntry = own != nullptr;
-    // `extern long timezone;` and then `struct timezone { ... };` (mingw-w64's time.h): in C a tag
-    // and a variable may share a name, and the type table keeps the tag.
-    const bool isTag = definition.IsForwardDeclarable() || definition.Kind() == DefinitionKind::Enum;
-    if (ownEntry && registered->Kind() == DefinitionKind::Variable && isTag)
+    // `extern long timezone;` and then `struct timezone { ... };` (mingw-w64's time.h): in C a record
+    // or enum and a variable may share a name, and the type table keeps the record or enum.
+    const bool isRecordOrEnum = definition.IsRecord() || definition.Kind() == DefinitionKind::Enum;
+    if (ownEntry && registered->Kind() == DefinitionKind::Variable && isRecordOrEnum)
     {
         *own = &definition;
         return true;
     }
-    if (ownEntry && registered->IsForwardDeclarable() && definition.IsForwardDeclarable())
+    if (Record* forward = AsRecord(*registered);
+        ownEntry && forward != nullptr && definition.IsRecord() && forward->IsForwardDeclaration())
     {
-        if (registered->IsClassStructBase() &&
-            static_cast<ClassStructBase*>(registered)->IsForwardDeclaration())
-        {
-            static_cast<ClassStructBase*>(registered)->ReplaceDefinition(definition);
-            return false;
-        }
-        if (registered->Kind() == DefinitionKind::Union &&
-            static_cast<Union*>(registered)->IsForwardDeclaration())
-        {
-            static_cast<Union*>(registered)->ReplaceDefinition(definition);
-            return false;
-        }
+        forward->ReplaceDefinition(definition);
+        return false;
     }
     if (noCheckDuplicates)
     {
@@ -119,17 +92,18 @@ std::u16string TypeBuilder::GetNameReplacingTypedefs(const NameMap TypeBuilder::
                                                      const TypeName& typeName) const
 {
     const std::u16string_view name = typeName.Name();
-    std::u16string result(Separator);
+    std::u16string result(NameSeparator);
     std::size_t start = 0;
     while (true)
     {
-        const std::size_t next = name.find(Separator, start);
+        const std::size_t next = name.find(NameSeparator, start);
         const std::u16string piece(Trimmed(name.substr(
             start, next == std::u16string_view::npos ? std::u16string_view::npos : next - start)));
         Definition* found = FindOutwards(map, TypeName(result, piece));
-        if (found != nullptr && found->Kind() == DefinitionKind::Typedef)
+        const Definition* named =
+            found != nullptr && found->Kind() == DefinitionKind::Typedef ? ResolveTypedefs(found) : nullptr;
+        if (named != nullptr)
         {
-            Definition* named = ResolveTypedefs(found);
             const std::u16string parentNamespace = named->ParentDefinition() == nullptr
                                                        ? std::u16string()
                                                        : FullNameOf(*named->ParentDefinition());
@@ -137,17 +111,20 @@ std::u16string TypeBuilder::GetNameReplacingTypedefs(const NameMap TypeBuilder::
         }
         else
         {
-            if (!NamespaceNavigator::IsRooted(piece) && !(result.size() >= 2 && result.ends_with(Separator)))
+            if (NamespaceNavigator::IsRooted(piece))
             {
-                result += Separator;
+                result += piece;
             }
-            result += piece;
+            else
+            {
+                AppendQualified(result, piece);
+            }
         }
         if (next == std::u16string_view::npos)
         {
             break;
         }
-        start = next + Separator.size();
+        start = next + NameSeparator.size();
     }
     return result;
 }

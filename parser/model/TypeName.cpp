@@ -11,26 +11,14 @@
 namespace Vantrel::Parser
 {
 
-namespace
-{
-
-constexpr std::u16string_view Separator = u"::";
-
-bool EndsWithSeparator(std::u16string_view text)
-{
-    return text.size() >= 2 && text.substr(text.size() - 2) == Separator;
-}
-
-} // namespace
-
 bool NamespaceNavigator::IsRooted(std::u16string_view name)
 {
-    return name.size() >= 2 && name.substr(0, 2) == Separator;
+    return name.size() >= 2 && name.substr(0, 2) == NameSeparator;
 }
 
 std::u16string NamespaceNavigator::RootName(std::u16string_view name)
 {
-    return IsRooted(name) ? std::u16string(name) : std::u16string(Separator) + std::u16string(name);
+    return IsRooted(name) ? std::u16string(name) : std::u16string(NameSeparator) + std::u16string(name);
 }
 
 std::u16string NamespaceNavigator::Combine(std::u16string_view namespaceName, std::u16string_view typeName)
@@ -40,17 +28,13 @@ std::u16string NamespaceNavigator::Combine(std::u16string_view namespaceName, st
         return std::u16string(typeName);
     }
     std::u16string result(namespaceName);
-    if (!namespaceName.empty() && !EndsWithSeparator(namespaceName))
-    {
-        result += Separator;
-    }
-    result += typeName;
+    AppendQualified(result, typeName);
     return result;
 }
 
 std::u16string NamespaceNavigator::Parent(std::u16string_view namespaceName)
 {
-    const std::size_t last = namespaceName.rfind(Separator);
+    const std::size_t last = namespaceName.rfind(NameSeparator);
     return last == std::u16string_view::npos ? std::u16string()
                                              : std::u16string(namespaceName.substr(0, last));
 }
@@ -62,31 +46,25 @@ std::u16string NamespaceNavigator::GetNamespaceOfDefinition(const IDefinition& d
 
 std::shared_ptr<const IRootNamespace> NamespaceNavigator::GetRootNamespace(const IDefinition& definition)
 {
-    const Definition* top = &AsDefinition(definition);
-    while (top->ParentDefinition() != nullptr)
-    {
-        top = top->ParentDefinition();
-    }
-    return std::dynamic_pointer_cast<const IRootNamespace>(top->Handle());
+    return std::dynamic_pointer_cast<const IRootNamespace>(RootOf(&AsDefinition(definition))->Handle());
 }
 
 std::shared_ptr<const INamespace> NamespaceNavigator::GetParentNamespace(const IDefinition& definition)
 {
-    for (const Definition* at = &AsDefinition(definition); at != nullptr; at = at->ParentDefinition())
-    {
-        if (at->Kind() == DefinitionKind::Namespace)
-        {
-            return std::dynamic_pointer_cast<const INamespace>(at->Handle());
-        }
-    }
-    return nullptr;
+    const Definition* found = NearestNamespace(&AsDefinition(definition));
+    return found == nullptr ? nullptr : std::dynamic_pointer_cast<const INamespace>(found->Handle());
 }
 
 std::u16string NamespaceNavigator::GetNestedTypeHierarchy(const IDefinition& definition)
 {
+    return NestedTypeHierarchyOf(AsDefinition(definition));
+}
+
+std::u16string NestedTypeHierarchyOf(const Definition& definition)
+{
     std::vector<const Definition*> chain;
-    for (const Definition* at = &AsDefinition(definition);
-         at != nullptr && at->Kind() != DefinitionKind::Namespace; at = at->ParentDefinition())
+    for (const Definition* at = &definition; at != nullptr && at->Kind() != DefinitionKind::Namespace;
+         at = at->ParentDefinition())
     {
         chain.push_back(at);
     }
@@ -123,11 +101,18 @@ std::u16string FullNameOf(const Definition& definition)
     {
         if (it != names.rbegin())
         {
-            result += Separator;
+            result += NameSeparator;
         }
         result += **it;
     }
     return result;
+}
+
+std::u16string EnclosingNamespaceName(const Definition& definition)
+{
+    const Definition* parent = definition.ParentDefinition();
+    const Definition* around = parent == nullptr ? nullptr : NearestNamespace(parent);
+    return NamespaceNavigator::RootName(around == nullptr ? std::u16string() : FullNameOf(*around));
 }
 
 std::u16string NumberText(std::int64_t value)
@@ -167,46 +152,14 @@ TypeName::TypeName(std::u16string_view namespaceName, std::u16string_view typeNa
         // The rooted namespace, then "::" unless it ends so already.
         if (!NamespaceNavigator::IsRooted(namespaceName))
         {
-            mFullName.Append(Separator);
+            mFullName.Append(NameSeparator);
         }
         mFullName.Append(namespaceName);
         mNamespaceSize = mFullName.Size();
-        if (!EndsWithSeparator(mFullName.View()))
-        {
-            mFullName.Append(Separator);
-        }
+        AppendSeparator(mFullName);
     }
     mNameStart = mFullName.Size();
     mFullName.Append(typeName);
-}
-
-std::optional<TypeName> TypeName::GetInParentNamespace() const
-{
-    const std::u16string_view namespaceName = Namespace();
-    if (namespaceName.empty() || namespaceName == Separator)
-    {
-        return std::nullopt;
-    }
-    return TypeName(NamespaceNavigator::Parent(namespaceName), Name());
-}
-
-std::u16string StringHelpers::Join(std::span<const std::u16string_view> parts, std::u16string_view separator)
-{
-    std::u16string result;
-    for (std::size_t i = 0; i < parts.size(); ++i)
-    {
-        if (i != 0)
-        {
-            result += separator;
-        }
-        result += parts[i];
-    }
-    return result;
-}
-
-std::u16string JoinQualifiers(std::span<const std::u16string_view> names)
-{
-    return StringHelpers::Join(names, Separator);
 }
 
 TypeName GetTypeName(const Definition& parent, const TypeSpecifier& specifier)
@@ -234,7 +187,7 @@ TypeName GetTypeName(std::u16string_view namespaceName, const TypeSpecifier& spe
         name.Append(u"long ");
     }
     name.Append(specifier.typeText);
-    return TypeName(Separator, name.View());
+    return TypeName(NameSeparator, name.View());
 }
 
 } // namespace Vantrel::Parser

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -35,6 +34,40 @@ private:
     std::size_t mSize = 0;
 };
 
+// What joins the names of a full name.
+inline constexpr std::u16string_view NameSeparator = u"::";
+
+// The one rule by which names are joined into a full name: NameSeparator after `fullName` unless it
+// is empty or ends with it already (AppendSeparator), then `name` (AppendQualified).
+inline bool NeedsSeparator(std::u16string_view fullName)
+{
+    return !fullName.empty() && !fullName.ends_with(NameSeparator);
+}
+inline void AppendSeparator(NameBuffer& fullName)
+{
+    if (NeedsSeparator(fullName.View()))
+    {
+        fullName.Append(NameSeparator);
+    }
+}
+inline void AppendSeparator(std::u16string& fullName)
+{
+    if (NeedsSeparator(fullName))
+    {
+        fullName += NameSeparator;
+    }
+}
+inline void AppendQualified(NameBuffer& fullName, std::u16string_view name)
+{
+    AppendSeparator(fullName);
+    fullName.Append(name);
+}
+inline void AppendQualified(std::u16string& fullName, std::u16string_view name)
+{
+    AppendSeparator(fullName);
+    fullName += name;
+}
+
 // A (namespace, name) pair with its full name, held as the one text of the full name: the rooted
 // namespace is its beginning and the name its end.
 class TypeName
@@ -52,8 +85,6 @@ public:
     // The name as given, which may itself carry "::" qualifiers.
     std::u16string_view Name() const { return mFullName.View().substr(mNameStart); }
     std::u16string_view FullName() const { return mFullName.View(); }
-    // The same name one namespace further out; none from the root or for a rooted name.
-    std::optional<TypeName> GetInParentNamespace() const;
 
     friend bool operator==(const TypeName& a, const TypeName& b)
     {
@@ -76,20 +107,19 @@ auto WalkOutwards(const TypeName& typeName, const Probe& probe) -> decltype(prob
     {
         return found;
     }
-    constexpr std::u16string_view separator = u"::";
     std::u16string_view namespaceName = typeName.Namespace();
     NameBuffer fullName;
-    while (!namespaceName.empty() && namespaceName != separator)
+    while (!namespaceName.empty() && namespaceName != NameSeparator)
     {
-        const std::size_t last = namespaceName.rfind(separator);
+        const std::size_t last = namespaceName.rfind(NameSeparator);
         namespaceName =
-            last == 0 || last == std::u16string_view::npos ? separator : namespaceName.substr(0, last);
-        // Combine(namespaceName, name), the name being no rooted one.
+            last == 0 || last == std::u16string_view::npos ? NameSeparator : namespaceName.substr(0, last);
+        // AppendQualified, asking the namespace rather than the buffer that holds it.
         fullName.Clear();
         fullName.Append(namespaceName);
-        if (!namespaceName.ends_with(separator))
+        if (NeedsSeparator(namespaceName))
         {
-            fullName.Append(separator);
+            fullName.Append(NameSeparator);
         }
         fullName.Append(typeName.Name());
         if (auto found = probe(fullName.View()))
@@ -108,18 +138,9 @@ struct TypeSpecifier
     bool isLong = false;
     // The base type as written: "int", "short int", "tagRECT"; empty for `unsigned` alone.
     std::u16string_view typeText;
-    // The qualifiers of a user type joined by "::" (JoinQualifiers); empty for none.
+    // The qualifiers of a user type joined by "::"; empty for none.
     std::u16string_view qualifiers;
 };
-
-namespace StringHelpers
-{
-// `parts` with `separator` between neighbours.
-std::u16string Join(std::span<const std::u16string_view> parts, std::u16string_view separator);
-} // namespace StringHelpers
-
-// The names of a qualifier list joined by "::", without a leading "::"; empty for none.
-std::u16string JoinQualifiers(std::span<const std::u16string_view> names);
 
 // The name under which a type specifier written in the scope of `parent` is looked up: for a user
 // type its qualifiers combined with its name, in the namespace of `parent`; for a built-in type
@@ -133,7 +154,13 @@ TypeName GetTypeName(std::u16string_view namespaceName, const TypeSpecifier& spe
 // The decimal text of `value`.
 std::u16string NumberText(std::int64_t value);
 
+// The names of `definition` and the records around it up to its namespace, outermost first,
+// joined by '_' (NamespaceNavigator::GetNestedTypeHierarchy) without handles.
+std::u16string NestedTypeHierarchyOf(const Definition& definition);
 // The full name of `definition` (NamespaceNavigator::GetNamespaceOfDefinition) without handles.
 std::u16string FullNameOf(const Definition& definition);
+// The rooted full name of the namespace `definition` belongs to (the nearest namespace around it):
+// members of the root and of an anonymous namespace in it both give "::".
+std::u16string EnclosingNamespaceName(const Definition& definition);
 
 } // namespace Vantrel::Parser

@@ -279,15 +279,5 @@ TEST_F(ConstantsTest, InitializerValuesByBuiltInType)
     }
 }
 
-TEST(ConstantEvaluator, StringValuesAreTheTextBetweenTheQuotes)
-{
-    EXPECT_EQ(ConstantEvaluator::GetStringValue(u"\"abc\""), u"abc");
-    EXPECT_EQ(ConstantEvaluator::GetStringValue(u"\"a\\n\""), u"a\\n");
-    EXPECT_EQ(ConstantEvaluator::GetStringValue(u"\"\""), u"");
-    EXPECT_FALSE(ConstantEvaluator::GetStringValue(u"\""));
-    EXPECT_FALSE(ConstantEvaluator::GetStringValue(u"abc"));
-    EXPECT_FALSE(ConstantEvaluator::GetStringValue(u"'a'"));
-}
-
 } // namespace
 } // namespace Vantrel::Parser

@@ -245,14 +245,10 @@ bool IsListedRecord(const Definition& definition)
 }
 
 // The member scope of a class, struct, interface or union; null for any other definition.
-const Scope* MemberScope(const Definition& definition)
+const Scope* ScopeOf(const Definition& definition)
 {
-    if (definition.Kind() == DefinitionKind::Union)
-    {
-        return &static_cast<const Union&>(definition).GetScope();
-    }
-    return definition.IsClassStructBase() ? &static_cast<const ClassStructBase&>(definition).GetScope()
-                                          : nullptr;
+    const Record* record = AsRecord(definition);
+    return record == nullptr ? nullptr : &record->GetScope();
 }
 
 void CollectRecords(const Scope& scope, std::vector<CheckedRecord>& records, std::set<const Scope*>& seen)
@@ -273,9 +269,9 @@ void CollectRecords(const Scope& scope, std::vector<CheckedRecord>& records, std
         if (member->Kind() == DefinitionKind::Variable && member->Name().empty())
         {
             const Definition* type = static_cast<const Variable&>(*member).VariableType()->TypeDefinition();
-            if (type->Name().empty() && MemberScope(*type) != nullptr)
+            if (type->Name().empty() && ScopeOf(*type) != nullptr)
             {
-                CollectRecords(*MemberScope(*type), records, seen);
+                CollectRecords(*ScopeOf(*type), records, seen);
             }
             continue;
         }
@@ -287,7 +283,7 @@ void CollectRecords(const Scope& scope, std::vector<CheckedRecord>& records, std
         {
             records.push_back(CheckedRecord{member, Platform::Utf16ToUtf8(FullNameOf(*member)), {}, {}});
         }
-        CollectRecords(*MemberScope(*member), records, seen);
+        CollectRecords(*ScopeOf(*member), records, seen);
     }
 }
 
@@ -403,7 +399,7 @@ const Definition* InlineRecordOf(const Variable& member)
         const Definition* type = at->VariableType()->TypeDefinition();
         if (type->Kind() != DefinitionKind::Typedef)
         {
-            const bool isRecord = type->IsClassStructBase() || type->Kind() == DefinitionKind::Union;
+            const bool isRecord = type->IsRecord();
             return isRecord ? type : nullptr;
         }
         at = static_cast<const Typedef*>(type);
@@ -505,7 +501,7 @@ class RecordDumps
 public:
     RecordDumps(const Dump& dump, LayoutTarget target) : mDump(dump), mTarget(target) {}
 
-    void Add(const Definition& record, const DumpedRecord& dumped) { mKnown[MemberScope(record)] = &dumped; }
+    void Add(const Definition& record, const DumpedRecord& dumped) { mKnown[ScopeOf(record)] = &dumped; }
 
     // The layout of `record`, whose name no source knows, found through the dumped layout of the
     // record that holds it as the type of a member (itself found so when it has no name either,
@@ -513,11 +509,11 @@ public:
     const DumpedRecord* ThroughHolder(const Definition& record)
     {
         const Definition* holder = record.ParentDefinition();
-        if (holder == nullptr || MemberScope(*holder) == nullptr)
+        if (holder == nullptr || ScopeOf(*holder) == nullptr)
         {
             return nullptr;
         }
-        const auto known = mKnown.find(MemberScope(*holder));
+        const auto known = mKnown.find(ScopeOf(*holder));
         const DumpedRecord* holderDump = known != mKnown.end() ? known->second : ThroughHolder(*holder);
         if (holderDump == nullptr)
         {

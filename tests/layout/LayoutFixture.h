@@ -101,11 +101,7 @@ public:
         {
             return static_cast<Namespace*>(owner)->InnerScope();
         }
-        if (owner->Kind() == DefinitionKind::Union)
-        {
-            return static_cast<Union*>(owner)->GetScope();
-        }
-        return static_cast<ClassStructBase*>(owner)->GetScope();
+        return static_cast<Record*>(owner)->GetScope();
     }
 
     // A struct, class, union or interface `name` listed in `owner` (the root when null) and

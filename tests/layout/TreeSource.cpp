@@ -32,10 +32,9 @@ bool IsRecord(const Definition& definition)
     }
 }
 
-const Scope& RecordMembers(const Definition& record)
+const Scope& ScopeOf(const Definition& record)
 {
-    return record.Kind() == DefinitionKind::Union ? static_cast<const Union&>(record).GetScope()
-                                                  : static_cast<const ClassStructBase&>(record).GetScope();
+    return static_cast<const Record&>(record).GetScope();
 }
 
 class SourceWriter
@@ -125,7 +124,7 @@ private:
 
     void WriteRecord(const Definition& record)
     {
-        const Scope& members = RecordMembers(record);
+        const Scope& members = ScopeOf(record);
         WriteNestedRecordsFirst(members);
         std::string keyword;
         std::int32_t pack = ParserConstants::DefaultPackingSize;

@@ -112,15 +112,8 @@ public:
     Definition& Member(const std::string& owner, const std::string& name) const
     {
         const Definition& found = Type(owner);
-        const Scope* scope = nullptr;
-        if (found.IsClassStructBase())
-        {
-            scope = &static_cast<const ClassStructBase&>(found).GetScope();
-        }
-        else if (found.Kind() == DefinitionKind::Union)
-        {
-            scope = &static_cast<const Union&>(found).GetScope();
-        }
+        const Record* record = AsRecord(found);
+        const Scope* scope = record == nullptr ? nullptr : &record->GetScope();
         for (Definition* member : scope == nullptr ? std::pmr::vector<Definition*>() : scope->Members())
         {
             if (Utf8(member->Name()) == name)

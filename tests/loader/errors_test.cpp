@@ -95,10 +95,8 @@ void CollectTexts(const Definition& definition, std::vector<std::u16string>& tex
     case DefinitionKind::Class:
     case DefinitionKind::Struct:
     case DefinitionKind::Interface:
-        scopeTexts(static_cast<const ClassStructBase&>(definition).GetScope());
-        break;
     case DefinitionKind::Union:
-        scopeTexts(static_cast<const Union&>(definition).GetScope());
+        scopeTexts(static_cast<const Record&>(definition).GetScope());
         break;
     case DefinitionKind::Enum:
         for (const IEnumValue* value : static_cast<const Enum&>(definition).Values())

@@ -23,8 +23,8 @@ void ExpectFacts(const Case& c)
     ASSERT_EQ(loaded.error, "") << c.text;
     // "::S::m" names a member m of record S, which records list and do not register.
     const std::size_t last = c.name.rfind("::");
-    const bool member = last != 0 && loaded.Has(c.name.substr(0, last)) &&
-                        loaded.Type(c.name.substr(0, last)).IsForwardDeclarable();
+    const bool member =
+        last != 0 && loaded.Has(c.name.substr(0, last)) && loaded.Type(c.name.substr(0, last)).IsRecord();
     const auto* variable = dynamic_cast<const Variable*>(
         member ? &loaded.Member(c.name.substr(0, last), c.name.substr(last + 2)) : &loaded.Type(c.name));
     ASSERT_NE(variable, nullptr) << c.text;
@@ -269,6 +269,33 @@ TEST(Typedefs, ATypedefInANestedScopeShadowsTheOuterOne)
     EXPECT_EQ(Describe(loaded.MemberVariable("::S", "c")), "c : ::S::T");
     EXPECT_EQ(Describe(loaded.As<Variable>("::top")), "top : ::T");
     EXPECT_EQ(MembersOf<Typedef>(loaded.As<Struct>("::S").GetScope()).size(), 1u);
+}
+
+// Typedef chains are followed up to a bound: one of real length reaches its record everywhere
+// (base, member, sizeof), and a hostile one far longer loads all the same.
+TEST(Typedefs, LongChainsEnd)
+{
+    std::string text = "typedef struct R { int x; char y; } T0;\n";
+    for (int i = 1; i <= 3000; ++i)
+    {
+        text += "typedef T" + std::to_string(i - 1) + " T" + std::to_string(i) + ";\n";
+    }
+    text += "struct Near : T20 { T20 a; int b[sizeof(T20)]; };\n";
+    text += "struct Far { T3000 a; int b[sizeof(T3000) + 1]; };\n";
+    const LoadedText loaded(text);
+    EXPECT_EQ(loaded.error, "");
+    const auto& nearRecord = loaded.As<Struct>("::Near");
+    ASSERT_EQ(nearRecord.BaseClassList().size(), 1u);
+    EXPECT_EQ(static_cast<const InheritedType*>(nearRecord.BaseClassList()[0])->BaseDefinition(),
+              &loaded.Type("::R"));
+    const std::optional<std::span<const std::int32_t>> dimensions =
+        loaded.MemberVariable("::Near", "b").ArrayDimensions();
+    ASSERT_TRUE(dimensions.has_value());
+    EXPECT_EQ(std::vector<std::int32_t>(dimensions->begin(), dimensions->end()),
+              std::vector<std::int32_t>{8});
+    EXPECT_EQ(DefinitionTypeSizer::GetDefinitionSize(nearRecord), 8 + 8 + 8 * 4);
+    EXPECT_TRUE(loaded.Has("::Far"));
+    EXPECT_GE(DefinitionTypeSizer::GetDefinitionSize(loaded.Type("::Far")), 1);
 }
 
 TEST(UnnamedTypes, DefaultNames)

@@ -203,6 +203,77 @@ TEST(ScopeTest, ListsAreLiveViewsAndKeepOrder)
     EXPECT_EQ(std::distance(all.begin(), all.end()), 3);
 }
 
+// Every record, whatever its keyword, is one Record: its kind, its type switch and the list a
+// scope files it under follow its tag kind.
+TEST(RecordTest, TheTagKindGivesKindSwitchAndList)
+{
+    ModelTree tree;
+    DefinitionStore& store = *tree.store;
+    Scope& scope = tree.root->InnerScope();
+    Record* records[] = {store.Make<Class>(store, tree.root, u"C", false, false, 4, 0),
+                         store.Make<Struct>(store, tree.root, u"S", false, false, 4, 0),
+                         store.Make<Interface>(store, tree.root, u"I", false, false, 0),
+                         store.Make<Union>(store, tree.root, u"U", false, false, 4, 0)};
+    const struct
+    {
+        TagKind tag;
+        DefinitionKind kind;
+        const char* switched;
+    } expected[] = {{TagKind::Class, DefinitionKind::Class, "OnClass"},
+                    {TagKind::Struct, DefinitionKind::Struct, "OnStruct"},
+                    {TagKind::Interface, DefinitionKind::Interface, "OnInterface"},
+                    {TagKind::Union, DefinitionKind::Union, "OnUnion"}};
+    for (std::size_t i = 0; i < std::size(records); ++i)
+    {
+        Record* record = records[i];
+        EXPECT_EQ(record->Tag(), expected[i].tag);
+        EXPECT_EQ(record->Kind(), expected[i].kind);
+        EXPECT_EQ(SwitchOf(*record), expected[i].switched);
+        EXPECT_TRUE(record->IsRecord());
+        EXPECT_EQ(record->IsClassStructBase(), expected[i].tag != TagKind::Union);
+        EXPECT_EQ(AsRecord(static_cast<Definition&>(*record)), record);
+        EXPECT_EQ(&record->GetScope(), &record->GetScope());
+        EXPECT_EQ(record->GetScope().Owner(), record);
+        scope.AddRecord(record);
+    }
+    const std::shared_ptr<const IScope> members = tree.root->Members();
+    EXPECT_EQ(members->Classes().size(), 1u);
+    EXPECT_EQ(members->Structs().size(), 1u);
+    EXPECT_EQ(members->Interfaces().size(), 1u);
+    EXPECT_EQ(members->Unions().size(), 1u);
+    EXPECT_EQ(members->Definitions().size(), 4u);
+    EXPECT_EQ(scope.LastAddedDefinition(), records[3]);
+    EXPECT_EQ(AsRecord(*tree.Standard(u"int")), nullptr);
+}
+
+// A typedef names a type made before it, so chains end; one longer than the bound is given up
+// (null) instead of being followed, and a walk may stop at the first typedef it asks for.
+TEST(TypedefTest, ChainsResolveUpToTheBound)
+{
+    ModelTree tree;
+    Scope& scope = tree.root->InnerScope();
+    StandardType* integer = tree.Standard(u"int");
+    Definition* at = integer;
+    std::vector<Typedef*> chain;
+    for (int i = 0; i <= MaxTypedefChain; ++i)
+    {
+        chain.push_back(tree.AddTypedef(scope, at, u"T" + NumberText(i)));
+        at = chain.back();
+    }
+    EXPECT_EQ(ResolveTypedefs(static_cast<Definition*>(integer)), integer);
+    EXPECT_EQ(ResolveTypedefs(static_cast<Definition*>(chain[0])), integer);
+    EXPECT_EQ(ResolveTypedefs(static_cast<const Definition*>(chain[MaxTypedefChain - 1])), integer);
+    EXPECT_EQ(ResolveTypedefs(static_cast<Definition*>(chain[MaxTypedefChain])), nullptr);
+    int asked = 0;
+    const auto stopAtT3 = [&](const Typedef& typedefinition)
+    {
+        ++asked;
+        return typedefinition.Name() == u"T3";
+    };
+    EXPECT_EQ(FollowTypedefs(static_cast<Definition*>(chain[10]), stopAtT3), chain[3]);
+    EXPECT_EQ(asked, 8);
+}
+
 TEST(ScopeTest, AccessIsRecordedForTheLastAddedDefinition)
 {
     ModelTree tree;

@@ -72,12 +72,13 @@ TEST(TypeNameTest, FullNameAndTheWalkOutwards)
     Namespace* n = tree.AddNamespace(tree.root, u"N");
     Struct* s = tree.AddStruct(n->InnerScope(), u"S");
 
-    std::optional<TypeName> name = TypeName(*s, u"T");
     std::vector<std::u16string> walked;
-    for (; name; name = name->GetInParentNamespace())
-    {
-        walked.emplace_back(name->FullName());
-    }
+    WalkOutwards(TypeName(*s, u"T"),
+                 [&](std::u16string_view fullName) -> const void*
+                 {
+                     walked.emplace_back(fullName);
+                     return nullptr;
+                 });
     EXPECT_EQ(walked, (std::vector<std::u16string>{u"::N::S::T", u"::N::T", u"::T"}));
 
     EXPECT_EQ(TypeName(*tree.root, u"T").Namespace(), u"::");
@@ -85,7 +86,15 @@ TEST(TypeNameTest, FullNameAndTheWalkOutwards)
     const TypeName rooted(u"::N", u"::X::T");
     EXPECT_EQ(rooted.Namespace(), u"");
     EXPECT_EQ(rooted.FullName(), u"::X::T");
-    EXPECT_FALSE(rooted.GetInParentNamespace());
+    // A rooted name has no namespace further out to be tried in.
+    walked.clear();
+    WalkOutwards(rooted,
+                 [&](std::u16string_view fullName) -> const void*
+                 {
+                     walked.emplace_back(fullName);
+                     return nullptr;
+                 });
+    EXPECT_EQ(walked, std::vector<std::u16string>{u"::X::T"});
     EXPECT_EQ(TypeName(u"N", u"T"), TypeName(u"::N", u"T"));
     EXPECT_FALSE(TypeName(u"N", u"T") == TypeName(u"::N::T", u"T"));
 }
@@ -129,9 +138,6 @@ TEST(TypeNameTest, BuiltInLookupNamesCarryTheirModifiers)
     user.typeText = u"T";
     user.qualifiers = u"A::B";
     EXPECT_EQ(GetTypeName(*n, user).FullName(), u"::N::A::B::T");
-    const std::u16string_view qualifiers[] = {u"A", u"B"};
-    EXPECT_EQ(JoinQualifiers(qualifiers), u"A::B");
-    EXPECT_EQ(JoinQualifiers({}), u"");
 }
 
 TEST(TypeBuilderTest, InventedNamesCountPerRegistry)
