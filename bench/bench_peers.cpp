@@ -8,7 +8,10 @@
 // symbols of `--msvc` and with the two headers that clang rejects under those symbols (stdlib.h puts
 // a __declspec after its declarators, winnt.h leaves a function without a body when SSE2 is off)
 // taken from a patched copy, so that castxml writes its document and every peer exits with 0.
+// With --callgrind, each command runs once under callgrind instead and the table gives the ratios
+// of the instructions they execute, which the load of the machine does not move.
 //   bench_peers [--runs N]      N runs of each command per line (default 11)
+//   bench_peers --callgrind
 #include "BenchSupport.h"
 
 #include <cstdlib>
@@ -156,6 +159,11 @@ bool OnPath(const std::string& program)
     return false;
 }
 
+bool Installed(const Command& command)
+{
+    return OnPath(command.arguments[0]) || std::filesystem::exists(command.arguments[0]);
+}
+
 // The files a run writes: the patched headers and the root texts of the wrapped header sets.
 class Workspace
 {
@@ -175,6 +183,7 @@ public:
 
     std::string Patched() const { return (mFolder / "patched").string(); }
     std::string Root(const std::string& name) const { return (mFolder / (name + ".h")).string(); }
+    std::filesystem::path Counts() const { return mFolder / "callgrind"; }
 
 private:
     std::filesystem::path mFolder;
@@ -306,16 +315,98 @@ std::string CommandLine(const Command& command)
     return line;
 }
 
+// Runs each line's two commands once, alternately, for their wall time, CPU time and peak memory.
+void MeasureTimes(const std::vector<Pairing>& pairings, int runs)
+{
+    std::cout << "load average at the start: " << LoadAverage() << "; " << runs << " runs of each command\n";
+    std::vector<PairingRuns> results(pairings.size());
+    for (std::size_t i = 0; i < pairings.size(); ++i)
+    {
+        const Pairing& pairing = pairings[i];
+        std::cout << "ours: " << CommandLine(pairing.ours) << "\nagainst: " << CommandLine(pairing.peer)
+                  << "\n"
+                  << std::flush;
+        if (!Installed(pairing.peer))
+        {
+            continue;
+        }
+        for (int run = 0; run < runs; ++run)
+        {
+            results[i].ours.push_back(RunChild(pairing.ours.arguments));
+            results[i].peer.push_back(RunChild(pairing.peer.arguments));
+        }
+    }
+    std::cout << "load average at the end: " << LoadAverage() << "\n";
+    PrintTable(pairings, results);
+}
+
+// The instructions that `arguments` executes, its children included (castxml runs the compiler it
+// imitates to learn its settings), counted by callgrind in one run.
+long long CountInstructions(const std::vector<std::string>& arguments, const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder);
+    RunChild(Joined({"valgrind", "--tool=callgrind", "--trace-children=yes",
+                     "--callgrind-out-file=" + (folder / "callgrind.%p").string()},
+                    arguments));
+    long long total = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        for (const std::string& line : ReadLines(entry.path()))
+        {
+            if (line.rfind("summary: ", 0) == 0)
+            {
+                total += std::stoll(line.substr(std::strlen("summary: ")));
+            }
+        }
+    }
+    std::filesystem::remove_all(folder);
+    return total;
+}
+
+// Counts each command once under callgrind: ratios that a busy machine does not move.
+void MeasureInstructions(const std::vector<Pairing>& pairings, const std::filesystem::path& folder)
+{
+    std::map<std::string, long long> counts;
+    const auto count = [&](const Command& command)
+    {
+        const std::string line = CommandLine(command);
+        const auto found = counts.find(line);
+        return found != counts.end()
+                   ? found->second
+                   : counts.emplace(line, CountInstructions(command.arguments, folder)).first->second;
+    };
+    std::cout << "\n| ours | against | ours instructions | theirs instructions | instruction ratio |\n";
+    std::cout << "|---|---|---:|---:|---:|\n";
+    for (const Pairing& pairing : pairings)
+    {
+        if (!Installed(pairing.peer))
+        {
+            continue;
+        }
+        const long long ours = count(pairing.ours);
+        const long long theirs = count(pairing.peer);
+        std::cout << "| " << pairing.ours.label << " | " << pairing.peer.label << " | " << ours << " | "
+                  << theirs << " | " << Fixed(static_cast<double>(ours) / static_cast<double>(theirs), 2)
+                  << " |\n"
+                  << std::flush;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     int runs = 11;
-    for (int i = 1; i + 1 < argc; ++i)
+    bool callgrind = false;
+    for (int i = 1; i < argc; ++i)
     {
-        if (std::strcmp(argv[i], "--runs") == 0)
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
         {
-            runs = std::max(1, std::atoi(argv[i + 1]));
+            runs = std::max(1, std::atoi(argv[++i]));
+        }
+        else if (std::strcmp(argv[i], "--callgrind") == 0)
+        {
+            callgrind = true;
         }
     }
     if (!std::filesystem::exists(Windows))
@@ -327,27 +418,14 @@ int main(int argc, char** argv)
     {
         const Workspace workspace;
         const std::vector<Pairing> pairings = Pairings(workspace);
-        std::cout << "load average at the start: " << LoadAverage() << "; " << runs
-                  << " runs of each command\n";
-        std::vector<PairingRuns> results(pairings.size());
-        for (std::size_t i = 0; i < pairings.size(); ++i)
+        if (callgrind)
         {
-            const Pairing& pairing = pairings[i];
-            std::cout << "ours: " << CommandLine(pairing.ours) << "\npeer: " << CommandLine(pairing.peer)
-                      << "\n"
-                      << std::flush;
-            if (!OnPath(pairing.peer.arguments[0]) && !std::filesystem::exists(pairing.peer.arguments[0]))
-            {
-                continue;
-            }
-            for (int run = 0; run < runs; ++run)
-            {
-                results[i].ours.push_back(RunChild(pairing.ours.arguments));
-                results[i].peer.push_back(RunChild(pairing.peer.arguments));
-            }
+            MeasureInstructions(pairings, workspace.Counts());
         }
-        std::cout << "load average at the end: " << LoadAverage() << "\n";
-        PrintTable(pairings, results);
+        else
+        {
+            MeasureTimes(pairings, runs);
+        }
     }
     catch (const std::exception& error)
     {

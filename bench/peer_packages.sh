@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the benchmarks alone use (peers to compare against, profilers), each
+# Installs the Debian packages the benchmarks alone use (peers to compare against, valgrind), each
 # only when missing; the build and the tests do not need them, so scripts/setup.sh leaves them out.
 #   bench/peer_packages.sh PACKAGE...
 set -euo pipefail
