@@ -8,6 +8,7 @@
 #include "vantrel/parser/Errors.h"
 #include "vantrel/parser/FileParser.h"
 #include "vantrel/parser/NamespaceNavigator.h"
+#include "vantrel/parser/Text.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -252,6 +253,26 @@ TEST(DebugHelperTest, EnablingMemoryReportingChangesNothing)
     Debug::DebugHelper::EnableMemoryReporting();
     FileParser parser;
     EXPECT_NE(parser.ParseLoadedFile(u"int a;"), nullptr);
+}
+
+TEST_F(ParseTest, AFailureSaysWhereInTheHostsOwnWords)
+{
+    mDirectory.Write("Sub/MixedCase.h", "int fine;\nint broken(;\n");
+    try
+    {
+        ParseHeader("Root.h", "#include \"Sub/MixedCase.h\"\n");
+        ADD_FAILURE() << "no error";
+    }
+    catch (const ParserException& error)
+    {
+        const std::string header = mDirectory.HostPath("Sub/MixedCase.h").string();
+        EXPECT_EQ(error.HostFilePath(), header);
+        EXPECT_EQ(error.what(), header + "(2): " + ToUtf8(error.Message()));
+        EXPECT_EQ(error.LineNumber(), 2);
+    }
+    const ParserException placeless(u"Unable to find file x.h", 0, u"");
+    EXPECT_STREQ(placeless.what(), "Unable to find file x.h");
+    EXPECT_EQ(placeless.HostFilePath(), "");
 }
 
 } // namespace

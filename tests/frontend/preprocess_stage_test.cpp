@@ -237,7 +237,9 @@ TEST_F(HeaderTree, PreprocessorErrorBecomesParserExceptionWithHeaderAndLine)
         EXPECT_EQ(error.Message(), u"Couldn't find matching #endif for #if/#ifdef/#ifndef");
         EXPECT_EQ(error.FilePath(), Platform::AsciiLower(Path("sub/inner.h")));
         EXPECT_EQ(error.LineNumber(), 3);
-        EXPECT_STREQ(error.what(), "Couldn't find matching #endif for #if/#ifdef/#ifndef");
+        EXPECT_TRUE(error.HostFilePath().ends_with("/Sub/Inner.h")) << error.HostFilePath();
+        EXPECT_EQ(error.what(),
+                  error.HostFilePath() + "(3): Couldn't find matching #endif for #if/#ifdef/#ifndef");
     }
     EXPECT_EQ(progress.calls, (std::vector<std::string>{"progress Loading headers and preprocessing..."}));
 }
