@@ -173,8 +173,8 @@ void TranslateErrors(std::exception_ptr error)
     }
     catch (const ParserException& exception)
     {
-        const py::object file = exception.FilePath().empty() ? py::object(py::none())
-                                                             : py::cast(ToHostPath(exception.FilePath()));
+        const py::object file =
+            exception.HostFilePath().empty() ? py::object(py::none()) : py::cast(exception.HostFilePath());
         const py::object instance =
             ParseErrorClass()(ToUtf8(exception.Message()), file, exception.LineNumber());
         PyErr_SetObject(ParseErrorClass().ptr(), instance.ptr());
