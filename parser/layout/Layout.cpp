@@ -6,6 +6,7 @@
 #include "parser/layout/RecordLayoutBuilder.h"
 #include "parser/model/Compounds.h"
 #include "parser/model/Members.h"
+#include "parser/model/Scope.h"
 
 #include <algorithm>
 
@@ -20,7 +21,7 @@ std::int32_t TypeHelpers::GetPointerCount(const IVariable& variable)
 
 std::int32_t DefinitionTypeSizer::GetDefinitionSize(const IDefinition& definition)
 {
-    return GetDefinitionSize(definition, LayoutTarget::Win32);
+    return GetDefinitionSize(definition, TreeTarget(AsDefinition(definition)));
 }
 
 std::int32_t DefinitionTypeSizer::GetDefinitionSize(const IDefinition& definition, LayoutTarget target)
@@ -32,7 +33,7 @@ std::int32_t DefinitionTypeSizer::GetDefinitionSize(const IDefinition& definitio
 
 std::int32_t StructByteAligner::GetAlignment(const IDefinition& definition, std::int32_t packingSize)
 {
-    return GetAlignment(definition, packingSize, LayoutTarget::Win32);
+    return GetAlignment(definition, packingSize, TreeTarget(AsDefinition(definition)));
 }
 
 std::int32_t StructByteAligner::GetAlignment(const IDefinition& definition, std::int32_t packingSize,
@@ -53,7 +54,7 @@ std::int32_t StructByteAligner::GetAlignment(const IDefinition& definition, std:
 
 std::int32_t StructByteAligner::GetAlignment(const IDefinition& definition)
 {
-    return GetAlignment(definition, LayoutTarget::Win32);
+    return GetAlignment(definition, TreeTarget(AsDefinition(definition)));
 }
 
 std::int32_t StructByteAligner::GetAlignment(const IDefinition& definition, LayoutTarget target)
@@ -105,6 +106,11 @@ std::int32_t DefinitionPackingHelper::GetPackingSize(const IDefinition* definiti
         }
     }
     return defaultPackingSize;
+}
+
+RecordLayout RecordLayouts::GetRecordLayout(const IDefinition& record)
+{
+    return GetRecordLayout(record, TreeTarget(AsDefinition(record)));
 }
 
 RecordLayout RecordLayouts::GetRecordLayout(const IDefinition& record, LayoutTarget target)

@@ -170,6 +170,17 @@ std::shared_ptr<const IDefinition> RootNamespace::FindType(const std::u16string&
     return found == nullptr ? nullptr : found->Handle();
 }
 
+LayoutTarget RootNamespace::Target() const
+{
+    return mTypeBuilder->Target();
+}
+
+LayoutTarget TreeTarget(const Definition& definition)
+{
+    const auto* root = dynamic_cast<const RootNamespace*>(RootOf(&definition));
+    return root == nullptr ? LayoutTarget::Win32 : root->Target();
+}
+
 std::shared_ptr<const INamespace>
 RootNamespace::FindNamespace(const std::u16string& rootedNamespaceName) const
 {

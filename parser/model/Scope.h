@@ -123,10 +123,15 @@ public:
     std::shared_ptr<const IDefinition> FindType(const std::u16string& rootedNamespacedName) const override;
     std::shared_ptr<const INamespace> FindNamespace(const std::u16string& rootedNamespaceName) const override;
 
+    LayoutTarget Target() const override;
+
     const TypeBuilder& Registry() const { return *mTypeBuilder; }
 
 private:
     const TypeBuilder* mTypeBuilder;
 };
+
+// The target of the tree `definition` belongs to; Win32 for a definition outside a parsed tree.
+LayoutTarget TreeTarget(const Definition& definition);
 
 } // namespace Vantrel::Parser

@@ -7,6 +7,7 @@
 #include "vantrel/parser/DefinitionFileLineCollection.h"
 #include "vantrel/parser/Errors.h"
 #include "vantrel/parser/FileParser.h"
+#include "vantrel/parser/Layout.h"
 #include "vantrel/parser/NamespaceNavigator.h"
 #include "vantrel/parser/Text.h"
 
@@ -273,6 +274,23 @@ TEST_F(ParseTest, AFailureSaysWhereInTheHostsOwnWords)
     const ParserException placeless(u"Unable to find file x.h", 0, u"");
     EXPECT_STREQ(placeless.what(), "Unable to find file x.h");
     EXPECT_EQ(placeless.HostFilePath(), "");
+}
+
+TEST_F(ParseTest, TheTreeKnowsItsTargetAndLaysOutForIt)
+{
+    const std::u16string path = mDirectory.Write("m.h", "struct M { void* p; int i; };\n");
+    for (const auto& [target, size] : {std::pair{LayoutTarget::Win32, 8}, std::pair{LayoutTarget::Win64, 16}})
+    {
+        FileParser parser;
+        parser.SetTarget(target);
+        const std::shared_ptr<const IRootNamespace> root = parser.Parse(mLocations, path);
+        EXPECT_EQ(root->Target(), target);
+        const std::shared_ptr<const IDefinition> m = root->FindType(u"::M");
+        EXPECT_EQ(RecordLayouts::GetRecordLayout(*m).size, size);
+        EXPECT_EQ(DefinitionTypeSizer::GetDefinitionSize(*m), size);
+        EXPECT_EQ(StructByteAligner::GetAlignment(*m), size / 2);
+        EXPECT_EQ(RecordLayouts::GetRecordLayout(*m, LayoutTarget::Win32).size, 8);
+    }
 }
 
 } // namespace

@@ -241,6 +241,14 @@ private:
     const Storage* mItems = nullptr;
 };
 
+// The ABI whose layout is computed: 32-bit Windows (x86) or 64-bit Windows (x64), where pointers,
+// function pointers and size_t are 8 bytes and 8-aligned and `long` stays 4.
+enum class LayoutTarget : std::int32_t
+{
+    Win32 = 0,
+    Win64 = 1,
+};
+
 // What a definition is: one value per concrete kind, so that a host can tell definitions apart
 // without a type switch or a cast. The root namespace is a Namespace.
 enum class DefinitionKind
@@ -537,6 +545,9 @@ public:
     // "::"; null if none.
     virtual std::shared_ptr<const INamespace>
     FindNamespace(const std::u16string& rootedNamespaceName) const = 0;
+    // The target the tree was parsed for (its `sizeof` values), which the layout operations of
+    // Layout.h use when they are given none.
+    virtual LayoutTarget Target() const = 0;
 
     // The same lookups with UTF-8 names.
     std::shared_ptr<const IFunction> FindFunction(std::string_view rootedNamespacedName) const;

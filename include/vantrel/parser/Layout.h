@@ -3,7 +3,8 @@
 // functions, variables or types denote the same thing. A binding generator lays out its own copies
 // of the records with these numbers, so they follow the compiler's rules record for record.
 //
-// Every operation without a target argument means the 32-bit Windows target.
+// Every operation without a target argument lays out for the target of the tree the definition
+// belongs to (IRootNamespace::Target(): the FileParser's target when it parsed).
 #pragma once
 
 #include "vantrel/parser/Definitions.h"
@@ -16,14 +17,6 @@
 
 namespace Vantrel::Parser
 {
-
-// The ABI whose layout is computed: 32-bit Windows (x86) or 64-bit Windows (x64), where pointers,
-// function pointers and size_t are 8 bytes and 8-aligned and `long` stays 4.
-enum class LayoutTarget : std::int32_t
-{
-    Win32 = 0,
-    Win64 = 1,
-};
 
 // A size that mixes fixed bytes with pointer-sized parts.
 class VANTREL_PARSER_API MemorySize
@@ -141,7 +134,8 @@ class VANTREL_PARSER_API RecordLayouts
 public:
     // The layout of `record` (a class, struct, interface or union; any other definition gives an
     // empty layout of size 0).
-    static RecordLayout GetRecordLayout(const IDefinition& record, LayoutTarget target = LayoutTarget::Win32);
+    static RecordLayout GetRecordLayout(const IDefinition& record);
+    static RecordLayout GetRecordLayout(const IDefinition& record, LayoutTarget target);
 };
 
 class VANTREL_PARSER_API VariableTypeComparer
