@@ -15,6 +15,7 @@ LoadedTree::LoadedTree(LayoutTarget target)
       mRoot(mStore->Make<RootNamespace>(*mStore, *mRegistry))
 {
     mRegistry->SetTarget(target);
+    mRegistry->SetRoot(*mRoot);
 }
 
 std::shared_ptr<const IRootNamespace> LoadedTree::RootHandle() const

@@ -52,9 +52,9 @@ public:
     // The function of one declaration parsed after a parse, against that parse's types: its
     // qualifier must name a namespace, class, struct or interface that `typeBuilder` holds
     // (PositionedParserException "Couldn't find definition for namespace {0}" otherwise), which becomes
-    // its parent. Nothing is added to that tree: what the declaration makes on the way (built-in types,
-    // delegate types) goes to `typeBuilder` and its store, a registry laid over the parse's.
-    // `accessType` has no effect.
+    // its parent; without a qualifier, the root namespace of `typeBuilder` is. Nothing is added to that tree:
+    // what the declaration makes on the way (built-in types, delegate types) goes to `typeBuilder` and its
+    // store, a registry laid over the parse's. `accessType` has no effect.
     static Function* LoadFunction(const CppParser::FunctionDeclarationParser& parser,
                                   TypeBuilder& typeBuilder, AccessTypes accessType);
 

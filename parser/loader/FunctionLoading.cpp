@@ -49,9 +49,14 @@ Function* ElementLoader::LoadFunction(const CppParser::FunctionDeclarationParser
 {
     ElementLoader loader(typeBuilder);
     const std::u16string qualifiers = TypeSpecifierHelper::GetQualifiers(parser.GetNamespace());
-    const std::u16string rooted =
-        qualifiers.empty() ? std::u16string(u"::") : NamespaceNavigator::RootName(qualifiers);
-    Definition* place = typeBuilder.FindNamespace(TypeName(u"", rooted));
+    // Without a qualifier the function belongs to the global scope.
+    Definition* place = qualifiers.empty() ? typeBuilder.Root() : nullptr;
+    if (place == nullptr)
+    {
+        const std::u16string rooted =
+            qualifiers.empty() ? std::u16string(NameSeparator) : NamespaceNavigator::RootName(qualifiers);
+        place = typeBuilder.FindNamespace(TypeName(u"", rooted));
+    }
     if (place == nullptr)
     {
         Definition* found = typeBuilder.FindType(TypeName(u"", qualifiers), false);

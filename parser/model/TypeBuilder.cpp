@@ -232,6 +232,18 @@ Function* TypeBuilder::FindFunction(std::u16string_view name) const
     return AsFunction(FindUsingType(rooted));
 }
 
+Namespace* TypeBuilder::Root() const
+{
+    for (const TypeBuilder* registry = this; registry != nullptr; registry = registry->mBase)
+    {
+        if (registry->mRoot != nullptr)
+        {
+            return registry->mRoot;
+        }
+    }
+    return nullptr;
+}
+
 void TypeBuilder::AddNamespace(const TypeName& typeName, Namespace& definition)
 {
     if (mMapNameToNamespace.Find(typeName.FullName()) == nullptr)

@@ -60,6 +60,11 @@ public:
     Function* FindFunction(const TypeName& typeName) const;
     Function* FindFunction(std::u16string_view name) const;
 
+    // The root namespace of the tree this registry serves (of the base registry, for an overlay);
+    // null until set.
+    Namespace* Root() const;
+    void SetRoot(Namespace& root) { mRoot = &root; }
+
     void AddNamespace(const TypeName& typeName, Namespace& definition);
     // The namespace registered under exactly that full name; null if none.
     Namespace* FindNamespace(const TypeName& typeName) const;
@@ -133,6 +138,7 @@ private:
 
     DefinitionStore& mStore;
     const TypeBuilder* mBase;
+    Namespace* mRoot = nullptr;
     NameMap mMapNameToDefinition;
     FlatTextMap<Namespace*> mMapNameToNamespace;
     FlatTextMap<std::int32_t> mMapSymbolToValue;

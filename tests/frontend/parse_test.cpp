@@ -234,7 +234,7 @@ TEST(ParseFunctionTest, AgainstTheTypesOfTheLastParse)
     };
     EXPECT_EQ(message(u"public int f();"), u"Unable to parse function declaration public int f();");
     EXPECT_EQ(message(u"void Missing::f();"), u"Couldn't find definition for namespace Missing");
-    EXPECT_EQ(message(u"int f();"), u"Couldn't find definition for namespace ");
+    EXPECT_EQ(message(u"int f();"), u"no error");
 }
 
 TEST(ParseFunctionTest, APrefixFailureKeepsTheEarlierRegistry)
@@ -291,6 +291,22 @@ TEST_F(ParseTest, TheTreeKnowsItsTargetAndLaysOutForIt)
         EXPECT_EQ(StructByteAligner::GetAlignment(*m), size / 2);
         EXPECT_EQ(RecordLayouts::GetRecordLayout(*m, LayoutTarget::Win32).size, 8);
     }
+}
+
+TEST_F(ParseTest, AFunctionWithoutQualifierBelongsToTheGlobalScope)
+{
+    const std::u16string path = mDirectory.Write(
+        "c.h", "typedef int BOOL;\ntypedef void* HANDLE;\ntypedef const unsigned short* LPCWSTR;\n");
+    FileParser parser;
+    const std::shared_ptr<const IRootNamespace> root = parser.Parse(mLocations, path);
+    const std::shared_ptr<const IFunction> function =
+        parser.ParseFunction(u"BOOL __stdcall MyFn(HANDLE h, LPCWSTR s);");
+    EXPECT_EQ(NamespaceNavigator::GetNamespaceOfDefinition(*function), u"::MyFn");
+    EXPECT_EQ(*function->Parent(), *root);
+    EXPECT_EQ(function->CallingConvention(), CallingConvention::StdCall);
+    ASSERT_EQ(function->Parameters().size(), 2u);
+    EXPECT_EQ(function->Parameters()[1]->Type()->Definition()->Name(), u"LPCWSTR");
+    EXPECT_EQ(root->FindFunction(u"::MyFn"), nullptr);
 }
 
 } // namespace

@@ -40,6 +40,7 @@ public:
         : store(DefinitionStore::Create()), registry(store->Make<TypeBuilder>(*store)),
           root(store->Make<RootNamespace>(*store, *registry))
     {
+        registry->SetRoot(*root);
         CppParser::ParserInitialise pools;
         std::u16string wide = Platform::Utf8ToUtf16(text);
         {

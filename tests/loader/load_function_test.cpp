@@ -93,14 +93,22 @@ TEST_F(LoadFunctionTest, AQualifierThatNamesNothingFails)
     EXPECT_EQ(Load(u"void Missing::h(void);"), nullptr);
     EXPECT_EQ(mError, "Couldn't find definition for namespace Missing");
     mError.clear();
-    EXPECT_EQ(Load(u"void k(void);"), nullptr);
-    EXPECT_EQ(mError, "Couldn't find definition for namespace ");
-    mError.clear();
     EXPECT_EQ(Load(u"void S::m(Unknown u);"), nullptr);
     EXPECT_EQ(mError, "Unknown type - ::S::Unknown");
 }
 
-TEST(LoadFunction, ATopLevelAnonymousNamespaceServesDeclarationsWithoutQualifier)
+TEST_F(LoadFunctionTest, WithoutAQualifierTheGlobalScopeIsTheParent)
+{
+    const Function* k = Load(u"int __stdcall k(S* s, int n);");
+    ASSERT_NE(k, nullptr) << mError;
+    EXPECT_EQ(k->ParentDefinition(), mLoaded.root);
+    EXPECT_EQ(k->CallingConvention(), CallingConvention::StdCall);
+    EXPECT_EQ(Utf8(k->Parameters()[0]->Type()->Definition()->Name()), "S");
+    EXPECT_EQ(mLoaded.registry->FindFunction(u"::k"), nullptr);
+}
+
+// An anonymous namespace at the top does not take unqualified functions: they are the global scope's.
+TEST(LoadFunction, ATopLevelAnonymousNamespaceDoesNotTakeDeclarationsWithoutQualifier)
 {
     const LoadedText loaded("namespace { int hidden; }");
     auto store = DefinitionStore::Create(loaded.store);
@@ -111,8 +119,7 @@ TEST(LoadFunction, ATopLevelAnonymousNamespaceServesDeclarationsWithoutQualifier
     const char16_t* cursor = text.c_str();
     ASSERT_TRUE(parser.Parse(cursor));
     const Function* k = ElementLoader::LoadFunction(parser, *overlay, AccessTypes::Public);
-    EXPECT_EQ(k->ParentDefinition()->Kind(), DefinitionKind::Namespace);
-    EXPECT_EQ(Utf8(k->ParentDefinition()->Name()), "");
+    EXPECT_EQ(k->ParentDefinition(), loaded.root);
 }
 
 } // namespace
