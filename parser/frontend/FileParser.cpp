@@ -39,11 +39,18 @@ bool HasLineBreak(const std::u16string& text)
     return text.find_first_of(u"\r\n") != std::u16string::npos;
 }
 
+// A path as the host spells it (`/` separators) or as the library does (`\`): the library's form.
+std::u16string WithBackslashes(std::u16string path)
+{
+    std::replace(path.begin(), path.end(), u'/', u'\\');
+    return path;
+}
+
 } // namespace
 
 void FileParser::AddIncludePath(std::u16string path)
 {
-    mAdditionalIncludeDirectories.push_back(std::move(path));
+    mAdditionalIncludeDirectories.push_back(WithBackslashes(std::move(path)));
 }
 
 void FileParser::AddSymbol(std::u16string name, std::u16string value)
@@ -95,8 +102,9 @@ void FileParser::CheckSymbol(const std::u16string& name, const std::u16string& v
     }
 }
 
-std::u16string FileParser::FindFilePath(const std::u16string& filePath) const
+std::u16string FileParser::FindFilePath(const std::u16string& hostOrLibraryPath) const
 {
+    const std::u16string filePath = WithBackslashes(hostOrLibraryPath);
     if (filePath.size() > 2 && ((filePath[0] == u'\\' && filePath[1] == u'\\') || filePath[1] == u':'))
     {
         return filePath;
@@ -117,7 +125,7 @@ std::u16string FileParser::FindFilePath(const std::u16string& filePath) const
             return General::CombinedFilePath(General::CurrentDirectory(), candidate);
         }
     }
-    throw ParserException(u"Unable to find file " + filePath, 0, std::u16string());
+    throw ParserException(u"Unable to find file " + hostOrLibraryPath, 0, std::u16string());
 }
 
 std::shared_ptr<const IRootNamespace> FileParser::Parse(DefinitionFileLineCollection& fileLineCollection,

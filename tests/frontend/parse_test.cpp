@@ -309,5 +309,17 @@ TEST_F(ParseTest, AFunctionWithoutQualifierBelongsToTheGlobalScope)
     EXPECT_EQ(root->FindFunction(u"::MyFn"), nullptr);
 }
 
+TEST_F(ParseTest, HeadersAndIncludeDirectoriesAsTheHostSpellsThem)
+{
+    mDirectory.Write("sdk/inc/base.h", "typedef int BASE;\n");
+    mDirectory.Write("sdk/a.h", "#include <base.h>\nBASE a;\n");
+    FileParser parser;
+    parser.AddIncludePath(FromUtf8(mDirectory.HostPath("sdk/inc").string()));
+    const std::shared_ptr<const IRootNamespace> root =
+        parser.Parse(mLocations, FromUtf8(mDirectory.HostPath("sdk/a.h").string()));
+    EXPECT_NE(root->FindType(u"::a"), nullptr);
+    EXPECT_EQ(mLocations.GetDefinitionLineNumber(*root->FindType(u"::a")), 2);
+}
+
 } // namespace
 } // namespace Vantrel::Parser

@@ -16,6 +16,7 @@
 #include "vantrel/parser/Layout.h"
 #include "vantrel/parser/ParserException.h"
 #include "vantrel/parser/PreprocessedText.h"
+#include "vantrel/parser/Text.h"
 
 #include <memory>
 #include <string>
@@ -50,7 +51,8 @@ public:
     // `progress` receives the stage reports of every run; it may be null and is not owned.
     explicit FileParser(IFileParserProgress* progress) : mProgress(progress) {}
 
-    // Appends a directory to search for includes, after the includer's and the root directory.
+    // Appends a directory to search for includes, after the includer's and the root directory. A
+    // path may be spelled as the host spells it (`/home/me/sdk`) or with `\` separators.
     void AddIncludePath(std::u16string path);
     // Appends a symbol that the root text defines; an empty value defines it as empty.
     void AddSymbol(std::u16string name, std::u16string value);
@@ -77,10 +79,11 @@ public:
     static void CheckHeaderPath(const std::u16string& filePath);
     static void CheckSymbol(const std::u16string& name, const std::u16string& value);
 
-    // `filePath` unchanged when it starts with `\\` or has a drive (and is longer than 2); else the
-    // first existing of the path combined with the current directory and with each include
-    // directory (a relative include directory taken from the current directory). Raises
-    // ParserException "Unable to find file {0}", line 0, no path, otherwise.
+    // `filePath` may be spelled as the host spells it (`/` separators, as FromUtf8 gives it) or with
+    // `\`. It comes back unchanged (in the `\` form) when it starts with `\\` or has a drive (and is
+    // longer than 2); else the first existing of the path combined with the current directory and
+    // with each include directory (a relative include directory taken from the current directory).
+    // Raises ParserException "Unable to find file {0}", line 0, no path, otherwise.
     std::u16string FindFilePath(const std::u16string& filePath) const;
 
     // The most threads a parse may use.
