@@ -4,24 +4,55 @@
 
 #include "parser/frontend/DefinitionLocations.h"
 #include "parser/frontend/SourceLocator.h"
+#include "parser/model/Definition.h"
 
 namespace Vantrel::Parser
 {
 
-DefinitionFileLineCollection::DefinitionFileLineCollection() : mData(std::make_unique<Data>()) {}
+namespace
+{
+
+// True when `definition` may be looked up in `data`: it belongs to the parse `data` serves, or to a
+// store that names no parse of its own (a tree built by hand).
+bool Serves(const DefinitionFileLineCollection::Data& data, const IDefinition& definition)
+{
+    const DefinitionPlaces* places = AsDefinition(definition).Store().Places();
+    return places == nullptr || places == &data;
+}
+
+const std::u16string NoHeader;
+
+} // namespace
+
+const std::u16string& DefinitionFileLineCollection::Data::HeaderOf(std::uintptr_t position) const
+{
+    return SourceLocator(fileLineMapper, fileStartPointer).HeaderOf(position);
+}
+
+std::int64_t DefinitionFileLineCollection::Data::LineOf(std::uintptr_t position) const
+{
+    return SourceLocator(fileLineMapper, fileStartPointer).LineOf(position);
+}
+
+DefinitionFileLineCollection::DefinitionFileLineCollection() : mData(std::make_shared<Data>()) {}
 
 DefinitionFileLineCollection::~DefinitionFileLineCollection() = default;
 
+const std::shared_ptr<DefinitionFileLineCollection::Data>& DefinitionFileLineCollection::Renew()
+{
+    // The trees of earlier parses keep their own data.
+    mData = std::make_shared<Data>();
+    return mData;
+}
+
 std::int64_t DefinitionFileLineCollection::GetDefinitionLineNumber(const IDefinition& definition) const
 {
-    return SourceLocator(mData->fileLineMapper, mData->fileStartPointer)
-        .LineOf(definition.DefinitionStartPointer());
+    return Serves(*mData, definition) ? mData->LineOf(definition.DefinitionStartPointer()) : 0;
 }
 
 const std::u16string& DefinitionFileLineCollection::GetDefinitionFilePath(const IDefinition& definition) const
 {
-    return SourceLocator(mData->fileLineMapper, mData->fileStartPointer)
-        .HeaderOf(definition.DefinitionStartPointer());
+    return Serves(*mData, definition) ? mData->HeaderOf(definition.DefinitionStartPointer()) : NoHeader;
 }
 
 std::vector<std::u16string> DefinitionFileLineCollection::FilePaths() const
@@ -36,8 +67,8 @@ std::vector<std::u16string> DefinitionFileLineCollection::FilePaths() const
 
 void DefinitionFileLineCollection::Dispose()
 {
-    // A fresh, empty map answers empty names and line 0; the old one is freed once.
-    *mData = Data();
+    // A fresh, empty map answers empty names and line 0; the old one is freed once no tree holds it.
+    Renew();
 }
 
 } // namespace Vantrel::Parser

@@ -39,6 +39,17 @@ bool HasLineBreak(const std::u16string& text)
     return text.find_first_of(u"\r\n") != std::u16string::npos;
 }
 
+// The places of a text that no header holds.
+class NoPlaces final : public DefinitionPlaces
+{
+public:
+    const std::u16string& HeaderOf(std::uintptr_t) const override { return mNone; }
+    std::int64_t LineOf(std::uintptr_t) const override { return 0; }
+
+private:
+    std::u16string mNone;
+};
+
 // A path as the host spells it (`/` separators) or as the library does (`\`): the library's form.
 std::u16string WithBackslashes(std::u16string path)
 {
@@ -147,9 +158,9 @@ FileParser::PreprocessAndParseLoadedFile(DefinitionFileLineCollection& fileLineC
                                          const std::u16string& loadedFilePath)
 {
     const CppParser::ParserInitialise pools;
-    DefinitionFileLineCollection::Data& locations = fileLineCollection.Internal();
-    // The collection serves this parse alone: what an earlier parse left in it goes.
-    locations = DefinitionFileLineCollection::Data();
+    // The collection serves this parse alone; the trees of earlier parses keep their own places.
+    const std::shared_ptr<DefinitionFileLineCollection::Data> places = fileLineCollection.Renew();
+    DefinitionFileLineCollection::Data& locations = *places;
     std::u16string text;
     DiagnosticSink diagnostics;
     PreprocessLoadedFile(loadedFile, loadedFilePath, mAdditionalIncludeDirectories, mOutputPreprocessorFile,
@@ -157,6 +168,7 @@ FileParser::PreprocessAndParseLoadedFile(DefinitionFileLineCollection& fileLineC
     locations.fileStartPointer = reinterpret_cast<std::uintptr_t>(text.c_str());
 
     LoadedTree tree(mTarget);
+    tree.SetPlaces(places);
     ParseAndLoad parse(tree, text, locations.fileLineMapper, ProgressInterface(mProgress), Jobs(),
                        diagnostics);
     // The parse stage succeeded: the new registry replaces the last one, even should loading fail.
@@ -237,6 +249,8 @@ std::shared_ptr<const IFunction> FileParser::ParseFunction(const std::u16string&
     // The function and what it makes on the way (a built-in type used for the first time, delegate
     // types) go to a store and registry of their own, over the parse's, which stay as they are.
     auto store = DefinitionStore::Create(mTypeBuilder->Store().shared_from_this());
+    // Its positions lie in the declaration's own text, which no header holds.
+    store->SetPlaces(std::make_shared<NoPlaces>());
     auto* registry = store->Make<TypeBuilder>(*store, mTypeBuilder.get());
     try
     {

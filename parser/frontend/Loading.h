@@ -37,6 +37,8 @@ public:
     std::shared_ptr<TypeBuilder> RegistryHandle() const;
     // How many definitions the tree holds, built-in types and parameters included.
     std::size_t DefinitionCount() const { return mStore->DefinitionCount(); }
+    // Where the tree's definitions were declared, for as long as the tree lives.
+    void SetPlaces(std::shared_ptr<const DefinitionPlaces> places) { mStore->SetPlaces(std::move(places)); }
 
 private:
     std::shared_ptr<DefinitionStore> mStore;

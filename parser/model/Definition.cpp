@@ -153,6 +153,19 @@ std::shared_ptr<const IDefinition> Definition::Parent() const
     return mParent == nullptr ? nullptr : mParent->Handle();
 }
 
+const std::u16string& Definition::FilePath() const
+{
+    static const std::u16string none;
+    const DefinitionPlaces* places = mStore->Places();
+    return places == nullptr ? none : places->HeaderOf(mDefinitionStart);
+}
+
+std::int64_t Definition::LineNumber() const
+{
+    const DefinitionPlaces* places = mStore->Places();
+    return places == nullptr ? 0 : places->LineOf(mDefinitionStart);
+}
+
 std::shared_ptr<const IDefinition> Definition::Handle() const
 {
     return mStore->Share<IDefinition>(this);

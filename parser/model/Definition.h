@@ -28,6 +28,8 @@ public:
     const std::u16string& Name() const override { return mName->text; }
     const std::string& NameUtf8() const override { return mName->utf8; }
     std::uintptr_t DefinitionStartPointer() const override { return mDefinitionStart; }
+    const std::u16string& FilePath() const override;
+    std::int64_t LineNumber() const override;
     std::shared_ptr<const IDefinition> Handle() const override;
     std::uintptr_t Identity() const override { return reinterpret_cast<std::uintptr_t>(mIdentity); }
 

@@ -14,6 +14,7 @@
 #include "parser/model/FlatTextMap.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <memory_resource>
 #include <new>
@@ -39,6 +40,18 @@ template <class T>
 concept OwnsOnlyStoreMemory = requires
 {
     requires T::OwnsOnlyStoreMemory;
+};
+
+// Where the definitions of a store were declared: the header and line of a position in the text of
+// their parse. The front end gives a store its parse's line map behind this interface, so that the
+// model knows no preprocessor.
+class DefinitionPlaces
+{
+public:
+    virtual ~DefinitionPlaces() = default;
+    // The header of `position` (empty for none, 0), and its 1-based line (0 for none).
+    virtual const std::u16string& HeaderOf(std::uintptr_t position) const = 0;
+    virtual std::int64_t LineOf(std::uintptr_t position) const = 0;
 };
 
 class DefinitionStore : public std::enable_shared_from_this<DefinitionStore>
@@ -91,6 +104,11 @@ public:
     // The owner to put into a list view.
     std::shared_ptr<const void> Owner() const { return shared_from_this(); }
 
+    // The places of the parse whose definitions the store holds; null for a store without a text of
+    // its own (a function parsed later, hand-built trees).
+    const DefinitionPlaces* Places() const { return mPlaces.get(); }
+    void SetPlaces(std::shared_ptr<const DefinitionPlaces> places) { mPlaces = std::move(places); }
+
     // How many objects the store holds, and how many of them are definitions.
     std::size_t ObjectCount() const { return mObjectCount; }
     std::size_t DefinitionCount() const { return mDefinitionCount; }
@@ -105,6 +123,7 @@ private:
     };
 
     std::shared_ptr<const DefinitionStore> mBase;
+    std::shared_ptr<const DefinitionPlaces> mPlaces;
     BlockArena mArena;
     // The objects that own memory outside the arena, in order of creation.
     std::vector<Destructor> mDestructors;

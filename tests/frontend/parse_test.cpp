@@ -321,5 +321,34 @@ TEST_F(ParseTest, HeadersAndIncludeDirectoriesAsTheHostSpellsThem)
     EXPECT_EQ(mLocations.GetDefinitionLineNumber(*root->FindType(u"::a")), 2);
 }
 
+TEST_F(ParseTest, EachDefinitionKnowsWhereItWasDeclaredAndAReusedCollectionIsNeverWrong)
+{
+    const std::u16string first = mDirectory.Write("first.h", "int pad;\nstruct tagRECT { int left; };\n");
+    const std::u16string second = mDirectory.Write("second.h", "\n\n\nstruct Other { int x; };\n");
+    FileParser parser;
+    const std::shared_ptr<const IRootNamespace> firstRoot = parser.Parse(mLocations, first);
+    const std::shared_ptr<const IDefinition> rect = firstRoot->FindType(u"::tagRECT");
+    EXPECT_EQ(mLocations.GetDefinitionLineNumber(*rect), 2);
+    const std::shared_ptr<const IRootNamespace> secondRoot = parser.Parse(mLocations, second);
+
+    // The collection now serves the second parse: it knows nothing of the first one's definitions.
+    EXPECT_EQ(mLocations.GetDefinitionLineNumber(*rect), 0);
+    EXPECT_EQ(mLocations.GetDefinitionFilePath(*rect), u"");
+    EXPECT_EQ(mLocations.GetDefinitionLineNumber(*secondRoot->FindType(u"::Other")), 4);
+    // Each definition says where it was declared, whatever became of the collection.
+    EXPECT_TRUE(rect->FilePath().ends_with(u"first.h")) << ToUtf8(rect->FilePath());
+    EXPECT_EQ(rect->LineNumber(), 2);
+    EXPECT_EQ(secondRoot->FindType(u"::Other")->LineNumber(), 4);
+    mLocations.Dispose();
+    EXPECT_EQ(secondRoot->FindType(u"::Other")->LineNumber(), 4);
+    EXPECT_EQ(firstRoot->LineNumber(), 0);
+    EXPECT_EQ(firstRoot->FilePath(), u"");
+
+    const std::shared_ptr<const IFunction> later = parser.ParseFunction(u"int Later(int a);");
+    EXPECT_EQ(later->LineNumber(), 0);
+    EXPECT_EQ(later->FilePath(), u"");
+    EXPECT_EQ(mLocations.GetDefinitionLineNumber(*later), 0);
+}
+
 } // namespace
 } // namespace Vantrel::Parser

@@ -285,9 +285,15 @@ public:
     // This definition's kind; the same operation SwitchOnType would call.
     virtual DefinitionKind Kind() const = 0;
     // The position of the declaration's first character in the preprocessed text of the parse, as
-    // a number; 0 for definitions without one (built-in types, the root). Only
-    // DefinitionFileLineCollection gives it a meaning.
+    // a number; 0 for definitions without one (built-in types, the root). FilePath and LineNumber
+    // give it its meaning.
     virtual std::uintptr_t DefinitionStartPointer() const = 0;
+    // The header that holds the declaration's first character, as the preprocessor named it
+    // (lowercased, `\` separators; ResolveHostPath gives the host's path); empty for a definition
+    // without a position (built-in types, the root, a function of FileParser::ParseFunction).
+    virtual const std::u16string& FilePath() const = 0;
+    // The 1-based line of that character in FilePath(); 0 where FilePath() is empty.
+    virtual std::int64_t LineNumber() const = 0;
 
     // A handle to this definition, for a host that met it by reference (in a type switch).
     virtual std::shared_ptr<const IDefinition> Handle() const = 0;
