@@ -15,9 +15,16 @@ cmake -S "$source/tests/install/consumer" -B "$prefix/consumer" -DCMAKE_PREFIX_P
 cmake --build "$prefix/consumer" >/dev/null
 run "$prefix/consumer/consumer"
 
+data="$source/tests/install/host/data"
 cmake -S "$source/tests/install/host" -B "$prefix/host" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$prefix/host" >/dev/null
-run "$prefix/host/host" "$source/tests/install/host/data/shapes.h"
+run "$prefix/host/host" "$data/shapes.h" "$data/other.h"
+# The same host under AddressSanitizer and UndefinedBehaviorSanitizer: what it reads through the
+# public headers' inline code (list views, their iterators) must be alive.
+cmake -S "$source/tests/install/host" -B "$prefix/host-sanitized" -DCMAKE_PREFIX_PATH="$prefix" \
+  "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=all" >/dev/null
+cmake --build "$prefix/host-sanitized" >/dev/null
+run "$prefix/host-sanitized/host" "$data/shapes.h" "$data/other.h"
 
 if output=$(cmake -S "$source/tests/install/host" -B "$prefix/unknown" -DCMAKE_PREFIX_PATH="$prefix" \
   "-DVANTREL_HOST_COMPONENTS=Parser;Layout" 2>&1); then

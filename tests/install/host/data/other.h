@@ -1,0 +1,4 @@
+/* A second header, parsed with the same line collection after shapes.h. */
+
+
+struct Other { int x; };
