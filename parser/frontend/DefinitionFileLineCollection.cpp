@@ -26,12 +26,14 @@ const std::u16string NoHeader;
 
 const std::u16string& DefinitionFileLineCollection::Data::HeaderOf(std::uintptr_t position) const
 {
-    return SourceLocator(fileLineMapper, fileStartPointer).HeaderOf(position);
+    const std::u16string& header = SourceLocator(fileLineMapper, fileStartPointer).HeaderOf(position);
+    return &header == composedRoot ? NoHeader : header;
 }
 
 std::int64_t DefinitionFileLineCollection::Data::LineOf(std::uintptr_t position) const
 {
-    return SourceLocator(fileLineMapper, fileStartPointer).LineOf(position);
+    const SourceLocator locator(fileLineMapper, fileStartPointer);
+    return &locator.HeaderOf(position) == composedRoot ? 0 : locator.LineOf(position);
 }
 
 DefinitionFileLineCollection::DefinitionFileLineCollection() : mData(std::make_shared<Data>()) {}

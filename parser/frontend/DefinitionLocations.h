@@ -20,6 +20,10 @@ struct DefinitionFileLineCollection::Data final : DefinitionPlaces
     // Null (0) until the parse has preprocessed its text.
     std::uintptr_t fileStartPointer = 0;
     CppPreprocessor2::FileLineCollection fileLineMapper;
+    // The line map's name of the root text when the facade composed it: its lines only define the
+    // host's symbols and include its headers, so what it declares comes from the command line, not
+    // from a header, and has no place. Null otherwise.
+    const std::u16string* composedRoot = nullptr;
 };
 
 } // namespace Vantrel::Parser

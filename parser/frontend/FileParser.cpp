@@ -14,6 +14,7 @@
 #include "parser/loader/ElementLoader.h"
 #include "parser/model/PositionedParserException.h"
 #include "parser/platform/Files.h"
+#include "parser/platform/Text.h"
 #include "parser/text/Paths.h"
 #include "vantrel/parser/Errors.h"
 
@@ -143,7 +144,19 @@ std::shared_ptr<const IRootNamespace> FileParser::Parse(DefinitionFileLineCollec
                                                         const std::vector<std::u16string>& filePaths)
 {
     const RootText root = ComposeRootText(*this, filePaths);
-    return PreprocessAndParseLoadedFile(fileLineCollection, root.text, root.filePath);
+    std::shared_ptr<const IRootNamespace> tree =
+        PreprocessAndParseLoadedFile(fileLineCollection, root.text, root.filePath);
+    DefinitionFileLineCollection::Data& places = fileLineCollection.Internal();
+    // The line map names the root text by its file name.
+    const std::u16string rootName = Platform::AsciiLower(General::FileName(root.filePath));
+    for (std::uint32_t id = 1; !places.fileLineMapper.FileNameOf(id).empty(); ++id)
+    {
+        if (Platform::AsciiLower(General::FileName(places.fileLineMapper.FileNameOf(id))) == rootName)
+        {
+            places.composedRoot = &places.fileLineMapper.FileNameOf(id);
+        }
+    }
+    return tree;
 }
 
 std::shared_ptr<const IRootNamespace> FileParser::Parse(DefinitionFileLineCollection& fileLineCollection,

@@ -95,6 +95,30 @@ TEST(ParseCli, OutlinesTheSampleHeaders)
         << result.out;
 }
 
+// The constants of the command line's symbols come from no header: the outline leaves them out unless
+// asked for, and then names no header for them, as the JSON does.
+TEST(ParseCli, TheCommandLinesSymbolsHaveNoHeader)
+{
+    const CliTest::Result plain = CliTest::Run("parse --msvc -D EXTRA=7 -I include sample.h", Examples);
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(plain.out.find("_MSC_VER"), std::string::npos) << plain.out;
+    EXPECT_EQ(plain.out.find("EXTRA"), std::string::npos) << plain.out;
+    EXPECT_EQ(plain.out.find("__myfile__"), std::string::npos) << plain.out;
+
+    const CliTest::Result all = CliTest::Run("parse --all --msvc -D EXTRA=7 -I include sample.h", Examples);
+    ASSERT_EQ(all.exitCode, 0) << all.err;
+    EXPECT_NE(all.out.find("variable _MSC_VER : const int = 1900\n"), std::string::npos) << all.out;
+    EXPECT_NE(all.out.find("variable EXTRA : const int = 7\n"), std::string::npos) << all.out;
+    EXPECT_NE(all.out.find("variable MAX_VERTICES  (shapes.h:7) : const int = 16\n"), std::string::npos);
+
+    const CliTest::Result json = CliTest::Run("parse --json --msvc -I include sample.h", Examples);
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_NE(
+        json.out.find(R"("name":"_MSC_VER","fullName":"::_MSC_VER","parent":0,"file":null,"line":null)"),
+        std::string::npos);
+    EXPECT_EQ(json.out.find("__myfile__"), std::string::npos);
+}
+
 TEST(ParseCli, TheJsonOfTheSampleValidates)
 {
     const VantrelTest::TemporaryDirectory output("vantrel-parse-json");

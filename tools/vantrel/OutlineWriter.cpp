@@ -149,8 +149,9 @@ std::string ValueText(const VariableValue& value)
 class OutlineLines : public ISwitchOnType, private IDefinitionEdges
 {
 public:
-    OutlineLines(std::ostream& out, const DefinitionFileLineCollection& locations, LayoutTarget target)
-        : mOut(out), mLocations(locations), mTarget(target)
+    OutlineLines(std::ostream& out, const DefinitionFileLineCollection& locations, LayoutTarget target,
+                 bool symbols)
+        : mOut(out), mLocations(locations), mTarget(target), mSymbols(symbols)
     {
     }
 
@@ -275,6 +276,11 @@ private:
     }
     void OnHeld(const IDefinition& held) override
     {
+        // A constant of the root that no header declares is a -D or --msvc symbol.
+        if (!mSymbols && mIndent < 0 && held.Kind() == DefinitionKind::Variable && held.FilePath().empty())
+        {
+            return;
+        }
         const int indent = mIndent;
         Write(held, indent + 1);
         mIndent = indent;
@@ -298,15 +304,16 @@ private:
     std::ostream& mOut;
     const DefinitionFileLineCollection& mLocations;
     LayoutTarget mTarget;
+    bool mSymbols;
     int mIndent = 0;
 };
 
 } // namespace
 
 void WriteOutline(std::ostream& out, const IRootNamespace& root,
-                  const DefinitionFileLineCollection& locations, LayoutTarget target)
+                  const DefinitionFileLineCollection& locations, LayoutTarget target, bool symbols)
 {
-    OutlineLines lines(out, locations, target);
+    OutlineLines lines(out, locations, target, symbols);
     // The root itself has no line; its members start at the left margin.
     lines.Write(root, -1);
 }

@@ -13,8 +13,9 @@
 namespace VantrelCli
 {
 
+// `symbols`: also the constants of the command line's symbols (-D, --msvc), which have no header.
 void WriteOutline(std::ostream& out, const Vantrel::Parser::IRootNamespace& root,
                   const Vantrel::Parser::DefinitionFileLineCollection& locations,
-                  Vantrel::Parser::LayoutTarget target);
+                  Vantrel::Parser::LayoutTarget target, bool symbols);
 
 } // namespace VantrelCli

@@ -53,7 +53,7 @@ int RunParse(const Invocation& invocation, std::ostream& out)
     }
     else
     {
-        WriteOutline(target, *root, locations, run.Parser().Target());
+        WriteOutline(target, *root, locations, run.Parser().Target(), invocation.Has("--all"));
     }
     if (file)
     {
@@ -73,13 +73,15 @@ const CommandRegistration Registration({
         "interfaces, unions, enums, functions, function pointers, variables, constants and typedefs.\n"
         "Writes the tree as an outline, one line per definition indented by nesting:\n"
         "'kind name  (header:line)' and the facts to scan for (signatures and calling conventions,\n"
-        "typedef targets, constant values, and pack, size and alignment of records for the --target).\n"
+        "typedef targets, constant values, and pack, size and alignment of records for the --target);\n"
+        "the constants of the -D and --msvc symbols, which no header declares, only with --all.\n"
         "With --json, writes the document 'vantrel-definitions' version 1 instead: every definition in\n"
         "a flat list with numeric ids, as docs/json-format.md describes. The first declaration that does\n"
         "not parse or load is reported as 'header(line): error: message' with exit status 1.",
     .options = ParserOptionSpecs({
         JobsOptionSpec(),
         {"--json", "", "write the JSON document instead of the outline", false},
+        {"--all", "", "list the -D and --msvc symbols in the outline too", false},
         {"-o", "FILE", "write to FILE instead of standard output", false},
     }),
     .notes = ParserOptionNotes(),
