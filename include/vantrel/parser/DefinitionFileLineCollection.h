@@ -14,6 +14,14 @@
 namespace Vantrel::Parser
 {
 
+// Where a definition was declared: the header path and line that GetDefinitionFilePath and
+// GetDefinitionLineNumber give. The path is held by the collection.
+struct DefinitionLocation
+{
+    const std::u16string& filePath;
+    std::int64_t lineNumber;
+};
+
 class VANTREL_PARSER_API DefinitionFileLineCollection
 {
 public:
@@ -28,6 +36,9 @@ public:
     // The path of the header (lowercased, as the preprocessor spelled it) that holds the
     // definition's first character; empty for a definition without a position and after Dispose.
     const std::u16string& GetDefinitionFilePath(const IDefinition& definition) const;
+    // Both at once, found by one lookup in the line map: for a host that wants the two of every
+    // definition.
+    DefinitionLocation GetDefinitionLocation(const IDefinition& definition) const;
     // Releases the line map; later calls do nothing, and later lookups answer empty and 0.
     void Dispose();
 

@@ -27,6 +27,10 @@ struct DefinitionsJsonOptions
     // Where the definitions were declared: the collection given to the parse that made the tree.
     // Without one, every "file" and "line" is null.
     const DefinitionFileLineCollection* locations = nullptr;
+    // How many threads write the definitions: the calling thread and jobs - 1 workers, each
+    // writing one stretch of the list into its own buffer, joined in order. The bytes do not
+    // depend on it. 0 means one per processor core.
+    unsigned jobs = 1;
 };
 
 // Writes the document of the tree of `root` to `stream`: UTF-8, ended by a line feed, "file" given
