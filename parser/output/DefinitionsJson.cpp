@@ -21,8 +21,10 @@ namespace
 
 // The text goes to the stream in blocks of this size.
 constexpr std::size_t BlockSize = std::size_t(1) << 16;
-// Fewer definitions than this are not worth a thread of their own.
-constexpr std::size_t SmallestStretch = 4096;
+// The definitions written as one stretch on several threads: some hundred kilobytes of text.
+constexpr std::size_t StretchSize = 1024;
+// Fewer definitions than this per thread are not worth the thread.
+constexpr std::size_t SmallestShare = 4096;
 // The pack that the sizer assumes where nothing records one.
 constexpr std::int32_t DefaultPack = 8;
 
@@ -401,15 +403,15 @@ bool IsClassStructOrInterface(DefinitionKind kind)
            kind == DefinitionKind::Interface;
 }
 
-// Writes the objects of a stretch of the numbered definitions. A writer keeps its own state, so
-// writers on several threads share only what they read.
+// Writes the objects of a stretch of the numbered definitions. A writer keeps its own state, and
+// each thread its own host paths, so writers on several threads share only what they read.
 class DefinitionWriter
 {
 public:
     DefinitionWriter(JsonText& json, const NumberedWalk& walk, const DocumentFacts& facts,
-                     const DefinitionsJsonOptions& options)
+                     const DefinitionsJsonOptions& options, HostPaths& hostPaths)
         : mJson(json), mWalk(walk), mFacts(facts), mLocations(options.locations),
-          mKeys(json, walk, facts, options.target)
+          mKeys(json, walk, facts, options.target), mHostPaths(hostPaths)
     {
     }
 
@@ -469,7 +471,7 @@ private:
     const DocumentFacts& mFacts;
     const DefinitionFileLineCollection* mLocations;
     DefinitionKeys mKeys;
-    HostPaths mHostPaths;
+    HostPaths& mHostPaths;
     std::string mFullName;
     const std::u16string mNoFile;
 };
@@ -480,8 +482,8 @@ void WriteDefinitionsJson(const IRootNamespace& root, std::ostream& stream,
                           const DefinitionsJsonOptions& options)
 {
     const NumberedWalk walk(root);
-    const std::size_t stretches = StretchCount(walk.Size(), options.jobs, SmallestStretch);
-    const DocumentFacts facts(walk, options.target, stretches);
+    const std::size_t threads = StretchCount(walk.Size(), options.jobs, SmallestShare);
+    const DocumentFacts facts(walk, options.target, threads);
 
     JsonText json(stream, BlockSize);
     json.Raw("{\"format\":\"vantrel-definitions\",\"version\":1,\"target\":");
@@ -497,25 +499,24 @@ void WriteDefinitionsJson(const IRootNamespace& root, std::ostream& stream,
         json.String(options.headers[index]);
     }
     json.Raw("],\"definitions\":[");
-    // The first stretch goes to the stream as it is written, the others into texts of their own,
-    // appended in order once all are done.
-    std::vector<std::string> texts(stretches);
-    ForEachStretch(walk.Size(), stretches,
-                   [&](std::size_t begin, std::size_t end, std::size_t stretch)
-                   {
-                       if (stretch == 0)
-                       {
-                           DefinitionWriter(json, walk, facts, options).Write(begin, end);
-                           return;
-                       }
-                       JsonText text(texts[stretch], BlockSize);
-                       DefinitionWriter(text, walk, facts, options).Write(begin, end);
-                       text.Flush();
-                   });
-    json.Flush();
-    for (const std::string& text : texts)
+    std::vector<HostPaths> hostPaths(threads);
+    if (threads == 1)
     {
-        stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+        DefinitionWriter(json, walk, facts, options, hostPaths[0]).Write(0, walk.Size());
+    }
+    else
+    {
+        json.Flush();
+        WriteStretchesInOrder(
+            walk.Size(), StretchSize, threads,
+            [&](std::size_t begin, std::size_t end, std::string& text, std::size_t thread)
+            {
+                JsonText stretch(text, BlockSize);
+                DefinitionWriter(stretch, walk, facts, options, hostPaths[thread]).Write(begin, end);
+                stretch.Flush();
+            },
+            [&](const std::string& text)
+            { stream.write(text.data(), static_cast<std::streamsize>(text.size())); });
     }
     json.Raw("]}\n");
     json.Flush();

@@ -1,9 +1,11 @@
-// Work over a numbered list split into consecutive stretches, one per thread: the calling thread
-// takes the first, workers the others, and all have ended when the call returns.
+// Work over a numbered list split into consecutive stretches on several threads: one stretch per
+// thread, or many short ones whose texts are handed on in order. All threads have ended when a call
+// returns.
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <string>
 
 namespace Vantrel::Parser
 {
@@ -17,5 +19,15 @@ std::size_t StretchCount(std::size_t count, unsigned jobs, std::size_t smallest)
 // again once all have ended.
 void ForEachStretch(std::size_t count, std::size_t stretches,
                     const std::function<void(std::size_t begin, std::size_t end, std::size_t stretch)>& work);
+
+// Writes the text of each stretch of `stretchSize` items of [0, count) with `write(begin, end, text,
+// thread)` (`text` empty on entry) on `threads` threads, the calling thread being thread 0, and hands
+// the texts to `sink` in order on the calling thread. Only a few stretches ahead of the one handed
+// on are written, and their texts are reused, so the memory held stays a few stretches' worth. The
+// first exception of a `write` or of `sink` is thrown again once all threads have ended.
+void WriteStretchesInOrder(std::size_t count, std::size_t stretchSize, std::size_t threads,
+                           const std::function<void(std::size_t begin, std::size_t end, std::string& text,
+                                                    std::size_t thread)>& write,
+                           const std::function<void(const std::string& text)>& sink);
 
 } // namespace Vantrel::Parser
