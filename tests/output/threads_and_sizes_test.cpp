@@ -1,17 +1,19 @@
 // The JSON document written on several threads has the bytes of the one written on one, on both
 // targets over mingw-w64's windows.h; the sizes and alignments of typedefs, taken from their
 // records' layouts where they name a record, are the sizer's; and the combined location of a
-// definition is its header and line.
+// definition is its header and line; a failed write ends the threads and comes back as an exception.
 #include "parser/output/NumberedWalk.h"
 #include "vantrel/parser/DefinitionsJson.h"
 #include "vantrel/parser/FileParser.h"
 #include "vantrel/parser/MsvcSymbols.h"
 #include "vantrel/parser/Text.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 namespace
@@ -44,6 +46,25 @@ const char16_t* const Typedefs = u"#pragma pack(push, 2)\n"
                                  u"typedef struct Forward TForward;\n"
                                  u"struct Forward { short s; };\n"
                                  u"typedef int Int, *PInt;\n";
+
+// A stream buffer that takes `room` bytes and refuses the rest.
+class FullBuffer : public std::streambuf
+{
+public:
+    explicit FullBuffer(std::size_t room) : mRoom(room) {}
+
+protected:
+    std::streamsize xsputn(const char*, std::streamsize count) override
+    {
+        const auto taken = std::min<std::streamsize>(count, static_cast<std::streamsize>(mRoom));
+        mRoom -= static_cast<std::size_t>(taken);
+        return taken;
+    }
+    int_type overflow(int_type) override { return traits_type::eof(); }
+
+private:
+    std::size_t mRoom;
+};
 
 class DocumentTest : public testing::Test
 {
@@ -135,6 +156,25 @@ TEST_F(DocumentTest, SeveralThreadsWriteTheBytesOfOne)
         {
             EXPECT_TRUE(Document(target, jobs) == one) << "jobs " << jobs;
         }
+    }
+}
+
+TEST_F(DocumentTest, AFailedWriteEndsEveryThread)
+{
+    if (!ParseWindows(LayoutTarget::Win32))
+    {
+        GTEST_SKIP() << "mingw-w64 headers are not installed";
+    }
+    DefinitionsJsonOptions options;
+    options.locations = &mLocations;
+    for (const unsigned jobs : {1u, 4u})
+    {
+        // A stream that throws on failure: the first write past the room ends the document.
+        FullBuffer buffer(std::size_t(1) << 20);
+        std::ostream stream(&buffer);
+        stream.exceptions(std::ios::badbit);
+        options.jobs = jobs;
+        EXPECT_THROW(WriteDefinitionsJson(*mRoot, stream, options), std::ios::failure) << "jobs " << jobs;
     }
 }
 
