@@ -1,7 +1,7 @@
 // The JSON document written on several threads has the bytes of the one written on one, on both
-// targets over mingw-w64's windows.h; the sizes and alignments of typedefs, taken from their
-// records' layouts where they name a record, are the sizer's; and the combined location of a
-// definition is its header and line; a failed write ends the threads and comes back as an exception.
+// targets over mingw-w64's windows.h, and a failed write ends the threads and comes back as an
+// exception; the sizes and alignments of typedefs, taken from their records' layouts where they
+// name a record, are the sizer's; the combined location of a definition is its header and line.
 #include "parser/output/NumberedWalk.h"
 #include "vantrel/parser/DefinitionsJson.h"
 #include "vantrel/parser/FileParser.h"
