@@ -10,6 +10,7 @@
 #include "parser/output/Stretches.h"
 #include "vantrel/parser/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -25,6 +26,9 @@ constexpr std::size_t BlockSize = std::size_t(1) << 16;
 constexpr std::size_t StretchSize = 1024;
 // Fewer definitions than this per thread are not worth the thread.
 constexpr std::size_t SmallestShare = 4096;
+// Every handle of a tree shares the tree's one reference count, and writing a definition copies a
+// few handles: past two threads they contend for it more than they gain.
+constexpr unsigned MostThreads = 2;
 // The pack that the sizer assumes where nothing records one.
 constexpr std::int32_t DefaultPack = 8;
 
@@ -157,9 +161,9 @@ public:
     }
     void OnTypedef(const ITypedef& definition) override
     {
-        Variable(definition);
+        const std::shared_ptr<const IDefinition> type = Variable(definition);
         Flag(",\"noPointerVoidType\":", definition.IsNoPointerVoidType());
-        TypedefSizeAndAlignment(definition);
+        TypedefSizeAndAlignment(definition, *type);
     }
     void OnFunctionParameter(const IFunctionParameter& parameter) override
     {
@@ -197,9 +201,9 @@ private:
     // A typedef that names a class, struct or union as it is (no pointer, array or alignment of
     // its own) has the record's size, and the record's alignment unless its pack lowers that: the
     // sizer would lay the record out again. Any other typedef is sized by the sizer.
-    void TypedefSizeAndAlignment(const ITypedef& definition)
+    void TypedefSizeAndAlignment(const ITypedef& definition, const IDefinition& type)
     {
-        const RecordLayout* layout = PlainRecordLayout(definition);
+        const RecordLayout* layout = PlainRecordLayout(definition, type);
         if (layout == nullptr)
         {
             SizeAndAlignment(definition);
@@ -215,24 +219,23 @@ private:
                       ? layout->alignment
                       : StructByteAligner::GetAlignment(definition, mTarget));
     }
-    // The layout of the record that `definition` names as it is; null for any other typedef.
-    const RecordLayout* PlainRecordLayout(const ITypedef& definition) const
+    // The layout of the record `record` that `definition` names as it is; null for any other
+    // typedef.
+    const RecordLayout* PlainRecordLayout(const ITypedef& definition, const IDefinition& record) const
     {
         if (!definition.PointersAndReferences().empty() || definition.IsPointerToArray() ||
             definition.ArrayDimensions() || definition.DeclaredAlignment())
         {
             return nullptr;
         }
-        const std::shared_ptr<const IDefinition> record = definition.Type()->Definition();
-        const DefinitionKind kind = record->Kind();
+        const DefinitionKind kind = record.Kind();
         if (kind != DefinitionKind::Class && kind != DefinitionKind::Struct && kind != DefinitionKind::Union)
         {
             return nullptr;
         }
-        const std::int64_t recordId = mWalk.IdOf(*record);
+        const std::int64_t recordId = mWalk.IdOf(record);
         // The numbered object of that identity is the one laid out; the layout is its members'.
-        if (recordId < 0 ||
-            mFacts.ScopeOf(static_cast<std::size_t>(recordId)) != RecordMembers(*record).get())
+        if (recordId < 0 || mFacts.ScopeOf(static_cast<std::size_t>(recordId)) != RecordMembers(record).get())
         {
             return nullptr;
         }
@@ -285,11 +288,13 @@ private:
         mJson.Raw(",\"declaredAlign\":");
         mJson.OptionalInt(definition.DeclaredAlignment());
     }
-    void Variable(const IVariable& variable)
+    // Writes the keys of every variable; gives the definition of its type.
+    std::shared_ptr<const IDefinition> Variable(const IVariable& variable)
     {
         const std::shared_ptr<const IType> type = variable.Type();
+        std::shared_ptr<const IDefinition> typeDefinition = type->Definition();
         mJson.Raw(",\"type\":{\"definition\":");
-        mJson.Int(mWalk.IdOf(*type->Definition()));
+        mJson.Int(mWalk.IdOf(*typeDefinition));
         Flag(",\"const\":", type->IsConst());
         mJson.Raw('}');
         Flag(",\"const\":", variable.IsConst());
@@ -361,6 +366,7 @@ private:
                 }
             },
             variable.Value());
+        return typeDefinition;
     }
 
     JsonText& mJson;
@@ -482,7 +488,8 @@ void WriteDefinitionsJson(const IRootNamespace& root, std::ostream& stream,
                           const DefinitionsJsonOptions& options)
 {
     const NumberedWalk walk(root);
-    const std::size_t threads = StretchCount(walk.Size(), options.jobs, SmallestShare);
+    const std::size_t threads =
+        std::min<std::size_t>(StretchCount(walk.Size(), options.jobs, SmallestShare), MostThreads);
     const DocumentFacts facts(walk, options.target, threads);
 
     JsonText json(stream, BlockSize);

@@ -27,9 +27,9 @@ struct DefinitionsJsonOptions
     // Where the definitions were declared: the collection given to the parse that made the tree.
     // Without one, every "file" and "line" is null.
     const DefinitionFileLineCollection* locations = nullptr;
-    // How many threads write the definitions: the calling thread and jobs - 1 workers, each
-    // writing one stretch of the list into its own buffer, joined in order. The bytes do not
-    // depend on it. 0 means one per processor core.
+    // How many threads may write the definitions (0: one per processor core): the calling thread
+    // and workers, at most one, that write stretches of the list ahead of it, handed on in order.
+    // The bytes do not depend on it.
     unsigned jobs = 1;
 };
 
