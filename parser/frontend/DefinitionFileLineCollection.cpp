@@ -6,6 +6,8 @@
 #include "parser/frontend/SourceLocator.h"
 #include "parser/model/Definition.h"
 
+#include <algorithm>
+
 namespace Vantrel::Parser
 {
 
@@ -65,6 +67,34 @@ std::vector<std::u16string> DefinitionFileLineCollection::FilePaths() const
         paths.push_back(mData->fileLineMapper.FileNameOf(id));
     }
     return paths;
+}
+
+DefinitionLocation DefinitionFileLineCollection::GetDefinitionLocation(const IDefinition& definition) const
+{
+    if (!Serves(*mData, definition))
+    {
+        return {NoHeader, 0};
+    }
+    const CppPreprocessor2::FileLineCollection& map = mData->fileLineMapper;
+    const std::optional<std::uint32_t> index =
+        SourceLocator(map, mData->fileStartPointer).IndexOf(definition.DefinitionStartPointer());
+    const std::vector<CppPreprocessor2::FileLineCollection::FileData>& lines = map.Lines();
+    if (!index || lines.empty())
+    {
+        return {NoHeader, 0};
+    }
+    // The line that holds the index, as the map's own lookups find it: the last that starts at or
+    // before it, the first line for an index before them all.
+    const auto after =
+        std::upper_bound(lines.begin(), lines.end(), *index,
+                         [](std::uint32_t value, const auto& line) { return value < line.startIndex; });
+    const auto& line = after == lines.begin() ? lines.front() : *(after - 1);
+    const std::u16string& header = map.FileNameOf(line.fileId);
+    if (&header == mData->composedRoot)
+    {
+        return {NoHeader, 0};
+    }
+    return {header, line.lineNumber};
 }
 
 void DefinitionFileLineCollection::Dispose()

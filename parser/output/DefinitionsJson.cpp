@@ -1,12 +1,16 @@
-// The JSON document of a tree, written in one pass over the numbered walk: one type switch per
-// definition, every record laid out once, and the text appended by a writer that knows the
-// document's shape (JsonText).
+// The JSON document of a tree, written over the numbered walk: one type switch and one line-map
+// lookup per definition, every record laid out once (before the definitions are written, on several
+// threads), the definitions written in stretches on several threads and joined in order, and the
+// text appended by a writer that knows the document's shape (JsonText).
 #include "vantrel/parser/DefinitionsJson.h"
 
+#include "parser/output/DocumentFacts.h"
 #include "parser/output/JsonText.h"
 #include "parser/output/NumberedWalk.h"
+#include "parser/output/Stretches.h"
 #include "vantrel/parser/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -18,6 +22,15 @@ namespace
 
 // The text goes to the stream in blocks of this size.
 constexpr std::size_t BlockSize = std::size_t(1) << 16;
+// The definitions written as one stretch on several threads: some hundred kilobytes of text.
+constexpr std::size_t StretchSize = 1024;
+// Fewer definitions than this per thread are not worth the thread.
+constexpr std::size_t SmallestShare = 4096;
+// Every handle of a tree shares the tree's one reference count, and writing a definition copies a
+// few handles: past two threads they contend for it more than they gain.
+constexpr unsigned MostThreads = 2;
+// The pack that the sizer assumes where nothing records one.
+constexpr std::int32_t DefaultPack = 8;
 
 const char* AccessName(AccessTypes access)
 {
@@ -47,22 +60,12 @@ const char* DirectionName(ParameterDirection direction)
     }
 }
 
-// Where a member variable lies in its record, kept by the member's number from its record's
-// layout until the member is written.
-struct MemberPlace
-{
-    bool known = false;
-    std::int32_t offset = 0;
-    std::optional<std::int32_t> bitOffset;
-    std::optional<std::int32_t> bitWidth;
-};
-
 // Writes the keys of one definition that follow those every definition has.
 class DefinitionKeys : public ISwitchOnType
 {
 public:
-    DefinitionKeys(JsonText& json, const NumberedWalk& walk, LayoutTarget target)
-        : mJson(json), mWalk(walk), mTarget(target), mPlaces(walk.Size()), mRecordScopes(walk.Size())
+    DefinitionKeys(JsonText& json, const NumberedWalk& walk, const DocumentFacts& facts, LayoutTarget target)
+        : mJson(json), mWalk(walk), mFacts(facts), mTarget(target)
     {
     }
 
@@ -72,25 +75,23 @@ public:
         mId = id;
         mWalk.At(id).SwitchOnType(*this);
     }
-    // The members of definition `id` when it is a class, struct or interface written already.
-    const IScope* RecordScopeOf(std::size_t id) const { return mRecordScopes[id]; }
 
     void OnClass(const IClassStructBase& definition) override
     {
         Record(definition);
         Pack(dynamic_cast<const IClass&>(definition).Pack());
-        Layout(definition);
+        Layout();
     }
     void OnStruct(const IClassStructBase& definition) override
     {
         Record(definition);
         Pack(dynamic_cast<const IStruct&>(definition).Pack());
-        Layout(definition);
+        Layout();
     }
     void OnInterface(const IInterface& definition) override
     {
         Record(definition);
-        Layout(definition);
+        Layout();
     }
     void OnUnion(const IUnion& definition) override
     {
@@ -100,7 +101,7 @@ public:
         mJson.Raw(",\"declaredAlign\":");
         mJson.OptionalInt(definition.DeclaredAlignment());
         Pack(definition.Pack());
-        Layout(definition);
+        Layout();
     }
     void OnNamespace(const INamespace& definition) override { Members(*definition.Members()); }
     void OnEnum(const IEnum& definition) override
@@ -144,7 +145,7 @@ public:
     {
         Variable(variable);
         Flag(",\"static\":", variable.IsStatic());
-        MemberPlace& place = mPlaces[mId];
+        const MemberPlace& place = mFacts.PlaceOf(mId);
         if (place.known)
         {
             mJson.Raw(",\"offset\":");
@@ -160,9 +161,9 @@ public:
     }
     void OnTypedef(const ITypedef& definition) override
     {
-        Variable(definition);
+        const std::shared_ptr<const IDefinition> type = Variable(definition);
         Flag(",\"noPointerVoidType\":", definition.IsNoPointerVoidType());
-        SizeAndAlignment(definition);
+        TypedefSizeAndAlignment(definition, *type);
     }
     void OnFunctionParameter(const IFunctionParameter& parameter) override
     {
@@ -197,26 +198,57 @@ private:
         mJson.Raw(",\"align\":");
         mJson.Int(StructByteAligner::GetAlignment(definition, mTarget));
     }
-    // Size and alignment of a record, and the places of its members for when they are written. A
-    // member numbered before the record (or not at all) is never written after it; the first
-    // record to place a member places it.
-    void Layout(const IDefinition& record)
+    // A typedef that names a class, struct or union as it is (no pointer, array or alignment of
+    // its own) has the record's size, and the record's alignment unless its pack lowers that: the
+    // sizer would lay the record out again. Any other typedef is sized by the sizer.
+    void TypedefSizeAndAlignment(const ITypedef& definition, const IDefinition& type)
     {
-        const RecordLayout layout = RecordLayouts::GetRecordLayout(record, mTarget);
+        const RecordLayout* layout = PlainRecordLayout(definition, type);
+        if (layout == nullptr)
+        {
+            SizeAndAlignment(definition);
+            return;
+        }
+        mJson.Raw(",\"size\":");
+        mJson.Int(layout->size);
+        mJson.Raw(",\"align\":");
+        // The sizer caps the alignment by the pack of the record the typedef names; below that cap
+        // what __declspec(align(N)) demands inside the record counts, which a layout does not show.
+        const std::int32_t pack = DefinitionPackingHelper::GetPackingSize(&definition, DefaultPack);
+        mJson.Int(pack <= 0 || pack >= layout->alignment
+                      ? layout->alignment
+                      : StructByteAligner::GetAlignment(definition, mTarget));
+    }
+    // The layout of the record `record` that `definition` names as it is; null for any other
+    // typedef.
+    const RecordLayout* PlainRecordLayout(const ITypedef& definition, const IDefinition& record) const
+    {
+        if (!definition.PointersAndReferences().empty() || definition.IsPointerToArray() ||
+            definition.ArrayDimensions() || definition.DeclaredAlignment())
+        {
+            return nullptr;
+        }
+        const DefinitionKind kind = record.Kind();
+        if (kind != DefinitionKind::Class && kind != DefinitionKind::Struct && kind != DefinitionKind::Union)
+        {
+            return nullptr;
+        }
+        const std::int64_t recordId = mWalk.IdOf(record);
+        // The numbered object of that identity is the one laid out; the layout is its members'.
+        if (recordId < 0 || mFacts.ScopeOf(static_cast<std::size_t>(recordId)) != RecordMembers(record).get())
+        {
+            return nullptr;
+        }
+        return mFacts.LayoutOf(static_cast<std::size_t>(recordId));
+    }
+    // Size and alignment of a record, laid out before the definitions were written.
+    void Layout()
+    {
+        const RecordLayout& layout = *mFacts.LayoutOf(mId);
         mJson.Raw(",\"size\":");
         mJson.Int(layout.size);
         mJson.Raw(",\"align\":");
         mJson.Int(layout.alignment);
-        for (const MemberLayout& member : layout.members)
-        {
-            const std::int64_t memberId = mWalk.IdOf(*member.member);
-            if (memberId > static_cast<std::int64_t>(mId) &&
-                !mPlaces[static_cast<std::size_t>(memberId)].known)
-            {
-                mPlaces[static_cast<std::size_t>(memberId)] = {true, member.offset, member.bitOffset,
-                                                               member.bitWidth};
-            }
-        }
     }
     template <class T> void Ids(const DefinitionList<T>& list)
     {
@@ -238,9 +270,7 @@ private:
     }
     void Record(const IClassStructBase& definition)
     {
-        const std::shared_ptr<const IScope> members = definition.Members();
-        mRecordScopes[mId] = members.get();
-        Members(*members);
+        Members(*definition.Members());
         mJson.Raw(",\"bases\":[");
         bool first = true;
         for (const std::shared_ptr<const IInheritedType>& base : definition.BaseClasses())
@@ -258,11 +288,13 @@ private:
         mJson.Raw(",\"declaredAlign\":");
         mJson.OptionalInt(definition.DeclaredAlignment());
     }
-    void Variable(const IVariable& variable)
+    // Writes the keys of every variable; gives the definition of its type.
+    std::shared_ptr<const IDefinition> Variable(const IVariable& variable)
     {
         const std::shared_ptr<const IType> type = variable.Type();
+        std::shared_ptr<const IDefinition> typeDefinition = type->Definition();
         mJson.Raw(",\"type\":{\"definition\":");
-        mJson.Int(mWalk.IdOf(*type->Definition()));
+        mJson.Int(mWalk.IdOf(*typeDefinition));
         Flag(",\"const\":", type->IsConst());
         mJson.Raw('}');
         Flag(",\"const\":", variable.IsConst());
@@ -334,18 +366,15 @@ private:
                 }
             },
             variable.Value());
+        return typeDefinition;
     }
 
     JsonText& mJson;
     const NumberedWalk& mWalk;
+    const DocumentFacts& mFacts;
     LayoutTarget mTarget;
     // The definition being written.
     std::size_t mId = 0;
-    // By number: where each member variable lies, from its record's layout.
-    std::vector<MemberPlace> mPlaces;
-    // By number: the members of each class, struct and interface, for the access of what it holds;
-    // the root keeps them alive.
-    std::vector<const IScope*> mRecordScopes;
     std::string mPointers;
 };
 
@@ -374,36 +403,84 @@ private:
     std::unordered_map<std::u16string, std::string> mByValue;
 };
 
-// The members of a class, struct or interface, for the access of what it holds.
-class RecordScope : public SwitchOnTypeBase
-{
-public:
-    void OnClass(const IClassStructBase& definition) override { scope = definition.Members(); }
-    void OnStruct(const IClassStructBase& definition) override { scope = definition.Members(); }
-    void OnInterface(const IInterface& definition) override { scope = definition.Members(); }
-
-    std::shared_ptr<const IScope> scope;
-};
-
 bool IsClassStructOrInterface(DefinitionKind kind)
 {
     return kind == DefinitionKind::Class || kind == DefinitionKind::Struct ||
            kind == DefinitionKind::Interface;
 }
 
-// The access of `definition` in the class, struct or interface `parentId`.
-AccessTypes AccessIn(const DefinitionKeys& keys, const NumberedWalk& walk, std::size_t parentId,
-                     const IDefinition& definition)
+// Writes the objects of a stretch of the numbered definitions. A writer keeps its own state, and
+// each thread its own host paths, so writers on several threads share only what they read.
+class DefinitionWriter
 {
-    if (const IScope* scope = keys.RecordScopeOf(parentId))
+public:
+    DefinitionWriter(JsonText& json, const NumberedWalk& walk, const DocumentFacts& facts,
+                     const DefinitionsJsonOptions& options, HostPaths& hostPaths)
+        : mJson(json), mWalk(walk), mFacts(facts), mLocations(options.locations),
+          mKeys(json, walk, facts, options.target), mHostPaths(hostPaths)
     {
-        return scope->GetMemberDefinitionAccessType(definition);
     }
-    // A parent numbered after what it holds: not written yet.
-    RecordScope record;
-    walk.At(parentId).SwitchOnType(record);
-    return record.scope->GetMemberDefinitionAccessType(definition);
-}
+
+    // Writes definitions [begin, end), each after a comma but the first of the list.
+    void Write(std::size_t begin, std::size_t end)
+    {
+        for (std::size_t id = begin; id < end; ++id)
+        {
+            WriteOne(id);
+        }
+    }
+
+private:
+    void WriteOne(std::size_t id)
+    {
+        const IDefinition& definition = mWalk.At(id);
+        const std::int64_t parentId = mWalk.ParentIdOf(id);
+        const std::string& name = definition.NameUtf8();
+        mFacts.ComposeFullName(id, parentId, name, mFullName);
+        mJson.Raw(id == 0 ? std::string_view("{\"id\":") : std::string_view(",{\"id\":"));
+        mJson.Int(static_cast<std::int64_t>(id));
+        mJson.Raw(",\"kind\":\"");
+        mJson.Raw(KindName(mWalk.KindOf(id)));
+        mJson.Raw("\",\"name\":");
+        mJson.String(name);
+        mJson.Raw(",\"fullName\":");
+        mJson.String(mFullName);
+        mJson.Raw(",\"parent\":");
+        mJson.OptionalInt(parentId >= 0 ? std::optional<std::int64_t>(parentId) : std::nullopt);
+        const DefinitionLocation location = mLocations == nullptr
+                                                ? DefinitionLocation{mNoFile, 0}
+                                                : mLocations->GetDefinitionLocation(definition);
+        if (location.filePath.empty())
+        {
+            mJson.Raw(",\"file\":null,\"line\":null");
+        }
+        else
+        {
+            mJson.Raw(",\"file\":");
+            mJson.Raw(mHostPaths.Of(location.filePath));
+            mJson.Raw(",\"line\":");
+            mJson.Int(location.lineNumber);
+        }
+        if (parentId >= 0 && IsClassStructOrInterface(mWalk.KindOf(static_cast<std::size_t>(parentId))))
+        {
+            mJson.Raw(",\"access\":\"");
+            mJson.Raw(AccessName(mFacts.ScopeOf(static_cast<std::size_t>(parentId))
+                                     ->GetMemberDefinitionAccessType(definition)));
+            mJson.Raw('"');
+        }
+        mKeys.Write(id);
+        mJson.Raw('}');
+    }
+
+    JsonText& mJson;
+    const NumberedWalk& mWalk;
+    const DocumentFacts& mFacts;
+    const DefinitionFileLineCollection* mLocations;
+    DefinitionKeys mKeys;
+    HostPaths& mHostPaths;
+    std::string mFullName;
+    const std::u16string mNoFile;
+};
 
 } // namespace
 
@@ -411,23 +488,11 @@ void WriteDefinitionsJson(const IRootNamespace& root, std::ostream& stream,
                           const DefinitionsJsonOptions& options)
 {
     const NumberedWalk walk(root);
-    JsonText json(stream, BlockSize);
-    DefinitionKeys keys(json, walk, options.target);
-    // A definition's full name (UTF-8) is its parent's, "::" and its name, and parents come before
-    // what they hold: only the names of definitions that hold others are kept, by number, and the
-    // rest (nine in ten) are composed in one buffer.
-    std::vector<bool> holdsOthers(walk.Size());
-    for (std::size_t id = 0; id < walk.Size(); ++id)
-    {
-        if (const std::int64_t parentId = walk.ParentIdOf(id); parentId >= 0)
-        {
-            holdsOthers[static_cast<std::size_t>(parentId)] = true;
-        }
-    }
-    std::unordered_map<std::size_t, std::string> holderNames;
-    std::string fullName;
-    HostPaths hostPaths;
+    const std::size_t threads =
+        std::min<std::size_t>(StretchCount(walk.Size(), options.jobs, SmallestShare), MostThreads);
+    const DocumentFacts facts(walk, options.target, threads);
 
+    JsonText json(stream, BlockSize);
     json.Raw("{\"format\":\"vantrel-definitions\",\"version\":1,\"target\":");
     json.Raw(options.target == LayoutTarget::Win64 ? std::string_view("\"x64\"")
                                                    : std::string_view("\"x86\""));
@@ -441,61 +506,24 @@ void WriteDefinitionsJson(const IRootNamespace& root, std::ostream& stream,
         json.String(options.headers[index]);
     }
     json.Raw("],\"definitions\":[");
-    for (std::size_t id = 0; id < walk.Size(); ++id)
+    std::vector<HostPaths> hostPaths(threads);
+    if (threads == 1)
     {
-        const IDefinition& definition = walk.At(id);
-        const std::int64_t parentId = walk.ParentIdOf(id);
-        const std::string& name = definition.NameUtf8();
-        fullName.clear();
-        if (parentId >= 0)
-        {
-            if (const auto parent = holderNames.find(static_cast<std::size_t>(parentId));
-                parent != holderNames.end())
+        DefinitionWriter(json, walk, facts, options, hostPaths[0]).Write(0, walk.Size());
+    }
+    else
+    {
+        json.Flush();
+        WriteStretchesInOrder(
+            walk.Size(), StretchSize, threads,
+            [&](std::size_t begin, std::size_t end, std::string& text, std::size_t thread)
             {
-                fullName.append(parent->second);
-            }
-            fullName.append("::").append(name);
-        }
-        else if (!name.empty())
-        {
-            fullName.append("::").append(name);
-        }
-        if (holdsOthers[id])
-        {
-            holderNames.emplace(id, fullName);
-        }
-        json.Raw(id == 0 ? std::string_view("{\"id\":") : std::string_view(",{\"id\":"));
-        json.Int(static_cast<std::int64_t>(id));
-        json.Raw(",\"kind\":\"");
-        json.Raw(KindName(walk.KindOf(id)));
-        json.Raw("\",\"name\":");
-        json.String(name);
-        json.Raw(",\"fullName\":");
-        json.String(fullName);
-        json.Raw(",\"parent\":");
-        json.OptionalInt(parentId >= 0 ? std::optional<std::int64_t>(parentId) : std::nullopt);
-        static const std::u16string noFile;
-        const std::u16string& file =
-            options.locations == nullptr ? noFile : options.locations->GetDefinitionFilePath(definition);
-        if (file.empty())
-        {
-            json.Raw(",\"file\":null,\"line\":null");
-        }
-        else
-        {
-            json.Raw(",\"file\":");
-            json.Raw(hostPaths.Of(file));
-            json.Raw(",\"line\":");
-            json.Int(options.locations->GetDefinitionLineNumber(definition));
-        }
-        if (parentId >= 0 && IsClassStructOrInterface(walk.KindOf(static_cast<std::size_t>(parentId))))
-        {
-            json.Raw(",\"access\":\"");
-            json.Raw(AccessName(AccessIn(keys, walk, static_cast<std::size_t>(parentId), definition)));
-            json.Raw('"');
-        }
-        keys.Write(id);
-        json.Raw('}');
+                JsonText stretch(text, BlockSize);
+                DefinitionWriter(stretch, walk, facts, options, hostPaths[thread]).Write(begin, end);
+                stretch.Flush();
+            },
+            [&](const std::string& text)
+            { stream.write(text.data(), static_cast<std::streamsize>(text.size())); });
     }
     json.Raw("]}\n");
     json.Flush();

@@ -92,7 +92,7 @@ char* Escape(unsigned char c, char* out)
 } // namespace
 
 JsonText::JsonText(std::ostream& stream, std::size_t blockSize)
-    : mStream(stream), mBlockSize(blockSize), mBuffer(std::make_unique<char[]>(blockSize)),
+    : mStream(&stream), mBlockSize(blockSize), mBuffer(std::make_unique<char[]>(blockSize)),
       mEnd(mBuffer.get()), mLimit(mBuffer.get() + blockSize)
 {
 }
@@ -124,9 +124,22 @@ std::string JsonText::Quoted(std::string_view text)
     return quoted;
 }
 
+JsonText::JsonText(std::string& text, std::size_t blockSize)
+    : mText(&text), mBlockSize(blockSize), mBuffer(std::make_unique<char[]>(blockSize)), mEnd(mBuffer.get()),
+      mLimit(mBuffer.get() + blockSize)
+{
+}
+
 void JsonText::Flush()
 {
-    mStream.write(mBuffer.get(), mEnd - mBuffer.get());
+    if (mStream != nullptr)
+    {
+        mStream->write(mBuffer.get(), mEnd - mBuffer.get());
+    }
+    else
+    {
+        mText->append(mBuffer.get(), mEnd);
+    }
     mEnd = mBuffer.get();
 }
 

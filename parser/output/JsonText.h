@@ -26,6 +26,9 @@ public:
     // Text goes to `stream` whenever `blockSize` bytes are gathered (in larger pieces for longer
     // strings).
     JsonText(std::ostream& stream, std::size_t blockSize);
+    // Text goes to the end of `text` instead, in the same blocks: a stretch of a document written
+    // apart and joined later.
+    JsonText(std::string& text, std::size_t blockSize);
 
     // JSON text as it is: brackets, commas, keys with their quotes and colon.
     template <std::size_t N> void Raw(const char (&text)[N])
@@ -73,7 +76,7 @@ public:
     // The same as the text of a string of its own, for a string written many times.
     static std::string Quoted(std::string_view text);
 
-    // Hands the text gathered so far to the stream.
+    // Hands the text gathered so far to the stream or text.
     void Flush();
 
 private:
@@ -94,7 +97,9 @@ private:
     }
     void MakeRoom(std::size_t size);
 
-    std::ostream& mStream;
+    // One of the two is set.
+    std::ostream* mStream = nullptr;
+    std::string* mText = nullptr;
     std::size_t mBlockSize;
     std::unique_ptr<char[]> mBuffer;
     char* mEnd = nullptr;

@@ -16,6 +16,14 @@
 namespace Vantrel::Parser
 {
 
+// Where a definition was declared: the header path and line that GetDefinitionFilePath and
+// GetDefinitionLineNumber give. The path is held by the collection.
+struct DefinitionLocation
+{
+    const std::u16string& filePath;
+    std::int64_t lineNumber;
+};
+
 class VANTREL_PARSER_API DefinitionFileLineCollection
 {
 public:
@@ -31,6 +39,9 @@ public:
     // definition's first character; empty for a definition without a position, of another parse,
     // and after Dispose.
     const std::u16string& GetDefinitionFilePath(const IDefinition& definition) const;
+    // Both at once, found by one lookup in the line map: for a host that wants the two of every
+    // definition.
+    DefinitionLocation GetDefinitionLocation(const IDefinition& definition) const;
     // The files whose lines the parse's text holds (lowercased paths, as GetDefinitionFilePath names them),
     // each once, in the order of their first line: every header the run read, and the root text under the
     // path it is taken to have. A file without any text gives no line and is not among them. Empty after

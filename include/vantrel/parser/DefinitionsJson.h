@@ -27,6 +27,10 @@ struct DefinitionsJsonOptions
     // Where the definitions were declared: the collection given to the parse that made the tree.
     // Without one, every "file" and "line" is null.
     const DefinitionFileLineCollection* locations = nullptr;
+    // How many threads may write the definitions (0: one per processor core): the calling thread
+    // and workers, at most one, that write stretches of the list ahead of it, handed on in order.
+    // The bytes do not depend on it.
+    unsigned jobs = 1;
 };
 
 // Writes the document of the tree of `root` to `stream`: UTF-8, ended by a line feed, "file" given
