@@ -312,6 +312,15 @@ bool IsIntegerConstant(MacroExpander& expander, StringRange value)
         return obvious == 1;
     }
     const DefinedSymbolEvaluator strict(expander, true);
+    // The commonest value left is one call, `__MSABI_LONG(2U)` or `_HRESULT_TYPEDEF_(0x80004005L)`:
+    // one word that is no literal, which the evaluator would hand to the symbols alone.
+    if (IsWordCharacter(*value.begin) && !IsDigit(*value.begin) && *value.begin != u'L' &&
+        ExpressionEvaluation::ExpressionWord(General::ConstStringRange(value.begin, value.end)).end() ==
+            value.end)
+    {
+        int result = 0;
+        return strict.Evaluate(General::ConstStringRange(value.begin, value.end), result);
+    }
     // Most values that are no constant fail here; a kept message spares building a new one each time.
     thread_local std::u16string message;
     ExpressionEvaluation::ExpressionEvaluator::Evaluate(General::ConstStringRange(value.begin, value.end),
