@@ -240,8 +240,9 @@ bool ProcessDefineRow(MacroTable& table, MacroExpander& expander, TextFileRow& r
     }
     const bool functionLike = definition.IsFunctionLike();
     table.Set(name.View(), std::move(definition));
+    ValueExpansion whole;
     if (functionLike || table.IsConstantEmitted(name.View()) ||
-        !IsIntegerConstant(expander, define.GetValue()))
+        !IsIntegerConstant(expander, define.GetValue(), &whole))
     {
         row.Clear();
         return true;
@@ -249,11 +250,19 @@ bool ProcessDefineRow(MacroTable& table, MacroExpander& expander, TextFileRow& r
     table.MarkConstantEmitted(name.View());
     // The value as written, so that `#define B A + 1` keeps naming A; but a value that calls a
     // function-like macro is written expanded, since nothing after the preprocessor can expand it.
-    std::u16string expanded;
-    const StringRange value =
-        CallsFunctionLikeMacro(table, define.GetValue()) && expander.Expand(define.GetValue(), expanded)
-            ? Parsing::Trimmed(StringRange(expanded.data(), expanded.data() + expanded.size()))
-            : define.GetValue();
+    // The table has not changed since the test, so an expansion the test made is that one.
+    StringRange value = define.GetValue();
+    if (CallsFunctionLikeMacro(table, value))
+    {
+        if (!whole.made)
+        {
+            whole.changed = expander.Expand(value, whole.text);
+        }
+        if (whole.changed)
+        {
+            value = Parsing::Trimmed(StringRange(whole.text.data(), whole.text.data() + whole.text.size()));
+        }
+    }
     row.range = store.Keep({u"const int ", name.View(), u" = ", value.View(), u";"});
     return true;
 }
