@@ -127,26 +127,38 @@ const char16_t* ScanName(const char16_t* p, const char16_t* end)
     return arguments.empty() ? q : arguments.end();
 }
 
+// The kinds in their order, each tried only where its first character can start it: a number
+// starts with a digit (and then always is one), a character literal with `L` or `'`, an operator
+// with an operator character.
 const char16_t* ScanWord(const char16_t* p, const char16_t* end)
 {
     if (p == end)
     {
         return p;
     }
-    for (const auto scan : {ScanHexNumber, ScanDecimalNumber, ScanCharacterLiteral})
+    const char16_t first = *p;
+    if (first >= u'0' && first <= u'9')
     {
-        if (const char16_t* q = scan(p, end); q != p)
+        const char16_t* q = ScanHexNumber(p, end);
+        return q != p ? q : ScanDecimalNumber(p, end);
+    }
+    if (first == u'L' || first == u'\'')
+    {
+        if (const char16_t* q = ScanCharacterLiteral(p, end); q != p)
         {
             return q;
         }
     }
-    if (*p == u'(' || *p == u')')
+    if (first == u'(' || first == u')')
     {
         return p + 1;
     }
-    if (const char16_t* q = ScanOperator(p, end); q != p)
+    if (ExpressionWord::IsOperatorCharacter(first))
     {
-        return q;
+        if (const char16_t* q = ScanOperator(p, end); q != p)
+        {
+            return q;
+        }
     }
     return ScanName(p, end);
 }

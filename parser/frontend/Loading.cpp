@@ -46,7 +46,7 @@ ParseAndLoad::ParseAndLoad(LoadedTree& tree, const std::u16string& text,
         }
         if (!mLoadError)
         {
-            const General::PerformanceTimer timer;
+            const StageTimer timer(progress);
             try
             {
                 for (const CppParser::ParserElement* element : parsed)
@@ -78,7 +78,7 @@ ParseAndLoad::ParseAndLoad(LoadedTree& tree, const std::u16string& text,
 void ParseAndLoad::FinishLoading()
 {
     mProgress.OnProgress(u"Processing parser elements...");
-    const General::PerformanceTimer timer;
+    const StageTimer timer(mProgress);
     try
     {
         if (mLoadError)

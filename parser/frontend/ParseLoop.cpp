@@ -46,7 +46,7 @@ void ParseLoadedFile(const char16_t* fileData, const CppPreprocessor2::FileLineC
                      const ParseRoundObserver& afterRound)
 {
     progress.OnProgress(u"Parsing headers...");
-    const General::PerformanceTimer timer;
+    const StageTimer timer(progress);
     // The observer's time is not the parse's: a caller that loads each round reports it as loading.
     double observerSeconds = 0;
     const char16_t* const start = fileData;
@@ -65,7 +65,7 @@ void ParseLoadedFile(const char16_t* fileData, const CppPreprocessor2::FileLineC
             }
             if (afterRound)
             {
-                const General::PerformanceTimer observerTimer;
+                const StageTimer observerTimer(progress);
                 afterRound(elements);
                 observerSeconds += observerTimer.GetSeconds();
             }
@@ -116,7 +116,7 @@ void ParseLoadedFileOnThreads(std::u16string_view fileData,
         return;
     }
 
-    const General::PerformanceTimer timer;
+    const StageTimer timer(progress);
     double observerSeconds = 0;
     RunBoard board(first, end, threads, workers);
     {
@@ -142,7 +142,7 @@ void ParseLoadedFileOnThreads(std::u16string_view fileData,
         {
             if (run->elements && !run->elements->empty())
             {
-                const General::PerformanceTimer observerTimer;
+                const StageTimer observerTimer(progress);
                 afterRun(*run->elements);
                 observerSeconds += observerTimer.GetSeconds();
             }

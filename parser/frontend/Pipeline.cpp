@@ -247,7 +247,7 @@ void PreprocessFile(const std::u16string& fileData, const std::u16string& startD
                     DiagnosticSink& diagnostics)
 {
     progress.OnProgress(u"Loading headers and preprocessing...");
-    const General::PerformanceTimer timer;
+    const StageTimer timer(progress);
     CppPreprocessor2::StringPreprocessorResultStream stream(fileLineMapper, result);
     try
     {
@@ -261,7 +261,7 @@ void PreprocessFile(const std::u16string& fileData, const std::u16string& startD
 
     if (!outputFilePath.empty())
     {
-        const General::PerformanceTimer writeTimer;
+        const StageTimer writeTimer(progress);
         progress.OnProgress(u"Writing preprocessed file...");
         WritePreprocessorFile(outputFilePath, result, fileLineMapper);
         ReportMessage(u"Finished writing preprocessed file:", writeTimer, progress);

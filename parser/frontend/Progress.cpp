@@ -20,8 +20,20 @@ void ProgressInterface::OnTiming(const std::u16string& message, double seconds) 
     }
 }
 
-void ReportMessage(const std::u16string& message, const General::PerformanceTimer& timer,
-                   const ProgressInterface& progress)
+StageTimer::StageTimer(const ProgressInterface& progress)
+{
+    if (progress.HasSink())
+    {
+        mTimer.emplace();
+    }
+}
+
+double StageTimer::GetSeconds() const
+{
+    return mTimer ? mTimer->GetSeconds() : 0.0;
+}
+
+void ReportMessage(const std::u16string& message, const StageTimer& timer, const ProgressInterface& progress)
 {
     progress.OnTiming(message, timer.GetSeconds());
 }

@@ -282,6 +282,14 @@ std::uint32_t TextFileRowIfHandlerLineReader::GetLineNumber() const
     return mRow.lineNumber;
 }
 
+bool IsConditionalDirective(StringRange row)
+{
+    row.begin = SkipSpace(row.begin, row.end);
+    IfKeywordParser keyword;
+    keyword.Parse(row);
+    return keyword.GetKind() != IfKeywordParser::None;
+}
+
 bool EvaluateIf(MacroExpander& expander, StringRange expression)
 {
     std::u16string condition;

@@ -77,6 +77,10 @@ private:
 // condition cannot be evaluated, and the errors of MacroExpander::Expand.
 bool EvaluateIf(MacroExpander& expander, Parsing::StringRange expression);
 
+// True when `row` (leading blanks skipped) is an `#if`, `#ifdef`, `#ifndef`, `#elif`, `#elseif`,
+// `#else` or `#endif` directive: the only rows that an inactive region does not simply empty.
+bool IsConditionalDirective(Parsing::StringRange row);
+
 // One open conditional block.
 struct IfBlock
 {
@@ -102,6 +106,13 @@ public:
     // CppPreprocessor2Exception "Unmatched #endif", "Unmatched #elseif/#else/#elif" or the error of
     // EvaluateIf, without location. `expander` gives the macros that conditions see.
     void Process(IfHandlerLineReader& row, MacroExpander& expander);
+
+    // Rows are in an inactive region now: until a conditional directive changes that, every
+    // other row is emptied and nothing else about it matters.
+    bool InInactiveRegion() const
+    {
+        return !mBlocks.empty() && (mBlocks.back().dead || !mBlocks.back().active);
+    }
 
     std::size_t OpenBlockCount() const { return mBlocks.size(); }
     // The line of the directive that opened the innermost open block; 0 when none is open.

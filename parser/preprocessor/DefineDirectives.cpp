@@ -105,11 +105,10 @@ StringRange MacroName(StringRange name)
     return StringRange(first, WordEnd(first, name.end));
 }
 
-// The definition that a `#define` row with this name range and value makes, with the macro's name
-// in `macroName` (empty when the range names none).
-MacroDefinition DefinitionOf(StringRange name, StringRange value, StringRange& macroName)
+// The definition that a `#define` row with this name range and value makes; `macroName` is the
+// name at the start of the range.
+MacroDefinition DefinitionOf(StringRange name, StringRange value, StringRange macroName)
 {
-    macroName = MacroName(name);
     MacroDefinition definition{value, {}, false, {}};
     if (!macroName.Empty() && macroName.end != name.end && *macroName.end == u'(')
     {
@@ -144,6 +143,7 @@ StringRange DefineRowParser::Parse(StringRange input)
     {
         return input;
     }
+    mMacroName = StringRange(p, nameEnd);
     if (nameEnd != input.end && *nameEnd == u'(')
     {
         if (const char16_t* closeEnd =
@@ -161,6 +161,7 @@ void DefineRowParser::Reset()
 {
     mName = StringRange();
     mValue = StringRange();
+    mMacroName = StringRange();
 }
 
 StringRange UndefParser::Parse(StringRange input)
@@ -193,7 +194,7 @@ void UndefParser::Reset()
 
 void RegisterDefinition(MacroTable& table, StringRange name, StringRange value)
 {
-    StringRange macroName;
+    const StringRange macroName = MacroName(name);
     MacroDefinition definition = DefinitionOf(name, value, macroName);
     if (!macroName.Empty())
     {
@@ -231,17 +232,13 @@ bool ProcessDefineRow(MacroTable& table, MacroExpander& expander, TextFileRow& r
     {
         return false;
     }
-    StringRange name;
+    const StringRange name = define.GetMacroName();
     MacroDefinition definition = DefinitionOf(define.GetName(), define.GetValue(), name);
-    if (name.Empty())
-    {
-        row.Clear();
-        return true;
-    }
     const bool functionLike = definition.IsFunctionLike();
     table.Set(name.View(), std::move(definition));
+    ValueExpansion whole;
     if (functionLike || table.IsConstantEmitted(name.View()) ||
-        !IsIntegerConstant(expander, define.GetValue()))
+        !IsIntegerConstant(expander, define.GetValue(), &whole))
     {
         row.Clear();
         return true;
@@ -249,11 +246,19 @@ bool ProcessDefineRow(MacroTable& table, MacroExpander& expander, TextFileRow& r
     table.MarkConstantEmitted(name.View());
     // The value as written, so that `#define B A + 1` keeps naming A; but a value that calls a
     // function-like macro is written expanded, since nothing after the preprocessor can expand it.
-    std::u16string expanded;
-    const StringRange value =
-        CallsFunctionLikeMacro(table, define.GetValue()) && expander.Expand(define.GetValue(), expanded)
-            ? Parsing::Trimmed(StringRange(expanded.data(), expanded.data() + expanded.size()))
-            : define.GetValue();
+    // The table has not changed since the test, so an expansion the test made is that one.
+    StringRange value = define.GetValue();
+    if (CallsFunctionLikeMacro(table, value))
+    {
+        if (!whole.made)
+        {
+            whole.changed = expander.Expand(value, whole.text);
+        }
+        if (whole.changed)
+        {
+            value = Parsing::Trimmed(StringRange(whole.text.data(), whole.text.data() + whole.text.size()));
+        }
+    }
     row.range = store.Keep({u"const int ", name.View(), u" = ", value.View(), u";"});
     return true;
 }

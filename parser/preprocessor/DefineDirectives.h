@@ -27,10 +27,13 @@ public:
     const Parsing::StringRange& GetName() const { return mName; }
     // The replacement text, trimmed at both ends; possibly empty.
     const Parsing::StringRange& GetValue() const { return mValue; }
+    // The macro's name alone, without its parameter list (`F` of `F(a, b)`).
+    const Parsing::StringRange& GetMacroName() const { return mMacroName; }
 
 private:
     Parsing::StringRange mName;
     Parsing::StringRange mValue;
+    Parsing::StringRange mMacroName;
 };
 
 // '#' [ws] 'undef' name

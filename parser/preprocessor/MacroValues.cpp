@@ -231,6 +231,50 @@ const MacroValueSlot* KeptValue(const MacroTable& table, const General::ConstStr
     return found.slot->exact ? found.slot : nullptr;
 }
 
+// `result` := the value of `expanded`, the expansion of a name or call, evaluated alone without
+// symbols; false when it has none.
+bool EvaluateAlone(const std::u16string& expanded, int& result)
+{
+    // The evaluator wants trimmed text; `#define G E 1` with an empty E expands to ` 1`.
+    General::ConstStringRange text(expanded);
+    General::StringParser::SkipWhitespace(text);
+    General::StringParser::TrimTrailingWhitespace(text);
+    thread_local std::u16string message;
+    message.clear();
+    int value = 0;
+    // The usual expansion is one number (`0x0601`): its only word needs no expression pass.
+    if (IsLoneNumber(StringRange(text.begin(), text.end())))
+    {
+        ExpressionEvaluation::ExpressionEvaluator::EvaluateOperand(
+            ExpressionEvaluation::ExpressionWord(text.begin(), text.end()), value, message, nullptr);
+    }
+    else
+    {
+        value = ExpressionEvaluation::ExpressionEvaluator::Evaluate(text, message, nullptr);
+    }
+    if (!message.empty())
+    {
+        return false;
+    }
+    result = value;
+    return true;
+}
+
+// `value` is one word for the evaluator that is no literal, as a name or a call
+// (`__MSABI_LONG(2U)`) is: the evaluator would hand it whole to the symbols.
+bool IsOneWord(StringRange value)
+{
+    const char16_t first = *value.begin;
+    if (!((first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z') || first == u'_') ||
+        (first == u'L' && value.Size() > 1 && value.begin[1] == u'\'') ||
+        value.View().starts_with(DefinedText))
+    {
+        return false;
+    }
+    return ExpressionEvaluation::ExpressionWord(General::ConstStringRange(value.begin, value.end)).end() ==
+           value.end;
+}
+
 } // namespace
 
 bool DefinedSymbolEvaluator::Evaluate(const General::ConstStringRange& symbol, int& result) const
@@ -256,35 +300,17 @@ bool DefinedSymbolEvaluator::Evaluate(const General::ConstStringRange& symbol, i
     // Kept between calls, as a name is asked of nearly every macro value. Neither the expansion
     // nor the evaluation below (which has no symbols) comes back here while they are in use.
     thread_local std::u16string expanded;
-    thread_local std::u16string message;
     if (expanded.capacity() > KeptTextCapacity)
     {
         std::u16string().swap(expanded);
     }
     expanded.clear();
-    if (mExpander.Expand(StringRange(symbol.begin(), symbol.end()), expanded))
+    int value = 0;
+    if (mExpander.Expand(StringRange(symbol.begin(), symbol.end()), expanded) &&
+        EvaluateAlone(expanded, value))
     {
-        // The evaluator wants trimmed text; `#define G E 1` with an empty E expands to ` 1`.
-        General::ConstStringRange text(expanded);
-        General::StringParser::SkipWhitespace(text);
-        General::StringParser::TrimTrailingWhitespace(text);
-        message.clear();
-        int value = 0;
-        // The usual expansion is one number (`0x0601`): its only word needs no expression pass.
-        if (IsLoneNumber(StringRange(text.begin(), text.end())))
-        {
-            ExpressionEvaluation::ExpressionEvaluator::EvaluateOperand(
-                ExpressionEvaluation::ExpressionWord(text.begin(), text.end()), value, message, nullptr);
-        }
-        else
-        {
-            value = ExpressionEvaluation::ExpressionEvaluator::Evaluate(text, message, nullptr);
-        }
-        if (message.empty())
-        {
-            result = value;
-            return true;
-        }
+        result = value;
+        return true;
     }
     result = 0;
     return !mStrict;
@@ -305,11 +331,31 @@ bool IsLoneNumber(StringRange text)
     return p != end && std::all_of(p, end, isDecimal);
 }
 
-bool IsIntegerConstant(MacroExpander& expander, StringRange value)
+bool IsIntegerConstant(MacroExpander& expander, StringRange value, ValueExpansion* whole)
 {
     if (const int obvious = ObviousConstant(value); obvious >= 0)
     {
         return obvious == 1;
+    }
+    // The commonest values left are one word, which the evaluator would only hand to the strict
+    // symbols: a name, or a call (`__MSABI_LONG(2U)`, `_HRESULT_TYPEDEF_(0x80004005L)`), which has no
+    // kept value, so the symbols expand it and evaluate the expansion alone.
+    const bool oneWord = IsOneWord(value);
+    if (oneWord && std::all_of(value.begin, value.end, IsWordCharacter))
+    {
+        int result = 0;
+        return DefinedSymbolEvaluator(expander, true)
+            .Evaluate(General::ConstStringRange(value.begin, value.end), result);
+    }
+    if (oneWord)
+    {
+        ValueExpansion local;
+        ValueExpansion& expansion = whole != nullptr ? *whole : local;
+        expansion.text.clear();
+        expansion.made = true;
+        expansion.changed = expander.Expand(value, expansion.text);
+        int result = 0;
+        return expansion.changed && EvaluateAlone(expansion.text, result);
     }
     const DefinedSymbolEvaluator strict(expander, true);
     // Most values that are no constant fail here; a kept message spares building a new one each time.

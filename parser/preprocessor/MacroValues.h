@@ -7,6 +7,8 @@
 #include "parser/preprocessor/MacroExpander.h"
 #include "parser/text/Scanners.h"
 
+#include <string>
+
 namespace CppPreprocessor2
 {
 
@@ -31,9 +33,21 @@ private:
 // `0x1FL`, `0x0ul`): the expression evaluator reads it as a single number word and converts it.
 bool IsLoneNumber(Parsing::StringRange text);
 
+// The expansion of a whole `#define` value, made by the constant test when the value is one call
+// (`__MSABI_LONG(2U)`), so that the `const int` row need not expand it again.
+struct ValueExpansion
+{
+    // The test expanded the whole value.
+    bool made = false;
+    // The expansion changed something; `text` is then the expansion, untrimmed.
+    bool changed = false;
+    std::u16string text;
+};
+
 // True when `value` (trimmed) is an integer constant expression whose names are all macros that
 // expand to constant expressions: the test that makes `#define NAME VALUE` a `const int`
-// declaration. Raises the errors of MacroExpander::Expand.
-bool IsIntegerConstant(MacroExpander& expander, Parsing::StringRange value);
+// declaration. When it expands the whole value, and `whole` is given, the expansion is left there.
+// Raises the errors of MacroExpander::Expand.
+bool IsIntegerConstant(MacroExpander& expander, Parsing::StringRange value, ValueExpansion* whole = nullptr);
 
 } // namespace CppPreprocessor2

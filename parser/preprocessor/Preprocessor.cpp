@@ -1,6 +1,7 @@
 // The preprocessor's entry point and its row loop: every row of a file goes through the
 // conditional, `#undef`, `#include` and `#define`/expansion steps in that order and then to the
-// result stream, so the output has exactly one line per source row.
+// result stream, so the output has exactly one line per source row. In an inactive region only
+// the conditional directives take the steps; every other row goes out empty at once.
 #include "parser/preprocessor/Preprocessor.h"
 
 #include "parser/platform/Text.h"
@@ -158,7 +159,9 @@ void CppPreprocessor::ProcessFileRows(PreprocessorContext& context, const std::u
             continue;
         }
         TextFileRow row = list[index];
-        if (index < firstNotTaken)
+        // Rows that a macro call took in, and in an inactive region every row but a conditional
+        // directive, go out empty: the conditional step would only empty them.
+        if (index < firstNotTaken || (conditions.InInactiveRegion() && !IsConditionalDirective(row.range)))
         {
             row.Clear();
             context.stream.AddRow(&row);

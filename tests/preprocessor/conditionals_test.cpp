@@ -343,5 +343,44 @@ TEST(ConditionalDriverTest, ConditionsSeeEarlierDefinitions)
     EXPECT_EQ(Platform::Utf16ToUtf8(result), "const int WINVER = 0x0601;\r\n\r\nvista\r\n\r\n\r\n\r\n");
 }
 
+// In an inactive region only the conditional directives count: a `#define`, an `#undef`, an
+// `#include` of a file that does not exist, a `#pragma` and a nested condition that cannot be
+// evaluated change nothing and raise nothing, and every row still gives its output line.
+TEST(ConditionalDriverTest, InactiveRegionsTakeNoOtherStep)
+{
+    const std::u16string text = u"#define KEEP 1\n"
+                                u"#if 0\n"
+                                u"#define DROPPED 2\n"
+                                u"#undef KEEP\n"
+                                u"#include <missing.h>\n"
+                                u"#pragma pack(push, 1)\n"
+                                u"  # if (((\n"
+                                u"#elif (((\n"
+                                u"#endif\n"
+                                u"int dropped;\n"
+                                u"#elif KEEP\n"
+                                u"#ifdef DROPPED\n"
+                                u"int no;\n"
+                                u"#else\n"
+                                u"int yes;\n"
+                                u"#endif\n"
+                                u"#else\n"
+                                u"int dropped;\n"
+                                u"#endif\n"
+                                u"int after = KEEP;";
+    FileLineCollection lines;
+    std::u16string result;
+    StringPreprocessorResultStream stream(lines, result);
+    CppPreprocessor::Preprocess(u"", u"root.h", text, {}, stream);
+    std::string expected = "const int KEEP = 1;\r\n";
+    for (int row = 2; row <= 19; ++row)
+    {
+        expected += row == 15 ? "int yes;\r\n" : "\r\n";
+    }
+    expected += "int after = 1;\r\n";
+    EXPECT_EQ(Platform::Utf16ToUtf8(result), expected);
+    EXPECT_EQ(lines.Lines().size(), 20u);
+}
+
 } // namespace
 } // namespace CppPreprocessor2

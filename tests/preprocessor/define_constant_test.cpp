@@ -367,3 +367,26 @@ TEST(DefineConstant, ValuesThatCallAMacroAreWrittenExpanded)
                                                "const int E_FAIL = ((long)0x80004005);", "const int A = 1;",
                                                "const int B = A + 1;", "const int C = (A + 0x10ul);", ""}));
 }
+
+// Values that are one word for the evaluator, a name or a call, give what the whole expression
+// test gives: a call of a macro that is no function, of no macro at all, or whose expansion has
+// no value is no constant; a character literal and a name with a constant value are.
+TEST(DefineConstant, OneWordValuesAreDecidedAsWholeExpressions)
+{
+    const std::vector<std::string> lines = PreprocessorTest::Preprocess("#define ONE 1\n"
+                                                                        "#define ID(x) x\n"
+                                                                        "#define NAME(x) name_ ## x\n"
+                                                                        "#define C1 ID(2U)\n"
+                                                                        "#define C2 ID (ONE)\n"
+                                                                        "#define C3 NAME(1)\n"
+                                                                        "#define C4 ONE(1)\n"
+                                                                        "#define C5 MISSING(1)\n"
+                                                                        "#define C6 L'a'\n"
+                                                                        "#define C7 ONE\n"
+                                                                        "#define C8 MISSING\n"
+                                                                        "#define C9 ID(ID(0x10)\n")
+                                               .Lines();
+    EXPECT_EQ(lines, (std::vector<std::string>{"const int ONE = 1;", "", "", "const int C1 = 2U;",
+                                               "const int C2 = 1;", "", "", "", "const int C6 = L'a';",
+                                               "const int C7 = ONE;", "", "", ""}));
+}
