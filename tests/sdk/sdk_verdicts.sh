@@ -36,8 +36,8 @@ trap 'rm -rf "$work"' EXIT
 export work exe
 
 # The macros of 'vantrel check --msvc' for x86, given to clang by hand since -undef drops its own.
-export MSVC_MACROS="-D_MSC_VER=1900 -D_MSC_FULL_VER=190024210 -D_MSC_EXTENSIONS=1 -D_WIN32=1 -DWIN32=1
- -D_M_IX86=600 -D_X86_=1 -D_INTEGRAL_MAX_BITS=64 -D_MT=1"
+export MSVC_MACROS="-D_MSC_VER=1900 -D_MSC_FULL_VER=190024210 -D_MSC_EXTENSIONS=1 -D_WIN32=1 -DWIN32=1 \
+-D_M_IX86=600 -D_X86_=1 -D_INTEGRAL_MAX_BITS=64 -D_MT=1"
 # Macros of the SDK that stand for a __declspec, which clang rejects after a declarator.
 DECLSPEC_MACROS=$(grep -rhoE '^[[:space:]]*#[[:space:]]*define[[:space:]]+[A-Za-z_][A-Za-z0-9_]*(\([^)]*\))?[[:space:]]+__declspec' \
     "$HEADERS" | sed -E 's/.*define[[:space:]]+([A-Za-z0-9_]+).*/\1/' | sort -u | tr '\n' '|')
@@ -86,7 +86,9 @@ clang_forgiven() {
 clang_case() {
     local header=$1 mode=$2 lang=$3 dir errors rc=0
     dir="$work/$header.$mode.$lang"
-    local args=(--target=i686-pc-windows-msvc -undef $MSVC_MACROS -fsyntax-only -ferror-limit=0 -w -I "$HEADERS")
+    local macros args
+    read -ra macros <<<"$MSVC_MACROS"
+    args=(--target=i686-pc-windows-msvc -undef "${macros[@]}" -fsyntax-only -ferror-limit=0 -w -I "$HEADERS")
     [[ $lang == cpp ]] && args+=(-x c++ -std=c++98)
     errors="$CLANG_ERRORS/$header.$mode.$lang"
     if [[ -z $CLANG_ERRORS || ! -f $errors ]]; then
