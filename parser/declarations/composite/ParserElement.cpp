@@ -382,10 +382,19 @@ const ParserElementList& ParserElement::GetScopeElements() const
 bool ParserElement::SkipDeclspecRun(const char16_t*& c)
 {
     const char16_t* t = c;
-    while (ParseLeadingDeclspec(mDeclspec, t))
+    // The declspec is made only where one may stand: most declarations have none.
+    while (MayStart<DeclspecParser>(t))
     {
+        if (!mDeclspec)
+        {
+            mDeclspec = MakeChild<DeclspecParser>();
+        }
+        if (!ParseLeadingDeclspec(*mDeclspec, t))
+        {
+            break;
+        }
         c = t;
-        if (IsDeprecated(mDeclspec))
+        if (IsDeprecated(*mDeclspec))
         {
             return true;
         }
@@ -398,14 +407,14 @@ bool ParserElement::ParseFirstGroup(const char16_t*& c, bool noFunction)
     // Without a "(" before the declaration ends there is no parenthesised pointer either.
     const bool mayHoldPointer = !noFunction && MayHoldParenthesisedPointer(c);
     return ParseFreshChild(mNamespace, c) || (mayHoldPointer && ParseChild(mTemplateSkip, c)) ||
-           ParseFreshChild(mUsing, c) || ParseIfStarts(mPragma, c) || ParseIfStarts(mReserveTypeName, c) ||
+           ParseFreshChild(mUsing, c) || ParseChild(mPragma, c) || ParseChild(mReserveTypeName, c) ||
            ParseFreshChild(mScope, c) || (mayHoldPointer && ParseFreshChild(mFunctionPointer, c));
 }
 
 bool ParserElement::ParseFunction(const char16_t*& c)
 {
     mFunction = MakeChild<FunctionDeclarationParser>();
-    if (mTypedef.IsMatch() || mExtern.IsMatch() || mConst.IsMatch() || mStatic.IsMatch())
+    if (IsTypedef() || IsChildMatch(mExtern) || IsConst() || IsStatic())
     {
         mFunction->SetNoConstructorForm();
     }
@@ -446,15 +455,15 @@ bool ParserElement::OnParse(const char16_t*& cursor)
         {
             return endAfterDeprecated();
         }
-    } while (ParseIfStarts(mExtern, c));
-    ParseIfStarts(mTypedef, c);
+    } while (ParseChild(mExtern, c));
+    ParseChild(mTypedef, c);
     for (;;)
     {
         if (SkipDeclspecRun(c))
         {
             return endAfterDeprecated();
         }
-        if (!ParseIfStarts(mConst, c) && !ParseIfStarts(mStatic, c) && !ParseChild(mFriend, c))
+        if (!ParseChild(mConst, c) && !ParseChild(mStatic, c) && !ParseChild(mFriend, c))
         {
             break;
         }
@@ -480,7 +489,7 @@ bool ParserElement::OnParse(const char16_t*& cursor)
     const char16_t* const e = TrimmedEnd(p, c);
     if (TakesVariableNames() && e > p && e[-1] != u';')
     {
-        ParseIfStarts(mConst, c);
+        ParseChild(mConst, c);
         ParseFreshChild(mVariableNames, c);
     }
     cursor = c;

@@ -48,13 +48,13 @@ public:
     ParserElement();
     ~ParserElement() override;
 
-    bool IsTypedef() const { return mTypedef.IsMatch(); }
+    bool IsTypedef() const { return IsChildMatch(mTypedef); }
     // True when "extern" matched followed by the "C" linkage literal.
-    bool IsExternC() const { return mExtern.IsMatch() && mExtern.IsExternC(); }
+    bool IsExternC() const { return IsChildMatch(mExtern) && mExtern->IsExternC(); }
     // True when "const" came among the leading qualifiers or right after the type.
-    bool IsConst() const { return mConst.IsMatch(); }
+    bool IsConst() const { return IsChildMatch(mConst); }
     // True when "static" came among the leading qualifiers.
-    bool IsStatic() const { return mStatic.IsMatch(); }
+    bool IsStatic() const { return IsChildMatch(mStatic); }
     // The N of the last `__declspec(align(N))` written before the declarators: among the declspecs of
     // the type specifier, else of the compound type's head, else among the leading ones; empty
     // without one.
@@ -91,21 +91,21 @@ private:
     // True when the element holds a kind that may be followed by names.
     bool TakesVariableNames() const;
 
-    DeclspecParser mDeclspec;
+    ChildSlot<DeclspecParser> mDeclspec;
     ChildSlot<VariableTypeParser> mVariableType;
     ChildSlot<FunctionDeclarationParser> mFunction;
     ChildSlot<VariableNameParserList> mVariableNames;
-    ConstParser mConst;
-    ExternParser mExtern;
-    StaticParser mStatic;
-    TypedefKeywordParser mTypedef;
+    ChildSlot<ConstParser> mConst;
+    ChildSlot<ExternParser> mExtern;
+    ChildSlot<StaticParser> mStatic;
+    ChildSlot<TypedefKeywordParser> mTypedef;
     ChildSlot<ScopeDeepParser> mScope;
     ChildSlot<FunctionPointerParser> mFunctionPointer;
     ChildSlot<NamespaceParser> mNamespace;
     ChildSlot<UsingParser> mUsing;
     ChildSlot<ReallyStupidTemplateParser> mTemplateSkip;
-    ReserveTypeNameParser mReserveTypeName;
-    PragmaParser mPragma;
+    ChildSlot<ReserveTypeNameParser> mReserveTypeName;
+    ChildSlot<PragmaParser> mPragma;
     ChildSlot<FriendKeywordParser> mFriend;
     ChildSlot<PragmaPackParser> mPragmaPack;
 };

@@ -1,0 +1,1 @@
+HRESULT (__stdcall *GetTypeInfo)(IXMLDOMDocumentType *This,UINT iTInfo,LCID lcid,ITypeInfo **ppTInfo);

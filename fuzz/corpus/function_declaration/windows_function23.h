@@ -1,0 +1,1 @@
+const int X509_CERT_CRL_TO_BE_SIGNED = ((LPCSTR) 3);

@@ -1,0 +1,1 @@
+HRESULT (__stdcall *QueryInterface)(IXMLDOMEntityReference *This,const IID *const riid,void **ppvObject);

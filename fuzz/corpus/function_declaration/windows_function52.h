@@ -1,0 +1,1 @@
+LPVOID __stdcall ConvertThreadToFiber (LPVOID lpParameter);

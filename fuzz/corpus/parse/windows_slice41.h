@@ -1,0 +1,54 @@
+const int RPC_C_BIND_TO_ALL_NICS = 1;
+const int RPC_C_USE_INTERNET_PORT = 0x1;
+const int RPC_C_USE_INTRANET_PORT = 0x2;
+const int RPC_C_DONT_FAIL = 0x4;
+const int RPC_C_MQ_TEMPORARY = 0x0000;
+const int RPC_C_MQ_PERMANENT = 0x0001;
+const int RPC_C_MQ_CLEAR_ON_OPEN = 0x0002;
+const int RPC_C_MQ_USE_EXISTING_SECURITY = 0x0004;
+const int RPC_C_MQ_AUTHN_LEVEL_NONE = 0x0000;
+const int RPC_C_MQ_AUTHN_LEVEL_PKT_INTEGRITY = 0x0008;
+const int RPC_C_MQ_AUTHN_LEVEL_PKT_PRIVACY = 0x0010;
+const int RPC_C_OPT_MQ_DELIVERY = 1;
+const int RPC_C_OPT_MQ_PRIORITY = 2;
+const int RPC_C_OPT_MQ_JOURNAL = 3;
+const int RPC_C_OPT_MQ_ACKNOWLEDGE = 4;
+const int RPC_C_OPT_MQ_AUTHN_SERVICE = 5;
+const int RPC_C_OPT_MQ_AUTHN_LEVEL = 6;
+const int RPC_C_OPT_MQ_TIME_TO_REACH_QUEUE = 7;
+const int RPC_C_OPT_MQ_TIME_TO_BE_RECEIVED = 8;
+const int RPC_C_OPT_BINDING_NONCAUSAL = 9;
+const int RPC_C_OPT_SECURITY_CALLBACK = 10;
+const int RPC_C_OPT_UNIQUE_BINDING = 11;
+const int RPC_C_OPT_CALL_TIMEOUT = 12;
+const int RPC_C_OPT_DONT_LINGER = 13;
+const int RPC_C_OPT_MAX_OPTIONS = 14;
+const int RPC_C_MQ_EXPRESS = 0;
+const int RPC_C_MQ_RECOVERABLE = 1;
+const int RPC_C_MQ_JOURNAL_NONE = 0;
+const int RPC_C_MQ_JOURNAL_DEADLETTER = 1;
+const int RPC_C_MQ_JOURNAL_ALWAYS = 2;
+const int RPC_C_FULL_CERT_CHAIN = 0x0001;
+typedef struct _RPC_PROTSEQ_VECTORA {
+unsigned int Count;
+unsigned char *Protseq[1];
+} RPC_PROTSEQ_VECTORA;
+typedef struct _RPC_PROTSEQ_VECTORW {
+unsigned int Count;
+unsigned short *Protseq[1];
+} RPC_PROTSEQ_VECTORW;
+typedef struct _RPC_POLICY {
+unsigned int Length;
+unsigned long EndpointFlags;
+unsigned long NICFlags;
+} RPC_POLICY,*PRPC_POLICY;
+typedef void __stdcall RPC_OBJECT_INQ_FN(UUID *ObjectUuid,UUID *TypeUuid,RPC_STATUS *Status);
+typedef RPC_STATUS __stdcall RPC_IF_CALLBACK_FN(RPC_IF_HANDLE InterfaceUuid,void *Context);
+typedef void __stdcall RPC_SECURITY_CALLBACK_FN(void *Context);
+typedef struct {
+unsigned int Count;
+unsigned long Stats[1];
+} RPC_STATS_VECTOR;
+const int RPC_C_STATS_CALLS_IN = 0;
+const int RPC_C_STATS_CALLS_OUT = 1;
+const int RPC_C_STATS_PKTS_IN = 2;
