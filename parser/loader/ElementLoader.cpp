@@ -4,6 +4,7 @@
 #include "parser/loader/ElementLoader.h"
 
 #include "parser/constants/ConstantEvaluator.h"
+#include "parser/constants/TypedConstants.h"
 #include "parser/declarations/core/DeclaratorParsers.h"
 #include "parser/declarations/core/TypeParsers.h"
 #include "parser/loader/Containment.h"
@@ -21,6 +22,18 @@ namespace
 {
 
 // The built-in types whose constants later constant expressions may use.
+// True for `const int NAME = VALUE;` in a namespace, the declaration the preprocessor makes of
+// `#define NAME VALUE`: its value is computed as C computes VALUE, with the type C gives it.
+bool IsMacroConstant(const VariableTraits& traits, const Vantrel::Parser::Type& type, const Scope& scope)
+{
+    const Definition& definition = *type.TypeDefinition();
+    return type.IsConst() && traits.pointersAndReferences.empty() && !traits.arrayDimensions &&
+           !traits.bitfield && !traits.valueString.empty() &&
+           scope.Owner()->Kind() == DefinitionKind::Namespace &&
+           definition.Kind() == DefinitionKind::StandardType &&
+           static_cast<const StandardType&>(definition).Type() == StandardTypes::IntType;
+}
+
 bool IsConstantType(const Definition& type)
 {
     if (type.Kind() != DefinitionKind::StandardType)
@@ -281,11 +294,24 @@ void ElementLoader::LoadVariable(const CppParser::VariableNameParser& declarator
                                                    static_cast<const StandardType&>(typeDefinition).Type());
     }
     traits.isStatic = element.IsStatic();
-    AddVariable(scope, type, declarator.GetName().View(), traits, position);
+    // The other constant expressions keep reading the 32-bit value, as they always have.
+    const VariableValue symbolValue = traits.value;
+    std::optional<TypedConstant> typed;
+    if (IsMacroConstant(traits, *type, scope))
+    {
+        typed = TypedConstants::Evaluate(mTypeBuilder, namespaceName, traits.valueString);
+    }
+    if (typed)
+    {
+        traits.value = typed->value;
+        traits.constantType = typed->type;
+    }
+    AddVariable(scope, type, declarator.GetName().View(), traits, position, &symbolValue);
 }
 
 Variable* ElementLoader::AddVariable(Scope& scope, Vantrel::Parser::Type* type, std::u16string_view name,
-                                     const VariableTraits& traits, std::uintptr_t position)
+                                     const VariableTraits& traits, std::uintptr_t position,
+                                     const VariableValue* symbolValue)
 {
     Definition* owner = scope.Owner();
     auto* variable = Make<Variable>(owner, type, name, traits, position);
@@ -300,7 +326,7 @@ Variable* ElementLoader::AddVariable(Scope& scope, Vantrel::Parser::Type* type, 
     {
         mTypeBuilder.AddType(typeName, *variable, false);
     }
-    const auto* value = std::get_if<std::int32_t>(&traits.value);
+    const auto* value = std::get_if<std::int32_t>(symbolValue != nullptr ? symbolValue : &traits.value);
     if (value != nullptr && !traits.valueString.empty() && type->IsConst() && !traits.arrayDimensions &&
         traits.pointersAndReferences.empty() && IsConstantType(*type->TypeDefinition()))
     {

@@ -97,9 +97,11 @@ private:
     void LoadVariable(const CppParser::VariableNameParser& declarator, Vantrel::Parser::Type* type,
                       const CppParser::ParserElement& element, bool declaresCompound, Scope& scope);
     // Makes the variable, adds it to the scope, registers it in a namespace and records it as a
-    // constant when it is one.
+    // constant when it is one, with `symbolValue` when given (the 32-bit value of a constant whose
+    // own value is typed), else its own value.
     Variable* AddVariable(Scope& scope, Vantrel::Parser::Type* type, std::u16string_view name,
-                          const VariableTraits& traits, std::uintptr_t position);
+                          const VariableTraits& traits, std::uintptr_t position,
+                          const VariableValue* symbolValue = nullptr);
     void LoadTypedef(const CppParser::VariableNameParser& declarator, Vantrel::Parser::Type* type,
                      const CppParser::ParserElement& element, bool declaresCompound, Scope& scope);
     // The typedef `name` of `type` in the owner: the typedef already registered under exactly that

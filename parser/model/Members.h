@@ -18,6 +18,8 @@ struct VariableTraits
     std::u16string_view pointersAndReferences;
     std::u16string_view valueString;
     VariableValue value;
+    // The C type of an integer value (IVariable::ConstantType); empty for none.
+    std::u16string_view constantType;
     // None for a variable that is no array; an empty list for `a[]`.
     std::optional<std::span<const std::int32_t>> arrayDimensions;
     std::optional<std::int32_t> bitfield;
@@ -40,6 +42,7 @@ public:
     const std::u16string& PointersAndReferences() const override { return mPointersAndReferences->text; }
     const std::u16string& ValueString() const override { return mValueString->text; }
     const VariableValue& Value() const override { return mValue; }
+    const std::u16string& ConstantType() const override { return mConstantType->text; }
     bool IsArray() const override { return mIsArray; }
     std::optional<std::span<const std::int32_t>> ArrayDimensions() const override;
     std::optional<std::int32_t> Bitfield() const override { return Optional(mHasBitfield, mBitfield); }
@@ -74,6 +77,7 @@ private:
     Vantrel::Parser::Type* mType;
     const InternedText* mPointersAndReferences;
     const InternedText* mValueString;
+    const InternedText* mConstantType;
     // In the arena; null for no dimensions.
     const std::int32_t* mArrayDimensions = nullptr;
     VariableValue mValue;
@@ -158,6 +162,7 @@ public:
     }
     const std::u16string& ValueString() const override { return mParameter->ValueString(); }
     const VariableValue& Value() const override { return mParameter->Value(); }
+    const std::u16string& ConstantType() const override { return mParameter->ConstantType(); }
     bool IsArray() const override { return mParameter->IsArray(); }
     std::optional<std::span<const std::int32_t>> ArrayDimensions() const override
     {
