@@ -39,6 +39,10 @@ ValueType TypeOfStandardName(std::u16string_view name, std::uint8_t pointerBytes
     {
         return ValueKind::Bool;
     }
+    if (name == u"size_t")
+    {
+        return pointerBytes == 8 ? ValueKind::UnsignedLongLong : ValueKind::UnsignedInt;
+    }
     const std::u16string text = std::u16string(name) + u")";
     const std::optional<ExpressionEvaluation::CastType> cast = ExpressionEvaluation::ParseCastType(
         General::ConstStringRange(text.data(), text.data() + text.size()), nullptr, pointerBytes);
@@ -76,6 +80,16 @@ std::optional<TypedValue> ValueOfConstant(const TypedConstantSymbols& symbols, c
         variable.Value());
 }
 
+// True for a `const int` constant without a typed value yet: its 32-bit value may be wrong, so
+// what names it waits for it too.
+bool AwaitsTypedValue(const Variable& variable)
+{
+    const Definition& type = *variable.VariableType()->TypeDefinition();
+    return variable.ConstantType().empty() && !variable.ValueString().empty() &&
+           type.Kind() == DefinitionKind::StandardType &&
+           static_cast<const StandardType&>(type).Type() == StandardTypes::IntType;
+}
+
 } // namespace
 
 bool TypedConstantSymbols::Evaluate(const General::ConstStringRange& symbol, int& result) const
@@ -96,11 +110,17 @@ bool TypedConstantSymbols::EvaluateTyped(const General::ConstStringRange& symbol
     if (const Definition* found = mTypeBuilder.FindType(name, false);
         found != nullptr && found->Kind() == DefinitionKind::Variable)
     {
-        if (const std::optional<TypedValue> value =
-                ValueOfConstant(*this, static_cast<const Variable&>(*found), pointerBytes))
+        const auto& variable = static_cast<const Variable&>(*found);
+        if (const std::optional<TypedValue> value = ValueOfConstant(*this, variable, pointerBytes))
         {
+            // The constant's type keeps its spelling (`LPCSTR`) through a name that gives it.
             result = *value;
+            result.castType = variable.ConstantType();
             return true;
+        }
+        if (AwaitsTypedValue(variable))
+        {
+            return false;
         }
     }
     if (const std::optional<std::int32_t> value = mTypeBuilder.FindSymbolValue(name))

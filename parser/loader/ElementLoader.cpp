@@ -21,19 +21,59 @@ namespace Vantrel::Parser
 namespace
 {
 
-// The built-in types whose constants later constant expressions may use.
 // True for `const int NAME = VALUE;` in a namespace, the declaration the preprocessor makes of
 // `#define NAME VALUE`: its value is computed as C computes VALUE, with the type C gives it.
-bool IsMacroConstant(const VariableTraits& traits, const Vantrel::Parser::Type& type, const Scope& scope)
+bool IsMacroConstant(const Vantrel::Parser::Type& type, bool plain, std::u16string_view valueString,
+                     const Definition& owner)
 {
     const Definition& definition = *type.TypeDefinition();
-    return type.IsConst() && traits.pointersAndReferences.empty() && !traits.arrayDimensions &&
-           !traits.bitfield && !traits.valueString.empty() &&
-           scope.Owner()->Kind() == DefinitionKind::Namespace &&
+    return type.IsConst() && plain && !valueString.empty() && owner.Kind() == DefinitionKind::Namespace &&
            definition.Kind() == DefinitionKind::StandardType &&
            static_cast<const StandardType&>(definition).Type() == StandardTypes::IntType;
 }
 
+bool IsMacroConstant(const VariableTraits& traits, const Vantrel::Parser::Type& type, const Scope& scope)
+{
+    return IsMacroConstant(
+        type, traits.pointersAndReferences.empty() && !traits.arrayDimensions && !traits.bitfield,
+        traits.valueString, *scope.Owner());
+}
+
+// The macro constants of `scope` and of its namespaces that had no typed value when they were
+// loaded, evaluated again with the whole registry: a macro's text may name a type or constant the headers
+// declare after the `#define` (`_TRUNCATE` is `((size_t)-1)` before size_t is declared).
+void EvaluateConstantsOnceLoaded(const Scope& scope, const TypeBuilder& typeBuilder)
+{
+    for (Definition* member : scope.Members())
+    {
+        if (member->Kind() == DefinitionKind::Namespace)
+        {
+            EvaluateConstantsOnceLoaded(static_cast<const Namespace&>(*member).InnerScope(), typeBuilder);
+            continue;
+        }
+        if (member->Kind() != DefinitionKind::Variable)
+        {
+            continue;
+        }
+        auto& variable = static_cast<Variable&>(*member);
+        if (!variable.ConstantType().empty() ||
+            !IsMacroConstant(*variable.VariableType(),
+                             variable.PointersAndReferences().empty() && !variable.IsArray() &&
+                                 !variable.Bitfield(),
+                             variable.ValueString(), *scope.Owner()))
+        {
+            continue;
+        }
+        // Without a value as C computes it (arithmetic on a pointer), the constant has none: the
+        // 32-bit value, casts dropped, would be silently wrong.
+        const std::optional<TypedConstant> typed =
+            TypedConstants::Evaluate(typeBuilder, FullNameOf(*scope.Owner()), variable.ValueString());
+        variable.SetConstant(typed ? typed->value : VariableValue(),
+                             typed ? std::u16string_view(typed->type) : u"");
+    }
+}
+
+// The built-in types whose constants later constant expressions may use.
 bool IsConstantType(const Definition& type)
 {
     if (type.Kind() != DefinitionKind::StandardType)
@@ -75,6 +115,11 @@ void ElementLoader::PostProcessForwardDeclares(Scope& scope, TypeBuilder& typeBu
     {
         RecordContainment::CheckRecord(*completed);
     }
+}
+
+void ElementLoader::EvaluateLateConstants(const Scope& scope, const TypeBuilder& typeBuilder)
+{
+    EvaluateConstantsOnceLoaded(scope, typeBuilder);
 }
 
 Vantrel::Parser::Type* ElementLoader::MakeType(Definition* definition, bool isConst)

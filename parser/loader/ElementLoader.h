@@ -49,6 +49,9 @@ public:
     // struct or union nested in a record from the record's namespace, and refuses a record that the
     // completion made contain itself.
     static void PostProcessForwardDeclares(Scope& scope, TypeBuilder& typeBuilder);
+    // After the final pass: the constants of `#define`s whose text named what the headers declare
+    // only later get their typed value (IVariable::ConstantType) from the complete registry.
+    static void EvaluateLateConstants(const Scope& scope, const TypeBuilder& typeBuilder);
     // The function of one declaration parsed after a parse, against that parse's types: its
     // qualifier must name a namespace, class, struct or interface that `typeBuilder` holds
     // (PositionedParserException "Couldn't find definition for namespace {0}" otherwise), which becomes

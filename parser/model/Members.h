@@ -58,6 +58,13 @@ public:
     bool IsPointerToArray() const override { return mIsPointerToArray; }
 
     Vantrel::Parser::Type* VariableType() const { return mType; }
+    // Gives a constant its value and the C type of it, for a value known only once the headers are
+    // loaded.
+    void SetConstant(const VariableValue& value, std::u16string_view constantType)
+    {
+        mValue = value;
+        mConstantType = Store().Intern(constantType);
+    }
 
 private:
     static std::optional<std::int32_t> Optional(bool has, std::int32_t value)
