@@ -86,6 +86,7 @@ void ParseAndLoad::FinishLoading()
             std::rethrow_exception(mLoadError);
         }
         ElementLoader::PostProcessForwardDeclares(mTree.Root().InnerScope(), mTree.Registry());
+        ElementLoader::EvaluateLateConstants(mTree.Root().InnerScope(), mTree.Registry());
     }
     catch (const PositionedParserException& error)
     {

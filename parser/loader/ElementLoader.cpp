@@ -4,6 +4,7 @@
 #include "parser/loader/ElementLoader.h"
 
 #include "parser/constants/ConstantEvaluator.h"
+#include "parser/constants/TypedConstants.h"
 #include "parser/declarations/core/DeclaratorParsers.h"
 #include "parser/declarations/core/TypeParsers.h"
 #include "parser/loader/Containment.h"
@@ -19,6 +20,58 @@ namespace Vantrel::Parser
 
 namespace
 {
+
+// True for `const int NAME = VALUE;` in a namespace, the declaration the preprocessor makes of
+// `#define NAME VALUE`: its value is computed as C computes VALUE, with the type C gives it.
+bool IsMacroConstant(const Vantrel::Parser::Type& type, bool plain, std::u16string_view valueString,
+                     const Definition& owner)
+{
+    const Definition& definition = *type.TypeDefinition();
+    return type.IsConst() && plain && !valueString.empty() && owner.Kind() == DefinitionKind::Namespace &&
+           definition.Kind() == DefinitionKind::StandardType &&
+           static_cast<const StandardType&>(definition).Type() == StandardTypes::IntType;
+}
+
+bool IsMacroConstant(const VariableTraits& traits, const Vantrel::Parser::Type& type, const Scope& scope)
+{
+    return IsMacroConstant(
+        type, traits.pointersAndReferences.empty() && !traits.arrayDimensions && !traits.bitfield,
+        traits.valueString, *scope.Owner());
+}
+
+// The macro constants of `scope` and of its namespaces that had no typed value when they were
+// loaded, evaluated again with the whole registry: a macro's text may name a type or constant the headers
+// declare after the `#define` (`_TRUNCATE` is `((size_t)-1)` before size_t is declared).
+void EvaluateConstantsOnceLoaded(const Scope& scope, const TypeBuilder& typeBuilder)
+{
+    for (Definition* member : scope.Members())
+    {
+        if (member->Kind() == DefinitionKind::Namespace)
+        {
+            EvaluateConstantsOnceLoaded(static_cast<const Namespace&>(*member).InnerScope(), typeBuilder);
+            continue;
+        }
+        if (member->Kind() != DefinitionKind::Variable)
+        {
+            continue;
+        }
+        auto& variable = static_cast<Variable&>(*member);
+        if (!variable.ConstantType().empty() ||
+            !IsMacroConstant(*variable.VariableType(),
+                             variable.PointersAndReferences().empty() && !variable.IsArray() &&
+                                 !variable.Bitfield(),
+                             variable.ValueString(), *scope.Owner()))
+        {
+            continue;
+        }
+        // Without a value as C computes it (arithmetic on a pointer), the constant has none: the
+        // 32-bit value, casts dropped, would be silently wrong.
+        const std::optional<TypedConstant> typed =
+            TypedConstants::Evaluate(typeBuilder, FullNameOf(*scope.Owner()), variable.ValueString());
+        variable.SetConstant(typed ? typed->value : VariableValue(),
+                             typed ? std::u16string_view(typed->type) : u"");
+    }
+}
 
 // The built-in types whose constants later constant expressions may use.
 bool IsConstantType(const Definition& type)
@@ -62,6 +115,11 @@ void ElementLoader::PostProcessForwardDeclares(Scope& scope, TypeBuilder& typeBu
     {
         RecordContainment::CheckRecord(*completed);
     }
+}
+
+void ElementLoader::EvaluateLateConstants(const Scope& scope, const TypeBuilder& typeBuilder)
+{
+    EvaluateConstantsOnceLoaded(scope, typeBuilder);
 }
 
 Vantrel::Parser::Type* ElementLoader::MakeType(Definition* definition, bool isConst)
@@ -281,11 +339,24 @@ void ElementLoader::LoadVariable(const CppParser::VariableNameParser& declarator
                                                    static_cast<const StandardType&>(typeDefinition).Type());
     }
     traits.isStatic = element.IsStatic();
-    AddVariable(scope, type, declarator.GetName().View(), traits, position);
+    // The other constant expressions keep reading the 32-bit value, as they always have.
+    const VariableValue symbolValue = traits.value;
+    std::optional<TypedConstant> typed;
+    if (IsMacroConstant(traits, *type, scope))
+    {
+        typed = TypedConstants::Evaluate(mTypeBuilder, namespaceName, traits.valueString);
+    }
+    if (typed)
+    {
+        traits.value = typed->value;
+        traits.constantType = typed->type;
+    }
+    AddVariable(scope, type, declarator.GetName().View(), traits, position, &symbolValue);
 }
 
 Variable* ElementLoader::AddVariable(Scope& scope, Vantrel::Parser::Type* type, std::u16string_view name,
-                                     const VariableTraits& traits, std::uintptr_t position)
+                                     const VariableTraits& traits, std::uintptr_t position,
+                                     const VariableValue* symbolValue)
 {
     Definition* owner = scope.Owner();
     auto* variable = Make<Variable>(owner, type, name, traits, position);
@@ -300,7 +371,7 @@ Variable* ElementLoader::AddVariable(Scope& scope, Vantrel::Parser::Type* type, 
     {
         mTypeBuilder.AddType(typeName, *variable, false);
     }
-    const auto* value = std::get_if<std::int32_t>(&traits.value);
+    const auto* value = std::get_if<std::int32_t>(symbolValue != nullptr ? symbolValue : &traits.value);
     if (value != nullptr && !traits.valueString.empty() && type->IsConst() && !traits.arrayDimensions &&
         traits.pointersAndReferences.empty() && IsConstantType(*type->TypeDefinition()))
     {

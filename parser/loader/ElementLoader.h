@@ -49,6 +49,9 @@ public:
     // struct or union nested in a record from the record's namespace, and refuses a record that the
     // completion made contain itself.
     static void PostProcessForwardDeclares(Scope& scope, TypeBuilder& typeBuilder);
+    // After the final pass: the constants of `#define`s whose text named what the headers declare
+    // only later get their typed value (IVariable::ConstantType) from the complete registry.
+    static void EvaluateLateConstants(const Scope& scope, const TypeBuilder& typeBuilder);
     // The function of one declaration parsed after a parse, against that parse's types: its
     // qualifier must name a namespace, class, struct or interface that `typeBuilder` holds
     // (PositionedParserException "Couldn't find definition for namespace {0}" otherwise), which becomes
@@ -97,9 +100,11 @@ private:
     void LoadVariable(const CppParser::VariableNameParser& declarator, Vantrel::Parser::Type* type,
                       const CppParser::ParserElement& element, bool declaresCompound, Scope& scope);
     // Makes the variable, adds it to the scope, registers it in a namespace and records it as a
-    // constant when it is one.
+    // constant when it is one, with `symbolValue` when given (the 32-bit value of a constant whose
+    // own value is typed), else its own value.
     Variable* AddVariable(Scope& scope, Vantrel::Parser::Type* type, std::u16string_view name,
-                          const VariableTraits& traits, std::uintptr_t position);
+                          const VariableTraits& traits, std::uintptr_t position,
+                          const VariableValue* symbolValue = nullptr);
     void LoadTypedef(const CppParser::VariableNameParser& declarator, Vantrel::Parser::Type* type,
                      const CppParser::ParserElement& element, bool declaresCompound, Scope& scope);
     // The typedef `name` of `type` in the owner: the typedef already registered under exactly that

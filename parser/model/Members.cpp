@@ -12,9 +12,9 @@ Variable::Variable(DefinitionStore& store, Definition* parent, Vantrel::Parser::
       mHasDeclaredAlignment(traits.declaredAlignment.has_value()),
       mHasPointerWidth(traits.pointerWidth.has_value()), mType(type),
       mPointersAndReferences(store.Intern(traits.pointersAndReferences)),
-      mValueString(store.Intern(traits.valueString)), mValue(traits.value),
-      mBitfield(traits.bitfield.value_or(0)), mDeclaredAlignment(traits.declaredAlignment.value_or(0)),
-      mPointerWidth(traits.pointerWidth.value_or(0))
+      mValueString(store.Intern(traits.valueString)), mConstantType(store.Intern(traits.constantType)),
+      mValue(traits.value), mBitfield(traits.bitfield.value_or(0)),
+      mDeclaredAlignment(traits.declaredAlignment.value_or(0)), mPointerWidth(traits.pointerWidth.value_or(0))
 {
     if (traits.arrayDimensions && !traits.arrayDimensions->empty())
     {

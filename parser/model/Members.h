@@ -18,6 +18,8 @@ struct VariableTraits
     std::u16string_view pointersAndReferences;
     std::u16string_view valueString;
     VariableValue value;
+    // The C type of an integer value (IVariable::ConstantType); empty for none.
+    std::u16string_view constantType;
     // None for a variable that is no array; an empty list for `a[]`.
     std::optional<std::span<const std::int32_t>> arrayDimensions;
     std::optional<std::int32_t> bitfield;
@@ -40,6 +42,7 @@ public:
     const std::u16string& PointersAndReferences() const override { return mPointersAndReferences->text; }
     const std::u16string& ValueString() const override { return mValueString->text; }
     const VariableValue& Value() const override { return mValue; }
+    const std::u16string& ConstantType() const override { return mConstantType->text; }
     bool IsArray() const override { return mIsArray; }
     std::optional<std::span<const std::int32_t>> ArrayDimensions() const override;
     std::optional<std::int32_t> Bitfield() const override { return Optional(mHasBitfield, mBitfield); }
@@ -55,6 +58,13 @@ public:
     bool IsPointerToArray() const override { return mIsPointerToArray; }
 
     Vantrel::Parser::Type* VariableType() const { return mType; }
+    // Gives a constant its value and the C type of it, for a value known only once the headers are
+    // loaded.
+    void SetConstant(const VariableValue& value, std::u16string_view constantType)
+    {
+        mValue = value;
+        mConstantType = Store().Intern(constantType);
+    }
 
 private:
     static std::optional<std::int32_t> Optional(bool has, std::int32_t value)
@@ -74,6 +84,7 @@ private:
     Vantrel::Parser::Type* mType;
     const InternedText* mPointersAndReferences;
     const InternedText* mValueString;
+    const InternedText* mConstantType;
     // In the arena; null for no dimensions.
     const std::int32_t* mArrayDimensions = nullptr;
     VariableValue mValue;
@@ -158,6 +169,7 @@ public:
     }
     const std::u16string& ValueString() const override { return mParameter->ValueString(); }
     const VariableValue& Value() const override { return mParameter->Value(); }
+    const std::u16string& ConstantType() const override { return mParameter->ConstantType(); }
     bool IsArray() const override { return mParameter->IsArray(); }
     std::optional<std::span<const std::int32_t>> ArrayDimensions() const override
     {

@@ -351,9 +351,13 @@ private:
                 {
                     mJson.Bool(value);
                 }
-                else if constexpr (std::is_same_v<Value, std::int32_t>)
+                else if constexpr (std::is_same_v<Value, std::int32_t> || std::is_same_v<Value, std::int64_t>)
                 {
                     mJson.Int(value);
+                }
+                else if constexpr (std::is_same_v<Value, std::uint64_t>)
+                {
+                    mJson.Uint(value);
                 }
                 else if (std::isfinite(value))
                 {
@@ -366,6 +370,15 @@ private:
                 }
             },
             variable.Value());
+        mJson.Raw(",\"constantType\":");
+        if (const std::u16string& constantType = variable.ConstantType(); constantType.empty())
+        {
+            mJson.Null();
+        }
+        else
+        {
+            mJson.String(ToUtf8(constantType));
+        }
         return typeDefinition;
     }
 
@@ -493,7 +506,7 @@ void WriteDefinitionsJson(const IRootNamespace& root, std::ostream& stream,
     const DocumentFacts facts(walk, options.target, threads);
 
     JsonText json(stream, BlockSize);
-    json.Raw("{\"format\":\"vantrel-definitions\",\"version\":1,\"target\":");
+    json.Raw("{\"format\":\"vantrel-definitions\",\"version\":2,\"target\":");
     json.Raw(options.target == LayoutTarget::Win64 ? std::string_view("\"x64\"")
                                                    : std::string_view("\"x86\""));
     json.Raw(",\"headers\":[");

@@ -46,6 +46,7 @@ public:
     void Raw(char c) { *Room(1) = c, ++mEnd; }
 
     void Int(std::int64_t value) { mEnd = rapidjson::internal::i64toa(value, Room(MaxNumberSize)); }
+    void Uint(std::uint64_t value) { mEnd = rapidjson::internal::u64toa(value, Room(MaxNumberSize)); }
     // A finite double in RapidJSON's shortest form.
     void Double(double value) { mEnd = rapidjson::internal::dtoa(value, Room(MaxNumberSize)); }
     void Bool(bool value)

@@ -1,5 +1,5 @@
 // Shared by the loader tests: a declaration text parsed with the declaration parsers, as the parse
-// loop does, and loaded into a fresh store, registry and root with the final pass. The text and the
+// loop does, and loaded into a fresh store, registry and root with the final passes. The text and the
 // elements are overwritten and released before the tree is read, so a definition that kept a view
 // into either shows it (under the sanitizers as a use after free). Also short descriptions of
 // definitions for tables of cases.
@@ -67,6 +67,7 @@ public:
             {
                 ElementLoader::Load(elements, root->InnerScope(), *registry);
                 ElementLoader::PostProcessForwardDeclares(root->InnerScope(), *registry);
+                ElementLoader::EvaluateLateConstants(root->InnerScope(), *registry);
             }
             catch (const PositionedParserException& failure)
             {

@@ -19,12 +19,14 @@
 
 #include "CDeclarations.h"
 #include "support/TemporaryDirectory.h"
+#include "vantrel/parser/Text.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -445,29 +447,62 @@ void PlanEnumerators(FactPlanner& planner, const std::vector<std::shared_ptr<con
     }
 }
 
+// The constant's value as a C constant expression of its kind, and whether it is unsigned (an
+// unsigned integer or a pointer's address); none for a constant without an integer value.
+std::optional<std::pair<std::string, bool>> ValueText(const VariableValue& value)
+{
+    if (const auto* small = std::get_if<std::int32_t>(&value))
+    {
+        return std::pair{IntText(*small), false};
+    }
+    if (const auto* wide = std::get_if<std::int64_t>(&value))
+    {
+        return std::pair{*wide == INT64_MIN ? std::string("(-9223372036854775807LL - 1)")
+                                            : std::to_string(*wide) + "LL",
+                         false};
+    }
+    if (const auto* unsignedValue = std::get_if<std::uint64_t>(&value))
+    {
+        return std::pair{std::to_string(*unsignedValue) + "ULL", true};
+    }
+    return std::nullopt;
+}
+
 void PlanConstants(FactPlanner& planner, const IScope& scope, const CDeclarationWriter& writer)
 {
     for (const std::shared_ptr<const IVariable>& variable : scope.Variables())
     {
-        const auto* value = std::get_if<std::int32_t>(&variable->Value());
-        if (value == nullptr)
+        const std::optional<std::pair<std::string, bool>> value = ValueText(variable->Value());
+        if (!value)
         {
             continue;
         }
         const std::string name = variable->NameUtf8();
-        const std::string ours = IntText(*value);
+        const std::string ours = value->first;
+        // An unsigned value may be an address: compared as the integer it converts to, in an array
+        // bound, where the compiler folds a pointer constant.
+        const bool unsignedValue = value->second;
         planner.Plan(FactCategory::ConstantValue, name,
                      [&](const std::string& id)
                      {
+                         if (unsignedValue)
+                         {
+                             return "char " + id + "[(((unsigned long long)(" + name + ")) == (" + ours +
+                                    ")) ? 1 : -1];";
+                         }
                          const std::string condition = ValueCondition(name, ours);
                          return "#ifdef " + name + "\n_Static_assert(" + condition + ", \"ours " + ours +
                                 "\");\n#else\nchar " + id + "[(" + condition + ") ? 1 : -1];\n#endif";
                      });
+        const std::string constantType = ToUtf8(variable->ConstantType());
         planner.Plan(FactCategory::ConstantType, name,
                      [&](const std::string& id)
                      {
-                         return "typedef __typeof__((0, (" + name + "))) " + id + "; typedef " +
-                                writer.Variable(*variable, id, false) + ";";
+                         const std::string declared = constantType.empty()
+                                                          ? writer.Variable(*variable, id, false)
+                                                          : constantType + " " + id;
+                         return "typedef __typeof__((0, (" + name + "))) " + id + "; typedef " + declared +
+                                ";";
                      });
     }
 }

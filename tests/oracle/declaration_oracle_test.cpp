@@ -66,15 +66,15 @@ const Expected Facts[] = {
     {FactCategory::ConstantValue, "K", FactStatus::Agree, nullptr},
     {FactCategory::ConstantType, "K", FactStatus::Agree, nullptr},
     // The faults: a convention inside the parentheses of a function type is lost (x86 only tells),
-    // "()" reads as "(void)", signed char as char, and every constant is a 32-bit int.
+    // "()" reads as "(void)", and signed char as char. Constants have their C value and type.
     {FactCategory::FunctionPointer, "FNTYPE", FactStatus::Disagree, "x86"},
     {FactCategory::FunctionPointer, "FNTYPE", FactStatus::Agree, "x64"},
     {FactCategory::FunctionPointer, "OLDSTYLE", FactStatus::Disagree, nullptr},
     {FactCategory::Typedef, "INT8", FactStatus::Disagree, nullptr},
-    {FactCategory::ConstantValue, "BIG", FactStatus::Disagree, nullptr},
-    {FactCategory::ConstantType, "BIG", FactStatus::Disagree, nullptr},
+    {FactCategory::ConstantValue, "BIG", FactStatus::Agree, nullptr},
+    {FactCategory::ConstantType, "BIG", FactStatus::Agree, nullptr},
     {FactCategory::ConstantValue, "LONGVAL", FactStatus::Agree, nullptr},
-    {FactCategory::ConstantType, "LONGVAL", FactStatus::Disagree, nullptr},
+    {FactCategory::ConstantType, "LONGVAL", FactStatus::Agree, nullptr},
 };
 
 class DeclarationOracleTest : public testing::TestWithParam<LayoutTarget>

@@ -76,7 +76,7 @@ const CommandRegistration Registration({
         "'kind name  (header:line)' and the facts to scan for (signatures and calling conventions,\n"
         "typedef targets, constant values, and pack, size and alignment of records for the --target);\n"
         "the constants of the -D and --msvc symbols, which no header declares, only with --all.\n"
-        "With --json, writes the document 'vantrel-definitions' version 1 instead: every definition in\n"
+        "With --json, writes the document 'vantrel-definitions' version 2 instead: every definition in\n"
         "a flat list with numeric ids, as docs/json-format.md describes. The first declaration that does\n"
         "not parse or load is reported as 'header(line): error: message' with exit status 1.",
     .options = ParserOptionSpecs({

@@ -102,9 +102,15 @@ public:
     static constexpr std::int32_t DefaultPackingSize = 8;
 };
 
-// The value of a constant variable: nothing, a bool, a 32-bit integer, a float or a double, chosen
-// by the variable's built-in type.
-using VariableValue = std::variant<std::monostate, bool, std::int32_t, float, double>;
+// The value of a constant variable: nothing, a bool, an integer, a float or a double, chosen by the
+// variable's built-in type. A constant of a `#define` is computed as C computes its text and keeps
+// the C type of it (IVariable::ConstantType): std::int32_t when that type is signed and at most 32
+// bits wide, or unsigned and narrower than 32 bits (`int`, `long`, `HRESULT`, `WORD`), whose values
+// all fit; std::int64_t for `long long`; std::uint64_t for `unsigned int`, `unsigned long`,
+// `unsigned long long` and pointers (the address, `((HANDLE)-1)` is 0xFFFFFFFF on x86). The
+// alternatives are appended, so the indices of the first five stay.
+using VariableValue =
+    std::variant<std::monostate, bool, std::int32_t, float, double, std::int64_t, std::uint64_t>;
 
 class IDefinition;
 class IStandardType;
@@ -369,6 +375,11 @@ public:
     // The initializer as written; empty when there is none.
     virtual const std::u16string& ValueString() const = 0;
     virtual const VariableValue& Value() const = 0;
+    // The C type of an integer constant's value as a C compiler gives it: the spelling of the type
+    // of a cast that makes the value (`HRESULT`, `WORD`, `HANDLE`, `unsigned short`), else the type
+    // of the expression as clang writes it (`int`, `unsigned int`, `long long`); empty when the
+    // variable has no integer value.
+    virtual const std::u16string& ConstantType() const = 0;
     // True exactly when the declaration has array brackets, even when no dimension is known.
     virtual bool IsArray() const = 0;
     // The dimensions in order; none when the variable is no array.
