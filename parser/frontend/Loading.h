@@ -15,10 +15,14 @@
 #include "parser/preprocessor/Output.h"
 #include "vantrel/parser/Layout.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace Vantrel::Parser
 {
@@ -52,6 +56,14 @@ using ParsedRoundObserver = std::function<void(const CppParser::ParserElementLis
 // error with header and line to `diagnostics` (the registry is then not the caller's concern: `tree`
 // is dropped). Returns when the parse stage has succeeded; the loading stage's report and its
 // error, if loading failed, come from FinishLoading.
+//
+// With a keep-going sink, a declaration that does not parse or load is skipped and the parse goes
+// on. A declaration whose loading fails may have left definitions behind (a struct registered
+// before a member failed): the tree is then made again from the start, by a new pass over the text
+// that skips every declaration that failed so far, until a pass loads every other declaration
+// whole. A declaration that names a skipped one then fails in its turn, and no definition of the
+// tree refers to one that is not there. The parse and load errors reach the sink in FinishLoading,
+// in text order.
 class ParseAndLoad
 {
 public:
@@ -61,17 +73,39 @@ public:
 
     // Reports "Processing parser elements...", reports the first loading error (with the header
     // and line of its declaration) to the diagnostics or completes the forward declarations, and
-    // reports "Finished:" with the loading time.
+    // reports "Finished:" with the loading time. Keep-going: reports every error in text order.
     void FinishLoading();
 
+    // The passes over the text a keep-going parse took (1 when no loading failed midway).
+    std::size_t Passes() const { return mPasses; }
+
 private:
+    // An error of a keep-going parse, at its position in the text.
+    struct SkippedDeclaration
+    {
+        std::uintptr_t position;
+        std::u16string message;
+    };
+
+    // One pass of a keep-going parse over the text into a fresh tree; false when a declaration
+    // failed to load after it had made definitions, so that the tree must be made again.
+    bool LoadKeepingGoing(unsigned jobs, const ParsedRoundObserver& observer);
+    // FinishLoading of a keep-going parse: the forward declarations, then every error in text order.
+    void FinishKeepingGoing();
+
     LoadedTree& mTree;
+    const std::u16string& mTextData;
     const char16_t* mText;
     const CppPreprocessor2::FileLineCollection& mLines;
     ProgressInterface mProgress;
     DiagnosticSink& mDiagnostics;
     std::exception_ptr mLoadError;
     double mLoadSeconds = 0;
+    std::size_t mPasses = 0;
+    // Keep-going: the parse failures of the last pass, and the declarations that failed to load
+    // by their start, with the first error of each.
+    std::vector<SkippedDeclaration> mParseFailures;
+    std::unordered_map<const char16_t*, SkippedDeclaration> mLoadFailures;
 };
 
 } // namespace Vantrel::Parser

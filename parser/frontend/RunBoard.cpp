@@ -10,10 +10,10 @@ namespace Vantrel::Parser
 {
 
 RunBoard::RunBoard(const char16_t* begin, const char16_t* end, const ParseThreads& threads,
-                   std::size_t workers)
+                   std::size_t workers, bool keepGoing)
     : mWorkerSignals(workers), mSplitter(begin, end), mEnd(end),
       mRunLength(std::max<std::size_t>(threads.runLength, 1)), mAhead(2 * workers + 2), mReleases(workers),
-      mFirstBegin(begin)
+      mFirstBegin(begin), mKeepGoing(keepGoing)
 {
 }
 
@@ -69,20 +69,32 @@ void RunBoard::Parse(TextRun& run, std::size_t index)
             {
                 break;
             }
-            if (!run.elements->Parse(position))
+            try
             {
-                run.failure = ParseFailure{CppParser::UnableToParseLine, position};
-                break;
+                if (!run.elements->Parse(position))
+                {
+                    run.failure = ParseFailure{CppParser::UnableToParseLine, position};
+                }
+            }
+            catch (const CppParser::Exception& error)
+            {
+                run.failure = FailureOf(error, position);
+            }
+            if (run.failure)
+            {
+                if (!mKeepGoing)
+                {
+                    break;
+                }
+                run.failures.push_back(std::move(*run.failure));
+                run.failure.reset();
+                position = SkipFailedDeclaration(position, run.failures.back().position, mEnd);
             }
             if (run.dropped.load(std::memory_order_relaxed))
             {
                 break;
             }
         }
-    }
-    catch (const CppParser::Exception& error)
-    {
-        run.failure = FailureOf(error, position);
     }
     catch (...)
     {

@@ -89,4 +89,11 @@ const char16_t* TopLevelSplitter::Next(std::size_t length)
     return mEnd;
 }
 
+const char16_t* SkipFailedDeclaration(const char16_t* declaration, const char16_t* failure,
+                                      const char16_t* end)
+{
+    const std::size_t length = failure > declaration ? static_cast<std::size_t>(failure - declaration) : 1;
+    return TopLevelSplitter(declaration, end).Next(length);
+}
+
 } // namespace Vantrel::Parser

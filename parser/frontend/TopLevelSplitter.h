@@ -1,5 +1,5 @@
 // The split points of a preprocessed text for the parse over threads: where a top-level declaration
-// can end.
+// can end; also where a keep-going parse goes on after a declaration that failed.
 #pragma once
 
 #include <cstddef>
@@ -29,5 +29,12 @@ private:
     // Brackets and braces open at mCursor.
     std::size_t mDepth = 0;
 };
+
+// Where the parse goes on after the top-level declaration at `declaration` failed at `failure`
+// (keep-going): the first split point after `declaration` and not before `failure`, or `end`.
+// Split points depend on the text alone, so the parse on one thread and over several goes on at
+// the same place.
+const char16_t* SkipFailedDeclaration(const char16_t* declaration, const char16_t* failure,
+                                      const char16_t* end);
 
 } // namespace Vantrel::Parser

@@ -47,8 +47,11 @@ int RunParse(const Invocation& invocation, std::ostream& out)
     }
     catch (const Vantrel::Parser::ParserException& error)
     {
+        PrintDiagnostics(run.Parser().Diagnostics(), true);
         throw ToInputError(error);
     }
+    // A keep-going parse writes the tree of what it read, and fails the run.
+    const int status = PrintDiagnostics(run.Parser().Diagnostics()) == 0 ? ExitSuccess : ExitInputError;
 
     // The output file is made only once the parse has succeeded, so a failed run leaves none.
     const std::string outputPath = invocation.Value("-o", "");
@@ -80,7 +83,7 @@ int RunParse(const Invocation& invocation, std::ostream& out)
         throw InputError("cannot write '" +
                          (outputPath.empty() ? std::string("standard output") : outputPath) + "'");
     }
-    return ExitSuccess;
+    return status;
 }
 
 const CommandRegistration Registration({
@@ -97,9 +100,20 @@ const CommandRegistration Registration({
         "typedef targets, constant values, and pack, size and alignment of records for the --target).\n"
         "With --json, writes the document 'vantrel-definitions' version 1 instead: every definition in\n"
         "a flat list with numeric ids, as docs/json-format.md describes. The first declaration that does\n"
-        "not parse or load is reported as 'header(line): error: message' with exit status 1.",
+        "not parse or load is reported as 'header(line): error: message' with exit status 1.\n"
+        "With --keep-going, every such declaration is skipped to its end and reported so, in text\n"
+        "order, a declaration that names a skipped one is skipped in turn, and the tree of the rest is\n"
+        "written all the same, with exit status 1. An '#error' line in an active branch is reported as\n"
+        "'header(line): warning: #error text' and stops nothing.\n"
+        "\n"
+        "Headers are read as C unless __cplusplus is defined: '-D __cplusplus=199711L' reads them as\n"
+        "C++, as a C++ compiler would see them. The headers' '#ifdef __cplusplus' branches then count:\n"
+        "'extern \"C\" {' blocks around the C declarations, C++ declarations such as classes with\n"
+        "member functions, overloads, inline functions and COM interfaces declared as C++ structs\n"
+        "instead of C vtables.",
     .options = ParserOptionSpecs({
         JobsOptionSpec(),
+        KeepGoingOptionSpec(),
         {"--json", "", "write the JSON document instead of the outline", false},
         {"-o", "FILE", "write to FILE instead of standard output", false},
     }),

@@ -96,6 +96,7 @@ int RunPreprocess(const Invocation& invocation, std::ostream& out)
     try
     {
         const Vantrel::Parser::PreprocessedText preprocessed = run.Parser().Preprocess(run.Headers());
+        PrintDiagnostics(run.Parser().Diagnostics());
         if (outputFile)
         {
             outputFile->Keep();
@@ -107,6 +108,7 @@ int RunPreprocess(const Invocation& invocation, std::ostream& out)
     }
     catch (const Vantrel::Parser::ParserException& error)
     {
+        PrintDiagnostics(run.Parser().Diagnostics(), true);
         throw ToInputError(error);
     }
     return ExitSuccess;
