@@ -92,8 +92,44 @@ const char16_t* TopLevelSplitter::Next(std::size_t length)
 const char16_t* SkipFailedDeclaration(const char16_t* declaration, const char16_t* failure,
                                       const char16_t* end)
 {
-    const std::size_t length = failure > declaration ? static_cast<std::size_t>(failure - declaration) : 1;
-    return TopLevelSplitter(declaration, end).Next(length);
+    // Brackets are not counted: the text failed, and an unclosed one ("int a[;") would hide every
+    // later end. Braces are, so that a record or a block is skipped whole.
+    std::size_t braces = 0;
+    const char16_t* cursor = declaration;
+    while (cursor != end)
+    {
+        const char16_t* p = Parsing::FindFirstOf<u'{', u'}', u';', u'"', u'\''>(cursor, end);
+        if (p == end)
+        {
+            break;
+        }
+        cursor = p + 1;
+        if (*p == u'"' || *p == u'\'')
+        {
+            cursor = Parsing::SkipLiteral(p, end, Parsing::UnclosedLiteral::StopsAtLineBreak);
+            continue;
+        }
+        if (*p == u'{')
+        {
+            ++braces;
+            continue;
+        }
+        if (*p == u'}')
+        {
+            braces -= braces != 0 ? 1 : 0;
+        }
+        if (braces != 0 || cursor < failure)
+        {
+            continue;
+        }
+        const char16_t* next = SkipBlanks(cursor, end);
+        if (*p == u'}' && next != end && ContinuesDeclaration(*next))
+        {
+            continue;
+        }
+        return next;
+    }
+    return end;
 }
 
 } // namespace Vantrel::Parser

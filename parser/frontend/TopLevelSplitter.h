@@ -31,9 +31,10 @@ private:
 };
 
 // Where the parse goes on after the top-level declaration at `declaration` failed at `failure`
-// (keep-going): the first split point after `declaration` and not before `failure`, or `end`.
-// Split points depend on the text alone, so the parse on one thread and over several goes on at
-// the same place.
+// (keep-going): the first split point after `declaration` and not before `failure`, or `end`, the
+// split points found as TopLevelSplitter finds them but with brackets not counted (in a text that
+// failed, an unclosed one would hide every later end). They depend on the text alone, so the parse
+// on one thread and over several goes on at the same place.
 const char16_t* SkipFailedDeclaration(const char16_t* declaration, const char16_t* failure,
                                       const char16_t* end);
 
