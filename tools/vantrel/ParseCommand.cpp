@@ -106,11 +106,11 @@ const CommandRegistration Registration({
         "written all the same, with exit status 1. An '#error' line in an active branch is reported as\n"
         "'header(line): warning: #error text' and stops nothing.\n"
         "\n"
-        "Headers are read as C unless __cplusplus is defined: '-D __cplusplus=199711L' reads them as\n"
-        "C++, as a C++ compiler would see them. The headers' '#ifdef __cplusplus' branches then count:\n"
-        "'extern \"C\" {' blocks around the C declarations, C++ declarations such as classes with\n"
-        "member functions, overloads, inline functions and COM interfaces declared as C++ structs\n"
-        "instead of C vtables.",
+        "Headers are read as C unless __cplusplus is defined: '-D __cplusplus=199711L' (the value MSVC\n"
+        "gives it by default) reads them as C++, as a C++ compiler sees them. Their '#ifdef __cplusplus'\n"
+        "branches then count: 'extern \"C\"' blocks around the C declarations, references, and COM\n"
+        "interfaces as structs that derive from IUnknown with pure virtual member functions, instead\n"
+        "of C structs with an lpVtbl pointer to a table of function pointers.",
     .options = ParserOptionSpecs({
         JobsOptionSpec(),
         KeepGoingOptionSpec(),
