@@ -85,10 +85,57 @@ ParseAndLoad::ParseAndLoad(LoadedTree& tree, const std::u16string& text,
     }
 }
 
+namespace
+{
+
+// True for a block of declarations with no name of its own (`extern "C" { ... }`), which the loader
+// loads member by member into the scope around it.
+bool IsDeclarationBlock(const CppParser::ParserElement& element)
+{
+    return !element.GetScopeElements().empty() && !element.GetVariableType().IsMatch() &&
+           !element.GetNamespace().IsMatch() && !element.GetFunction().IsMatch() &&
+           !element.GetFunctionPointer().IsMatch();
+}
+
+} // namespace
+
+void ParseAndLoad::LoadOrSkip(ElementLoader& loader, const CppParser::ParserElement& element, Scope& scope,
+                              bool& whole)
+{
+    if (IsDeclarationBlock(element))
+    {
+        // As the loader loads the block, with the block's using level, but a bad member skips
+        // only itself.
+        const TypeBuilder::UsingLevel level(mTree.Registry());
+        for (const CppParser::ParserElement* member : element.GetScopeElements())
+        {
+            LoadOrSkip(loader, *member, scope, whole);
+        }
+        return;
+    }
+    const char16_t* start = element.GetMatch().begin();
+    if (mLoadFailures.contains(start))
+    {
+        return;
+    }
+    const std::size_t made = mTree.DefinitionCount();
+    try
+    {
+        loader.LoadTopLevel(element, scope);
+    }
+    catch (const PositionedParserException& error)
+    {
+        mLoadFailures.emplace(start, SkippedDeclaration{error.Position(), error.Message()});
+        // A failure before the declaration made anything changed nothing.
+        whole = whole && mTree.DefinitionCount() == made;
+    }
+}
+
 bool ParseAndLoad::LoadKeepingGoing(unsigned jobs, const ParsedRoundObserver& observer)
 {
     if (mPasses != 0)
     {
+        mProgress.OnProgress(u"Loading again without the declarations that failed...");
         mTree = LoadedTree(mTree.Registry().Target());
     }
     ++mPasses;
@@ -108,29 +155,16 @@ bool ParseAndLoad::LoadKeepingGoing(unsigned jobs, const ParsedRoundObserver& ob
             return;
         }
         const General::PerformanceTimer timer;
-        for (const CppParser::ParserElement* element : parsed)
+        try
         {
-            const char16_t* start = element->GetMatch().begin();
-            if (mLoadFailures.contains(start))
+            for (const CppParser::ParserElement* element : parsed)
             {
-                continue;
+                LoadOrSkip(loader, *element, scope, whole);
             }
-            const std::size_t made = mTree.DefinitionCount();
-            try
-            {
-                loader.LoadTopLevel(*element, scope);
-            }
-            catch (const PositionedParserException& error)
-            {
-                mLoadFailures.emplace(start, SkippedDeclaration{error.Position(), error.Message()});
-                // A failure before the declaration made anything changed nothing.
-                whole = whole && mTree.DefinitionCount() == made;
-            }
-            catch (...)
-            {
-                mLoadError = std::current_exception();
-                break;
-            }
+        }
+        catch (...)
+        {
+            mLoadError = std::current_exception();
         }
         mLoadSeconds += timer.GetSeconds();
     };

@@ -27,6 +27,8 @@
 namespace Vantrel::Parser
 {
 
+class ElementLoader;
+
 // The tree a parse builds and the registry it fills.
 class LoadedTree
 {
@@ -61,9 +63,11 @@ using ParsedRoundObserver = std::function<void(const CppParser::ParserElementLis
 // on. A declaration whose loading fails may have left definitions behind (a struct registered
 // before a member failed): the tree is then made again from the start, by a new pass over the text
 // that skips every declaration that failed so far, until a pass loads every other declaration
-// whole. A declaration that names a skipped one then fails in its turn, and no definition of the
-// tree refers to one that is not there. The parse and load errors reach the sink in FinishLoading,
-// in text order.
+// whole. A bad member of an `extern "C"` block skips only itself; one of a namespace, the whole
+// namespace. A declaration that names a skipped one then fails in its turn, and no definition of the
+// tree refers to one that is not there; each new pass is reported as "Loading again without the
+// declarations that failed...". The parse and load errors reach the sink in FinishLoading, in text
+// order.
 class ParseAndLoad
 {
 public:
@@ -90,6 +94,11 @@ private:
     // One pass of a keep-going parse over the text into a fresh tree; false when a declaration
     // failed to load after it had made definitions, so that the tree must be made again.
     bool LoadKeepingGoing(unsigned jobs, const ParsedRoundObserver& observer);
+    // Loads `element` into `scope` unless it failed before, and records its failure; clears
+    // `whole` when the failure may have left definitions behind. The members of an `extern "C"`
+    // block go one by one, so that a bad member skips only itself.
+    void LoadOrSkip(ElementLoader& loader, const CppParser::ParserElement& element, Scope& scope,
+                    bool& whole);
     // FinishLoading of a keep-going parse: the forward declarations, then every error in text order.
     void FinishKeepingGoing();
 

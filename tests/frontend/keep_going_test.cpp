@@ -152,8 +152,10 @@ TEST_F(KeepGoingTest, SkipsEveryBadDeclarationAndReportsItInTextOrder)
     EXPECT_NE(result.outline.find(" ::pad2999\n"), std::string::npos);
     EXPECT_NE(result.outline.find(" ::good2\n"), std::string::npos);
     EXPECT_NE(result.outline.find(" ::forwardOnly\n"), std::string::npos);
+    // The block's bad member is skipped alone; the namespace goes whole.
+    EXPECT_NE(result.outline.find(" ::f\n"), std::string::npos);
     for (const char* gone :
-         {"::syntax", "::unknownType", "::HALF", "::Half::a", "::namesSkipped", "::Holder", "::N", "::f"})
+         {"::syntax", "::unknownType", "::HALF", "::Half::a", "::namesSkipped", "::Holder", "::N", "::g"})
     {
         EXPECT_EQ(result.outline.find(std::string(" ") + gone + "\n"), std::string::npos) << gone;
     }
@@ -162,12 +164,17 @@ TEST_F(KeepGoingTest, SkipsEveryBadDeclarationAndReportsItInTextOrder)
 TEST_F(KeepGoingTest, AHalfLoadedDefinitionLeavesNothingBehind)
 {
     // The struct is registered and completes its forward declaration before its member fails.
-    const KeptGoing result = SameWithOneAndMoreJobs("struct F;\n#include \"pad.h\"\n"
-                                                    "struct F { int a; Missing m; };\n"
-                                                    "struct F* p;\n"
-                                                    "typedef struct F G;\n");
+    const KeptGoing result =
+        SameWithOneAndMoreJobs("struct F;\n#include \"pad.h\"\n"
+                               "struct F { int a; Missing m; };\n"
+                               "struct F* p;\n"
+                               "typedef struct F G;\n"
+                               "extern \"C\" { struct E { int e; Missing m; }; int kept; }\n");
     EXPECT_EQ(result.diagnostics,
-              (std::vector<std::string>{"root.h(3): error: Unknown type - ::F::Missing"}));
+              (std::vector<std::string>{"root.h(3): error: Unknown type - ::F::Missing",
+                                        "root.h(6): error: Unknown type - ::E::Missing"}));
+    EXPECT_EQ(result.outline.find("::E"), std::string::npos) << result.outline;
+    EXPECT_NE(result.outline.find(" ::kept\n"), std::string::npos);
     EXPECT_NE(result.outline.find(" ::F\n"), std::string::npos);
     EXPECT_EQ(result.outline.find("::F::a"), std::string::npos) << result.outline;
     EXPECT_NE(result.outline.find(" ::p\n"), std::string::npos);
