@@ -63,11 +63,11 @@ using ParsedRoundObserver = std::function<void(const CppParser::ParserElementLis
 // on. A declaration whose loading fails may have left definitions behind (a struct registered
 // before a member failed): the tree is then made again from the start, by a new pass over the text
 // that skips every declaration that failed so far, until a pass loads every other declaration
-// whole. A bad member of an `extern "C"` block skips only itself; one of a namespace, the whole
-// namespace. A declaration that names a skipped one then fails in its turn, and no definition of the
-// tree refers to one that is not there; each new pass is reported as "Loading again without the
-// declarations that failed...". The parse and load errors reach the sink in FinishLoading, in text
-// order.
+// whole. A bad member of an `extern "C"` block skips only itself (the parse enters a block that
+// does not parse, and a block is loaded member by member); one of a namespace, the whole namespace. A
+// declaration that names a skipped one then fails in its turn, and no definition of the tree refers to one
+// that is not there; each new pass is reported as "Loading again without the declarations that failed...".
+// The parse and load errors reach the sink in FinishLoading, in text order.
 class ParseAndLoad
 {
 public:

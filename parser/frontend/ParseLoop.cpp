@@ -58,8 +58,17 @@ void ParseLoadedFile(const char16_t* fileData, const CppPreprocessor2::FileLineC
     // The end of the text, for the skips of a keep-going parse; found at the first.
     const char16_t* end = nullptr;
     std::optional<ParseFailure> failure;
+    // `extern "C"` blocks a keep-going parse has entered and not yet left.
+    std::size_t openBlocks = 0;
     while (*position != 0)
     {
+        if (openBlocks != 0 && *position == u'}')
+        {
+            ++position;
+            CppParser::SkipWhiteSpace(position);
+            --openBlocks;
+            continue;
+        }
         try
         {
             if (!elements.Parse(position))
@@ -85,12 +94,20 @@ void ParseLoadedFile(const char16_t* fileData, const CppPreprocessor2::FileLineC
         {
             throw ErrorFor(*failure, start, fileLineMapper);
         }
-        onFailure(*failure);
         if (end == nullptr)
         {
             end = position + std::char_traits<char16_t>::length(position);
         }
-        position = SkipFailedDeclaration(position, failure->position, end);
+        if (const char16_t* inside = EnterExternCBlock(position, end))
+        {
+            position = inside;
+            ++openBlocks;
+        }
+        else
+        {
+            onFailure(*failure);
+            position = SkipFailedDeclaration(position, failure->position, end);
+        }
         failure.reset();
     }
     progress.OnTiming(u"Finished:", timer.GetSeconds() - observerSeconds);

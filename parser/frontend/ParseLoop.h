@@ -60,7 +60,8 @@ using ParseRoundObserver = std::function<void(CppParser::ParserElementList&)>;
 
 // Called with each failure of a keep-going parse, in text order. Given one, the parse does not stop
 // at a failure: the declaration is skipped to the first split point after it (SkipFailedDeclaration)
-// and the parse goes on there.
+// and the parse goes on there; an `extern "C"` block that fails is entered instead
+// (EnterExternCBlock), its members parsed as top-level declarations and its "}" stepped over.
 using ParseFailureObserver = std::function<void(const ParseFailure&)>;
 
 // Parses the zero-terminated preprocessed text `fileData` into `elements` (empty on entry), one

@@ -5,6 +5,8 @@
 #include "parser/declarations/core/Parser.h"
 #include "parser/text/Scanners.h"
 
+#include <string_view>
+
 namespace Vantrel::Parser
 {
 
@@ -95,6 +97,11 @@ const char16_t* SkipFailedDeclaration(const char16_t* declaration, const char16_
     // Brackets are not counted: the text failed, and an unclosed one ("int a[;") would hide every
     // later end. Braces are, so that a record or a block is skipped whole.
     std::size_t braces = 0;
+    // No declarator follows the body of a namespace.
+    constexpr std::u16string_view space = u"namespace";
+    const bool isNamespace =
+        std::u16string_view(declaration, static_cast<std::size_t>(end - declaration)).starts_with(space) &&
+        (declaration + space.size() == end || !CppParser::IsIdentifierCharacter(declaration[space.size()]));
     const char16_t* cursor = declaration;
     while (cursor != end)
     {
@@ -116,6 +123,10 @@ const char16_t* SkipFailedDeclaration(const char16_t* declaration, const char16_
         }
         if (*p == u'}')
         {
+            if (braces == 0 && p != declaration && p >= failure)
+            {
+                return p;
+            }
             braces -= braces != 0 ? 1 : 0;
         }
         if (braces != 0 || cursor < failure)
@@ -123,13 +134,36 @@ const char16_t* SkipFailedDeclaration(const char16_t* declaration, const char16_
             continue;
         }
         const char16_t* next = SkipBlanks(cursor, end);
-        if (*p == u'}' && next != end && ContinuesDeclaration(*next))
+        if (*p == u'}' && !isNamespace && next != end && ContinuesDeclaration(*next))
         {
             continue;
         }
         return next;
     }
     return end;
+}
+
+const char16_t* EnterExternCBlock(const char16_t* position, const char16_t* end)
+{
+    constexpr std::u16string_view keyword = u"extern";
+    constexpr std::u16string_view language = u"\"C\"";
+    const std::u16string_view rest(position, static_cast<std::size_t>(end - position));
+    if (!rest.starts_with(keyword))
+    {
+        return nullptr;
+    }
+    const char16_t* p = SkipBlanks(position + keyword.size(), end);
+    if (p == position + keyword.size() ||
+        !std::u16string_view(p, static_cast<std::size_t>(end - p)).starts_with(language))
+    {
+        return nullptr;
+    }
+    p = SkipBlanks(p + language.size(), end);
+    if (p == end || *p != u'{')
+    {
+        return nullptr;
+    }
+    return SkipBlanks(p + 1, end);
 }
 
 } // namespace Vantrel::Parser

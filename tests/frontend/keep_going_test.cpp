@@ -73,8 +73,8 @@ struct KeptGoing
     bool operator==(const KeptGoing& other) const = default;
 };
 
-// Headers long enough for several runs of the parse over threads: `pad.h` holds 3000 declarations,
-// so that the bad declarations between its inclusions fall into different runs.
+// Headers long enough for several runs of the parse over threads: `pad.h` and `other.h` hold 3000
+// declarations each, so that the bad declarations around them fall into different runs.
 class KeepGoingTest : public ::testing::Test
 {
 protected:
@@ -86,6 +86,12 @@ protected:
             pad += "int pad" + std::to_string(i) + ";\n";
         }
         mDirectory.Write("pad.h", "#pragma once\n" + pad);
+        std::string other;
+        for (int i = 0; i < 3000; ++i)
+        {
+            other += "int other" + std::to_string(i) + ";\n";
+        }
+        mDirectory.Write("other.h", other);
     }
 
     KeptGoing Run(const std::string& root, unsigned jobs)
@@ -179,6 +185,32 @@ TEST_F(KeepGoingTest, AHalfLoadedDefinitionLeavesNothingBehind)
     EXPECT_EQ(result.outline.find("::F::a"), std::string::npos) << result.outline;
     EXPECT_NE(result.outline.find(" ::p\n"), std::string::npos);
     EXPECT_NE(result.outline.find(" ::G\n"), std::string::npos);
+}
+
+TEST_F(KeepGoingTest, AnExternCBlockKeepsItsGoodMembersAndANamespaceGoesWhole)
+{
+    const KeptGoing result = SameWithOneAndMoreJobs("extern \"C\" { int h1; int @ h2;\n"  // 1
+                                                    "int h3; Missing h4; }\n"             // 2
+                                                    "namespace P { int q1; int @ q2; }\n" // 3
+                                                    "int after;\n"                        // 4
+                                                    "extern \"C\" {\n"                    // 5
+                                                    "#include \"pad.h\"\n"                // 6
+                                                    "struct K { int k; } @;\n"            // 7
+                                                    "#include \"other.h\"\n"              // 8
+                                                    "}\n"                                 // 9
+                                                    "int last;\n");                       // 10
+    EXPECT_EQ(result.diagnostics, (std::vector<std::string>{"root.h(1): error: Unable to parse line",
+                                                            "root.h(2): error: Unknown type - ::Missing",
+                                                            "root.h(3): error: Unable to parse line",
+                                                            "root.h(7): error: Unable to parse line"}));
+    for (const char* kept : {"::h1", "::h3", "::after", "::pad0", "::other2999", "::last"})
+    {
+        EXPECT_NE(result.outline.find(std::string(" ") + kept + "\n"), std::string::npos) << kept;
+    }
+    for (const char* gone : {"::h2", "::h4", "::P", "::q1"})
+    {
+        EXPECT_EQ(result.outline.find(std::string(" ") + gone + "\n"), std::string::npos) << gone;
+    }
 }
 
 TEST_F(KeepGoingTest, ATextWithoutErrorsLoadsAsWithoutKeepGoing)

@@ -103,9 +103,9 @@ public:
     // or load is skipped to its end (its `;`, or a `}` that no declarator follows) and reported in
     // Diagnostics, and the parse goes on: the tree holds every other declaration, and a declaration
     // that names a skipped one is skipped and reported in its turn, so that no definition refers to
-    // one the tree does not hold. A member of an `extern "C"` block that does not load skips only
-    // itself; one that does not parse skips the whole block, and so does a bad member of a
-    // namespace. A preprocessor error still ends the run: there is no text to go on with.
+    // one the tree does not hold. A bad member of an `extern "C"` block skips only itself; a bad
+    // member of a namespace skips the whole namespace. A preprocessor error still ends the run: there is no
+    // text to go on with.
     bool KeepGoing() const { return mKeepGoing; }
     void SetKeepGoing(bool keepGoing) { mKeepGoing = keepGoing; }
 
