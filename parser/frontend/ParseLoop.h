@@ -1,6 +1,7 @@
 // The parsing stage of the pipeline: the preprocessed text, one declaration at a time, into the
 // top-level element list, with its progress and timing reports. A failure stops the parse and is
-// raised with the header and line that the line map gives for the failing position.
+// raised with the header and line that the line map gives for the failing position; a keep-going
+// parse hands it on instead, skips the declaration, and goes on.
 //
 // The parse may also run over worker threads. Top-level declarations parse independently of each
 // other, so the text is split where a top-level declaration can end, each thread parses a run of
