@@ -123,9 +123,10 @@ const char16_t* SkipFailedDeclaration(const char16_t* declaration, const char16_
         }
         if (*p == u'}')
         {
-            if (braces == 0 && p != declaration && p >= failure)
+            if (braces == 0)
             {
-                return p;
+                // A stray brace of its own goes alone.
+                return p != declaration ? p : SkipBlanks(p + 1, end);
             }
             braces -= braces != 0 ? 1 : 0;
         }

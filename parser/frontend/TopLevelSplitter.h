@@ -35,8 +35,8 @@ private:
 // split points found as TopLevelSplitter finds them but with brackets not counted (in a text that
 // failed, an unclosed one would hide every later end). They depend on the text alone, so the parse
 // on one thread and over several goes on at the same place.
-// A "}" that closes nothing stops the skip in front of it, when it is not the first code unit: it
-// may close the block the declaration stands in (EnterExternCBlock).
+// A "}" that closes nothing stops the skip in front of it, since it may close the block the
+// declaration stands in (EnterExternCBlock); one that is the declaration is skipped alone.
 const char16_t* SkipFailedDeclaration(const char16_t* declaration, const char16_t* failure,
                                       const char16_t* end);
 

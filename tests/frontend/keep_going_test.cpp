@@ -2,6 +2,7 @@
 // order with its header and line, a declaration that names a skipped one is skipped in turn, no
 // half-loaded definition stays in the tree, and the result is the same with one job and with
 // several; `#error` in an active branch is a warning whether or not the parse keeps going.
+#include "parser/frontend/TopLevelSplitter.h"
 #include "parser/platform/Text.h"
 #include "support/TemporaryDirectory.h"
 #include "vantrel/parser/Check.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Vantrel::Parser
@@ -72,6 +74,72 @@ struct KeptGoing
 
     bool operator==(const KeptGoing& other) const = default;
 };
+
+struct SkipCase
+{
+    const char* text;
+    // Where the parse failed.
+    const char* failure;
+    // The text from where the parse goes on.
+    const char* rest;
+};
+
+TEST(SkipFailedDeclaration, GoesOnAfterTheFailedDeclaration)
+{
+    const SkipCase cases[] = {
+        {"int a b; int c;", "b;", "int c;"},
+        // A body and the declarators after it go with the declaration.
+        {"struct S { int a; @ } s, *p; int c;", "@", "int c;"},
+        // Brackets left open do not hide the end; literals hide what they hold.
+        {"int a[; int c;", "[", "int c;"},
+        {"char s[] = \"; }\" @; int c;", "@", "int c;"},
+        // A namespace ends at its brace, whatever follows.
+        {"namespace N { int @; }\nint c;", "@", "int c;"},
+        // A brace that closes nothing closes the block the declaration stands in.
+        {"int @; } int c;", "@", "} int c;"},
+        {"} int c;", "}", "int c;"},
+        {"int @", "@", ""},
+    };
+    for (const SkipCase& c : cases)
+    {
+        const std::u16string text = Platform::Utf8ToUtf16(c.text);
+        const char16_t* const end = text.data() + text.size();
+        const char16_t* failure = text.data() + std::string_view(c.text).find(c.failure);
+        EXPECT_EQ(std::u16string(SkipFailedDeclaration(text.data(), failure, end), end),
+                  Platform::Utf8ToUtf16(c.rest))
+            << c.text;
+    }
+}
+
+TEST(EnterExternCBlock, StepsIntoTheBlockOnly)
+{
+    const struct
+    {
+        const char* text;
+        const char* inside; // null for no block
+    } cases[] = {
+        {"extern \"C\" {\n  int a; }", "int a; }"},
+        {"extern\t\"C\"{}", "}"},
+        {"extern \"C++\" { int a; }", nullptr},
+        {"extern \"C\" int f(void);", nullptr},
+        {"externs \"C\" { }", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        const std::u16string text = Platform::Utf8ToUtf16(c.text);
+        const char16_t* const end = text.data() + text.size();
+        const char16_t* inside = EnterExternCBlock(text.data(), end);
+        if (c.inside == nullptr)
+        {
+            EXPECT_EQ(inside, nullptr) << c.text;
+        }
+        else
+        {
+            ASSERT_NE(inside, nullptr) << c.text;
+            EXPECT_EQ(std::u16string(inside, end), Platform::Utf8ToUtf16(c.inside)) << c.text;
+        }
+    }
+}
 
 // Headers long enough for several runs of the parse over threads: `pad.h` and `other.h` hold 3000
 // declarations each, so that the bad declarations around them fall into different runs.
