@@ -70,14 +70,16 @@ std::size_t CountHeaders(const CppPreprocessor2::FileLineCollection& lines,
 } // namespace
 
 CheckSummary CheckHeaders(const FileParser& settings, const std::vector<std::u16string>& filePaths,
-                          IFileParserProgress* progress)
+                          IFileParserProgress* progress, std::vector<Diagnostic>* reported)
 {
     const General::PerformanceTimer timer;
     const CppParser::ParserInitialise pools;
+    std::vector<Diagnostic> unused;
+    KeptDiagnostics kept(reported != nullptr ? *reported : unused, settings.KeepGoing());
+    DiagnosticSink& diagnostics = kept.Sink();
     const RootText root = ComposeRootText(settings, filePaths);
     std::u16string text;
     CppPreprocessor2::FileLineCollection lines;
-    DiagnosticSink diagnostics;
     PreprocessLoadedFile(root.text, root.filePath, settings.AdditionalIncludeDirectories(),
                          settings.OutputPreprocessorFile(), progress, text, lines, diagnostics);
 

@@ -15,12 +15,39 @@ void DiagnosticSink::Report(Diagnostic diagnostic)
         return;
     }
     ++mErrorCount;
-    throw ParserException(kept.message, kept.location.line, kept.location.header);
+    if (!mKeepGoing)
+    {
+        throw ParserException(kept.message, kept.line, kept.header);
+    }
 }
 
-void DiagnosticSink::ReportError(std::u16string message, General::SourceLocation location)
+void DiagnosticSink::ReportError(std::u16string message, const General::SourceLocation& location)
 {
-    Report({DiagnosticSeverity::Error, std::move(location), std::move(message)});
+    Report({DiagnosticSeverity::Error, location.header, location.line, std::move(message)});
+}
+
+void DiagnosticSink::ReportFatal(std::u16string message, const General::SourceLocation& location)
+{
+    mDiagnostics.push_back({DiagnosticSeverity::Error, location.header, location.line, std::move(message)});
+    ++mErrorCount;
+    const Diagnostic& kept = mDiagnostics.back();
+    throw ParserException(kept.message, kept.line, kept.header);
+}
+
+void DiagnosticSink::ReportWarning(std::u16string message, const General::SourceLocation& location)
+{
+    Report({DiagnosticSeverity::Warning, location.header, location.line, std::move(message)});
+}
+
+KeptDiagnostics::KeptDiagnostics(std::vector<Diagnostic>& target, bool keepGoing)
+    : mTarget(target), mSink(keepGoing)
+{
+    mTarget.clear();
+}
+
+KeptDiagnostics::~KeptDiagnostics()
+{
+    mTarget = std::move(mSink.mDiagnostics);
 }
 
 } // namespace Vantrel::Parser

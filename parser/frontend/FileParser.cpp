@@ -143,6 +143,7 @@ std::u16string FileParser::FindFilePath(const std::u16string& hostOrLibraryPath)
 std::shared_ptr<const IRootNamespace> FileParser::Parse(DefinitionFileLineCollection& fileLineCollection,
                                                         const std::vector<std::u16string>& filePaths)
 {
+    mDiagnostics.clear();
     const RootText root = ComposeRootText(*this, filePaths);
     std::shared_ptr<const IRootNamespace> tree =
         PreprocessAndParseLoadedFile(fileLineCollection, root.text, root.filePath);
@@ -175,7 +176,8 @@ FileParser::PreprocessAndParseLoadedFile(DefinitionFileLineCollection& fileLineC
     const std::shared_ptr<DefinitionFileLineCollection::Data> places = fileLineCollection.Renew();
     DefinitionFileLineCollection::Data& locations = *places;
     std::u16string text;
-    DiagnosticSink diagnostics;
+    KeptDiagnostics kept(mDiagnostics, mKeepGoing);
+    DiagnosticSink& diagnostics = kept.Sink();
     PreprocessLoadedFile(loadedFile, loadedFilePath, mAdditionalIncludeDirectories, mOutputPreprocessorFile,
                          mProgress, text, locations.fileLineMapper, diagnostics);
     locations.fileStartPointer = reinterpret_cast<std::uintptr_t>(text.c_str());
@@ -197,8 +199,8 @@ std::shared_ptr<const IRootNamespace> FileParser::ParseLoadedFile(const std::u16
     const std::u16string text = loadedFile;
     const CppPreprocessor2::FileLineCollection noLines;
     LoadedTree tree(mTarget);
-    DiagnosticSink diagnostics;
-    ParseAndLoad parse(tree, text, noLines, ProgressInterface(), Jobs(), diagnostics);
+    KeptDiagnostics kept(mDiagnostics, mKeepGoing);
+    ParseAndLoad parse(tree, text, noLines, ProgressInterface(), Jobs(), kept.Sink());
     mTypeBuilder = tree.RegistryHandle();
     parse.FinishLoading();
     return tree.RootHandle();
@@ -278,11 +280,12 @@ std::shared_ptr<const IFunction> FileParser::ParseFunction(const std::u16string&
 
 PreprocessedText FileParser::Preprocess(const std::vector<std::u16string>& filePaths) const
 {
+    mDiagnostics.clear();
     const RootText root = ComposeRootText(*this, filePaths);
     PreprocessedText preprocessed;
-    DiagnosticSink diagnostics;
+    KeptDiagnostics kept(mDiagnostics, false);
     PreprocessLoadedFile(root.text, root.filePath, mAdditionalIncludeDirectories, mOutputPreprocessorFile,
-                         mProgress, preprocessed.mData->text, preprocessed.mData->lines, diagnostics);
+                         mProgress, preprocessed.mData->text, preprocessed.mData->lines, kept.Sink());
     return preprocessed;
 }
 

@@ -7,6 +7,8 @@
 #include "parser/model/PositionedParserException.h"
 #include "parser/text/Paths.h"
 
+#include <algorithm>
+
 namespace Vantrel::Parser
 {
 
@@ -32,8 +34,17 @@ ParseAndLoad::ParseAndLoad(LoadedTree& tree, const std::u16string& text,
                            const CppPreprocessor2::FileLineCollection& lines,
                            const ProgressInterface& progress, unsigned jobs, DiagnosticSink& diagnostics,
                            const ParsedRoundObserver& observer)
-    : mTree(tree), mText(text.c_str()), mLines(lines), mProgress(progress), mDiagnostics(diagnostics)
+    : mTree(tree), mTextData(text), mText(text.c_str()), mLines(lines), mProgress(progress),
+      mDiagnostics(diagnostics)
 {
+    if (diagnostics.KeepGoing())
+    {
+        // The declarations parse the same in every pass: the observer sees the first.
+        while (!LoadKeepingGoing(jobs, mPasses == 0 ? observer : ParsedRoundObserver()))
+        {
+        }
+        return;
+    }
     ElementLoader loader(tree.Registry());
     Scope& scope = tree.Root().InnerScope();
     // The top-level list's using level, as a load of the whole list holds it.
@@ -75,10 +86,110 @@ ParseAndLoad::ParseAndLoad(LoadedTree& tree, const std::u16string& text,
     }
 }
 
+namespace
+{
+
+// True for a block of declarations with no name of its own (`extern "C" { ... }`), which the loader
+// loads member by member into the scope around it.
+bool IsDeclarationBlock(const CppParser::ParserElement& element)
+{
+    return !element.GetScopeElements().empty() && !element.GetVariableType().IsMatch() &&
+           !element.GetNamespace().IsMatch() && !element.GetFunction().IsMatch() &&
+           !element.GetFunctionPointer().IsMatch();
+}
+
+} // namespace
+
+void ParseAndLoad::LoadOrSkip(ElementLoader& loader, const CppParser::ParserElement& element, Scope& scope,
+                              bool& whole)
+{
+    if (IsDeclarationBlock(element))
+    {
+        // As the loader loads the block, with the block's using level, but a bad member skips
+        // only itself.
+        const TypeBuilder::UsingLevel level(mTree.Registry());
+        for (const CppParser::ParserElement* member : element.GetScopeElements())
+        {
+            LoadOrSkip(loader, *member, scope, whole);
+        }
+        return;
+    }
+    const char16_t* start = element.GetMatch().begin();
+    if (mLoadFailures.contains(start))
+    {
+        return;
+    }
+    const std::size_t made = mTree.DefinitionCount();
+    try
+    {
+        loader.LoadTopLevel(element, scope);
+    }
+    catch (const PositionedParserException& error)
+    {
+        mLoadFailures.emplace(start, SkippedDeclaration{error.Position(), error.Message()});
+        // A failure before the declaration made anything changed nothing.
+        whole = whole && mTree.DefinitionCount() == made;
+    }
+}
+
+bool ParseAndLoad::LoadKeepingGoing(unsigned jobs, const ParsedRoundObserver& observer)
+{
+    if (mPasses != 0)
+    {
+        mProgress.OnProgress(u"Loading again without the declarations that failed...");
+        mTree = mTree.Renewed();
+    }
+    ++mPasses;
+    mParseFailures.clear();
+    bool whole = true;
+    ElementLoader loader(mTree.Registry());
+    Scope& scope = mTree.Root().InnerScope();
+    const TypeBuilder::UsingLevel level(mTree.Registry());
+    const auto load = [&](const CppParser::ParserElementList& parsed)
+    {
+        if (observer)
+        {
+            observer(parsed);
+        }
+        if (mLoadError)
+        {
+            return;
+        }
+        const StageTimer timer(mProgress);
+        try
+        {
+            for (const CppParser::ParserElement* element : parsed)
+            {
+                LoadOrSkip(loader, *element, scope, whole);
+            }
+        }
+        catch (...)
+        {
+            mLoadError = std::current_exception();
+        }
+        mLoadSeconds += timer.GetSeconds();
+    };
+    const auto skip = [this](const ParseFailure& failure) {
+        mParseFailures.push_back({reinterpret_cast<std::uintptr_t>(failure.position), failure.message});
+    };
+    ParseThreads threads;
+    threads.jobs = jobs;
+    // The passes after the first are the loading's: the host sees the parse stage once.
+    ParseLoadedFileOnThreads(mTextData, mLines, mPasses == 1 ? mProgress : ProgressInterface(), load, threads,
+                             nullptr, skip);
+    return whole || mLoadError;
+}
+
 void ParseAndLoad::FinishLoading()
 {
     mProgress.OnProgress(u"Processing parser elements...");
     const StageTimer timer(mProgress);
+    if (mDiagnostics.KeepGoing())
+    {
+        FinishKeepingGoing();
+        mProgress.OnTiming(u"Finished:", mLoadSeconds + timer.GetSeconds());
+        return;
+    }
     try
     {
         if (mLoadError)
@@ -93,6 +204,37 @@ void ParseAndLoad::FinishLoading()
         mDiagnostics.ReportError(error.Message(), SourceLocator(mLines, mText).Locate(error.Position()));
     }
     mProgress.OnTiming(u"Finished:", mLoadSeconds + timer.GetSeconds());
+}
+
+void ParseAndLoad::FinishKeepingGoing()
+{
+    if (mLoadError)
+    {
+        std::rethrow_exception(mLoadError);
+    }
+    std::vector<SkippedDeclaration> errors = std::move(mParseFailures);
+    for (auto& [start, failure] : mLoadFailures)
+    {
+        errors.push_back(std::move(failure));
+    }
+    mLoadFailures.clear();
+    try
+    {
+        ElementLoader::PostProcessForwardDeclares(mTree.Root().InnerScope(), mTree.Registry());
+        ElementLoader::EvaluateLateConstants(mTree.Root().InnerScope(), mTree.Registry());
+    }
+    catch (const PositionedParserException& error)
+    {
+        errors.push_back({error.Position(), error.Message()});
+    }
+    std::sort(errors.begin(), errors.end(),
+              [](const SkippedDeclaration& a, const SkippedDeclaration& b)
+              { return a.position != b.position ? a.position < b.position : a.message < b.message; });
+    const SourceLocator locator(mLines, mText);
+    for (SkippedDeclaration& error : errors)
+    {
+        mDiagnostics.ReportError(std::move(error.message), locator.Locate(error.position));
+    }
 }
 
 } // namespace Vantrel::Parser

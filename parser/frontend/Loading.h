@@ -15,13 +15,19 @@
 #include "parser/preprocessor/Output.h"
 #include "vantrel/parser/Layout.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace Vantrel::Parser
 {
+
+class ElementLoader;
 
 // The tree a parse builds and the registry it fills.
 class LoadedTree
@@ -38,10 +44,22 @@ public:
     // How many definitions the tree holds, built-in types and parameters included.
     std::size_t DefinitionCount() const { return mStore->DefinitionCount(); }
     // Where the tree's definitions were declared, for as long as the tree lives.
-    void SetPlaces(std::shared_ptr<const DefinitionPlaces> places) { mStore->SetPlaces(std::move(places)); }
+    void SetPlaces(std::shared_ptr<const DefinitionPlaces> places)
+    {
+        mPlaces = places;
+        mStore->SetPlaces(std::move(places));
+    }
+    // A fresh tree for the same target and places.
+    LoadedTree Renewed() const
+    {
+        LoadedTree tree(mRegistry->Target());
+        tree.SetPlaces(mPlaces);
+        return tree;
+    }
 
 private:
     std::shared_ptr<DefinitionStore> mStore;
+    std::shared_ptr<const DefinitionPlaces> mPlaces;
     TypeBuilder* mRegistry;
     RootNamespace* mRoot;
 };
@@ -54,6 +72,16 @@ using ParsedRoundObserver = std::function<void(const CppParser::ParserElementLis
 // error with header and line to `diagnostics` (the registry is then not the caller's concern: `tree`
 // is dropped). Returns when the parse stage has succeeded; the loading stage's report and its
 // error, if loading failed, come from FinishLoading.
+//
+// With a keep-going sink, a declaration that does not parse or load is skipped and the parse goes
+// on. A declaration whose loading fails may have left definitions behind (a struct registered
+// before a member failed): the tree is then made again from the start, by a new pass over the text
+// that skips every declaration that failed so far, until a pass loads every other declaration
+// whole. A bad member of an `extern "C"` block skips only itself (the parse enters a block that
+// does not parse, and a block is loaded member by member); one of a namespace, the whole namespace. A
+// declaration that names a skipped one then fails in its turn, and no definition of the tree refers to one
+// that is not there; each new pass is reported as "Loading again without the declarations that failed...".
+// The parse and load errors reach the sink in FinishLoading, in text order.
 class ParseAndLoad
 {
 public:
@@ -63,17 +91,44 @@ public:
 
     // Reports "Processing parser elements...", reports the first loading error (with the header
     // and line of its declaration) to the diagnostics or completes the forward declarations, and
-    // reports "Finished:" with the loading time.
+    // reports "Finished:" with the loading time. Keep-going: reports every error in text order.
     void FinishLoading();
 
+    // The passes over the text a keep-going parse took (1 when no loading failed midway).
+    std::size_t Passes() const { return mPasses; }
+
 private:
+    // An error of a keep-going parse, at its position in the text.
+    struct SkippedDeclaration
+    {
+        std::uintptr_t position;
+        std::u16string message;
+    };
+
+    // One pass of a keep-going parse over the text into a fresh tree; false when a declaration
+    // failed to load after it had made definitions, so that the tree must be made again.
+    bool LoadKeepingGoing(unsigned jobs, const ParsedRoundObserver& observer);
+    // Loads `element` into `scope` unless it failed before, and records its failure; clears
+    // `whole` when the failure may have left definitions behind. The members of an `extern "C"`
+    // block go one by one, so that a bad member skips only itself.
+    void LoadOrSkip(ElementLoader& loader, const CppParser::ParserElement& element, Scope& scope,
+                    bool& whole);
+    // FinishLoading of a keep-going parse: the forward declarations, then every error in text order.
+    void FinishKeepingGoing();
+
     LoadedTree& mTree;
+    const std::u16string& mTextData;
     const char16_t* mText;
     const CppPreprocessor2::FileLineCollection& mLines;
     ProgressInterface mProgress;
     DiagnosticSink& mDiagnostics;
     std::exception_ptr mLoadError;
     double mLoadSeconds = 0;
+    std::size_t mPasses = 0;
+    // Keep-going: the parse failures of the last pass, and the declarations that failed to load
+    // by their start, with the first error of each.
+    std::vector<SkippedDeclaration> mParseFailures;
+    std::unordered_map<const char16_t*, SkippedDeclaration> mLoadFailures;
 };
 
 } // namespace Vantrel::Parser

@@ -6,6 +6,7 @@
 #include "parser/declarations/composite/ParserElement.h"
 #include "parser/frontend/RunBoard.h"
 #include "parser/frontend/SourceLocator.h"
+#include "parser/frontend/TopLevelSplitter.h"
 #include "parser/frontend/WorkerTeam.h"
 #include "parser/platform/Text.h"
 #include "parser/text/Paths.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <string>
 
 namespace Vantrel::Parser
 {
@@ -43,7 +45,7 @@ ParseFailure FailureOf(const CppParser::Exception& error, const char16_t* declar
 
 void ParseLoadedFile(const char16_t* fileData, const CppPreprocessor2::FileLineCollection& fileLineMapper,
                      CppParser::ParserElementList& elements, const ProgressInterface& progress,
-                     const ParseRoundObserver& afterRound)
+                     const ParseRoundObserver& afterRound, const ParseFailureObserver& onFailure)
 {
     progress.OnProgress(u"Parsing headers...");
     const StageTimer timer(progress);
@@ -53,31 +55,60 @@ void ParseLoadedFile(const char16_t* fileData, const CppPreprocessor2::FileLineC
     const char16_t* position = fileData;
     // Blanks and control characters (code units 1 to 32) before the first declaration.
     CppParser::SkipWhiteSpace(position);
+    // The end of the text, for the skips of a keep-going parse; found at the first.
+    const char16_t* end = nullptr;
     std::optional<ParseFailure> failure;
-    try
+    // `extern "C"` blocks a keep-going parse has entered and not yet left.
+    std::size_t openBlocks = 0;
+    while (*position != 0)
     {
-        while (*position != 0)
+        if (openBlocks != 0 && *position == u'}')
+        {
+            ++position;
+            CppParser::SkipWhiteSpace(position);
+            --openBlocks;
+            continue;
+        }
+        try
         {
             if (!elements.Parse(position))
             {
                 failure = ParseFailure{CppParser::UnableToParseLine, position};
-                break;
             }
-            if (afterRound)
+            else if (afterRound)
             {
                 const StageTimer observerTimer(progress);
                 afterRound(elements);
                 observerSeconds += observerTimer.GetSeconds();
             }
         }
-    }
-    catch (const CppParser::Exception& error)
-    {
-        failure = FailureOf(error, position);
-    }
-    if (failure)
-    {
-        throw ErrorFor(*failure, start, fileLineMapper);
+        catch (const CppParser::Exception& error)
+        {
+            failure = FailureOf(error, position);
+        }
+        if (!failure)
+        {
+            continue;
+        }
+        if (!onFailure)
+        {
+            throw ErrorFor(*failure, start, fileLineMapper);
+        }
+        if (end == nullptr)
+        {
+            end = position + std::char_traits<char16_t>::length(position);
+        }
+        if (const char16_t* inside = EnterExternCBlock(position, end))
+        {
+            position = inside;
+            ++openBlocks;
+        }
+        else
+        {
+            onFailure(*failure);
+            position = SkipFailedDeclaration(position, failure->position, end);
+        }
+        failure.reset();
     }
     progress.OnTiming(u"Finished:", timer.GetSeconds() - observerSeconds);
 }
@@ -85,7 +116,8 @@ void ParseLoadedFile(const char16_t* fileData, const CppPreprocessor2::FileLineC
 void ParseLoadedFileOnThreads(std::u16string_view fileData,
                               const CppPreprocessor2::FileLineCollection& fileLineMapper,
                               const ProgressInterface& progress, const ParsedRunObserver& afterRun,
-                              const ParseThreads& threads, ParseThreadsStatistics* statistics)
+                              const ParseThreads& threads, ParseThreadsStatistics* statistics,
+                              const ParseFailureObserver& onFailure)
 {
     const char16_t* const start = fileData.data();
     const char16_t* const end = start + fileData.size();
@@ -103,12 +135,14 @@ void ParseLoadedFileOnThreads(std::u16string_view fileData,
     const auto parseHere = [&]
     {
         CppParser::ParserElementList elements;
-        ParseLoadedFile(start, fileLineMapper, elements, progress,
-                        [&afterRun](CppParser::ParserElementList& parsed)
-                        {
-                            afterRun(parsed);
-                            parsed.ResetMatch();
-                        });
+        ParseLoadedFile(
+            start, fileLineMapper, elements, progress,
+            [&afterRun](CppParser::ParserElementList& parsed)
+            {
+                afterRun(parsed);
+                parsed.ResetMatch();
+            },
+            onFailure);
     };
     if (workers == 0 || runs < 2)
     {
@@ -118,7 +152,7 @@ void ParseLoadedFileOnThreads(std::u16string_view fileData,
 
     const StageTimer timer(progress);
     double observerSeconds = 0;
-    RunBoard board(first, end, threads, workers);
+    RunBoard board(first, end, threads, workers, static_cast<bool>(onFailure));
     {
         const WorkerTeam team(board, workers);
         if (team.Size() == 0)
@@ -145,6 +179,10 @@ void ParseLoadedFileOnThreads(std::u16string_view fileData,
                 const StageTimer observerTimer(progress);
                 afterRun(*run->elements);
                 observerSeconds += observerTimer.GetSeconds();
+            }
+            for (const ParseFailure& skipped : run->failures)
+            {
+                onFailure(skipped);
             }
             board.Done(*run);
             if (run->error)

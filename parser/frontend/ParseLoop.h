@@ -1,6 +1,7 @@
 // The parsing stage of the pipeline: the preprocessed text, one declaration at a time, into the
 // top-level element list, with its progress and timing reports. A failure stops the parse and is
-// raised with the header and line that the line map gives for the failing position.
+// raised with the header and line that the line map gives for the failing position; a keep-going
+// parse hands it on instead, skips the declaration, and goes on.
 //
 // The parse may also run over worker threads. Top-level declarations parse independently of each
 // other, so the text is split where a top-level declaration can end, each thread parses a run of
@@ -58,15 +59,22 @@ ParseFailure FailureOf(const CppParser::Exception& error, const char16_t* declar
 // of the list (a caller that only counts them releases each declaration once it has seen it).
 using ParseRoundObserver = std::function<void(CppParser::ParserElementList&)>;
 
+// Called with each failure of a keep-going parse, in text order. Given one, the parse does not stop
+// at a failure: the declaration is skipped to the first split point after it (SkipFailedDeclaration)
+// and the parse goes on there; an `extern "C"` block that fails is entered instead
+// (EnterExternCBlock), its members parsed as top-level declarations and its "}" stepped over.
+using ParseFailureObserver = std::function<void(const ParseFailure&)>;
+
 // Parses the zero-terminated preprocessed text `fileData` into `elements` (empty on entry), one
 // declaration per round until the text ends, calling `afterRound` (when set) after each round. Reports
 // "Parsing headers..." and, on success, "Finished:" with the elapsed time, less the time `afterRound` took.
 // Raises ParseLoadedFileException "Unable to parse line" where no declaration parser accepts the text, and
 // with the parser's own message for a CppParser::Exception, each with the header and line of the failing
-// position in `fileLineMapper`.
+// position in `fileLineMapper`. With `onFailure` set, each failure goes to it instead and the parse
+// goes on after the failed declaration.
 void ParseLoadedFile(const char16_t* fileData, const CppPreprocessor2::FileLineCollection& fileLineMapper,
                      CppParser::ParserElementList& elements, const ProgressInterface& progress,
-                     const ParseRoundObserver& afterRound = {});
+                     const ParseRoundObserver& afterRound = {}, const ParseFailureObserver& onFailure = {});
 
 // How a parse is spread over threads.
 struct ParseThreads
@@ -109,10 +117,14 @@ using ParsedRunObserver = std::function<void(const CppParser::ParserElementList&
 // `afterRun` has seen every declaration before it. An error that is not the parser's own (no
 // memory) is raised as it is. With one job, a text too short for two runs, or no thread to be had,
 // the text is parsed by ParseLoadedFile on the calling thread, each round handed to `afterRun` and
-// then released. `statistics`, when given, receives what the parse over threads did.
+// then released. `statistics`, when given, receives what the parse over threads did. With
+// `onFailure` set, the parse keeps going as ParseLoadedFile does: the failures reach it in text
+// order, those of a run after the run's elements have reached `afterRun`, and they are the same
+// for any number of threads.
 void ParseLoadedFileOnThreads(std::u16string_view fileData,
                               const CppPreprocessor2::FileLineCollection& fileLineMapper,
                               const ProgressInterface& progress, const ParsedRunObserver& afterRun,
-                              const ParseThreads& threads, ParseThreadsStatistics* statistics = nullptr);
+                              const ParseThreads& threads, ParseThreadsStatistics* statistics = nullptr,
+                              const ParseFailureObserver& onFailure = {});
 
 } // namespace Vantrel::Parser

@@ -249,14 +249,28 @@ void PreprocessFile(const std::u16string& fileData, const std::u16string& startD
     progress.OnProgress(u"Loading headers and preprocessing...");
     const StageTimer timer(progress);
     CppPreprocessor2::StringPreprocessorResultStream stream(fileLineMapper, result);
+    std::vector<CppPreprocessor2::PreprocessorWarning> warnings;
+    // The warnings of the rows before a failure come before it.
+    const auto reportWarnings = [&]
+    {
+        for (CppPreprocessor2::PreprocessorWarning& warning : warnings)
+        {
+            diagnostics.ReportWarning(std::move(warning.message), warning.location);
+        }
+        warnings.clear();
+    };
     try
     {
-        CppPreprocessor2::CppPreprocessor::Preprocess(startDirectory, fileName, fileData, paths, stream);
+        CppPreprocessor2::CppPreprocessor::Preprocess(startDirectory, fileName, fileData, paths, stream,
+                                                      &warnings);
     }
     catch (const CppPreprocessor2::CppPreprocessor2Exception& error)
     {
-        diagnostics.ReportError(error.What(), error.Location());
+        reportWarnings();
+        // No text to parse on: the run ends here, keep-going or not.
+        diagnostics.ReportFatal(error.What(), error.Location());
     }
+    reportWarnings();
     ReportMessage(u"Finished:", timer, progress);
 
     if (!outputFilePath.empty())

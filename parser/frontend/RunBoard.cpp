@@ -10,10 +10,10 @@ namespace Vantrel::Parser
 {
 
 RunBoard::RunBoard(const char16_t* begin, const char16_t* end, const ParseThreads& threads,
-                   std::size_t workers)
+                   std::size_t workers, bool keepGoing)
     : mWorkerSignals(workers), mSplitter(begin, end), mEnd(end),
       mRunLength(std::max<std::size_t>(threads.runLength, 1)), mAhead(2 * workers + 2), mReleases(workers),
-      mFirstBegin(begin)
+      mFirstBegin(begin), mKeepGoing(keepGoing)
 {
 }
 
@@ -53,6 +53,9 @@ bool RunBoard::IsRunStart(const char16_t* position, std::size_t after, std::size
 void RunBoard::Parse(TextRun& run, std::size_t index)
 {
     const char16_t* position = run.begin;
+    // `extern "C"` blocks a keep-going parse has entered and not yet left: a run start inside one
+    // is no place to hand over, since the run's worker began outside every block.
+    std::size_t openBlocks = 0;
     try
     {
         run.elements = CppParser::MakeChild<CppParser::ParserElementList>();
@@ -60,29 +63,56 @@ void RunBoard::Parse(TextRun& run, std::size_t index)
         {
             // A run start ends the parse: the calling thread goes on from that run. Past the end of
             // the run, a declaration was read on over the split point.
-            if (position == run.end)
+            if (openBlocks == 0 && position == run.end)
             {
                 run.next = index + 1;
                 break;
             }
-            if (position > run.end && IsRunStart(position, index, run.next))
+            if (openBlocks == 0 && position > run.end && IsRunStart(position, index, run.next))
             {
                 break;
             }
-            if (!run.elements->Parse(position))
+            if (openBlocks != 0 && *position == u'}')
             {
-                run.failure = ParseFailure{CppParser::UnableToParseLine, position};
-                break;
+                ++position;
+                CppParser::SkipWhiteSpace(position);
+                --openBlocks;
+                continue;
+            }
+            try
+            {
+                if (!run.elements->Parse(position))
+                {
+                    run.failure = ParseFailure{CppParser::UnableToParseLine, position};
+                }
+            }
+            catch (const CppParser::Exception& error)
+            {
+                run.failure = FailureOf(error, position);
+            }
+            if (run.failure)
+            {
+                if (!mKeepGoing)
+                {
+                    break;
+                }
+                if (const char16_t* inside = EnterExternCBlock(position, mEnd))
+                {
+                    position = inside;
+                    ++openBlocks;
+                }
+                else
+                {
+                    run.failures.push_back(std::move(*run.failure));
+                    position = SkipFailedDeclaration(position, run.failures.back().position, mEnd);
+                }
+                run.failure.reset();
             }
             if (run.dropped.load(std::memory_order_relaxed))
             {
                 break;
             }
         }
-    }
-    catch (const CppParser::Exception& error)
-    {
-        run.failure = FailureOf(error, position);
     }
     catch (...)
     {

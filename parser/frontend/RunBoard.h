@@ -54,6 +54,8 @@ struct TextRun
     std::size_t next = 0;
     // The parser's failure at `stop`, if it failed.
     std::optional<ParseFailure> failure;
+    // In a keep-going parse, the failures of the declarations skipped on the way, in text order.
+    std::vector<ParseFailure> failures;
     // Any other error of the parse.
     std::exception_ptr error;
     // Set when the calling thread will not take the run: its worker may stop and release it.
@@ -65,7 +67,9 @@ class RunBoard
 {
 public:
     // The runs of [begin, end), `threads.runLength` code units at least, for `workers` workers.
-    RunBoard(const char16_t* begin, const char16_t* end, const ParseThreads& threads, std::size_t workers);
+    // `keepGoing`: a worker skips a declaration that fails and parses on (SkipFailedDeclaration).
+    RunBoard(const char16_t* begin, const char16_t* end, const ParseThreads& threads, std::size_t workers,
+             bool keepGoing = false);
 
     // The worker loop of worker `worker`: takes runs while it may, parses them, releases what the
     // calling thread is done with, and at the end every run it still holds. Never throws.
@@ -118,6 +122,7 @@ private:
     // Per worker, the runs it made that no one needs any more.
     std::vector<std::vector<TextRun*>> mReleases;
     const char16_t* const mFirstBegin;
+    const bool mKeepGoing;
 };
 
 } // namespace Vantrel::Parser

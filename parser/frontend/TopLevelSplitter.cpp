@@ -5,6 +5,8 @@
 #include "parser/declarations/core/Parser.h"
 #include "parser/text/Scanners.h"
 
+#include <string_view>
+
 namespace Vantrel::Parser
 {
 
@@ -87,6 +89,82 @@ const char16_t* TopLevelSplitter::Next(std::size_t length)
     mCursor = mEnd;
     mLast = mEnd;
     return mEnd;
+}
+
+const char16_t* SkipFailedDeclaration(const char16_t* declaration, const char16_t* failure,
+                                      const char16_t* end)
+{
+    // Brackets are not counted: the text failed, and an unclosed one ("int a[;") would hide every
+    // later end. Braces are, so that a record or a block is skipped whole.
+    std::size_t braces = 0;
+    // No declarator follows the body of a namespace.
+    constexpr std::u16string_view space = u"namespace";
+    const bool isNamespace =
+        std::u16string_view(declaration, static_cast<std::size_t>(end - declaration)).starts_with(space) &&
+        (declaration + space.size() == end || !CppParser::IsIdentifierCharacter(declaration[space.size()]));
+    const char16_t* cursor = declaration;
+    while (cursor != end)
+    {
+        const char16_t* p = Parsing::FindFirstOf<u'{', u'}', u';', u'"', u'\''>(cursor, end);
+        if (p == end)
+        {
+            break;
+        }
+        cursor = p + 1;
+        if (*p == u'"' || *p == u'\'')
+        {
+            cursor = Parsing::SkipLiteral(p, end, Parsing::UnclosedLiteral::StopsAtLineBreak);
+            continue;
+        }
+        if (*p == u'{')
+        {
+            ++braces;
+            continue;
+        }
+        if (*p == u'}')
+        {
+            if (braces == 0)
+            {
+                // A stray brace of its own goes alone.
+                return p != declaration ? p : SkipBlanks(p + 1, end);
+            }
+            braces -= braces != 0 ? 1 : 0;
+        }
+        if (braces != 0 || cursor < failure)
+        {
+            continue;
+        }
+        const char16_t* next = SkipBlanks(cursor, end);
+        if (*p == u'}' && !isNamespace && next != end && ContinuesDeclaration(*next))
+        {
+            continue;
+        }
+        return next;
+    }
+    return end;
+}
+
+const char16_t* EnterExternCBlock(const char16_t* position, const char16_t* end)
+{
+    constexpr std::u16string_view keyword = u"extern";
+    constexpr std::u16string_view language = u"\"C\"";
+    const std::u16string_view rest(position, static_cast<std::size_t>(end - position));
+    if (!rest.starts_with(keyword))
+    {
+        return nullptr;
+    }
+    const char16_t* p = SkipBlanks(position + keyword.size(), end);
+    if (p == position + keyword.size() ||
+        !std::u16string_view(p, static_cast<std::size_t>(end - p)).starts_with(language))
+    {
+        return nullptr;
+    }
+    p = SkipBlanks(p + language.size(), end);
+    if (p == end || *p != u'{')
+    {
+        return nullptr;
+    }
+    return SkipBlanks(p + 1, end);
 }
 
 } // namespace Vantrel::Parser

@@ -1,5 +1,5 @@
 // The split points of a preprocessed text for the parse over threads: where a top-level declaration
-// can end.
+// can end; also where a keep-going parse goes on after a declaration that failed.
 #pragma once
 
 #include <cstddef>
@@ -29,5 +29,20 @@ private:
     // Brackets and braces open at mCursor.
     std::size_t mDepth = 0;
 };
+
+// Where the parse goes on after the top-level declaration at `declaration` failed at `failure`
+// (keep-going): the first split point after `declaration` and not before `failure`, or `end`, the
+// split points found as TopLevelSplitter finds them but with brackets not counted (in a text that
+// failed, an unclosed one would hide every later end). They depend on the text alone, so the parse
+// on one thread and over several goes on at the same place.
+// A "}" that closes nothing stops the skip in front of it, since it may close the block the
+// declaration stands in (EnterExternCBlock); one that is the declaration is skipped alone.
+const char16_t* SkipFailedDeclaration(const char16_t* declaration, const char16_t* failure,
+                                      const char16_t* end);
+
+// The first declaration inside the block that `extern "C" {` opens at `position`, past the blanks;
+// null when no such block opens there. A keep-going parse enters a block that failed to parse, so
+// that its bad member skips only itself: the members are loaded as the block's loading loads them.
+const char16_t* EnterExternCBlock(const char16_t* position, const char16_t* end);
 
 } // namespace Vantrel::Parser

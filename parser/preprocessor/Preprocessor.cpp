@@ -12,6 +12,7 @@
 #include "parser/preprocessor/Pragmas.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace CppPreprocessor2
@@ -81,12 +82,37 @@ void ProcessInclude(PreprocessorContext& context, const std::u16string& director
     CppPreprocessor::ProcessFileRows(context, file.directory, *file.rows);
 }
 
+// '#' 'error' text: the message of an `#error` row ("#error" and its text); none for another row.
+std::optional<std::u16string> ErrorDirectiveMessage(Parsing::StringRange row)
+{
+    const char16_t* p = Parsing::SkipSpace(row.begin, row.end);
+    if (p == row.end || *p != u'#')
+    {
+        return std::nullopt;
+    }
+    p = Parsing::SkipSpace(p + 1, row.end);
+    const char16_t* keywordEnd = Parsing::WordEnd(p, row.end);
+    constexpr std::u16string_view error = u"error";
+    if (std::u16string_view(p, static_cast<std::size_t>(keywordEnd - p)) != error)
+    {
+        return std::nullopt;
+    }
+    const Parsing::StringRange text = Parsing::Trimmed(Parsing::StringRange{keywordEnd, row.end});
+    std::u16string message(u"#error");
+    if (!text.Empty())
+    {
+        message += u' ';
+        message.append(text.begin, text.end);
+    }
+    return message;
+}
+
 // The row loop's steps for `row`, the working copy of `rows[index]`, before it goes to the stream:
 // the conditional step, then `#undef`, `#include`, `#define` or expansion, and last the emptying
 // of directive rows other than `#pragma pack`. Returns the index of the last row that a macro call
 // over several rows took in (`index` when none).
 std::size_t ProcessRow(PreprocessorContext& context, const std::u16string& directory,
-                       IfBlockHandler& conditions, TextFileRow& row, const std::vector<TextFileRow>& rows,
+                       IfBlockHandler& conditions, TextFileRow& row, const TextFileRowCollection& rows,
                        std::size_t index)
 {
     TextFileRowIfHandlerLineReader reader(row);
@@ -94,6 +120,15 @@ std::size_t ProcessRow(PreprocessorContext& context, const std::u16string& direc
     if (row.IsEmpty() || ProcessUndefRow(context.symbols, row))
     {
         return index;
+    }
+    // An `#error` the headers hit for a compiler they do not know is not fatal: it is reported, and
+    // the row takes the steps of any other directive row.
+    if (context.warnings != nullptr)
+    {
+        if (std::optional<std::u16string> message = ErrorDirectiveMessage(row.range))
+        {
+            context.warnings->push_back({std::move(*message), {rows.FileName(), row.lineNumber}});
+        }
     }
     const Parsing::StringRange includePath = IncludePath(row);
     if (!includePath.Empty())
@@ -105,7 +140,7 @@ std::size_t ProcessRow(PreprocessorContext& context, const std::u16string& direc
     std::size_t last = index;
     if (!ProcessDefineRow(context.symbols, context.expander, row, context.rowTexts))
     {
-        last = context.rowExpander.ExpandRow(row, rows, index);
+        last = context.rowExpander.ExpandRow(row, rows.Rows(), index);
     }
     if (!row.IsEmpty() && *row.range.begin == u'#' && !IsPragmaPack(row.range))
     {
@@ -118,15 +153,17 @@ std::size_t ProcessRow(PreprocessorContext& context, const std::u16string& direc
 
 void CppPreprocessor::Preprocess(const std::u16string& startDirectory, const std::u16string& fileName,
                                  const std::u16string& fileData, const std::vector<std::u16string>& paths,
-                                 CppPreprocessorResultStream& result)
+                                 CppPreprocessorResultStream& result,
+                                 std::vector<PreprocessorWarning>* warnings)
 {
     FileLoader diskLoader;
-    Preprocess(startDirectory, fileName, fileData, paths, result, diskLoader);
+    Preprocess(startDirectory, fileName, fileData, paths, result, diskLoader, warnings);
 }
 
 void CppPreprocessor::Preprocess(const std::u16string& startDirectory, const std::u16string& fileName,
                                  const std::u16string& fileData, const std::vector<std::u16string>& paths,
-                                 CppPreprocessorResultStream& result, FileLoaderBase& includeLoader)
+                                 CppPreprocessorResultStream& result, FileLoaderBase& includeLoader,
+                                 std::vector<PreprocessorWarning>* warnings)
 {
     // The root text takes the same loading steps as an included file.
     FileLoaderMock rootLoader;
@@ -137,6 +174,7 @@ void CppPreprocessor::Preprocess(const std::u16string& startDirectory, const std
     const TextFileRowCollection* rootRows = rootCache.GetPreparedRows(fileName);
 
     PreprocessorContext context(paths, result, includeLoader);
+    context.warnings = warnings;
     ProcessFileRows(context, startDirectory, rootRows != nullptr ? *rootRows : noRows);
     result.Finish();
 }
@@ -169,7 +207,7 @@ void CppPreprocessor::ProcessFileRows(PreprocessorContext& context, const std::u
         }
         try
         {
-            const std::size_t last = ProcessRow(context, directory, conditions, row, list, index);
+            const std::size_t last = ProcessRow(context, directory, conditions, row, rows, index);
             firstNotTaken = std::max(firstNotTaken, last + 1);
         }
         catch (const CppPreprocessor2Exception& error)

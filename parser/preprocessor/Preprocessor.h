@@ -9,6 +9,7 @@
 #include "parser/preprocessor/MacroTable.h"
 #include "parser/preprocessor/PreprocessorException.h"
 #include "parser/preprocessor/Rows.h"
+#include "parser/text/SourceLocation.h"
 
 #include <cstdint>
 #include <string>
@@ -18,6 +19,14 @@ namespace CppPreprocessor2
 {
 
 class CppPreprocessorResultStream;
+
+// A row the run went on through: an `#error` row in an active branch ("#error" and its text), with
+// its file and line.
+struct PreprocessorWarning
+{
+    std::u16string message;
+    General::SourceLocation location;
+};
 
 // Includes nested deeper than this stop the run with an error instead of exhausting the stack.
 inline constexpr std::uint32_t MaxIncludeDepth = 200;
@@ -53,6 +62,8 @@ struct PreprocessorContext
     RowExpander rowExpander;
     // Files being processed right now, the root text included.
     std::uint32_t includeDepth = 0;
+    // Where the warnings of the run go, in row order; none are kept when null.
+    std::vector<PreprocessorWarning>* warnings = nullptr;
 };
 
 class CppPreprocessor
@@ -62,14 +73,17 @@ public:
     // includes in `paths` after the includer's and the start directory. Every row reaches
     // `result`, which is finished at the end. `fileData` must stay alive until then. Raises
     // CppPreprocessor2Exception with the file and line of the failing row; `result` is not
-    // finished then.
+    // finished then. `warnings`, when given, receives the warnings of the run, those before a
+    // failure included.
     static void Preprocess(const std::u16string& startDirectory, const std::u16string& fileName,
                            const std::u16string& fileData, const std::vector<std::u16string>& paths,
-                           CppPreprocessorResultStream& result);
+                           CppPreprocessorResultStream& result,
+                           std::vector<PreprocessorWarning>* warnings = nullptr);
     // As above, with included files read through `includeLoader` instead of from disk.
     static void Preprocess(const std::u16string& startDirectory, const std::u16string& fileName,
                            const std::u16string& fileData, const std::vector<std::u16string>& paths,
-                           CppPreprocessorResultStream& result, FileLoaderBase& includeLoader);
+                           CppPreprocessorResultStream& result, FileLoaderBase& includeLoader,
+                           std::vector<PreprocessorWarning>* warnings = nullptr);
 
     // The row loop over the rows of one file in `directory`; includes are processed in place,
     // recursively. Raises "Couldn't find matching #endif for #if/#ifdef/#ifndef" when the file ends

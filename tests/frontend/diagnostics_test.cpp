@@ -65,10 +65,12 @@ TEST(DiagnosticSinkTest, KeepsWarningsAndRaisesTheFirstErrorWithItsHeaderAndLine
     DiagnosticSink sink;
     Diagnostic warning;
     warning.severity = DiagnosticSeverity::Warning;
-    warning.location = {u"a.h", 4};
+    warning.header = u"a.h";
+    warning.line = 4;
     warning.message = u"first";
     sink.Report(warning);
-    warning.location = {};
+    warning.header.clear();
+    warning.line = 0;
     warning.message = u"second";
     sink.Report(warning);
     EXPECT_EQ(sink.ErrorCount(), 0u);
@@ -86,9 +88,11 @@ TEST(DiagnosticSinkTest, KeepsWarningsAndRaisesTheFirstErrorWithItsHeaderAndLine
     ASSERT_EQ(sink.Diagnostics().size(), 3u);
     EXPECT_EQ(sink.ErrorCount(), 1u);
     EXPECT_EQ(N(sink.Diagnostics()[0].message), "first");
-    EXPECT_EQ(sink.Diagnostics()[1].location, SourceLocation{});
+    EXPECT_EQ(sink.Diagnostics()[1].header, u"");
+    EXPECT_EQ(sink.Diagnostics()[1].line, 0);
     EXPECT_EQ(sink.Diagnostics()[2].severity, DiagnosticSeverity::Error);
-    EXPECT_EQ(sink.Diagnostics()[2].location, (SourceLocation{u"c:\\inc\\b.h", 12}));
+    EXPECT_EQ(sink.Diagnostics()[2].header, u"c:\\inc\\b.h");
+    EXPECT_EQ(sink.Diagnostics()[2].line, 12);
 }
 
 TEST(LocatedErrorsTest, TheLegacyFieldsAreThoseOfTheLocation)
@@ -160,7 +164,8 @@ TEST_F(StageErrorTest, EachStageReportsItsFailureOnceWithHeaderAndLine)
         const Diagnostic& reported = mSink.Diagnostics().front();
         EXPECT_EQ(reported.severity, DiagnosticSeverity::Error);
         EXPECT_EQ(reported.message, error.Message());
-        EXPECT_EQ(reported.location, (SourceLocation{error.FilePath(), error.LineNumber()}));
+        EXPECT_EQ(reported.header, error.FilePath());
+        EXPECT_EQ(reported.line, error.LineNumber());
     }
 }
 

@@ -1,13 +1,23 @@
-// `vantrel check`: the summary of a header set that parses, and the location of the first
-// declaration that does not.
+// `vantrel check`: the summary of a header set that parses, the location of the first declaration
+// that does not, every one with --keep-going, and `#error` lines as warnings.
 #include "support/TemporaryDirectory.h"
 #include "tools/CliRunner.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace
 {
+
+// A header's path as the CLI prints it in a diagnostic: the library's lowercased path.
+std::string Printed(const std::filesystem::path& path)
+{
+    std::string text = path.string();
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return text;
+}
 
 // A directory of headers that `vantrel check` runs in.
 class CheckCli : public ::testing::Test
@@ -111,6 +121,39 @@ TEST_F(CheckCli, MissingHeaderAndMissingOperand)
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("Unable to find file absent.h"), std::string::npos) << missing.err;
     EXPECT_EQ(CliTest::Run("check").exitCode, 2);
+}
+
+TEST_F(CheckCli, KeepGoingReportsEveryFailureInTextOrderAndExitsOne)
+{
+    Write("include/inner.h", "int a;\nint @ b;\nstruct S { int s; MISSING m; };\nstruct S* p;\n");
+    Write("outer.h", "#include \"include/inner.h\"\nnamespace N { int x; MISSING y; }\nint last;\n");
+    const std::string inner = Printed(mDirectory.HostPath("include/inner.h"));
+    const std::string outer = Printed(mDirectory.HostPath("outer.h"));
+    for (const char* jobs : {"1", "4"})
+    {
+        const CliTest::Result result = Run(std::string("check --keep-going --jobs ") + jobs + " outer.h");
+        EXPECT_EQ(result.exitCode, 1) << jobs;
+        EXPECT_EQ(result.err, inner + "(2): error: Unable to parse line\n" + inner +
+                                  "(3): error: Unknown type - ::S::MISSING\n" + outer +
+                                  "(2): error: Unknown type - ::N::MISSING\n")
+            << jobs;
+        EXPECT_EQ(result.out.rfind("3 errors: 2 headers read, ", 0), 0u) << result.out;
+    }
+}
+
+TEST_F(CheckCli, AnErrorDirectiveIsAWarningThatStopsNothing)
+{
+    Write("api.h", "#ifndef _MSC_VER\n#error needs an MSVC build\n#endif\nint f(void);\n");
+    const CliTest::Result result = Run("check api.h");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err,
+              Printed(mDirectory.HostPath("api.h")) + "(2): warning: #error needs an MSVC build\n");
+    EXPECT_EQ(result.out.rfind("ok: 1 headers read, ", 0), 0u) << result.out;
+    const CliTest::Result msvc = Run("check --msvc api.h");
+    EXPECT_TRUE(msvc.err.empty()) << msvc.err;
+    const CliTest::Result preprocessed = Run("preprocess api.h");
+    EXPECT_EQ(preprocessed.exitCode, 0);
+    EXPECT_EQ(preprocessed.err, result.err);
 }
 
 } // namespace

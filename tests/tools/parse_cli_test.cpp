@@ -1,11 +1,14 @@
 // `vantrel parse`: the outline of the bundled sample headers, the JSON document checked against its
-// schema by a real validator (for the sample and for mingw-w64's windows.h), the target option, and
-// the output file of a failed run.
+// schema by a real validator (for the sample and for mingw-w64's windows.h), the target option, the
+// output file of a failed run, and a keep-going run, whose tree is written with the errors on stderr.
 #include "support/TemporaryDirectory.h"
 #include "tools/CliRunner.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace
 {
@@ -13,6 +16,15 @@ namespace
 const std::string Examples = std::string(VANTREL_SOURCE_DIR) + "/examples";
 const std::string Schema = std::string(VANTREL_SOURCE_DIR) + "/docs/vantrel-definitions.schema.json";
 const std::string MingwWindows = "/usr/share/mingw-w64/include/windows.h";
+
+// A header's path as the CLI prints it in a diagnostic: the library's lowercased path.
+std::string Printed(const std::filesystem::path& path)
+{
+    std::string text = path.string();
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return text;
+}
 
 // The system Python with the jsonschema package (Debian's python3-jsonschema), if there is one.
 std::string Validator()
@@ -199,6 +211,42 @@ TEST(ParseCli, AFailedRunWritesNoFile)
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("bad.h(2): error: Unknown type - ::UNKNOWN"), std::string::npos) << result.err;
     EXPECT_FALSE(std::filesystem::exists(directory.HostPath("out.json")));
+}
+
+TEST(ParseCli, KeepGoingWritesTheTreeOfTheRestAndReportsEveryError)
+{
+    VantrelTest::TemporaryDirectory directory("vantrel-parse-keep-going");
+    directory.Write("bad.h", "int a;\nUNKNOWN b;\nint @ c;\n#error not for this compiler\nint d;\n");
+    const std::string bad = Printed(directory.HostPath("bad.h"));
+    for (const char* jobs : {"1", "4"})
+    {
+        const CliTest::Result result =
+            CliTest::Run(std::string("parse --keep-going --jobs ") + jobs + " -o out.txt bad.h",
+                         directory.Root().string());
+        EXPECT_EQ(result.exitCode, 1) << jobs;
+        EXPECT_EQ(result.err, bad + "(4): warning: #error not for this compiler\n" + bad +
+                                  "(2): error: Unknown type - ::UNKNOWN\n" + bad +
+                                  "(3): error: Unable to parse line\n")
+            << jobs;
+        std::ifstream file(directory.HostPath("out.txt"));
+        const std::string outline((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(outline, "variable a  (bad.h:1) : int\nvariable d  (bad.h:5) : int\n") << jobs;
+    }
+    // Without it, the warning comes before the one error, the parse error winning over the earlier
+    // loading error as it always did.
+    const CliTest::Result stopped = CliTest::Run("parse bad.h", directory.Root().string());
+    EXPECT_EQ(stopped.exitCode, 1);
+    EXPECT_TRUE(stopped.out.empty()) << stopped.out;
+    EXPECT_EQ(stopped.err, bad + "(4): warning: #error not for this compiler\n" + bad +
+                               "(3): error: Unable to parse line\n");
+}
+
+TEST(ParseCli, TheHelpSaysHowToReadHeadersAsCpp)
+{
+    const CliTest::Result result = CliTest::Run("parse --help");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.out.find("-D __cplusplus=199711L"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("--keep-going"), std::string::npos) << result.out;
 }
 
 } // namespace

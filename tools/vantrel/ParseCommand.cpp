@@ -31,8 +31,11 @@ int RunParse(const Invocation& invocation, std::ostream& out)
     }
     catch (const Vantrel::Parser::ParserException& error)
     {
+        PrintDiagnostics(run.Parser().Diagnostics(), true);
         throw ToInputError(error);
     }
+    // A keep-going parse writes the tree of what it read, and fails the run.
+    const int status = PrintDiagnostics(run.Parser().Diagnostics()) == 0 ? ExitSuccess : ExitInputError;
 
     // The output file is made only once the parse has succeeded, so a failed run leaves none.
     const std::string outputPath = invocation.Value("-o", "");
@@ -60,7 +63,7 @@ int RunParse(const Invocation& invocation, std::ostream& out)
     {
         file->Commit();
     }
-    return ExitSuccess;
+    return status;
 }
 
 const CommandRegistration Registration({
@@ -78,9 +81,20 @@ const CommandRegistration Registration({
         "the constants of the -D and --msvc symbols, which no header declares, only with --all.\n"
         "With --json, writes the document 'vantrel-definitions' version 2 instead: every definition in\n"
         "a flat list with numeric ids, as docs/json-format.md describes. The first declaration that does\n"
-        "not parse or load is reported as 'header(line): error: message' with exit status 1.",
+        "not parse or load is reported as 'header(line): error: message' with exit status 1.\n"
+        "With --keep-going, every such declaration is skipped to its end and reported so, in text\n"
+        "order, a declaration that names a skipped one is skipped in turn, and the tree of the rest is\n"
+        "written all the same, with exit status 1. An '#error' line in an active branch is reported as\n"
+        "'header(line): warning: #error text' and stops nothing.\n"
+        "\n"
+        "Headers are read as C unless __cplusplus is defined: '-D __cplusplus=199711L' (the value MSVC\n"
+        "gives it by default) reads them as C++, as a C++ compiler sees them. Their '#ifdef __cplusplus'\n"
+        "branches then count: 'extern \"C\"' blocks around the C declarations, references, and COM\n"
+        "interfaces as structs that derive from IUnknown with pure virtual member functions, instead\n"
+        "of C structs with an lpVtbl pointer to a table of function pointers.",
     .options = ParserOptionSpecs({
         JobsOptionSpec(),
+        KeepGoingOptionSpec(),
         {"--json", "", "write the JSON document instead of the outline", false},
         {"--all", "", "list the -D and --msvc symbols in the outline too", false},
         {"-o", "FILE", "write to FILE instead of standard output", false},

@@ -189,6 +189,41 @@ OptionSpec JobsOptionSpec()
             false};
 }
 
+OptionSpec KeepGoingOptionSpec()
+{
+    return {"--keep-going", "",
+            "skip a declaration that does not parse or load, report it, and go on (exit status 1)", false};
+}
+
+std::size_t PrintDiagnostics(const std::vector<Vantrel::Parser::Diagnostic>& diagnostics, bool warningsOnly)
+{
+    std::size_t errors = 0;
+    for (const Vantrel::Parser::Diagnostic& diagnostic : diagnostics)
+    {
+        const bool error = diagnostic.severity == Vantrel::Parser::DiagnosticSeverity::Error;
+        errors += error ? 1 : 0;
+        if (error && warningsOnly)
+        {
+            continue;
+        }
+        if (diagnostic.header.empty())
+        {
+            std::cerr << "vantrel";
+        }
+        else
+        {
+            std::cerr << Vantrel::Parser::ToHostPath(diagnostic.header);
+            if (diagnostic.line > 0)
+            {
+                std::cerr << "(" << diagnostic.line << ")";
+            }
+        }
+        std::cerr << (error ? ": error: " : ": warning: ") << Vantrel::Parser::ToUtf8(diagnostic.message)
+                  << "\n";
+    }
+    return errors;
+}
+
 std::vector<OptionSpec> ParserOptionSpecs(std::vector<OptionSpec> own)
 {
     std::vector<OptionSpec> specs = {
@@ -275,6 +310,7 @@ ParserRun::ParserRun(const Invocation& invocation)
     : mProgress(invocation.Has("--progress") ? &mStderr : nullptr), mParser(mProgress)
 {
     mParser.SetTarget(TargetOption(invocation));
+    mParser.SetKeepGoing(invocation.Has("--keep-going"));
     if (invocation.Has("--jobs"))
     {
         mParser.SetJobs(ParseJobs(invocation.Value("--jobs", "")));

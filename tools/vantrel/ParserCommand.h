@@ -1,13 +1,16 @@
 // What the parser subcommands share: their common options (-I, -D, --msvc, --target, --progress, and
-// --jobs for those that parse) and the FileParser set up from them, the stage reports on stderr, and
-// parser errors as the shell prints them. The shell itself knows none of these options.
+// --jobs and --keep-going for those that parse) and the FileParser set up from them, the stage
+// reports and the diagnostics on stderr, and parser errors as the shell prints them. The shell itself knows
+// none of these options.
 #pragma once
 
 #include "Cli.h"
+#include "vantrel/parser/Diagnostic.h"
 #include "vantrel/parser/FileParser.h"
 #include "vantrel/parser/FileParserProgress.h"
 #include "vantrel/parser/ParserException.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,16 @@ std::vector<OptionSpec> ParserOptionSpecs(std::vector<OptionSpec> own = {});
 
 // The --jobs option of the commands that parse (`check`, `parse`).
 OptionSpec JobsOptionSpec();
+
+// The --keep-going option of the commands that parse: skip and report the declarations that do not
+// parse or load, and go on.
+OptionSpec KeepGoingOptionSpec();
+
+// Prints `diagnostics` on stderr in their order, each as `path(line): error: message` or
+// `path(line): warning: message` (`vantrel: ...` without a path). With `warningsOnly` the errors are
+// left out: after a run that raised, the shell prints the error raised. Returns the errors counted.
+std::size_t PrintDiagnostics(const std::vector<Vantrel::Parser::Diagnostic>& diagnostics,
+                             bool warningsOnly = false);
 
 // The help text after the options of a parser command: the symbols that --msvc defines.
 std::string ParserOptionNotes();
@@ -45,8 +58,8 @@ public:
 
 // One run of a parser command: a FileParser with the -I directories and the --msvc and -D symbols
 // of the invocation, in the order given (the preset first, `-D NAME` alone with the value "1"),
-// the threads of --jobs, reporting to stderr with --progress, and the operands as the library's
-// header paths.
+// the threads of --jobs, keep-going with --keep-going, reporting to stderr with --progress, and
+// the operands as the library's header paths.
 class ParserRun
 {
 public:

@@ -33,9 +33,11 @@ int RunPreprocess(const Invocation& invocation, std::ostream& out)
     try
     {
         preprocessed = run.Parser().Preprocess(run.Headers());
+        PrintDiagnostics(run.Parser().Diagnostics());
     }
     catch (const Vantrel::Parser::ParserException& error)
     {
+        PrintDiagnostics(run.Parser().Diagnostics(), true);
         throw ToInputError(error);
     }
     if (!outputFile)

@@ -3,6 +3,7 @@
 // header set that checks cleanly parses.
 #pragma once
 
+#include "vantrel/parser/Diagnostic.h"
 #include "vantrel/parser/Export.h"
 #include "vantrel/parser/FileParser.h"
 #include "vantrel/parser/FileParserProgress.h"
@@ -33,10 +34,14 @@ struct CheckSummary
 // `settings`, exactly as settings.Parse would, then parses the preprocessed text into declarations.
 // `progress` (may be null) receives the stage reports of every stage. Raises ParserException with
 // the message, header and line of the first failure: a header not found, a preprocessor error, a
-// declaration that does not parse or does not load. Other checks and parses may run on other
+// declaration that does not parse or does not load. With settings.KeepGoing(), declarations that
+// do not parse or load are skipped as a keep-going parse skips them, and only a header not found
+// or a preprocessor error raises. `diagnostics`, when given, receives what FileParser::Diagnostics
+// gives after a parse, also when the check raised. Other checks and parses may run on other
 // threads at the same time, as parses of different FileParsers may.
 VANTREL_PARSER_API CheckSummary CheckHeaders(const FileParser& settings,
                                              const std::vector<std::u16string>& filePaths,
-                                             IFileParserProgress* progress = nullptr);
+                                             IFileParserProgress* progress = nullptr,
+                                             std::vector<Diagnostic>* diagnostics = nullptr);
 
 } // namespace Vantrel::Parser

@@ -11,6 +11,7 @@
 
 #include "vantrel/parser/DefinitionFileLineCollection.h"
 #include "vantrel/parser/Definitions.h"
+#include "vantrel/parser/Diagnostic.h"
 #include "vantrel/parser/Export.h"
 #include "vantrel/parser/FileParserProgress.h"
 #include "vantrel/parser/Layout.h"
@@ -103,11 +104,30 @@ public:
     LayoutTarget Target() const { return mTarget; }
     void SetTarget(LayoutTarget target) { mTarget = target; }
 
+    // Whether a parse goes on past a declaration it cannot read; off unless set. Off, the first
+    // failure ends the parse as a ParserException. On, a top-level declaration that does not parse
+    // or load is skipped to its end (its `;`, or a `}` that no declarator follows) and reported in
+    // Diagnostics, and the parse goes on: the tree holds every other declaration, and a declaration
+    // that names a skipped one is skipped and reported in its turn, so that no definition refers to
+    // one the tree does not hold. A bad member of an `extern "C"` block skips only itself; a bad
+    // member of a namespace skips the whole namespace. A preprocessor error still ends the run: there is no
+    // text to go on with.
+    bool KeepGoing() const { return mKeepGoing; }
+    void SetKeepGoing(bool keepGoing) { mKeepGoing = keepGoing; }
+
+    // What the last Parse, ParseLoadedFile, PreprocessAndParseLoadedFile or Preprocess reported,
+    // also when it raised: the preprocessor's warnings (an `#error` line in an active branch, as
+    // "#error" and its text) in row order, then the skipped declarations of a keep-going parse in
+    // text order, each an error with its header, line and message. Without keep-going, a failure
+    // is the last entry as well as the ParserException raised.
+    const std::vector<Diagnostic>& Diagnostics() const { return mDiagnostics; }
+
     // Parses `filePaths` (each resolved as FindFilePath does) into a tree of definitions: the root
     // text is preprocessed, every declaration parsed and loaded, and forward declarations completed.
     // `fileLineCollection` receives the parse's line map, for the header and line of each definition;
     // it serves this one parse. Reports the stages to the progress sink. Raises ParserException with
-    // the message, header and line of the first failure.
+    // the message, header and line of the first failure; with KeepGoing, only for a failure that
+    // leaves no text to parse (a header not found, a preprocessor error).
     std::shared_ptr<const IRootNamespace> Parse(DefinitionFileLineCollection& fileLineCollection,
                                                 const std::vector<std::u16string>& filePaths);
     std::shared_ptr<const IRootNamespace> Parse(DefinitionFileLineCollection& fileLineCollection,
@@ -145,6 +165,9 @@ private:
     LayoutTarget mTarget = LayoutTarget::Win32;
     // 0: the number of processor cores.
     unsigned mJobs = 0;
+    bool mKeepGoing = false;
+    // Set by Preprocess too, which changes no setting.
+    mutable std::vector<Diagnostic> mDiagnostics;
 };
 
 namespace Debug
