@@ -489,6 +489,22 @@ py::object ParseFunction(const NamespaceNode& root, const std::string& declarati
     return Wrap(tree, parse.parser.ParseFunction(FromUtf8(declaration)));
 }
 
+py::list Diagnostics(const NamespaceNode& root)
+{
+    py::list result;
+    for (const Diagnostic& diagnostic : root.tree->Parse().parser.Diagnostics())
+    {
+        py::dict entry;
+        entry["severity"] = diagnostic.severity == DiagnosticSeverity::Error ? "error" : "warning";
+        entry["file"] =
+            diagnostic.header.empty() ? py::object(py::none()) : py::cast(ResolveHostPath(diagnostic.header));
+        entry["line"] = diagnostic.line;
+        entry["message"] = ToUtf8(diagnostic.message);
+        result.append(entry);
+    }
+    return result;
+}
+
 py::bytes Json(const NamespaceNode& root)
 {
     const Tree& parse = root.tree->Parse();
@@ -540,6 +556,9 @@ void BindNamespaces(py::module_& module)
         .def_property_readonly(
             "target", [](const NamespaceNode& node) { return TargetName(node.tree->target); },
             "The parse's layout target, 'x86' or 'x64'.")
+        .def_property_readonly("diagnostics", &Diagnostics,
+                               "What the parse reported besides its tree, in order: dicts with 'severity' "
+                               "('error' or 'warning'), 'file' (None without a place), 'line' and 'message'.")
         .def("json", &Json,
              "The tree as the JSON document 'vantrel-definitions' (docs/json-format.md), the same bytes "
              "`vantrel parse --json` writes for the same parse.");

@@ -105,7 +105,7 @@ std::vector<std::pair<std::string, std::string>> SymbolsOf(const py::object& def
 
 py::object Parse(const std::vector<std::string>& headers, const std::vector<std::string>& includeDirs,
                  const py::object& defines, bool msvc, const std::string& target,
-                 std::optional<unsigned> jobs)
+                 std::optional<unsigned> jobs, bool keepGoing)
 {
     if (headers.empty())
     {
@@ -116,6 +116,7 @@ py::object Parse(const std::vector<std::string>& headers, const std::vector<std:
     tree->headers = headers;
     FileParser& parser = tree->parser;
     parser.SetTarget(tree->target);
+    parser.SetKeepGoing(keepGoing);
     if (jobs)
     {
         parser.SetJobs(*jobs);
@@ -210,12 +211,14 @@ PYBIND11_MODULE(vantrel, module)
 
     module.def("parse", &Parse, py::arg("headers"), py::arg("include_dirs") = std::vector<std::string>(),
                py::arg("defines") = py::none(), py::arg("msvc") = true, py::arg("target") = "x86",
-               py::arg("jobs") = py::none(),
+               py::arg("jobs") = py::none(), py::arg("keep_going") = false,
                "Preprocesses, parses and loads the headers (host paths) and returns the root Namespace "
                "of their tree. include_dirs are searched after the including file's directory; defines "
                "is a dict of names to values or a list of 'NAME' and 'NAME=VALUE'; msvc adds the symbols "
                "of an MSVC build for the target ('x86' or 'x64'), which also sets the layout; jobs "
-               "limits the threads (None: the cores). Raises ParseError at the first failure.");
+               "limits the threads (None: the cores). Raises ParseError at the first failure; with "
+               "keep_going a declaration that does not parse or load is skipped instead, and the root's "
+               "diagnostics list every error and warning.");
     module.def("exports", &Exports, py::arg("dll"),
                "The exported names of the DLL at this path, as its export table has them, sorted; "
                "[] when no file is there. Raises ExportsError for a file that cannot be read.");

@@ -79,6 +79,15 @@ def test_a_failure_raises_with_its_header_and_line(tmp_path):
         vantrel.parse([header], target="arm")
 
 
+def test_keep_going_gives_the_tree_of_what_reads_and_every_diagnostic(tmp_path):
+    header = write(tmp_path / "mixed.h", "int good;\nint ) bad;\nstruct Half { Unknown u; };\nint after;\n")
+    root = vantrel.parse([header], keep_going=True, msvc=False)
+    assert [member.name for member in root.members] == ["good", "after"]
+    assert [(d["severity"], d["file"], d["line"]) for d in root.diagnostics] == [
+        ("error", header, 2), ("error", header, 3)]
+    assert "Unknown" in root.diagnostics[1]["message"]
+
+
 def test_parse_function_reads_against_the_tree_and_changes_nothing(tmp_path):
     header = write(tmp_path / "n.h", "namespace N { struct Handle { int h; }; }\n")
     root = vantrel.parse([header], defines=["__cplusplus=199711L"], msvc=False)
