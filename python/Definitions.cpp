@@ -512,6 +512,7 @@ py::bytes Json(const NamespaceNode& root)
     options.target = parse.target;
     options.headers = parse.headers;
     options.locations = &parse.lines;
+    options.diagnostics = &parse.parser.Diagnostics();
     std::ostringstream document;
     {
         py::gil_scoped_release unlocked;

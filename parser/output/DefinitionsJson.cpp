@@ -538,7 +538,33 @@ void WriteDefinitionsJson(const IRootNamespace& root, std::ostream& stream,
             [&](const std::string& text)
             { stream.write(text.data(), static_cast<std::streamsize>(text.size())); });
     }
-    json.Raw("]}\n");
+    json.Raw(']');
+    if (options.diagnostics != nullptr && !options.diagnostics->empty())
+    {
+        json.Raw(",\"diagnostics\":[");
+        for (std::size_t index = 0; index < options.diagnostics->size(); ++index)
+        {
+            const Diagnostic& diagnostic = (*options.diagnostics)[index];
+            json.Raw(index == 0 ? "{\"severity\":" : ",{\"severity\":");
+            json.Raw(diagnostic.severity == DiagnosticSeverity::Error ? "\"error\"" : "\"warning\"");
+            json.Raw(",\"file\":");
+            if (diagnostic.header.empty())
+            {
+                json.Null();
+            }
+            else
+            {
+                json.String(ResolveHostPath(diagnostic.header));
+            }
+            json.Raw(",\"line\":");
+            json.Int(diagnostic.line);
+            json.Raw(",\"message\":");
+            json.String(ToUtf8(diagnostic.message));
+            json.Raw('}');
+        }
+        json.Raw(']');
+    }
+    json.Raw("}\n");
     json.Flush();
 }
 

@@ -131,6 +131,20 @@ TEST(ParseCli, TheCommandLinesSymbolsHaveNoHeader)
     EXPECT_EQ(json.out.find("__myfile__"), std::string::npos);
 }
 
+TEST(ParseCli, KeepGoingListsTheDiagnosticsInTheJson)
+{
+    const VantrelTest::TemporaryDirectory directory("vantrel-parse-diagnostics");
+    directory.Write("m.h", "int good;\nint ) bad;\nint after;\n");
+    const CliTest::Result result = CliTest::Run("parse --json --keep-going m.h", directory.Root().string());
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_NE(result.out.find(R"(,"diagnostics":[{"severity":"error","file":")"), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find(R"(m.h","line":2,"message":"Unable to parse line"}]})"), std::string::npos)
+        << result.out;
+    const CliTest::Result clean = CliTest::Run("parse --json m.h", directory.Root().string());
+    EXPECT_EQ(clean.out.find("diagnostics"), std::string::npos);
+}
+
 TEST(ParseCli, TheJsonOfTheSampleValidates)
 {
     const VantrelTest::TemporaryDirectory output("vantrel-parse-json");

@@ -52,6 +52,7 @@ int RunParse(const Invocation& invocation, std::ostream& out)
         options.target = run.Parser().Target();
         options.headers = invocation.Positionals();
         options.locations = &locations;
+        options.diagnostics = &run.Parser().Diagnostics();
         options.jobs = run.Parser().Jobs();
         Vantrel::Parser::WriteDefinitionsJson(*root, target, options);
     }

@@ -7,6 +7,7 @@
 
 #include "vantrel/parser/DefinitionFileLineCollection.h"
 #include "vantrel/parser/Definitions.h"
+#include "vantrel/parser/Diagnostic.h"
 #include "vantrel/parser/Export.h"
 #include "vantrel/parser/Layout.h"
 
@@ -31,6 +32,9 @@ struct DefinitionsJsonOptions
     // and workers, at most one, that write stretches of the list ahead of it, handed on in order.
     // The bytes do not depend on it.
     unsigned jobs = 1;
+    // What the parse reported (FileParser::Diagnostics), listed by "diagnostics" when there is any;
+    // null or empty writes no such list.
+    const std::vector<Diagnostic>* diagnostics = nullptr;
 };
 
 // Writes the document of the tree of `root` to `stream`: UTF-8, ended by a line feed, "file" given
