@@ -186,6 +186,7 @@ TypeSpecifier TypeSpecifierHelper::GetSpecifier(const CppParser::VariableTypePar
     TypeSpecifier specifier;
     specifier.isUserDefined = type.IsUserDefined();
     specifier.isUnsigned = type.IsUnsigned();
+    specifier.isSigned = type.IsSigned() && !type.IsUnsigned() && type.GetVariableType() == u"char";
     specifier.isLong = type.IsLong();
     specifier.typeText = type.GetVariableType().View();
     specifier.qualifiers = qualifiers;

@@ -92,8 +92,8 @@ const std::u16string& ElementLoader::NamespaceName(const Scope& scope)
 
 std::size_t ElementLoader::TypeKeyHash::operator()(const TypeKey& key) const noexcept
 {
-    const std::size_t flags =
-        (key.isUserDefined ? 1u : 0u) | (key.isUnsigned ? 2u : 0u) | (key.isLong ? 4u : 0u);
+    const std::size_t flags = (key.isUserDefined ? 1u : 0u) | (key.isUnsigned ? 2u : 0u) |
+                              (key.isLong ? 4u : 0u) | (key.isSigned ? 8u : 0u);
     return TextHash(key.text) ^ (flags * 0x9E3779B97F4A7C15ull);
 }
 
@@ -347,7 +347,7 @@ Vantrel::Parser::Type* ElementLoader::GetType(bool isConst, const CppParser::Var
 {
     const bool isConstType = isConst || variableType.IsConst();
     const TypeKey key{variableType.GetVariableType().View(), variableType.IsUserDefined(),
-                      variableType.IsUnsigned(), variableType.IsLong()};
+                      variableType.IsUnsigned(), variableType.IsSigned(), variableType.IsLong()};
     // At the top level only the name itself is probed before `using` and typedef replacement, and
     // a built-in type is always looked up at the top: what such a lookup finds cannot change.
     const bool stable =
@@ -381,7 +381,7 @@ Vantrel::Parser::Type* ElementLoader::GetType(bool isConst, const CppParser::Var
                                                 PositionOf(variableType));
             }
             found = BuiltInType(name, specifier.typeText, specifier.isUnsigned && !variableType.IsSigned(),
-                                specifier.isLong, scope);
+                                specifier.isLong, scope, specifier.isSigned);
         }
     }
     if (stable && mTypeBuilder.FindExact(name.FullName()) == found)
@@ -392,14 +392,15 @@ Vantrel::Parser::Type* ElementLoader::GetType(bool isConst, const CppParser::Var
 }
 
 Definition* ElementLoader::BuiltInType(const TypeName& name, std::u16string_view typeText, bool isUnsigned,
-                                       bool isLong, const Scope& scope)
+                                       bool isLong, const Scope& scope, bool isSigned)
 {
     if (Definition* found = mTypeBuilder.FindType(name))
     {
         return found;
     }
     // Built-in types are made on first use; every one belongs to the root.
-    auto* standard = Make<StandardType>(RootOf(scope.Owner()), name.Name(), typeText, isUnsigned, isLong);
+    auto* standard =
+        Make<StandardType>(RootOf(scope.Owner()), name.Name(), typeText, isUnsigned, isLong, isSigned);
     mTypeBuilder.AddType(name, *standard, false);
     return standard;
 }

@@ -113,9 +113,9 @@ private:
     Vantrel::Parser::Type* GetType(bool isConst, const CppParser::VariableTypeParser& variableType,
                                    const Scope& scope, bool replaceTypedefs);
     // The built-in type registered under `name`, made (in the root) and registered when there is
-    // none yet; `typeText` is the type as written ("int" of "unsigned int").
+    // none yet; `typeText` is the type as written ("int" of "unsigned int"); `isSigned` for `signed char`.
     Definition* BuiltInType(const TypeName& name, std::u16string_view typeText, bool isUnsigned, bool isLong,
-                            const Scope& scope);
+                            const Scope& scope, bool isSigned = false);
     void AddNamespace(const CppParser::NamespaceParser& parser, Scope& scope);
     void AddUsing(const CppParser::UsingParser& parser, Scope& scope);
     // The name of an unnamed class, struct, interface, union or enum that `element` declares.
@@ -212,6 +212,7 @@ private:
         std::u16string_view text;
         bool isUserDefined;
         bool isUnsigned;
+        bool isSigned;
         bool isLong;
         friend bool operator==(const TypeKey&, const TypeKey&) = default;
     };

@@ -131,18 +131,20 @@ public:
     // `type` is the type text of the declaration ("int", "short int"); empty (only `signed` or
     // `unsigned` written) means Int32Type. A text that names no built-in type is taken as IntType.
     StandardType(DefinitionStore& store, Definition* parent, std::u16string_view name,
-                 std::u16string_view type, bool isUnsigned, bool isLong);
+                 std::u16string_view type, bool isUnsigned, bool isLong, bool isSigned = false);
 
     void SwitchOnType(ISwitchOnType& callback) const override;
     DefinitionKind Kind() const override { return DefinitionKind::StandardType; }
     StandardTypes Type() const override { return mType; }
     bool IsUnsigned() const override { return mIsUnsigned; }
     bool IsLong() const override { return mIsLong; }
+    bool IsSigned() const override { return mIsSigned; }
 
 private:
     StandardTypes mType;
     bool mIsUnsigned;
     bool mIsLong;
+    bool mIsSigned;
 };
 
 } // namespace Vantrel::Parser

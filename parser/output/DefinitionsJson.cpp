@@ -176,6 +176,10 @@ public:
         mJson.String(EnumeratorName(type.Type()));
         Flag(",\"unsigned\":", type.IsUnsigned());
         Flag(",\"long\":", type.IsLong());
+        if (type.IsSigned())
+        {
+            Flag(",\"signed\":", true);
+        }
         SizeAndAlignment(type);
     }
 

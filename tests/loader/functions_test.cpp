@@ -76,6 +76,40 @@ TEST(Functions, CallingConventions)
     EXPECT_EQ(loaded.registry->FindFunction(u"::dropped"), nullptr);
 }
 
+// clang-14 (i686-pc-windows-msvc) agrees: `_Static_assert(_Generic((DRVCALLBACK*)0, void
+// (__stdcall*)(HDRVR, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR): 1, default: 0), "")` of mmsystem.h.
+TEST(Functions, ACallingConventionInsideTheParenthesesOfAFunctionTypeIsTheFunctions)
+{
+    struct Case
+    {
+        std::string text;
+        std::string name;
+        CallingConvention convention;
+    };
+    const Case cases[] = {
+        {"typedef void (__stdcall CB)(int);", "::CB", CallingConvention::StdCall},
+        {"typedef long (__stdcall MMIOPROC)(char* p, unsigned int m);", "::MMIOPROC",
+         CallingConvention::StdCall},
+        {"typedef void (__fastcall FB)(int);", "::FB", CallingConvention::FastCall},
+        {"typedef void (FC)(int);", "::FC", CallingConvention::Cdecl},
+        {"typedef void __stdcall FS(int);", "::FS", CallingConvention::StdCall},
+    };
+    for (const Case& c : cases)
+    {
+        const LoadedText loaded(c.text);
+        ASSERT_EQ(loaded.error, "") << c.text;
+        const auto& typedefinition = loaded.As<Typedef>(c.name);
+        EXPECT_EQ(dynamic_cast<const Function&>(*typedefinition.VariableType()->TypeDefinition())
+                      .CallingConvention(),
+                  c.convention)
+            << c.text;
+    }
+    // A function declared with its name in parentheses keeps the convention too.
+    const LoadedText declared("int (__stdcall f)(int);");
+    ASSERT_EQ(declared.error, "");
+    EXPECT_EQ(declared.FunctionNamed("::f").CallingConvention(), CallingConvention::StdCall);
+}
+
 TEST(Functions, LaterDeclarationsOfANameAreOverloadsOfTheFirst)
 {
     const LoadedText loaded("void f(int); void f(char); void f(int); namespace N { void f(double); }"

@@ -148,6 +148,28 @@ TEST(Variables, BuiltInTypesAreMadeOnceInTheRoot)
     EXPECT_EQ(Describe(loaded.As<Variable>("::y")), "y : ::");
 }
 
+// `signed char` is a type of its own, apart from `char` and `unsigned char` (clang-14 C:
+// `_Generic((signed char)0, char: 1, default: 0)` is 0); `signed int` is `int`.
+TEST(Variables, SignedCharIsDistinctFromChar)
+{
+    const LoadedText loaded(
+        "signed char sc; char c; unsigned char uc; signed int si; int i;"
+        "typedef signed char INT8; char VarUI1FromI1(signed char in, unsigned char* out);");
+    ASSERT_EQ(loaded.error, "");
+    const auto& signedChar = loaded.As<StandardType>("::signed char");
+    EXPECT_EQ(signedChar.Type(), StandardTypes::CharType);
+    EXPECT_TRUE(signedChar.IsSigned());
+    EXPECT_FALSE(signedChar.IsUnsigned());
+    EXPECT_FALSE(loaded.As<StandardType>("::char").IsSigned());
+    EXPECT_FALSE(loaded.As<StandardType>("::unsigned char").IsSigned());
+    EXPECT_EQ(Describe(loaded.As<Variable>("::sc")), "sc : ::signed char");
+    EXPECT_EQ(Describe(loaded.As<Variable>("::c")), "c : ::char");
+    EXPECT_EQ(Describe(loaded.As<Variable>("::si")), "si : ::int");
+    EXPECT_EQ(Describe(loaded.As<Typedef>("::INT8")), "INT8 : ::signed char");
+    EXPECT_EQ(Describe(loaded.FunctionNamed("::VarUI1FromI1")),
+              "VarUI1FromI1(in : ::signed char, out : ::unsigned char '*') -> parameter0 : ::char");
+}
+
 // Declarations of one type share its type object; a const one gets the const object, wherever
 // the const comes from (the declaration, a parameter, a record declared in place).
 TEST(Variables, DeclarationsOfOneTypeShareItsTypeAndConstStaysApart)

@@ -327,6 +327,10 @@ public:
     virtual bool IsUnsigned() const = 0;
     // A `long` prefix: `long long` is LongType with this flag, `long double` DoubleType with it.
     virtual bool IsLong() const = 0;
+    // `signed char` (registered as "signed char"), a type distinct from `char` and from `unsigned
+    // char`; its Type() is CharType like theirs. `signed` on any other type names the same type as
+    // without it (`signed int` is `int`), so this is false for all others.
+    virtual bool IsSigned() const = 0;
 };
 
 // The type of a variable, parameter or typedef: a definition and whether it was declared const.
