@@ -257,9 +257,28 @@ VariableTraits ElementLoader::GetDeclaratorTraits(const CppParser::VariableNameP
     return traits;
 }
 
+Vantrel::Parser::Type*
+ElementLoader::PlainVoidUse(Vantrel::Parser::Type* type,
+                            const CppParser::VariablePointerOrReferenceParserList& marks,
+                            const CppParser::VariablePointerOrReferenceParserList& elementMarks,
+                            const CppParser::SquareBracketParserList& brackets, const Scope& scope)
+{
+    const Definition* definition = type->TypeDefinition();
+    if (definition->Kind() != DefinitionKind::Typedef ||
+        !static_cast<const Typedef*>(definition)->IsNoPointerVoidType() || !brackets.empty() ||
+        PointersAndReferencesHelper::HasPointer(marks) ||
+        PointersAndReferencesHelper::HasPointer(elementMarks))
+    {
+        return type;
+    }
+    return MakeType(BuiltInType(TypeName(u"::", u"void"), u"void", false, false, scope), type->IsConst());
+}
+
 void ElementLoader::LoadVariable(const CppParser::VariableNameParser& declarator, Vantrel::Parser::Type* type,
                                  const CppParser::ParserElement& element, bool declaresCompound, Scope& scope)
 {
+    type = PlainVoidUse(type, declarator.GetPointersAndReferences(),
+                        declarator.GetArrayElementPointersAndReferences(), declarator.GetArrays(), scope);
     const Definition& typeDefinition = *type->TypeDefinition();
     std::u16string pointers;
     VariableTraits traits =
@@ -312,6 +331,8 @@ Variable* ElementLoader::AddVariable(Scope& scope, Vantrel::Parser::Type* type, 
 void ElementLoader::LoadTypedef(const CppParser::VariableNameParser& declarator, Vantrel::Parser::Type* type,
                                 const CppParser::ParserElement& element, bool declaresCompound, Scope& scope)
 {
+    type = PlainVoidUse(type, declarator.GetPointersAndReferences(),
+                        declarator.GetArrayElementPointersAndReferences(), declarator.GetArrays(), scope);
     std::u16string pointers;
     VariableTraits traits =
         GetDeclaratorTraits(declarator, *type->TypeDefinition(), element, declaresCompound, scope, pointers);

@@ -96,6 +96,14 @@ private:
                                        bool declaresCompound, Scope& scope, std::u16string& pointers);
     void LoadVariable(const CppParser::VariableNameParser& declarator, Vantrel::Parser::Type* type,
                       const CppParser::ParserElement& element, bool declaresCompound, Scope& scope);
+    // `type`, or the built-in void when `type` is a typedef of plain `void` named without a pointer
+    // mark or brackets: such a typedef stands for a pointer to void, so `V g(void);` with `typedef
+    // void V;` returns void, not what `V* h(void);` returns.
+    Vantrel::Parser::Type* PlainVoidUse(Vantrel::Parser::Type* type,
+                                        const CppParser::VariablePointerOrReferenceParserList& marks,
+                                        const CppParser::VariablePointerOrReferenceParserList& elementMarks,
+                                        const CppParser::SquareBracketParserList& brackets,
+                                        const Scope& scope);
     // Makes the variable, adds it to the scope, registers it in a namespace and records it as a
     // constant when it is one.
     Variable* AddVariable(Scope& scope, Vantrel::Parser::Type* type, std::u16string_view name,

@@ -199,6 +199,11 @@ void ElementLoader::AddFunctionParameters(const CppParser::FunctionParameterPars
     std::int32_t index = 1;
     for (const CppParser::FunctionParameterParser* parameter : parameters)
     {
+        if (parameter->IsVariadic())
+        {
+            function.SetVariadic();
+            continue;
+        }
         AddFunctionParameter(*parameter, index++, false, scope, function);
     }
 }
@@ -222,6 +227,7 @@ void ElementLoader::AddFunctionParameter(const CppParser::FunctionParameterParse
     }
     else
     {
+        type = PlainVoidUse(type, marks, elementMarks, parameter.GetArrays(), scope);
         name = parameter.GetParameterName().View();
         pointers = PointersAndReferencesHelper::GetString(marks, elementMarks, parameter.GetArrays(),
                                                           *type->TypeDefinition());

@@ -186,6 +186,7 @@ struct FunctionTraits
     bool isConstructor = false;
     bool isDestructor = false;
     bool isTemplated = false;
+    bool isVariadic = false;
     Vantrel::Parser::CallingConvention callingConvention = Vantrel::Parser::CallingConvention::Cdecl;
 };
 
@@ -207,10 +208,14 @@ public:
     bool IsDestructor() const override { return mTraits.isDestructor; }
     DefinitionList<IFunction> Overloads() const override;
     bool IsTemplated() const override { return mTraits.isTemplated; }
+    bool IsVariadic() const override { return mTraits.isVariadic; }
     Vantrel::Parser::CallingConvention CallingConvention() const override
     {
         return mTraits.callingConvention;
     }
+
+    // Marks the function as taking `...` after its parameters.
+    void SetVariadic() { mTraits.isVariadic = true; }
 
     // A parameter whose direction is Return becomes the return type (replacing an earlier one);
     // every other one is appended.

@@ -137,6 +137,7 @@ public:
         Flag(",\"constructor\":", function.IsConstructor());
         Flag(",\"destructor\":", function.IsDestructor());
         Flag(",\"templated\":", function.IsTemplated());
+        Flag(",\"variadic\":", function.IsVariadic());
         mJson.Raw(",\"overloads\":");
         Ids(function.Overloads());
     }

@@ -110,6 +110,41 @@ TEST(Functions, ACallingConventionInsideTheParenthesesOfAFunctionTypeIsTheFuncti
     EXPECT_EQ(declared.FunctionNamed("::f").CallingConvention(), CallingConvention::StdCall);
 }
 
+// `typedef void V;` stands for a pointer to void (its pointer text is "*"), so `V*` is written `V`;
+// `V` without a mark is plain void, and is loaded as the built-in void so that the two differ.
+TEST(Functions, ATypedefOfVoidWithoutAPointerMarkIsVoid)
+{
+    const LoadedText loaded("typedef void V; typedef V W; void f(V* p); V* h(void); V g(void); W k(void);"
+                            "V** pp; V* vp;");
+    ASSERT_EQ(loaded.error, "");
+    EXPECT_EQ(Describe(loaded.FunctionNamed("::f")), "f(p : ::V) -> parameter0 : ::void");
+    EXPECT_EQ(Describe(loaded.FunctionNamed("::h")), "h() -> parameter0 : ::V");
+    EXPECT_EQ(Describe(loaded.FunctionNamed("::g")), "g() -> parameter0 : ::void");
+    EXPECT_EQ(Describe(loaded.FunctionNamed("::k")), "k() -> parameter0 : ::void");
+    EXPECT_EQ(Describe(loaded.As<Typedef>("::W")), "W : ::void '*'");
+    EXPECT_TRUE(loaded.As<Typedef>("::W").IsNoPointerVoidType());
+    EXPECT_EQ(Describe(loaded.As<Variable>("::pp")), "pp : ::V '*'");
+    EXPECT_EQ(Describe(loaded.As<Variable>("::vp")), "vp : ::V");
+}
+
+// `...` marks the function and its function pointers as variadic and is no parameter.
+TEST(Functions, AnEllipsisMakesTheFunctionVariadicWithoutAParameter)
+{
+    const LoadedText loaded("int __cdecl printf(const char* format, ...); int va(...); int plain(int a);"
+                            "typedef int (__cdecl *PFNV)(int, ...);");
+    ASSERT_EQ(loaded.error, "");
+    const Function& printf = loaded.FunctionNamed("::printf");
+    EXPECT_TRUE(printf.IsVariadic());
+    EXPECT_EQ(Describe(printf), "printf(format : ::char const '*') -> parameter0 : ::int");
+    EXPECT_TRUE(loaded.FunctionNamed("::va").IsVariadic());
+    EXPECT_EQ(loaded.FunctionNamed("::va").ParameterList().size(), 0u);
+    EXPECT_FALSE(loaded.FunctionNamed("::plain").IsVariadic());
+    const auto& pointed =
+        dynamic_cast<const Function&>(*loaded.As<Typedef>("::PFNV").VariableType()->TypeDefinition());
+    EXPECT_TRUE(pointed.IsVariadic());
+    EXPECT_EQ(Describe(pointed), "PFNV(parameter1 : ::int) -> parameter0 : ::int");
+}
+
 TEST(Functions, LaterDeclarationsOfANameAreOverloadsOfTheFirst)
 {
     const LoadedText loaded("void f(int); void f(char); void f(int); namespace N { void f(double); }"

@@ -233,4 +233,23 @@ TEST(DefinitionsJsonTest, ADocumentWithoutLocationsHasNoFilesOrLines)
     EXPECT_EQ(document.back(), '\n');
 }
 
+// The signature facts a document carries, each as a part of the text that must appear in it.
+TEST(DefinitionsJsonTest, SignatureFactsAreWritten)
+{
+    FileParser parser;
+    const std::shared_ptr<const IRootNamespace> root =
+        parser.ParseLoadedFile(u"int printf(const char* format, ...); signed char sc;");
+    std::ostringstream out;
+    WriteDefinitionsJson(*root, out, DefinitionsJsonOptions());
+    const std::string document = out.str();
+    for (const char* part : {
+             R"("templated":false,"variadic":true,"overloads":[])",
+             R"("name":"signed char","fullName":"::signed char",)",
+             R"("type":"CharType","unsigned":false,"long":false,"signed":true,"size":1,"align":1})",
+         })
+    {
+        EXPECT_NE(document.find(part), std::string::npos) << part << "\nin\n" << document;
+    }
+}
+
 } // namespace

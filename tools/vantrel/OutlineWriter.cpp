@@ -88,6 +88,10 @@ std::string ParameterList(const IFunction& function, int depth)
         first = false;
         text += Joined({VariableTypeText(*parameter, depth), " ", parameter->NameUtf8()});
     }
+    if (function.IsVariadic())
+    {
+        text += first ? "..." : ", ...";
+    }
     return text + ")";
 }
 

@@ -413,6 +413,9 @@ public:
     virtual DefinitionList<IFunction> Overloads() const = 0;
     virtual bool IsTemplated() const = 0;
     virtual Vantrel::Parser::CallingConvention CallingConvention() const = 0;
+    // True when the parameter list ends in `...` (`int printf(const char*, ...)`); the `...` is no
+    // parameter.
+    virtual bool IsVariadic() const = 0;
 };
 
 class VANTREL_PARSER_API IFunctionPointer : public virtual IFunction
