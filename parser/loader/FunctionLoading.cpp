@@ -103,7 +103,12 @@ void ElementLoader::AddFunction(const CppParser::ParserElement& element, Scope& 
     if (Function* found = mTypeBuilder.FindFunction(typeName);
         found != nullptr && found->ParentDefinition() == function->ParentDefinition())
     {
-        found->AddOverload(function);
+        // C has no overloads: a later declaration of the name declares the same function again. A
+        // function of a namespace or record is C++ whatever the parse defines.
+        if (ReadsCpp() || found->ParentDefinition() != RootOf(found->ParentDefinition()))
+        {
+            found->AddOverload(function);
+        }
         return;
     }
     mTypeBuilder.AddFunction(typeName, *function);

@@ -147,7 +147,9 @@ TEST(Functions, AnEllipsisMakesTheFunctionVariadicWithoutAParameter)
 
 TEST(Functions, LaterDeclarationsOfANameAreOverloadsOfTheFirst)
 {
-    const LoadedText loaded("void f(int); void f(char); void f(int); namespace N { void f(double); }"
+    // The preprocessor hands a defined __cplusplus on as a constant.
+    const LoadedText loaded("const int __cplusplus = 201703;"
+                            "void f(int); void f(char); void f(int); namespace N { void f(double); }"
                             "struct S { void f(void); void f(int); };");
     ASSERT_EQ(loaded.error, "");
     const Function& f = loaded.FunctionNamed("::f");
@@ -158,6 +160,18 @@ TEST(Functions, LaterDeclarationsOfANameAreOverloadsOfTheFirst)
     // Another parent is another function, even where the outward lookup finds ::f.
     EXPECT_EQ(loaded.FunctionNamed("::N::f").Overloads().size(), 0u);
     EXPECT_EQ(loaded.FunctionNamed("::S::f").Overloads().size(), 1u);
+}
+
+// In C (no __cplusplus) a name declared again is the same function declared twice: the first
+// declaration stands, with no overloads (clang-14 C accepts `int f(int); int f(int);`).
+TEST(Functions, InCADeclarationRepeatedIsNoOverload)
+{
+    const LoadedText loaded("int f(int); int f(int); int g(int a); int g(int b);");
+    ASSERT_EQ(loaded.error, "");
+    EXPECT_EQ(loaded.FunctionNamed("::f").Overloads().size(), 0u);
+    EXPECT_EQ(Describe(loaded.FunctionNamed("::g")), "g(a : ::int) -> parameter0 : ::int");
+    EXPECT_EQ(loaded.FunctionNamed("::g").Overloads().size(), 0u);
+    EXPECT_EQ(MembersOf<Function>(loaded.root->InnerScope()).size(), 2u);
 }
 
 TEST(Functions, ExternCFunctionsAreListedAtTheTopWithTheirNamespaceAsParent)
