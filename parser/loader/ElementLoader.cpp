@@ -394,6 +394,12 @@ Vantrel::Parser::Type* ElementLoader::GetType(bool isConst, const CppParser::Var
     if (found == nullptr)
     {
         found = mTypeBuilder.FindType(name, replaceTypedefs);
+        if (found == nullptr && specifier.isUserDefined && specifier.typeText == u"_Bool" &&
+            specifier.qualifiers.empty())
+        {
+            // C's keyword for the built-in bool (what `bool` of stdbool.h expands to).
+            found = BuiltInType(TypeName(u"::", u"bool"), u"bool", false, false, scope);
+        }
         if (found == nullptr)
         {
             if (specifier.isUserDefined)

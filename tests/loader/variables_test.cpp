@@ -148,6 +148,23 @@ TEST(Variables, BuiltInTypesAreMadeOnceInTheRoot)
     EXPECT_EQ(Describe(loaded.As<Variable>("::y")), "y : ::");
 }
 
+// C's `_Bool` is the built-in bool (clang-14 C: `_Generic((_Bool)0, bool: 1)` with stdbool.h), unless
+// a declaration names something `_Bool`.
+TEST(Variables, UnderscoreBoolIsTheBuiltInBool)
+{
+    const LoadedText loaded("_Bool b; bool c; typedef _Bool BOOLEAN_C; _Bool f(_Bool x);");
+    ASSERT_EQ(loaded.error, "");
+    const auto& boolean = loaded.As<StandardType>("::bool");
+    EXPECT_EQ(boolean.Type(), StandardTypes::BoolType);
+    EXPECT_EQ(loaded.As<Variable>("::b").VariableType()->TypeDefinition(), &boolean);
+    EXPECT_EQ(loaded.As<Variable>("::c").VariableType()->TypeDefinition(), &boolean);
+    EXPECT_EQ(Describe(loaded.As<Typedef>("::BOOLEAN_C")), "BOOLEAN_C : ::bool");
+    EXPECT_EQ(Describe(loaded.FunctionNamed("::f")), "f(x : ::bool) -> parameter0 : ::bool");
+    const LoadedText own("typedef int _Bool; _Bool b;");
+    ASSERT_EQ(own.error, "");
+    EXPECT_EQ(Describe(own.As<Variable>("::b")), "b : ::_Bool");
+}
+
 // `signed char` is a type of its own, apart from `char` and `unsigned char` (clang-14 C:
 // `_Generic((signed char)0, char: 1, default: 0)` is 0); `signed int` is `int`.
 TEST(Variables, SignedCharIsDistinctFromChar)
