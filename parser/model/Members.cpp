@@ -57,8 +57,8 @@ VariableTraits TypedefTraits(const Vantrel::Parser::Type& type, const VariableTr
     traits.valueString = {};
     traits.value = {};
     traits.isStatic = false;
-    // A typedef carries a bit-field width of 0, as the variable it derives from cannot be without.
-    traits.bitfield = 0;
+    // A typedef names a type; no typedef is a bit-field.
+    traits.bitfield = std::nullopt;
     return traits;
 }
 

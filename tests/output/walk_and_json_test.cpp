@@ -238,15 +238,17 @@ TEST(DefinitionsJsonTest, SignatureFactsAreWritten)
 {
     FileParser parser;
     const std::shared_ptr<const IRootNamespace> root =
-        parser.ParseLoadedFile(u"int printf(const char* format, ...); signed char sc;");
+        parser.ParseLoadedFile(u"int printf(const char* format, ...); signed char sc; typedef int TI;");
     std::ostringstream out;
     WriteDefinitionsJson(*root, out, DefinitionsJsonOptions());
     const std::string document = out.str();
-    for (const char* part : {
-             R"("templated":false,"variadic":true,"overloads":[])",
-             R"("name":"signed char","fullName":"::signed char",)",
-             R"("type":"CharType","unsigned":false,"long":false,"signed":true,"size":1,"align":1})",
-         })
+    for (
+        const char* part : {
+            R"("templated":false,"variadic":true,"overloads":[])",
+            R"("name":"signed char","fullName":"::signed char",)",
+            R"("type":"CharType","unsigned":false,"long":false,"signed":true,"size":1,"align":1})",
+            R"("arrayDimensions":null,"bitfield":null,"declaredAlign":null,"valueString":"","value":null,"noPointerVoidType")",
+        })
     {
         EXPECT_NE(document.find(part), std::string::npos) << part << "\nin\n" << document;
     }
