@@ -242,8 +242,8 @@ VariableTraits ElementLoader::GetDeclaratorTraits(const CppParser::VariableNameP
     const CppParser::VariablePointerOrReferenceParserList& elementMarks =
         declarator.GetArrayElementPointersAndReferences();
     const CppParser::SquareBracketParserList& brackets = declarator.GetArrays();
-    pointers = PointersAndReferencesHelper::GetString(marks, elementMarks, brackets, type);
     VariableTraits traits;
+    pointers = PointersAndReferencesHelper::GetString(marks, elementMarks, brackets, type, traits.constMarks);
     traits.isConst = PointersAndReferencesHelper::CarriesConst(marks);
     traits.pointersAndReferences = pointers;
     // `__declspec(align(N))` before a compound's body belongs to the compound.

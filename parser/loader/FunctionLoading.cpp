@@ -235,7 +235,7 @@ void ElementLoader::AddFunctionParameter(const CppParser::FunctionParameterParse
         type = PlainVoidUse(type, marks, elementMarks, parameter.GetArrays(), scope);
         name = parameter.GetParameterName().View();
         pointers = PointersAndReferencesHelper::GetString(marks, elementMarks, parameter.GetArrays(),
-                                                          *type->TypeDefinition());
+                                                          *type->TypeDefinition(), traits.constMarks);
         traits.pointerWidth = PointersAndReferencesHelper::LastPointerWidth(marks, elementMarks);
         traits.isPointerToArray =
             !parameter.GetArrays().empty() && PointersAndReferencesHelper::HasPointer(marks);

@@ -25,6 +25,8 @@ struct VariableTraits
     std::optional<std::int32_t> declaredAlignment;
     std::optional<std::int32_t> pointerWidth;
     bool isPointerToArray = false;
+    // Bit i set: the mark at index i of pointersAndReferences carries const (marks past 32 never).
+    std::uint32_t constMarks = 0;
 };
 
 class Variable : public Definition, public virtual IVariable
@@ -53,6 +55,10 @@ public:
         return Optional(mHasPointerWidth, mPointerWidth);
     }
     bool IsPointerToArray() const override { return mIsPointerToArray; }
+    bool IsMarkConst(std::size_t index) const override
+    {
+        return index < 32 && index < PointersAndReferences().size() && ((mConstMarks >> index) & 1U) != 0;
+    }
 
     Vantrel::Parser::Type* VariableType() const { return mType; }
 
@@ -81,6 +87,7 @@ private:
     std::int32_t mDeclaredAlignment;
     std::int32_t mPointerWidth;
     std::uint32_t mDimensionCount = 0;
+    std::uint32_t mConstMarks;
 };
 
 // A typedef. A typedef of plain `void` stands for a pointer to void: it gets the pointer text "*".
@@ -168,6 +175,7 @@ public:
     std::optional<std::int32_t> DeclaredAlignment() const override { return mParameter->DeclaredAlignment(); }
     std::optional<std::int32_t> PointerWidth() const override { return mParameter->PointerWidth(); }
     bool IsPointerToArray() const override { return mParameter->IsPointerToArray(); }
+    bool IsMarkConst(std::size_t index) const override { return mParameter->IsMarkConst(index); }
 
     Variable* Parameter() const { return mParameter; }
 

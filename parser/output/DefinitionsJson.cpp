@@ -190,6 +190,28 @@ private:
         mJson.Raw(key);
         mJson.Bool(value);
     }
+    // The indices of the marks that carry const, only when one does.
+    void ConstMarks(const IVariable& variable)
+    {
+        char separator = '[';
+        for (std::size_t index = 0; index < variable.PointersAndReferences().size(); ++index)
+        {
+            if (variable.IsMarkConst(index))
+            {
+                if (separator == '[')
+                {
+                    mJson.Raw(",\"constMarks\":");
+                }
+                mJson.Raw(separator);
+                mJson.Int(static_cast<std::int64_t>(index));
+                separator = ',';
+            }
+        }
+        if (separator == ',')
+        {
+            mJson.Raw(']');
+        }
+    }
     void Pack(std::int32_t pack)
     {
         mJson.Raw(",\"pack\":");
@@ -276,6 +298,7 @@ private:
         const std::u16string& pointers = variable.PointersAndReferences();
         mPointers.assign(pointers.begin(), pointers.end());
         mJson.String(mPointers);
+        ConstMarks(variable);
         mJson.Raw(",\"pointerWidth\":");
         mJson.OptionalInt(variable.PointerWidth());
         Flag(",\"pointerToArray\":", variable.IsPointerToArray());

@@ -148,6 +148,48 @@ TEST(Variables, BuiltInTypesAreMadeOnceInTheRoot)
     EXPECT_EQ(Describe(loaded.As<Variable>("::y")), "y : ::");
 }
 
+// Const at each pointer level: the marks in the order of the pointer text, array-element marks first.
+TEST(Variables, EachPointerMarkKeepsItsOwnConst)
+{
+    struct Case
+    {
+        std::string text;
+        std::string name;
+        std::string pointers;
+        std::vector<bool> constMarks;
+    };
+    const Case cases[] = {
+        {"char* const* p;", "::p", "**", {true, false}},
+        {"char** const p;", "::p", "**", {false, true}},
+        {"const char* const* const p;", "::p", "**", {true, true}},
+        {"int* q;", "::q", "*", {false}},
+        {"typedef char* const* PCSZ;", "::PCSZ", "**", {true, false}},
+        {"typedef void V; V* const vp;", "::vp", "", {}},
+        {"typedef void V; V** const vp;", "::vp", "*", {true}},
+    };
+    for (const Case& c : cases)
+    {
+        const LoadedText loaded(c.text);
+        ASSERT_EQ(loaded.error, "") << c.text;
+        const auto& variable = loaded.As<Variable>(c.name);
+        EXPECT_EQ(Utf8(variable.PointersAndReferences()), c.pointers) << c.text;
+        for (std::size_t index = 0; index < c.constMarks.size(); ++index)
+        {
+            EXPECT_EQ(variable.IsMarkConst(index), c.constMarks[index]) << c.text << " mark " << index;
+        }
+        EXPECT_FALSE(variable.IsMarkConst(c.pointers.size())) << c.text;
+    }
+    const LoadedText parameters("void f(char* const* a, char** const b);");
+    ASSERT_EQ(parameters.error, "");
+    const Function& f = parameters.FunctionNamed("::f");
+    const auto& a = dynamic_cast<const FunctionParameter&>(*f.ParameterList()[0]);
+    const auto& b = dynamic_cast<const FunctionParameter&>(*f.ParameterList()[1]);
+    EXPECT_TRUE(a.Parameter()->IsMarkConst(0));
+    EXPECT_FALSE(a.Parameter()->IsMarkConst(1));
+    EXPECT_FALSE(b.Parameter()->IsMarkConst(0));
+    EXPECT_TRUE(b.Parameter()->IsMarkConst(1));
+}
+
 // C's `_Bool` is the built-in bool (clang-14 C: `_Generic((_Bool)0, bool: 1)` with stdbool.h), unless
 // a declaration names something `_Bool`.
 TEST(Variables, UnderscoreBoolIsTheBuiltInBool)

@@ -238,7 +238,8 @@ TEST(DefinitionsJsonTest, SignatureFactsAreWritten)
 {
     FileParser parser;
     const std::shared_ptr<const IRootNamespace> root =
-        parser.ParseLoadedFile(u"int printf(const char* format, ...); signed char sc; typedef int TI;");
+        parser.ParseLoadedFile(u"int printf(const char* format, ...); signed char sc; typedef int TI;"
+                               u"char* const* p1; char** const p2;");
     std::ostringstream out;
     WriteDefinitionsJson(*root, out, DefinitionsJsonOptions());
     const std::string document = out.str();
@@ -247,6 +248,9 @@ TEST(DefinitionsJsonTest, SignatureFactsAreWritten)
             R"("templated":false,"variadic":true,"overloads":[])",
             R"("name":"signed char","fullName":"::signed char",)",
             R"("type":"CharType","unsigned":false,"long":false,"signed":true,"size":1,"align":1})",
+            R"("name":"p1","fullName":"::p1",)",
+            R"("pointersAndReferences":"**","constMarks":[0],"pointerWidth":null,)",
+            R"("pointersAndReferences":"**","constMarks":[1],"pointerWidth":null,)",
             R"("arrayDimensions":null,"bitfield":null,"declaredAlign":null,"valueString":"","value":null,"noPointerVoidType")",
         })
     {

@@ -350,7 +350,7 @@ public:
     ~IVariable() override;
     // Whether the declarator's pointer marks carry const (`int* const p`): the pointer is const,
     // not what it points to. False for `const int x` and `const char* s`, whose constness is the
-    // type's (Type()->IsConst()).
+    // type's (Type()->IsConst()). IsMarkConst tells which mark carries the const.
     virtual bool IsConst() const = 0;
     // The type the declaration names, with the constness written on it; never null.
     virtual std::shared_ptr<const IType> Type() const = 0;
@@ -375,6 +375,11 @@ public:
     // True for a pointer to an array, `int (*p)[4]`: the variable is one pointer, and the
     // dimensions are those of the array it points to.
     virtual bool IsPointerToArray() const = 0;
+    // Whether the mark at `index` of PointersAndReferences() carries const: `char* const* p` has
+    // "**" with mark 0 const, `char** const p` "**" with mark 1 (the variable's own pointer) const.
+    // False past the end, and for marks a declarator does not write itself (the "*" of a typedef
+    // of plain void, the one that an empty last bracket adds).
+    virtual bool IsMarkConst(std::size_t index) const = 0;
 };
 
 // A typedef: a variable whose name names a type.
