@@ -107,6 +107,15 @@ public:
     {
         mJson.Raw(",\"values\":");
         Ids(definition.Members());
+        mJson.Raw(",\"baseType\":");
+        if (const std::shared_ptr<const IDefinition> base = definition.BaseType())
+        {
+            mJson.Int(mWalk.IdOf(*base));
+        }
+        else
+        {
+            mJson.Null();
+        }
     }
     void OnEnumValue(const IEnumValue& definition) override
     {

@@ -285,9 +285,14 @@ TEST(Enums, BaseTypesAndScopedEnums)
     }
     EXPECT_EQ(values, (std::vector<std::string>{"KeyTypeOther=0", "KeyTypeHardware=6"}));
     // The base type is kept for the layout; an enum without one has none.
-    EXPECT_EQ(loaded.As<Enum>("::CertKeyType").BaseType(), &loaded.Type("::DWORD"));
-    EXPECT_EQ(loaded.As<Enum>("::H").BaseType()->Name(), u"short");
-    EXPECT_EQ(loaded.As<Enum>("::G").BaseType(), nullptr);
+    EXPECT_EQ(loaded.As<Enum>("::CertKeyType").BaseDefinition(), &loaded.Type("::DWORD"));
+    EXPECT_EQ(loaded.As<Enum>("::H").BaseDefinition()->Name(), u"short");
+    EXPECT_EQ(loaded.As<Enum>("::G").BaseDefinition(), nullptr);
+    // A host reads it through the interface.
+    const IEnum& certKeyType = loaded.As<Enum>("::CertKeyType");
+    ASSERT_NE(certKeyType.BaseType(), nullptr);
+    EXPECT_EQ(certKeyType.BaseType()->Identity(), loaded.Type("::DWORD").Identity());
+    EXPECT_EQ(static_cast<const IEnum&>(loaded.As<Enum>("::G")).BaseType(), nullptr);
     EXPECT_EQ(Describe(loaded.MemberVariable("::S", "k")), "k : ::CertKeyType");
     std::vector<std::string> variables;
     for (const Variable* variable : MembersOf<Variable>(loaded.root->InnerScope()))

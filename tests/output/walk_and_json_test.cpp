@@ -239,7 +239,8 @@ TEST(DefinitionsJsonTest, SignatureFactsAreWritten)
     FileParser parser;
     const std::shared_ptr<const IRootNamespace> root =
         parser.ParseLoadedFile(u"int printf(const char* format, ...); signed char sc; typedef int TI;"
-                               u"char* const* p1; char** const p2;");
+                               u"char* const* p1; char** const p2;"
+                               u"enum E : unsigned char { A }; enum F { B };");
     std::ostringstream out;
     WriteDefinitionsJson(*root, out, DefinitionsJsonOptions());
     const std::string document = out.str();
@@ -249,6 +250,10 @@ TEST(DefinitionsJsonTest, SignatureFactsAreWritten)
             R"("name":"signed char","fullName":"::signed char",)",
             R"("type":"CharType","unsigned":false,"long":false,"signed":true,"size":1,"align":1})",
             R"("name":"p1","fullName":"::p1",)",
+            // The base type is referred to, so the document holds it though nothing else names it.
+            R"("kind":"standardType","name":"unsigned char",)",
+            R"("fullName":"::F","parent":0,"file":null,"line":null,"values":[)",
+            R"(],"baseType":null})",
             R"("pointersAndReferences":"**","constMarks":[0],"pointerWidth":null,)",
             R"("pointersAndReferences":"**","constMarks":[1],"pointerWidth":null,)",
             R"("arrayDimensions":null,"bitfield":null,"declaredAlign":null,"valueString":"","value":null,"noPointerVoidType")",

@@ -443,6 +443,9 @@ class VANTREL_PARSER_API IEnum : public virtual IDefinition
 public:
     ~IEnum() override;
     virtual DefinitionList<IEnumValue> Members() const = 0;
+    // The type after ":" (`enum E : unsigned char`), which gives the enum its size and alignment;
+    // null for an enum without one (it has those of int).
+    virtual std::shared_ptr<const IDefinition> BaseType() const = 0;
 };
 
 // The members of a namespace, class, struct, interface or union, by kind and all in order.
