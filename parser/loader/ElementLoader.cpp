@@ -183,9 +183,14 @@ void ElementLoader::AddCompoundDeclaration(const CppParser::ParserElement& eleme
         return;
     }
     const std::u16string_view written = CompoundName(element);
+    bool generated = false;
     const std::u16string name =
-        written.empty() ? GetDefaultTypedefName(element, scope) : std::u16string(written);
+        written.empty() ? GetDefaultTypedefName(element, scope, generated) : std::u16string(written);
     Definition* compound = AddCompound(element, element.GetMatch().begin(), scope, name);
+    if (generated && compound->Name() == name)
+    {
+        compound->MarkNameGenerated();
+    }
     LoadDeclarators(element, MakeType(compound, element.IsConst()), scope, true);
     if (DeclaresTaggedAnonymousMember(element, scope))
     {
@@ -461,8 +466,10 @@ void ElementLoader::AddUsing(const CppParser::UsingParser& parser, Scope& scope)
     }
 }
 
-std::u16string ElementLoader::GetDefaultTypedefName(const CppParser::ParserElement& element, Scope& scope)
+std::u16string ElementLoader::GetDefaultTypedefName(const CppParser::ParserElement& element, Scope& scope,
+                                                    bool& generated)
 {
+    generated = true;
     const CppParser::VariableNameParserList& names = element.GetVariableNames();
     if (names.empty())
     {
@@ -475,6 +482,7 @@ std::u16string ElementLoader::GetDefaultTypedefName(const CppParser::ParserEleme
         {
             if (declarator->GetPointersAndReferences().empty())
             {
+                generated = false;
                 return std::u16string(declarator->GetName().View());
             }
         }

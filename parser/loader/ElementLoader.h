@@ -126,8 +126,10 @@ private:
                             const Scope& scope, bool isSigned = false);
     void AddNamespace(const CppParser::NamespaceParser& parser, Scope& scope);
     void AddUsing(const CppParser::UsingParser& parser, Scope& scope);
-    // The name of an unnamed class, struct, interface, union or enum that `element` declares.
-    std::u16string GetDefaultTypedefName(const CppParser::ParserElement& element, Scope& scope);
+    // The name of an unnamed class, struct, interface, union or enum that `element` declares;
+    // `generated` tells whether it was made up rather than taken from a typedef's declarator.
+    std::u16string GetDefaultTypedefName(const CppParser::ParserElement& element, Scope& scope,
+                                         bool& generated);
     // The declared alignment `text` (the N of `__declspec(align(N))`) evaluated in `scope`, its errors
     // at `position`; none when `text` is empty.
     std::optional<std::int32_t> GetDeclaredAlignment(std::u16string_view text, const char16_t* position,
@@ -150,7 +152,8 @@ private:
                                                     bool isConst, Scope& scope);
     // Wraps a variable of `type` into a parameter of `function` with `direction`.
     void AddParameter(Function& function, ParameterDirection direction, Vantrel::Parser::Type* type,
-                      std::u16string_view name, const VariableTraits& traits, std::uintptr_t position);
+                      std::u16string_view name, const VariableTraits& traits, std::uintptr_t position,
+                      bool nameGenerated = false);
     void AddFunctionPointer(const CppParser::ParserElement& element, Scope& scope);
     // The delegate typedef `typedefName` of a function pointer declarator, in `scope`.
     Vantrel::Parser::Type* AddTypedeffedFunctionPointer(const CppParser::FunctionPointerParser& parser,

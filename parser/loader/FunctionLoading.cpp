@@ -42,6 +42,18 @@ std::u16string WithoutFirstPointer(std::u16string marks)
     return marks;
 }
 
+// Marks the names of a delegate typedef that the loader named, and of its function type; a name
+// that something declared took first stays as it is.
+void MarkDelegateNamesGenerated(FunctionPointer& function, Definition& registered)
+{
+    function.MarkNameGenerated();
+    if (registered.Kind() == DefinitionKind::Typedef &&
+        static_cast<const Typedef&>(registered).VariableType()->TypeDefinition() == &function)
+    {
+        registered.MarkNameGenerated();
+    }
+}
+
 } // namespace
 
 Function* ElementLoader::LoadFunction(const CppParser::FunctionDeclarationParser& parser,
@@ -172,14 +184,14 @@ Function* ElementLoader::LoadFunction(const CppParser::FunctionDeclarationParser
         returned.pointersAndReferences = pointers;
         AddParameter(*function, ParameterDirection::Return,
                      GetType(false, conversion.GetTargetType(), scope, false), u"parameter0", returned,
-                     position);
+                     position, true);
     }
     else if (parser.IsConstructor())
     {
         // Constructors and destructors return nothing.
         AddParameter(*function, ParameterDirection::Return,
                      MakeType(BuiltInType(TypeName(u"::", u"void"), u"void", false, false, scope), false),
-                     u"parameter0", VariableTraits(), position);
+                     u"parameter0", VariableTraits(), position, true);
     }
     else
     {
@@ -260,7 +272,7 @@ void ElementLoader::AddFunctionParameter(const CppParser::FunctionParameterParse
                                                                  parameter.GetArrays(), dimensions);
     AddParameter(function,
                  parameter.IsReturnParameter() ? ParameterDirection::Return : ParameterDirection::In, type,
-                 parameterName, traits, PositionOf(parameter));
+                 parameterName, traits, PositionOf(parameter), name.empty());
 }
 
 Vantrel::Parser::Type*
@@ -295,10 +307,15 @@ ElementLoader::GetFunctionParameterType(const CppParser::FunctionParameterParser
 
 void ElementLoader::AddParameter(Function& function, ParameterDirection direction,
                                  Vantrel::Parser::Type* type, std::u16string_view name,
-                                 const VariableTraits& traits, std::uintptr_t position)
+                                 const VariableTraits& traits, std::uintptr_t position, bool nameGenerated)
 {
     auto* variable = Make<Variable>(&function, type, name, traits, position);
     auto* parameter = Make<FunctionParameter>(&function, direction, variable, position);
+    if (nameGenerated)
+    {
+        variable->MarkNameGenerated();
+        parameter->MarkNameGenerated();
+    }
     variable->SetParent(parameter);
     function.AddParameter(parameter);
 }
@@ -366,6 +383,11 @@ ElementLoader::AddTypedeffedFunctionPointer(const CppParser::FunctionPointerPars
     }
     Definition* registered =
         AddTypedef(scope, typedefName, MakeType(function, marksConst), traits, PositionOf(parser));
+    if (!isTypedef)
+    {
+        // The delegate type of a variable or parameter is named by the loader.
+        MarkDelegateNamesGenerated(*function, *registered);
+    }
     return MakeType(registered, marksConst);
 }
 
@@ -405,6 +427,7 @@ Vantrel::Parser::Type* ElementLoader::CreateFunctionPointerReturnType(
     VariableTraits traits;
     traits.pointersAndReferences = u"*";
     Definition* registered = AddTypedef(scope, delegateName, MakeType(function, false), traits, position);
+    MarkDelegateNamesGenerated(*function, *registered);
     return MakeType(registered, false);
 }
 

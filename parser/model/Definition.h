@@ -30,7 +30,10 @@ public:
     std::uintptr_t DefinitionStartPointer() const override { return mDefinitionStart; }
     std::shared_ptr<const IDefinition> Handle() const override;
     std::uintptr_t Identity() const override { return reinterpret_cast<std::uintptr_t>(mIdentity); }
+    bool IsNameGenerated() const override { return mNameGenerated; }
 
+    // Marks the name as made by the loader, not declared.
+    void MarkNameGenerated() { mNameGenerated = true; }
     // The parent without a handle; null for a root namespace.
     Definition* ParentDefinition() const { return mParent; }
     void SetParent(Definition* parent) { mParent = parent; }
@@ -69,8 +72,9 @@ private:
     const InternedText* mName;
     const IdentityToken* mIdentity = &mOwnIdentity;
     std::uintptr_t mDefinitionStart;
-    // Last, so that a derived kind's flags can take the padding behind it.
+    // Last, so that a derived kind's flags can take the padding behind them.
     IdentityToken mOwnIdentity;
+    bool mNameGenerated = false;
 };
 
 // The definition at the top of `definition`'s parents: the root namespace of its tree.

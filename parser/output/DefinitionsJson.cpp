@@ -509,6 +509,10 @@ void WriteDefinitionsJson(const IRootNamespace& root, std::ostream& stream,
         json.String(name);
         json.Raw(",\"fullName\":");
         json.String(fullName);
+        if (definition.IsNameGenerated())
+        {
+            json.Raw(",\"nameGenerated\":true");
+        }
         json.Raw(",\"parent\":");
         json.OptionalInt(parentId >= 0 ? std::optional<std::int64_t>(parentId) : std::nullopt);
         static const std::u16string noFile;

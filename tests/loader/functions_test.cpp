@@ -145,6 +145,29 @@ TEST(Functions, AnEllipsisMakesTheFunctionVariadicWithoutAParameter)
     EXPECT_EQ(Describe(pointed), "PFNV(parameter1 : ::int) -> parameter0 : ::int");
 }
 
+// Names the loader makes up are marked; declared names are not.
+TEST(Functions, GeneratedNamesAreMarked)
+{
+    const LoadedText loaded("int f(int, char named); struct S { void (*cb)(int); }; struct { int x; } u;"
+                            "typedef void (*PFN)(int); typedef struct { int y; } POINT;");
+    ASSERT_EQ(loaded.error, "");
+    const Function& f = loaded.FunctionNamed("::f");
+    EXPECT_TRUE(f.ReturnParameter()->IsNameGenerated());
+    EXPECT_TRUE(f.ReturnParameter()->Parameter()->IsNameGenerated());
+    EXPECT_TRUE(f.ParameterList()[0]->IsNameGenerated());
+    EXPECT_EQ(f.ParameterList()[0]->Name(), u"parameter1");
+    EXPECT_FALSE(f.ParameterList()[1]->IsNameGenerated());
+    EXPECT_FALSE(f.IsNameGenerated());
+    EXPECT_TRUE(loaded.Type("::uType").IsNameGenerated());
+    EXPECT_FALSE(loaded.Type("::u").IsNameGenerated());
+    EXPECT_FALSE(loaded.Type("::POINT").IsNameGenerated());
+    EXPECT_FALSE(loaded.Type("::PFN").IsNameGenerated());
+    EXPECT_FALSE(loaded.Type("::S").IsNameGenerated());
+    const Variable& cb = loaded.MemberVariable("::S", "cb");
+    EXPECT_FALSE(cb.IsNameGenerated());
+    EXPECT_TRUE(cb.VariableType()->TypeDefinition()->IsNameGenerated());
+}
+
 TEST(Functions, LaterDeclarationsOfANameAreOverloadsOfTheFirst)
 {
     // The preprocessor hands a defined __cplusplus on as a constant.

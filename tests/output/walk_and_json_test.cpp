@@ -247,6 +247,8 @@ TEST(DefinitionsJsonTest, SignatureFactsAreWritten)
     for (
         const char* part : {
             R"("templated":false,"variadic":true,"overloads":[])",
+            R"("name":"parameter0","fullName":"::printf::parameter0","nameGenerated":true,"parent":)",
+            R"("name":"format","fullName":"::printf::format","parent":)",
             R"("name":"signed char","fullName":"::signed char",)",
             R"("type":"CharType","unsigned":false,"long":false,"signed":true,"size":1,"align":1})",
             R"("name":"p1","fullName":"::p1",)",

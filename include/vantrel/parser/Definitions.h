@@ -268,7 +268,8 @@ public:
 
     // The containing definition; null for the root namespace.
     virtual std::shared_ptr<const IDefinition> Parent() const = 0;
-    // The name as declared; empty for unnamed members and the root namespace.
+    // The name as declared; empty for unnamed members and the root namespace. A name the parse
+    // made up for a definition declared without one is marked by IsNameGenerated.
     virtual const std::u16string& Name() const = 0;
     // The same name in UTF-8.
     virtual const std::string& NameUtf8() const = 0;
@@ -287,6 +288,11 @@ public:
     // forward declaration and the definition that completed it), different otherwise, and stable
     // for the life of the tree. Use it (or DefinitionHash) to key host tables by definition.
     virtual std::uintptr_t Identity() const = 0;
+    // True when no declaration wrote the name: "parameter0" of a return value and "parameterN" of
+    // an unnamed parameter, the record name of `struct { ... } u;` ("uType") or of a record without
+    // declarator, and the delegate typedefs (with their function types) of function pointers that
+    // are no typedefs (`S_cb_Delegate`, `f_parameter_1`).
+    virtual bool IsNameGenerated() const = 0;
 };
 
 // Equality of definitions is identity, never names or contents.
