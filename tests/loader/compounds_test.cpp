@@ -370,9 +370,37 @@ TEST(Packing, SequencesOfPragmaPack)
     EXPECT_EQ(loaded.As<Union>("::D").Pack(), 2);
     EXPECT_EQ(loaded.As<Struct>("::E").Pack(), 8);
     EXPECT_EQ(loaded.As<Struct>("::F").Pack(), 8);
-    EXPECT_EQ(loaded.As<Class>("::G").Pack(), 32);
+    // `#pragma pack(32)` is ignored, as the compiler ignores it.
+    EXPECT_EQ(loaded.As<Class>("::G").Pack(), 8);
     // Before the mend `#pragma pack(show)` reset the packing to 8.
     EXPECT_EQ(loaded.As<Struct>("::H").Pack(), 1);
+}
+
+// What clang-14 --target=i686-pc-windows-msvc gives `struct S { char c; double d; }` after each
+// sequence (9 for pack 1, 10 for 2, 12 for 4): a pop that finds nothing to pop and a value above 16
+// leave the packing in force.
+TEST(Packing, PragmasTheCompilerIgnoresKeepThePacking)
+{
+    struct Case
+    {
+        std::string pragmas;
+        std::int32_t pack;
+    };
+    const Case cases[] = {
+        {"#pragma pack(1)\n#pragma pack(pop)\n", 1},
+        {"#pragma pack(1)\n#pragma pack(push, a)\n#pragma pack(2)\n#pragma pack(pop, b)\n", 2},
+        {"#pragma pack(1)\n#pragma pack(32)\n", 1},
+        {"#pragma pack(1)\n#pragma pack(push, 32)\n#pragma pack(pop)\n", 1},
+        {"#pragma pack(1)\n#pragma pack(push, 2)\n#pragma pack(pop, 32)\n", 2},
+        {"#pragma pack(1)\n#pragma pack(pop, 4)\n", 4},
+        {"#pragma pack(push, 2)\n#pragma pack(push, a, 4)\n#pragma pack(pop, b)\n", 4},
+    };
+    for (const Case& c : cases)
+    {
+        const LoadedText loaded(c.pragmas + "struct S { char c; double d; };\n");
+        ASSERT_EQ(loaded.error, "") << c.pragmas;
+        EXPECT_EQ(loaded.As<Struct>("::S").Pack(), c.pack) << c.pragmas;
+    }
 }
 
 TEST(Packing, ValuesOutsideTheAcceptedSetFail)
