@@ -393,7 +393,9 @@ class VANTREL_PARSER_API ITypedef : public virtual IVariable
 {
 public:
     ~ITypedef() override;
-    // True for a typedef of plain `void` (`typedef void H;`), which stands for a pointer to void.
+    // True for a typedef of plain `void` (`typedef void H;`), which stands for a pointer to void:
+    // `H* p` is loaded as type H without the '*', and `H g(void)`, which returns void, as the
+    // built-in void.
     virtual bool IsNoPointerVoidType() const = 0;
 };
 
