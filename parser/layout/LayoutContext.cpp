@@ -92,7 +92,7 @@ ElementInfo LayoutContext::TypeInfo(const Definition& definition, bool asMember,
     case DefinitionKind::Enum:
     {
         // `enum E : unsigned char` is laid out as its base type.
-        const Definition* base = static_cast<const Enum&>(definition).BaseType();
+        const Definition* base = static_cast<const Enum&>(definition).BaseDefinition();
         return base == nullptr ? ElementInfo{4, 4, 0, nullptr} : TypeInfo(*base, asMember, depth);
     }
     case DefinitionKind::FunctionPointer:

@@ -388,10 +388,12 @@ void ElementLoader::ProcessPacking(const CppParser::PragmaPackParser& parser)
         case 4:
         case 8:
         case 16:
+            break;
         case 32:
         case 64:
         case 128:
-            break;
+            // The compiler warns and ignores the whole pragma: the stack and the packing stay.
+            return;
         default:
             throw PositionedParserException(
                 u"Invalid packing value (must be 1,2,4,8 or 16) - " + NumberText(*value), position);

@@ -6,6 +6,8 @@
 #include "parser/model/Members.h"
 #include "parser/text/Scanners.h"
 
+#include <algorithm>
+
 namespace Vantrel::Parser
 {
 
@@ -27,11 +29,35 @@ bool StandsForVoidPointer(const Definition& type)
     return found;
 }
 
-void DropFirstPointer(std::u16string& text)
+// One mark of a pointer text and whether it carries const.
+struct Mark
 {
-    if (const std::size_t first = text.find(u'*'); first != std::u16string::npos)
+    char16_t text;
+    bool isConst;
+};
+
+void AppendMarks(const CppParser::VariablePointerOrReferenceParserList& marks, std::vector<Mark>& out)
+{
+    for (const CppParser::VariablePointerOrReferenceParser* mark : marks)
     {
-        text.erase(first, 1);
+        if (mark->IsPointer())
+        {
+            out.push_back({u'*', mark->IsConst()});
+        }
+        else if (mark->IsReference())
+        {
+            out.push_back({u'&', mark->IsConst()});
+        }
+    }
+}
+
+void DropFirstPointer(std::vector<Mark>& marks, std::size_t from)
+{
+    const auto first = std::find_if(marks.begin() + static_cast<std::ptrdiff_t>(from), marks.end(),
+                                    [](const Mark& mark) { return mark.text == u'*'; });
+    if (first != marks.end())
+    {
+        marks.erase(first);
     }
 }
 
@@ -146,24 +172,42 @@ std::u16string
 PointersAndReferencesHelper::GetString(const CppParser::VariablePointerOrReferenceParserList& marks,
                                        const CppParser::VariablePointerOrReferenceParserList& elementMarks,
                                        const CppParser::SquareBracketParserList& brackets,
-                                       const Definition& type)
+                                       const Definition& type, std::uint32_t& constMarks)
 {
-    std::u16string own = GetText(marks);
-    std::u16string element = GetText(elementMarks);
-    if (StandsForVoidPointer(type))
+    std::vector<Mark> all;
+    AppendMarks(elementMarks, all);
+    const bool voidPointer = StandsForVoidPointer(type);
+    if (voidPointer)
     {
-        DropFirstPointer(own);
-        DropFirstPointer(element);
+        DropFirstPointer(all, 0);
+    }
+    const std::size_t ownStart = all.size();
+    AppendMarks(marks, all);
+    if (voidPointer)
+    {
+        DropFirstPointer(all, ownStart);
     }
     if (!brackets.empty())
     {
-        std::erase(own, u'&');
+        all.erase(std::remove_if(all.begin() + static_cast<std::ptrdiff_t>(ownStart), all.end(),
+                                 [](const Mark& mark) { return mark.text == u'&'; }),
+                  all.end());
         if ((*brackets.rbegin())->GetValue().IsEmpty())
         {
-            own += u'*';
+            all.push_back({u'*', false});
         }
     }
-    return element + own;
+    std::u16string text;
+    constMarks = 0;
+    for (const Mark& mark : all)
+    {
+        if (mark.isConst && text.size() < 32)
+        {
+            constMarks |= 1U << text.size();
+        }
+        text += mark.text;
+    }
+    return text;
 }
 
 std::u16string TypeSpecifierHelper::GetQualifiers(const CppParser::NamespaceResolutionParserList& qualifiers)
@@ -186,6 +230,7 @@ TypeSpecifier TypeSpecifierHelper::GetSpecifier(const CppParser::VariableTypePar
     TypeSpecifier specifier;
     specifier.isUserDefined = type.IsUserDefined();
     specifier.isUnsigned = type.IsUnsigned();
+    specifier.isSigned = type.IsSigned() && !type.IsUnsigned() && type.GetVariableType() == u"char";
     specifier.isLong = type.IsLong();
     specifier.typeText = type.GetVariableType().View();
     specifier.qualifiers = qualifiers;

@@ -150,8 +150,8 @@ const std::u16string& ElementLoader::NamespaceName(const Scope& scope)
 
 std::size_t ElementLoader::TypeKeyHash::operator()(const TypeKey& key) const noexcept
 {
-    const std::size_t flags =
-        (key.isUserDefined ? 1u : 0u) | (key.isUnsigned ? 2u : 0u) | (key.isLong ? 4u : 0u);
+    const std::size_t flags = (key.isUserDefined ? 1u : 0u) | (key.isUnsigned ? 2u : 0u) |
+                              (key.isLong ? 4u : 0u) | (key.isSigned ? 8u : 0u);
     return TextHash(key.text) ^ (flags * 0x9E3779B97F4A7C15ull);
 }
 
@@ -241,9 +241,14 @@ void ElementLoader::AddCompoundDeclaration(const CppParser::ParserElement& eleme
         return;
     }
     const std::u16string_view written = CompoundName(element);
+    bool generated = false;
     const std::u16string name =
-        written.empty() ? GetDefaultTypedefName(element, scope) : std::u16string(written);
+        written.empty() ? GetDefaultTypedefName(element, scope, generated) : std::u16string(written);
     Definition* compound = AddCompound(element, element.GetMatch().begin(), scope, name);
+    if (generated && compound->Name() == name)
+    {
+        compound->MarkNameGenerated();
+    }
     LoadDeclarators(element, MakeType(compound, element.IsConst()), scope, true);
     if (DeclaresTaggedAnonymousMember(element, scope))
     {
@@ -300,8 +305,8 @@ VariableTraits ElementLoader::GetDeclaratorTraits(const CppParser::VariableNameP
     const CppParser::VariablePointerOrReferenceParserList& elementMarks =
         declarator.GetArrayElementPointersAndReferences();
     const CppParser::SquareBracketParserList& brackets = declarator.GetArrays();
-    pointers = PointersAndReferencesHelper::GetString(marks, elementMarks, brackets, type);
     VariableTraits traits;
+    pointers = PointersAndReferencesHelper::GetString(marks, elementMarks, brackets, type, traits.constMarks);
     traits.isConst = PointersAndReferencesHelper::CarriesConst(marks);
     traits.pointersAndReferences = pointers;
     // `__declspec(align(N))` before a compound's body belongs to the compound.
@@ -315,9 +320,28 @@ VariableTraits ElementLoader::GetDeclaratorTraits(const CppParser::VariableNameP
     return traits;
 }
 
+Vantrel::Parser::Type*
+ElementLoader::PlainVoidUse(Vantrel::Parser::Type* type,
+                            const CppParser::VariablePointerOrReferenceParserList& marks,
+                            const CppParser::VariablePointerOrReferenceParserList& elementMarks,
+                            const CppParser::SquareBracketParserList& brackets, const Scope& scope)
+{
+    const Definition* definition = type->TypeDefinition();
+    if (definition->Kind() != DefinitionKind::Typedef ||
+        !static_cast<const Typedef*>(definition)->IsNoPointerVoidType() || !brackets.empty() ||
+        PointersAndReferencesHelper::HasPointer(marks) ||
+        PointersAndReferencesHelper::HasPointer(elementMarks))
+    {
+        return type;
+    }
+    return MakeType(BuiltInType(TypeName(u"::", u"void"), u"void", false, false, scope), type->IsConst());
+}
+
 void ElementLoader::LoadVariable(const CppParser::VariableNameParser& declarator, Vantrel::Parser::Type* type,
                                  const CppParser::ParserElement& element, bool declaresCompound, Scope& scope)
 {
+    type = PlainVoidUse(type, declarator.GetPointersAndReferences(),
+                        declarator.GetArrayElementPointersAndReferences(), declarator.GetArrays(), scope);
     const Definition& typeDefinition = *type->TypeDefinition();
     std::u16string pointers;
     VariableTraits traits =
@@ -383,6 +407,8 @@ Variable* ElementLoader::AddVariable(Scope& scope, Vantrel::Parser::Type* type, 
 void ElementLoader::LoadTypedef(const CppParser::VariableNameParser& declarator, Vantrel::Parser::Type* type,
                                 const CppParser::ParserElement& element, bool declaresCompound, Scope& scope)
 {
+    type = PlainVoidUse(type, declarator.GetPointersAndReferences(),
+                        declarator.GetArrayElementPointersAndReferences(), declarator.GetArrays(), scope);
     std::u16string pointers;
     VariableTraits traits =
         GetDeclaratorTraits(declarator, *type->TypeDefinition(), element, declaresCompound, scope, pointers);
@@ -418,7 +444,7 @@ Vantrel::Parser::Type* ElementLoader::GetType(bool isConst, const CppParser::Var
 {
     const bool isConstType = isConst || variableType.IsConst();
     const TypeKey key{variableType.GetVariableType().View(), variableType.IsUserDefined(),
-                      variableType.IsUnsigned(), variableType.IsLong()};
+                      variableType.IsUnsigned(), variableType.IsSigned(), variableType.IsLong()};
     // At the top level only the name itself is probed before `using` and typedef replacement, and
     // a built-in type is always looked up at the top: what such a lookup finds cannot change.
     const bool stable =
@@ -444,6 +470,12 @@ Vantrel::Parser::Type* ElementLoader::GetType(bool isConst, const CppParser::Var
     if (found == nullptr)
     {
         found = mTypeBuilder.FindType(name, replaceTypedefs);
+        if (found == nullptr && specifier.isUserDefined && specifier.typeText == u"_Bool" &&
+            specifier.qualifiers.empty())
+        {
+            // C's keyword for the built-in bool (what `bool` of stdbool.h expands to).
+            found = BuiltInType(TypeName(u"::", u"bool"), u"bool", false, false, scope);
+        }
         if (found == nullptr)
         {
             if (specifier.isUserDefined)
@@ -452,7 +484,7 @@ Vantrel::Parser::Type* ElementLoader::GetType(bool isConst, const CppParser::Var
                                                 PositionOf(variableType));
             }
             found = BuiltInType(name, specifier.typeText, specifier.isUnsigned && !variableType.IsSigned(),
-                                specifier.isLong, scope);
+                                specifier.isLong, scope, specifier.isSigned);
         }
     }
     if (stable && mTypeBuilder.FindExact(name.FullName()) == found)
@@ -463,14 +495,15 @@ Vantrel::Parser::Type* ElementLoader::GetType(bool isConst, const CppParser::Var
 }
 
 Definition* ElementLoader::BuiltInType(const TypeName& name, std::u16string_view typeText, bool isUnsigned,
-                                       bool isLong, const Scope& scope)
+                                       bool isLong, const Scope& scope, bool isSigned)
 {
     if (Definition* found = mTypeBuilder.FindType(name))
     {
         return found;
     }
     // Built-in types are made on first use; every one belongs to the root.
-    auto* standard = Make<StandardType>(RootOf(scope.Owner()), name.Name(), typeText, isUnsigned, isLong);
+    auto* standard =
+        Make<StandardType>(RootOf(scope.Owner()), name.Name(), typeText, isUnsigned, isLong, isSigned);
     mTypeBuilder.AddType(name, *standard, false);
     return standard;
 }
@@ -504,8 +537,10 @@ void ElementLoader::AddUsing(const CppParser::UsingParser& parser, Scope& scope)
     }
 }
 
-std::u16string ElementLoader::GetDefaultTypedefName(const CppParser::ParserElement& element, Scope& scope)
+std::u16string ElementLoader::GetDefaultTypedefName(const CppParser::ParserElement& element, Scope& scope,
+                                                    bool& generated)
 {
+    generated = true;
     const CppParser::VariableNameParserList& names = element.GetVariableNames();
     if (names.empty())
     {
@@ -518,6 +553,7 @@ std::u16string ElementLoader::GetDefaultTypedefName(const CppParser::ParserEleme
         {
             if (declarator->GetPointersAndReferences().empty())
             {
+                generated = false;
                 return std::u16string(declarator->GetName().View());
             }
         }

@@ -99,6 +99,14 @@ private:
                                        bool declaresCompound, Scope& scope, std::u16string& pointers);
     void LoadVariable(const CppParser::VariableNameParser& declarator, Vantrel::Parser::Type* type,
                       const CppParser::ParserElement& element, bool declaresCompound, Scope& scope);
+    // `type`, or the built-in void when `type` is a typedef of plain `void` named without a pointer
+    // mark or brackets: such a typedef stands for a pointer to void, so `V g(void);` with `typedef
+    // void V;` returns void, not what `V* h(void);` returns.
+    Vantrel::Parser::Type* PlainVoidUse(Vantrel::Parser::Type* type,
+                                        const CppParser::VariablePointerOrReferenceParserList& marks,
+                                        const CppParser::VariablePointerOrReferenceParserList& elementMarks,
+                                        const CppParser::SquareBracketParserList& brackets,
+                                        const Scope& scope);
     // Makes the variable, adds it to the scope, registers it in a namespace and records it as a
     // constant when it is one, with `symbolValue` when given (the 32-bit value of a constant whose
     // own value is typed), else its own value.
@@ -118,13 +126,15 @@ private:
     Vantrel::Parser::Type* GetType(bool isConst, const CppParser::VariableTypeParser& variableType,
                                    const Scope& scope, bool replaceTypedefs);
     // The built-in type registered under `name`, made (in the root) and registered when there is
-    // none yet; `typeText` is the type as written ("int" of "unsigned int").
+    // none yet; `typeText` is the type as written ("int" of "unsigned int"); `isSigned` for `signed char`.
     Definition* BuiltInType(const TypeName& name, std::u16string_view typeText, bool isUnsigned, bool isLong,
-                            const Scope& scope);
+                            const Scope& scope, bool isSigned = false);
     void AddNamespace(const CppParser::NamespaceParser& parser, Scope& scope);
     void AddUsing(const CppParser::UsingParser& parser, Scope& scope);
-    // The name of an unnamed class, struct, interface, union or enum that `element` declares.
-    std::u16string GetDefaultTypedefName(const CppParser::ParserElement& element, Scope& scope);
+    // The name of an unnamed class, struct, interface, union or enum that `element` declares;
+    // `generated` tells whether it was made up rather than taken from a typedef's declarator.
+    std::u16string GetDefaultTypedefName(const CppParser::ParserElement& element, Scope& scope,
+                                         bool& generated);
     // The declared alignment `text` (the N of `__declspec(align(N))`) evaluated in `scope`, its errors
     // at `position`; none when `text` is empty.
     std::optional<std::int32_t> GetDeclaredAlignment(std::u16string_view text, const char16_t* position,
@@ -147,7 +157,8 @@ private:
                                                     bool isConst, Scope& scope);
     // Wraps a variable of `type` into a parameter of `function` with `direction`.
     void AddParameter(Function& function, ParameterDirection direction, Vantrel::Parser::Type* type,
-                      std::u16string_view name, const VariableTraits& traits, std::uintptr_t position);
+                      std::u16string_view name, const VariableTraits& traits, std::uintptr_t position,
+                      bool nameGenerated = false);
     void AddFunctionPointer(const CppParser::ParserElement& element, Scope& scope);
     // The delegate typedef `typedefName` of a function pointer declarator, in `scope`.
     Vantrel::Parser::Type* AddTypedeffedFunctionPointer(const CppParser::FunctionPointerParser& parser,
@@ -217,6 +228,7 @@ private:
         std::u16string_view text;
         bool isUserDefined;
         bool isUnsigned;
+        bool isSigned;
         bool isLong;
         friend bool operator==(const TypeKey&, const TypeKey&) = default;
     };

@@ -42,6 +42,18 @@ std::u16string WithoutFirstPointer(std::u16string marks)
     return marks;
 }
 
+// Marks the names of a delegate typedef that the loader named, and of its function type; a name
+// that something declared took first stays as it is.
+void MarkDelegateNamesGenerated(FunctionPointer& function, Definition& registered)
+{
+    function.MarkNameGenerated();
+    if (registered.Kind() == DefinitionKind::Typedef &&
+        static_cast<const Typedef&>(registered).VariableType()->TypeDefinition() == &function)
+    {
+        registered.MarkNameGenerated();
+    }
+}
+
 } // namespace
 
 Function* ElementLoader::LoadFunction(const CppParser::FunctionDeclarationParser& parser,
@@ -108,7 +120,12 @@ void ElementLoader::AddFunction(const CppParser::ParserElement& element, Scope& 
     if (Function* found = mTypeBuilder.FindFunction(typeName);
         found != nullptr && found->ParentDefinition() == function->ParentDefinition())
     {
-        found->AddOverload(function);
+        // C has no overloads: a later declaration of the name declares the same function again. A
+        // function of a namespace or record is C++ whatever the parse defines.
+        if (ReadsCpp() || found->ParentDefinition() != RootOf(found->ParentDefinition()))
+        {
+            found->AddOverload(function);
+        }
         return;
     }
     mTypeBuilder.AddFunction(typeName, *function);
@@ -172,14 +189,14 @@ Function* ElementLoader::LoadFunction(const CppParser::FunctionDeclarationParser
         returned.pointersAndReferences = pointers;
         AddParameter(*function, ParameterDirection::Return,
                      GetType(false, conversion.GetTargetType(), scope, false), u"parameter0", returned,
-                     position);
+                     position, true);
     }
     else if (parser.IsConstructor())
     {
         // Constructors and destructors return nothing.
         AddParameter(*function, ParameterDirection::Return,
                      MakeType(BuiltInType(TypeName(u"::", u"void"), u"void", false, false, scope), false),
-                     u"parameter0", VariableTraits(), position);
+                     u"parameter0", VariableTraits(), position, true);
     }
     else
     {
@@ -204,6 +221,11 @@ void ElementLoader::AddFunctionParameters(const CppParser::FunctionParameterPars
     std::int32_t index = 1;
     for (const CppParser::FunctionParameterParser* parameter : parameters)
     {
+        if (parameter->IsVariadic())
+        {
+            function.SetVariadic();
+            continue;
+        }
         AddFunctionParameter(*parameter, index++, false, scope, function);
     }
 }
@@ -227,9 +249,10 @@ void ElementLoader::AddFunctionParameter(const CppParser::FunctionParameterParse
     }
     else
     {
+        type = PlainVoidUse(type, marks, elementMarks, parameter.GetArrays(), scope);
         name = parameter.GetParameterName().View();
         pointers = PointersAndReferencesHelper::GetString(marks, elementMarks, parameter.GetArrays(),
-                                                          *type->TypeDefinition());
+                                                          *type->TypeDefinition(), traits.constMarks);
         traits.pointerWidth = PointersAndReferencesHelper::LastPointerWidth(marks, elementMarks);
         traits.isPointerToArray =
             !parameter.GetArrays().empty() && PointersAndReferencesHelper::HasPointer(marks);
@@ -254,7 +277,7 @@ void ElementLoader::AddFunctionParameter(const CppParser::FunctionParameterParse
                                                                  parameter.GetArrays(), dimensions);
     AddParameter(function,
                  parameter.IsReturnParameter() ? ParameterDirection::Return : ParameterDirection::In, type,
-                 parameterName, traits, PositionOf(parameter));
+                 parameterName, traits, PositionOf(parameter), name.empty());
 }
 
 Vantrel::Parser::Type*
@@ -289,10 +312,15 @@ ElementLoader::GetFunctionParameterType(const CppParser::FunctionParameterParser
 
 void ElementLoader::AddParameter(Function& function, ParameterDirection direction,
                                  Vantrel::Parser::Type* type, std::u16string_view name,
-                                 const VariableTraits& traits, std::uintptr_t position)
+                                 const VariableTraits& traits, std::uintptr_t position, bool nameGenerated)
 {
     auto* variable = Make<Variable>(&function, type, name, traits, position);
     auto* parameter = Make<FunctionParameter>(&function, direction, variable, position);
+    if (nameGenerated)
+    {
+        variable->MarkNameGenerated();
+        parameter->MarkNameGenerated();
+    }
     variable->SetParent(parameter);
     function.AddParameter(parameter);
 }
@@ -360,6 +388,11 @@ ElementLoader::AddTypedeffedFunctionPointer(const CppParser::FunctionPointerPars
     }
     Definition* registered =
         AddTypedef(scope, typedefName, MakeType(function, marksConst), traits, PositionOf(parser));
+    if (!isTypedef)
+    {
+        // The delegate type of a variable or parameter is named by the loader.
+        MarkDelegateNamesGenerated(*function, *registered);
+    }
     return MakeType(registered, marksConst);
 }
 
@@ -399,6 +432,7 @@ Vantrel::Parser::Type* ElementLoader::CreateFunctionPointerReturnType(
     VariableTraits traits;
     traits.pointersAndReferences = u"*";
     Definition* registered = AddTypedef(scope, delegateName, MakeType(function, false), traits, position);
+    MarkDelegateNamesGenerated(*function, *registered);
     return MakeType(registered, false);
 }
 

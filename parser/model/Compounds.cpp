@@ -150,6 +150,11 @@ DefinitionList<IEnumValue> Enum::Members() const
     return DefinitionList<IEnumValue>(Store().Owner(), mValues);
 }
 
+std::shared_ptr<const IDefinition> Enum::BaseType() const
+{
+    return mBaseType == nullptr ? nullptr : mBaseType->Handle();
+}
+
 void Enum::AddValue(EnumValue* value)
 {
     mValues.push_back(value);

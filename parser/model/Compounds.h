@@ -200,9 +200,11 @@ public:
 
     void AddValue(EnumValue* value);
     const std::pmr::vector<const IEnumValue*>& Values() const { return mValues; }
+    std::shared_ptr<const IDefinition> BaseType() const override;
+
     // The type after ":" (`enum E : unsigned char`), which gives the enum its size and alignment;
     // null for an enum without one, which has those of int.
-    const Definition* BaseType() const { return mBaseType; }
+    const Definition* BaseDefinition() const { return mBaseType; }
     void SetBaseType(const Definition* baseType) { mBaseType = baseType; }
 
 private:

@@ -201,11 +201,12 @@ std::shared_ptr<const IDefinition> Type::Definition() const
 }
 
 StandardType::StandardType(DefinitionStore& store, Vantrel::Parser::Definition* parent,
-                           std::u16string_view name, std::u16string_view type, bool isUnsigned, bool isLong)
+                           std::u16string_view name, std::u16string_view type, bool isUnsigned, bool isLong,
+                           bool isSigned)
     : Definition(store, parent, name, 0),
       mType(type.empty() ? StandardTypes::Int32Type
                          : StandardTypeCollection::GetFromName(type).value_or(StandardTypes::IntType)),
-      mIsUnsigned(isUnsigned), mIsLong(isLong)
+      mIsUnsigned(isUnsigned), mIsLong(isLong), mIsSigned(isSigned)
 {
 }
 

@@ -32,7 +32,10 @@ public:
     std::int64_t LineNumber() const override;
     std::shared_ptr<const IDefinition> Handle() const override;
     std::uintptr_t Identity() const override { return reinterpret_cast<std::uintptr_t>(mIdentity); }
+    bool IsNameGenerated() const override { return mNameGenerated; }
 
+    // Marks the name as made by the loader, not declared.
+    void MarkNameGenerated() { mNameGenerated = true; }
     // The parent without a handle; null for a root namespace.
     Definition* ParentDefinition() const { return mParent; }
     void SetParent(Definition* parent) { mParent = parent; }
@@ -71,8 +74,9 @@ private:
     const InternedText* mName;
     const IdentityToken* mIdentity = &mOwnIdentity;
     std::uintptr_t mDefinitionStart;
-    // Last, so that a derived kind's flags can take the padding behind it.
+    // Last, so that a derived kind's flags can take the padding behind them.
     IdentityToken mOwnIdentity;
+    bool mNameGenerated = false;
 };
 
 // The definition at the top of `definition`'s parents: the root namespace of its tree.
@@ -133,18 +137,20 @@ public:
     // `type` is the type text of the declaration ("int", "short int"); empty (only `signed` or
     // `unsigned` written) means Int32Type. A text that names no built-in type is taken as IntType.
     StandardType(DefinitionStore& store, Definition* parent, std::u16string_view name,
-                 std::u16string_view type, bool isUnsigned, bool isLong);
+                 std::u16string_view type, bool isUnsigned, bool isLong, bool isSigned = false);
 
     void SwitchOnType(ISwitchOnType& callback) const override;
     DefinitionKind Kind() const override { return DefinitionKind::StandardType; }
     StandardTypes Type() const override { return mType; }
     bool IsUnsigned() const override { return mIsUnsigned; }
     bool IsLong() const override { return mIsLong; }
+    bool IsSigned() const override { return mIsSigned; }
 
 private:
     StandardTypes mType;
     bool mIsUnsigned;
     bool mIsLong;
+    bool mIsSigned;
 };
 
 } // namespace Vantrel::Parser

@@ -14,7 +14,8 @@ Variable::Variable(DefinitionStore& store, Definition* parent, Vantrel::Parser::
       mPointersAndReferences(store.Intern(traits.pointersAndReferences)),
       mValueString(store.Intern(traits.valueString)), mConstantType(store.Intern(traits.constantType)),
       mValue(traits.value), mBitfield(traits.bitfield.value_or(0)),
-      mDeclaredAlignment(traits.declaredAlignment.value_or(0)), mPointerWidth(traits.pointerWidth.value_or(0))
+      mDeclaredAlignment(traits.declaredAlignment.value_or(0)), mPointerWidth(traits.pointerWidth.value_or(0)),
+      mConstMarks(traits.constMarks)
 {
     if (traits.arrayDimensions && !traits.arrayDimensions->empty())
     {
@@ -57,8 +58,8 @@ VariableTraits TypedefTraits(const Vantrel::Parser::Type& type, const VariableTr
     traits.valueString = {};
     traits.value = {};
     traits.isStatic = false;
-    // A typedef carries a bit-field width of 0, as the variable it derives from cannot be without.
-    traits.bitfield = 0;
+    // A typedef names a type; no typedef is a bit-field.
+    traits.bitfield = std::nullopt;
     return traits;
 }
 

@@ -27,6 +27,8 @@ struct VariableTraits
     std::optional<std::int32_t> declaredAlignment;
     std::optional<std::int32_t> pointerWidth;
     bool isPointerToArray = false;
+    // Bit i set: the mark at index i of pointersAndReferences carries const (marks past 32 never).
+    std::uint32_t constMarks = 0;
 };
 
 class Variable : public Definition, public virtual IVariable
@@ -56,6 +58,10 @@ public:
         return Optional(mHasPointerWidth, mPointerWidth);
     }
     bool IsPointerToArray() const override { return mIsPointerToArray; }
+    bool IsMarkConst(std::size_t index) const override
+    {
+        return index < 32 && index < PointersAndReferences().size() && ((mConstMarks >> index) & 1U) != 0;
+    }
 
     Vantrel::Parser::Type* VariableType() const { return mType; }
     // Gives a constant its value and the C type of it, for a value known only once the headers are
@@ -92,6 +98,7 @@ private:
     std::int32_t mDeclaredAlignment;
     std::int32_t mPointerWidth;
     std::uint32_t mDimensionCount = 0;
+    std::uint32_t mConstMarks;
 };
 
 // A typedef. A typedef of plain `void` stands for a pointer to void: it gets the pointer text "*".
@@ -180,6 +187,7 @@ public:
     std::optional<std::int32_t> DeclaredAlignment() const override { return mParameter->DeclaredAlignment(); }
     std::optional<std::int32_t> PointerWidth() const override { return mParameter->PointerWidth(); }
     bool IsPointerToArray() const override { return mParameter->IsPointerToArray(); }
+    bool IsMarkConst(std::size_t index) const override { return mParameter->IsMarkConst(index); }
 
     Variable* Parameter() const { return mParameter; }
 
@@ -198,6 +206,7 @@ struct FunctionTraits
     bool isConstructor = false;
     bool isDestructor = false;
     bool isTemplated = false;
+    bool isVariadic = false;
     Vantrel::Parser::CallingConvention callingConvention = Vantrel::Parser::CallingConvention::Cdecl;
 };
 
@@ -219,10 +228,14 @@ public:
     bool IsDestructor() const override { return mTraits.isDestructor; }
     DefinitionList<IFunction> Overloads() const override;
     bool IsTemplated() const override { return mTraits.isTemplated; }
+    bool IsVariadic() const override { return mTraits.isVariadic; }
     Vantrel::Parser::CallingConvention CallingConvention() const override
     {
         return mTraits.callingConvention;
     }
+
+    // Marks the function as taking `...` after its parameters.
+    void SetVariadic() { mTraits.isVariadic = true; }
 
     // A parameter whose direction is Return becomes the return type (replacing an earlier one);
     // every other one is appended.

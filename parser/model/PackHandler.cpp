@@ -1,6 +1,8 @@
 // The `#pragma pack` stack.
 #include "parser/model/PackHandler.h"
 
+#include <algorithm>
+
 namespace Vantrel::Parser
 {
 
@@ -20,9 +22,14 @@ void PackHandler::Push(std::u16string_view identifier, std::optional<std::int32_
 
 void PackHandler::Pop(std::u16string_view identifier, std::optional<std::int32_t> packValue)
 {
-    if (mStack.empty())
+    // Nothing to pop (an empty stack, an identifier that no entry has): the stack and the packing
+    // in force stay, as the compiler keeps them.
+    const bool known =
+        std::any_of(mStack.begin(), mStack.end(),
+                    [identifier](const PackItem& item) { return item.Identifier() == identifier; });
+    if (mStack.empty() || (!identifier.empty() && !known))
     {
-        mCurrent = packValue.value_or(mDefaultPackSize);
+        mCurrent = packValue.value_or(mCurrent);
         return;
     }
     std::int32_t restored = mCurrent;
@@ -33,8 +40,6 @@ void PackHandler::Pop(std::u16string_view identifier, std::optional<std::int32_t
     }
     else
     {
-        // An identifier that is not on the stack empties it, restoring what was in force before the
-        // first push.
         while (!mStack.empty())
         {
             const bool found = mStack.back().Identifier() == identifier;

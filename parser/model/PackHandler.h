@@ -22,8 +22,9 @@ public:
     // force from now on.
     void Push(std::u16string_view identifier, std::optional<std::int32_t> packValue);
     // Without an identifier, pops the top entry; with one, pops entries until one of exactly that
-    // identifier has been popped or the stack is empty. The packing in force becomes `packValue`
-    // when given, else the value of the last entry popped, or the default on an empty stack.
+    // identifier has been popped. The packing in force becomes `packValue` when given, else the
+    // value of the last entry popped. On an empty stack, or with an identifier that no entry has,
+    // nothing is popped and the packing stays unless `packValue` is given.
     void Pop(std::u16string_view identifier, std::optional<std::int32_t> packValue);
     std::size_t Depth() const { return mStack.size(); }
 

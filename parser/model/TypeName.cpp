@@ -178,6 +178,10 @@ TypeName GetTypeName(std::u16string_view namespaceName, const TypeSpecifier& spe
         return TypeName(namespaceName, NamespaceNavigator::Combine(specifier.qualifiers, specifier.typeText));
     }
     NameBuffer name;
+    if (specifier.isSigned)
+    {
+        name.Append(u"signed ");
+    }
     if (specifier.isUnsigned)
     {
         name.Append(u"unsigned ");

@@ -135,6 +135,8 @@ struct TypeSpecifier
 {
     bool isUserDefined = false;
     bool isUnsigned = false;
+    // `signed char`, the one built-in type that an explicit `signed` makes distinct.
+    bool isSigned = false;
     bool isLong = false;
     // The base type as written: "int", "short int", "tagRECT"; empty for `unsigned` alone.
     std::u16string_view typeText;

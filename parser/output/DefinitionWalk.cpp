@@ -24,6 +24,10 @@ public:
         {
             mEdges.OnHeld(*value);
         }
+        if (const std::shared_ptr<const IDefinition> base = definition.BaseType())
+        {
+            mEdges.OnReferred(*base);
+        }
     }
     void OnEnumValue(const IEnumValue&) override {}
     void OnStandardType(const IStandardType&) override {}

@@ -108,6 +108,15 @@ public:
     {
         mJson.Raw(",\"values\":");
         Ids(definition.Members());
+        mJson.Raw(",\"baseType\":");
+        if (const std::shared_ptr<const IDefinition> base = definition.BaseType())
+        {
+            mJson.Int(mWalk.IdOf(*base));
+        }
+        else
+        {
+            mJson.Null();
+        }
     }
     void OnEnumValue(const IEnumValue& definition) override
     {
@@ -138,6 +147,7 @@ public:
         Flag(",\"constructor\":", function.IsConstructor());
         Flag(",\"destructor\":", function.IsDestructor());
         Flag(",\"templated\":", function.IsTemplated());
+        Flag(",\"variadic\":", function.IsVariadic());
         mJson.Raw(",\"overloads\":");
         Ids(function.Overloads());
     }
@@ -177,6 +187,10 @@ public:
         mJson.String(EnumeratorName(type.Type()));
         Flag(",\"unsigned\":", type.IsUnsigned());
         Flag(",\"long\":", type.IsLong());
+        if (type.IsSigned())
+        {
+            Flag(",\"signed\":", true);
+        }
         SizeAndAlignment(type);
     }
 
@@ -185,6 +199,28 @@ private:
     {
         mJson.Raw(key);
         mJson.Bool(value);
+    }
+    // The indices of the marks that carry const, only when one does.
+    void ConstMarks(const IVariable& variable)
+    {
+        char separator = '[';
+        for (std::size_t index = 0; index < variable.PointersAndReferences().size(); ++index)
+        {
+            if (variable.IsMarkConst(index))
+            {
+                if (separator == '[')
+                {
+                    mJson.Raw(",\"constMarks\":");
+                }
+                mJson.Raw(separator);
+                mJson.Int(static_cast<std::int64_t>(index));
+                separator = ',';
+            }
+        }
+        if (separator == ',')
+        {
+            mJson.Raw(']');
+        }
     }
     void Pack(std::int32_t pack)
     {
@@ -303,6 +339,7 @@ private:
         const std::u16string& pointers = variable.PointersAndReferences();
         mPointers.assign(pointers.begin(), pointers.end());
         mJson.String(mPointers);
+        ConstMarks(variable);
         mJson.Raw(",\"pointerWidth\":");
         mJson.OptionalInt(variable.PointerWidth());
         Flag(",\"pointerToArray\":", variable.IsPointerToArray());
@@ -458,6 +495,10 @@ private:
         mJson.String(name);
         mJson.Raw(",\"fullName\":");
         mJson.String(mFullName);
+        if (definition.IsNameGenerated())
+        {
+            mJson.Raw(",\"nameGenerated\":true");
+        }
         mJson.Raw(",\"parent\":");
         mJson.OptionalInt(parentId >= 0 ? std::optional<std::int64_t>(parentId) : std::nullopt);
         const DefinitionLocation location = mLocations == nullptr

@@ -285,9 +285,14 @@ TEST(Enums, BaseTypesAndScopedEnums)
     }
     EXPECT_EQ(values, (std::vector<std::string>{"KeyTypeOther=0", "KeyTypeHardware=6"}));
     // The base type is kept for the layout; an enum without one has none.
-    EXPECT_EQ(loaded.As<Enum>("::CertKeyType").BaseType(), &loaded.Type("::DWORD"));
-    EXPECT_EQ(loaded.As<Enum>("::H").BaseType()->Name(), u"short");
-    EXPECT_EQ(loaded.As<Enum>("::G").BaseType(), nullptr);
+    EXPECT_EQ(loaded.As<Enum>("::CertKeyType").BaseDefinition(), &loaded.Type("::DWORD"));
+    EXPECT_EQ(loaded.As<Enum>("::H").BaseDefinition()->Name(), u"short");
+    EXPECT_EQ(loaded.As<Enum>("::G").BaseDefinition(), nullptr);
+    // A host reads it through the interface.
+    const IEnum& certKeyType = loaded.As<Enum>("::CertKeyType");
+    ASSERT_NE(certKeyType.BaseType(), nullptr);
+    EXPECT_EQ(certKeyType.BaseType()->Identity(), loaded.Type("::DWORD").Identity());
+    EXPECT_EQ(static_cast<const IEnum&>(loaded.As<Enum>("::G")).BaseType(), nullptr);
     EXPECT_EQ(Describe(loaded.MemberVariable("::S", "k")), "k : ::CertKeyType");
     std::vector<std::string> variables;
     for (const Variable* variable : MembersOf<Variable>(loaded.root->InnerScope()))
@@ -365,9 +370,37 @@ TEST(Packing, SequencesOfPragmaPack)
     EXPECT_EQ(loaded.As<Union>("::D").Pack(), 2);
     EXPECT_EQ(loaded.As<Struct>("::E").Pack(), 8);
     EXPECT_EQ(loaded.As<Struct>("::F").Pack(), 8);
-    EXPECT_EQ(loaded.As<Class>("::G").Pack(), 32);
+    // `#pragma pack(32)` is ignored, as the compiler ignores it.
+    EXPECT_EQ(loaded.As<Class>("::G").Pack(), 8);
     // Before the mend `#pragma pack(show)` reset the packing to 8.
     EXPECT_EQ(loaded.As<Struct>("::H").Pack(), 1);
+}
+
+// What clang-14 --target=i686-pc-windows-msvc gives `struct S { char c; double d; }` after each
+// sequence (9 for pack 1, 10 for 2, 12 for 4): a pop that finds nothing to pop and a value above 16
+// leave the packing in force.
+TEST(Packing, PragmasTheCompilerIgnoresKeepThePacking)
+{
+    struct Case
+    {
+        std::string pragmas;
+        std::int32_t pack;
+    };
+    const Case cases[] = {
+        {"#pragma pack(1)\n#pragma pack(pop)\n", 1},
+        {"#pragma pack(1)\n#pragma pack(push, a)\n#pragma pack(2)\n#pragma pack(pop, b)\n", 2},
+        {"#pragma pack(1)\n#pragma pack(32)\n", 1},
+        {"#pragma pack(1)\n#pragma pack(push, 32)\n#pragma pack(pop)\n", 1},
+        {"#pragma pack(1)\n#pragma pack(push, 2)\n#pragma pack(pop, 32)\n", 2},
+        {"#pragma pack(1)\n#pragma pack(pop, 4)\n", 4},
+        {"#pragma pack(push, 2)\n#pragma pack(push, a, 4)\n#pragma pack(pop, b)\n", 4},
+    };
+    for (const Case& c : cases)
+    {
+        const LoadedText loaded(c.pragmas + "struct S { char c; double d; };\n");
+        ASSERT_EQ(loaded.error, "") << c.pragmas;
+        EXPECT_EQ(loaded.As<Struct>("::S").Pack(), c.pack) << c.pragmas;
+    }
 }
 
 TEST(Packing, ValuesOutsideTheAcceptedSetFail)

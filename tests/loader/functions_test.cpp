@@ -76,9 +76,103 @@ TEST(Functions, CallingConventions)
     EXPECT_EQ(loaded.registry->FindFunction(u"::dropped"), nullptr);
 }
 
+// clang-14 (i686-pc-windows-msvc) agrees: `_Static_assert(_Generic((DRVCALLBACK*)0, void
+// (__stdcall*)(HDRVR, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR): 1, default: 0), "")` of mmsystem.h.
+TEST(Functions, ACallingConventionInsideTheParenthesesOfAFunctionTypeIsTheFunctions)
+{
+    struct Case
+    {
+        std::string text;
+        std::string name;
+        CallingConvention convention;
+    };
+    const Case cases[] = {
+        {"typedef void (__stdcall CB)(int);", "::CB", CallingConvention::StdCall},
+        {"typedef long (__stdcall MMIOPROC)(char* p, unsigned int m);", "::MMIOPROC",
+         CallingConvention::StdCall},
+        {"typedef void (__fastcall FB)(int);", "::FB", CallingConvention::FastCall},
+        {"typedef void (FC)(int);", "::FC", CallingConvention::Cdecl},
+        {"typedef void __stdcall FS(int);", "::FS", CallingConvention::StdCall},
+    };
+    for (const Case& c : cases)
+    {
+        const LoadedText loaded(c.text);
+        ASSERT_EQ(loaded.error, "") << c.text;
+        const auto& typedefinition = loaded.As<Typedef>(c.name);
+        EXPECT_EQ(dynamic_cast<const Function&>(*typedefinition.VariableType()->TypeDefinition())
+                      .CallingConvention(),
+                  c.convention)
+            << c.text;
+    }
+    // A function declared with its name in parentheses keeps the convention too.
+    const LoadedText declared("int (__stdcall f)(int);");
+    ASSERT_EQ(declared.error, "");
+    EXPECT_EQ(declared.FunctionNamed("::f").CallingConvention(), CallingConvention::StdCall);
+}
+
+// `typedef void V;` stands for a pointer to void (its pointer text is "*"), so `V*` is written `V`;
+// `V` without a mark is plain void, and is loaded as the built-in void so that the two differ.
+TEST(Functions, ATypedefOfVoidWithoutAPointerMarkIsVoid)
+{
+    const LoadedText loaded("typedef void V; typedef V W; void f(V* p); V* h(void); V g(void); W k(void);"
+                            "V** pp; V* vp;");
+    ASSERT_EQ(loaded.error, "");
+    EXPECT_EQ(Describe(loaded.FunctionNamed("::f")), "f(p : ::V) -> parameter0 : ::void");
+    EXPECT_EQ(Describe(loaded.FunctionNamed("::h")), "h() -> parameter0 : ::V");
+    EXPECT_EQ(Describe(loaded.FunctionNamed("::g")), "g() -> parameter0 : ::void");
+    EXPECT_EQ(Describe(loaded.FunctionNamed("::k")), "k() -> parameter0 : ::void");
+    EXPECT_EQ(Describe(loaded.As<Typedef>("::W")), "W : ::void '*'");
+    EXPECT_TRUE(loaded.As<Typedef>("::W").IsNoPointerVoidType());
+    EXPECT_EQ(Describe(loaded.As<Variable>("::pp")), "pp : ::V '*'");
+    EXPECT_EQ(Describe(loaded.As<Variable>("::vp")), "vp : ::V");
+}
+
+// `...` marks the function and its function pointers as variadic and is no parameter.
+TEST(Functions, AnEllipsisMakesTheFunctionVariadicWithoutAParameter)
+{
+    const LoadedText loaded("int __cdecl printf(const char* format, ...); int va(...); int plain(int a);"
+                            "typedef int (__cdecl *PFNV)(int, ...);");
+    ASSERT_EQ(loaded.error, "");
+    const Function& printf = loaded.FunctionNamed("::printf");
+    EXPECT_TRUE(printf.IsVariadic());
+    EXPECT_EQ(Describe(printf), "printf(format : ::char const '*') -> parameter0 : ::int");
+    EXPECT_TRUE(loaded.FunctionNamed("::va").IsVariadic());
+    EXPECT_EQ(loaded.FunctionNamed("::va").ParameterList().size(), 0u);
+    EXPECT_FALSE(loaded.FunctionNamed("::plain").IsVariadic());
+    const auto& pointed =
+        dynamic_cast<const Function&>(*loaded.As<Typedef>("::PFNV").VariableType()->TypeDefinition());
+    EXPECT_TRUE(pointed.IsVariadic());
+    EXPECT_EQ(Describe(pointed), "PFNV(parameter1 : ::int) -> parameter0 : ::int");
+}
+
+// Names the loader makes up are marked; declared names are not.
+TEST(Functions, GeneratedNamesAreMarked)
+{
+    const LoadedText loaded("int f(int, char named); struct S { void (*cb)(int); }; struct { int x; } u;"
+                            "typedef void (*PFN)(int); typedef struct { int y; } POINT;");
+    ASSERT_EQ(loaded.error, "");
+    const Function& f = loaded.FunctionNamed("::f");
+    EXPECT_TRUE(f.ReturnParameter()->IsNameGenerated());
+    EXPECT_TRUE(f.ReturnParameter()->Parameter()->IsNameGenerated());
+    EXPECT_TRUE(f.ParameterList()[0]->IsNameGenerated());
+    EXPECT_EQ(f.ParameterList()[0]->Name(), u"parameter1");
+    EXPECT_FALSE(f.ParameterList()[1]->IsNameGenerated());
+    EXPECT_FALSE(f.IsNameGenerated());
+    EXPECT_TRUE(loaded.Type("::uType").IsNameGenerated());
+    EXPECT_FALSE(loaded.Type("::u").IsNameGenerated());
+    EXPECT_FALSE(loaded.Type("::POINT").IsNameGenerated());
+    EXPECT_FALSE(loaded.Type("::PFN").IsNameGenerated());
+    EXPECT_FALSE(loaded.Type("::S").IsNameGenerated());
+    const Variable& cb = loaded.MemberVariable("::S", "cb");
+    EXPECT_FALSE(cb.IsNameGenerated());
+    EXPECT_TRUE(cb.VariableType()->TypeDefinition()->IsNameGenerated());
+}
+
 TEST(Functions, LaterDeclarationsOfANameAreOverloadsOfTheFirst)
 {
-    const LoadedText loaded("void f(int); void f(char); void f(int); namespace N { void f(double); }"
+    // The preprocessor hands a defined __cplusplus on as a constant.
+    const LoadedText loaded("const int __cplusplus = 201703;"
+                            "void f(int); void f(char); void f(int); namespace N { void f(double); }"
                             "struct S { void f(void); void f(int); };");
     ASSERT_EQ(loaded.error, "");
     const Function& f = loaded.FunctionNamed("::f");
@@ -89,6 +183,18 @@ TEST(Functions, LaterDeclarationsOfANameAreOverloadsOfTheFirst)
     // Another parent is another function, even where the outward lookup finds ::f.
     EXPECT_EQ(loaded.FunctionNamed("::N::f").Overloads().size(), 0u);
     EXPECT_EQ(loaded.FunctionNamed("::S::f").Overloads().size(), 1u);
+}
+
+// In C (no __cplusplus) a name declared again is the same function declared twice: the first
+// declaration stands, with no overloads (clang-14 C accepts `int f(int); int f(int);`).
+TEST(Functions, InCADeclarationRepeatedIsNoOverload)
+{
+    const LoadedText loaded("int f(int); int f(int); int g(int a); int g(int b);");
+    ASSERT_EQ(loaded.error, "");
+    EXPECT_EQ(loaded.FunctionNamed("::f").Overloads().size(), 0u);
+    EXPECT_EQ(Describe(loaded.FunctionNamed("::g")), "g(a : ::int) -> parameter0 : ::int");
+    EXPECT_EQ(loaded.FunctionNamed("::g").Overloads().size(), 0u);
+    EXPECT_EQ(MembersOf<Function>(loaded.root->InnerScope()).size(), 2u);
 }
 
 TEST(Functions, ExternCFunctionsAreListedAtTheTopWithTheirNamespaceAsParent)

@@ -148,6 +148,87 @@ TEST(Variables, BuiltInTypesAreMadeOnceInTheRoot)
     EXPECT_EQ(Describe(loaded.As<Variable>("::y")), "y : ::");
 }
 
+// Const at each pointer level: the marks in the order of the pointer text, array-element marks first.
+TEST(Variables, EachPointerMarkKeepsItsOwnConst)
+{
+    struct Case
+    {
+        std::string text;
+        std::string name;
+        std::string pointers;
+        std::vector<bool> constMarks;
+    };
+    const Case cases[] = {
+        {"char* const* p;", "::p", "**", {true, false}},
+        {"char** const p;", "::p", "**", {false, true}},
+        {"const char* const* const p;", "::p", "**", {true, true}},
+        {"int* q;", "::q", "*", {false}},
+        {"typedef char* const* PCSZ;", "::PCSZ", "**", {true, false}},
+        {"typedef void V; V* const vp;", "::vp", "", {}},
+        {"typedef void V; V** const vp;", "::vp", "*", {true}},
+    };
+    for (const Case& c : cases)
+    {
+        const LoadedText loaded(c.text);
+        ASSERT_EQ(loaded.error, "") << c.text;
+        const auto& variable = loaded.As<Variable>(c.name);
+        EXPECT_EQ(Utf8(variable.PointersAndReferences()), c.pointers) << c.text;
+        for (std::size_t index = 0; index < c.constMarks.size(); ++index)
+        {
+            EXPECT_EQ(variable.IsMarkConst(index), c.constMarks[index]) << c.text << " mark " << index;
+        }
+        EXPECT_FALSE(variable.IsMarkConst(c.pointers.size())) << c.text;
+    }
+    const LoadedText parameters("void f(char* const* a, char** const b);");
+    ASSERT_EQ(parameters.error, "");
+    const Function& f = parameters.FunctionNamed("::f");
+    const auto& a = dynamic_cast<const FunctionParameter&>(*f.ParameterList()[0]);
+    const auto& b = dynamic_cast<const FunctionParameter&>(*f.ParameterList()[1]);
+    EXPECT_TRUE(a.Parameter()->IsMarkConst(0));
+    EXPECT_FALSE(a.Parameter()->IsMarkConst(1));
+    EXPECT_FALSE(b.Parameter()->IsMarkConst(0));
+    EXPECT_TRUE(b.Parameter()->IsMarkConst(1));
+}
+
+// C's `_Bool` is the built-in bool (clang-14 C: `_Generic((_Bool)0, bool: 1)` with stdbool.h), unless
+// a declaration names something `_Bool`.
+TEST(Variables, UnderscoreBoolIsTheBuiltInBool)
+{
+    const LoadedText loaded("_Bool b; bool c; typedef _Bool BOOLEAN_C; _Bool f(_Bool x);");
+    ASSERT_EQ(loaded.error, "");
+    const auto& boolean = loaded.As<StandardType>("::bool");
+    EXPECT_EQ(boolean.Type(), StandardTypes::BoolType);
+    EXPECT_EQ(loaded.As<Variable>("::b").VariableType()->TypeDefinition(), &boolean);
+    EXPECT_EQ(loaded.As<Variable>("::c").VariableType()->TypeDefinition(), &boolean);
+    EXPECT_EQ(Describe(loaded.As<Typedef>("::BOOLEAN_C")), "BOOLEAN_C : ::bool");
+    EXPECT_EQ(Describe(loaded.FunctionNamed("::f")), "f(x : ::bool) -> parameter0 : ::bool");
+    const LoadedText own("typedef int _Bool; _Bool b;");
+    ASSERT_EQ(own.error, "");
+    EXPECT_EQ(Describe(own.As<Variable>("::b")), "b : ::_Bool");
+}
+
+// `signed char` is a type of its own, apart from `char` and `unsigned char` (clang-14 C:
+// `_Generic((signed char)0, char: 1, default: 0)` is 0); `signed int` is `int`.
+TEST(Variables, SignedCharIsDistinctFromChar)
+{
+    const LoadedText loaded(
+        "signed char sc; char c; unsigned char uc; signed int si; int i;"
+        "typedef signed char INT8; char VarUI1FromI1(signed char in, unsigned char* out);");
+    ASSERT_EQ(loaded.error, "");
+    const auto& signedChar = loaded.As<StandardType>("::signed char");
+    EXPECT_EQ(signedChar.Type(), StandardTypes::CharType);
+    EXPECT_TRUE(signedChar.IsSigned());
+    EXPECT_FALSE(signedChar.IsUnsigned());
+    EXPECT_FALSE(loaded.As<StandardType>("::char").IsSigned());
+    EXPECT_FALSE(loaded.As<StandardType>("::unsigned char").IsSigned());
+    EXPECT_EQ(Describe(loaded.As<Variable>("::sc")), "sc : ::signed char");
+    EXPECT_EQ(Describe(loaded.As<Variable>("::c")), "c : ::char");
+    EXPECT_EQ(Describe(loaded.As<Variable>("::si")), "si : ::int");
+    EXPECT_EQ(Describe(loaded.As<Typedef>("::INT8")), "INT8 : ::signed char");
+    EXPECT_EQ(Describe(loaded.FunctionNamed("::VarUI1FromI1")),
+              "VarUI1FromI1(in : ::signed char, out : ::unsigned char '*') -> parameter0 : ::char");
+}
+
 // Declarations of one type share its type object; a const one gets the const object, wherever
 // the const comes from (the declaration, a parameter, a record declared in place).
 TEST(Variables, DeclarationsOfOneTypeShareItsTypeAndConstStaysApart)

@@ -105,7 +105,8 @@ TEST(TypedefTest, PlainVoidStandsForAPointer)
     EXPECT_EQ(pointer->PointersAndReferences(), u"*");
     EXPECT_FALSE(pointer->IsNoPointerVoidType());
     EXPECT_EQ(integer->PointersAndReferences(), u"");
-    EXPECT_EQ(integer->Bitfield(), 0);
+    // No typedef is a bit-field.
+    EXPECT_EQ(integer->Bitfield(), std::nullopt);
     EXPECT_EQ(integer->ValueString(), u"");
     EXPECT_TRUE(std::holds_alternative<std::monostate>(integer->Value()));
     EXPECT_EQ(SwitchOf(*integer), "OnTypedef");

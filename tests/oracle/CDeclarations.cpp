@@ -190,6 +190,10 @@ std::string CDeclarationWriter::Parameters(const IFunction& function) const
                     : Declarator(*parameter, "vantrel_p" + std::to_string(index), false, true, false);
         ++index;
     }
+    if (function.IsVariadic())
+    {
+        list += list.empty() ? "..." : ", ...";
+    }
     return list.empty() ? "void" : list;
 }
 

@@ -65,12 +65,11 @@ const Expected Facts[] = {
     {FactCategory::ConstantType, "SMALL", FactStatus::Agree, nullptr},
     {FactCategory::ConstantValue, "K", FactStatus::Agree, nullptr},
     {FactCategory::ConstantType, "K", FactStatus::Agree, nullptr},
-    // The faults: a convention inside the parentheses of a function type is lost (x86 only tells),
-    // "()" reads as "(void)", and signed char as char. Constants have their C value and type.
-    {FactCategory::FunctionPointer, "FNTYPE", FactStatus::Disagree, "x86"},
-    {FactCategory::FunctionPointer, "FNTYPE", FactStatus::Agree, "x64"},
+    // The fault: "()" reads as "(void)". A convention inside the parentheses of a function type,
+    // signed char and constants have the compiler's facts.
+    {FactCategory::FunctionPointer, "FNTYPE", FactStatus::Agree, nullptr},
     {FactCategory::FunctionPointer, "OLDSTYLE", FactStatus::Disagree, nullptr},
-    {FactCategory::Typedef, "INT8", FactStatus::Disagree, nullptr},
+    {FactCategory::Typedef, "INT8", FactStatus::Agree, nullptr},
     {FactCategory::ConstantValue, "BIG", FactStatus::Agree, nullptr},
     {FactCategory::ConstantType, "BIG", FactStatus::Agree, nullptr},
     {FactCategory::ConstantValue, "LONGVAL", FactStatus::Agree, nullptr},

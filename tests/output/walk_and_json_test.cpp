@@ -233,4 +233,36 @@ TEST(DefinitionsJsonTest, ADocumentWithoutLocationsHasNoFilesOrLines)
     EXPECT_EQ(document.back(), '\n');
 }
 
+// The signature facts a document carries, each as a part of the text that must appear in it.
+TEST(DefinitionsJsonTest, SignatureFactsAreWritten)
+{
+    FileParser parser;
+    const std::shared_ptr<const IRootNamespace> root =
+        parser.ParseLoadedFile(u"int printf(const char* format, ...); signed char sc; typedef int TI;"
+                               u"char* const* p1; char** const p2;"
+                               u"enum E : unsigned char { A }; enum F { B };");
+    std::ostringstream out;
+    WriteDefinitionsJson(*root, out, DefinitionsJsonOptions());
+    const std::string document = out.str();
+    for (
+        const char* part : {
+            R"("templated":false,"variadic":true,"overloads":[])",
+            R"("name":"parameter0","fullName":"::printf::parameter0","nameGenerated":true,"parent":)",
+            R"("name":"format","fullName":"::printf::format","parent":)",
+            R"("name":"signed char","fullName":"::signed char",)",
+            R"("type":"CharType","unsigned":false,"long":false,"signed":true,"size":1,"align":1})",
+            R"("name":"p1","fullName":"::p1",)",
+            // The base type is referred to, so the document holds it though nothing else names it.
+            R"("kind":"standardType","name":"unsigned char",)",
+            R"("fullName":"::F","parent":0,"file":null,"line":null,"values":[)",
+            R"(],"baseType":null})",
+            R"("pointersAndReferences":"**","constMarks":[0],"pointerWidth":null,)",
+            R"("pointersAndReferences":"**","constMarks":[1],"pointerWidth":null,)",
+            R"("arrayDimensions":null,"bitfield":null,"declaredAlign":null,"valueString":"","value":null,"constantType":null,"noPointerVoidType")",
+        })
+    {
+        EXPECT_NE(document.find(part), std::string::npos) << part << "\nin\n" << document;
+    }
+}
+
 } // namespace

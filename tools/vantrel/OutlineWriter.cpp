@@ -55,8 +55,19 @@ std::string VariableTypeText(const IVariable& variable, int depth)
     const std::shared_ptr<const IType> type = variable.Type();
     std::string text = type->IsConst() ? "const " : "";
     text += TypeText(*type->Definition(), depth);
-    text += ToUtf8(variable.PointersAndReferences());
-    if (variable.IsConst())
+    // `char* const* p`: each mark with the const it carries.
+    const std::string marks = ToUtf8(variable.PointersAndReferences());
+    bool markConst = false;
+    for (std::size_t index = 0; index < marks.size(); ++index)
+    {
+        text += marks[index];
+        if (variable.IsMarkConst(index))
+        {
+            text += " const";
+            markConst = true;
+        }
+    }
+    if (variable.IsConst() && !markConst)
     {
         text += " const";
     }
@@ -87,6 +98,10 @@ std::string ParameterList(const IFunction& function, int depth)
         }
         first = false;
         text += Joined({VariableTypeText(*parameter, depth), " ", parameter->NameUtf8()});
+    }
+    if (function.IsVariadic())
+    {
+        text += first ? "..." : ", ...";
     }
     return text + ")";
 }

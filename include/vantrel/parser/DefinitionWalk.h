@@ -20,8 +20,8 @@ public:
     // function pointer.
     virtual void OnHeld(const IDefinition& held) = 0;
     // A definition that the visited one refers to without holding it, in this order: the bases of
-    // a class, struct or interface; the type's definition of a variable, typedef, parameter or
-    // return value.
+    // a class, struct or interface; the base type of an enum (`enum E : unsigned char`); the type's
+    // definition of a variable, typedef, parameter or return value.
     virtual void OnReferred(const IDefinition& referred) = 0;
 };
 

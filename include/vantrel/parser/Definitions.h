@@ -282,7 +282,8 @@ public:
 
     // The containing definition; null for the root namespace.
     virtual std::shared_ptr<const IDefinition> Parent() const = 0;
-    // The name as declared; empty for unnamed members and the root namespace.
+    // The name as declared; empty for unnamed members and the root namespace. A name the parse
+    // made up for a definition declared without one is marked by IsNameGenerated.
     virtual const std::u16string& Name() const = 0;
     // The same name in UTF-8.
     virtual const std::string& NameUtf8() const = 0;
@@ -307,6 +308,11 @@ public:
     // forward declaration and the definition that completed it), different otherwise, and stable
     // for the life of the tree. Use it (or DefinitionHash) to key host tables by definition.
     virtual std::uintptr_t Identity() const = 0;
+    // True when no declaration wrote the name: "parameter0" of a return value and "parameterN" of
+    // an unnamed parameter, the record name of `struct { ... } u;` ("uType") or of a record without
+    // declarator, and the delegate typedefs (with their function types) of function pointers that
+    // are no typedefs (`S_cb_Delegate`, `f_parameter_1`).
+    virtual bool IsNameGenerated() const = 0;
 };
 
 // Equality of definitions is identity, never names or contents.
@@ -347,6 +353,10 @@ public:
     virtual bool IsUnsigned() const = 0;
     // A `long` prefix: `long long` is LongType with this flag, `long double` DoubleType with it.
     virtual bool IsLong() const = 0;
+    // `signed char` (registered as "signed char"), a type distinct from `char` and from `unsigned
+    // char`; its Type() is CharType like theirs. `signed` on any other type names the same type as
+    // without it (`signed int` is `int`), so this is false for all others.
+    virtual bool IsSigned() const = 0;
 };
 
 // The type of a variable, parameter or typedef: a definition and whether it was declared const.
@@ -366,7 +376,7 @@ public:
     ~IVariable() override;
     // Whether the declarator's pointer marks carry const (`int* const p`): the pointer is const,
     // not what it points to. False for `const int x` and `const char* s`, whose constness is the
-    // type's (Type()->IsConst()).
+    // type's (Type()->IsConst()). IsMarkConst tells which mark carries the const.
     virtual bool IsConst() const = 0;
     // The type the declaration names, with the constness written on it; never null.
     virtual std::shared_ptr<const IType> Type() const = 0;
@@ -396,6 +406,11 @@ public:
     // True for a pointer to an array, `int (*p)[4]`: the variable is one pointer, and the
     // dimensions are those of the array it points to.
     virtual bool IsPointerToArray() const = 0;
+    // Whether the mark at `index` of PointersAndReferences() carries const: `char* const* p` has
+    // "**" with mark 0 const, `char** const p` "**" with mark 1 (the variable's own pointer) const.
+    // False past the end, and for marks a declarator does not write itself (the "*" of a typedef
+    // of plain void, the one that an empty last bracket adds).
+    virtual bool IsMarkConst(std::size_t index) const = 0;
 };
 
 // A typedef: a variable whose name names a type.
@@ -403,7 +418,9 @@ class VANTREL_PARSER_API ITypedef : public virtual IVariable
 {
 public:
     ~ITypedef() override;
-    // True for a typedef of plain `void` (`typedef void H;`), which stands for a pointer to void.
+    // True for a typedef of plain `void` (`typedef void H;`), which stands for a pointer to void:
+    // `H* p` is loaded as type H without the '*', and `H g(void)`, which returns void, as the
+    // built-in void.
     virtual bool IsNoPointerVoidType() const = 0;
 };
 
@@ -434,6 +451,9 @@ public:
     virtual DefinitionList<IFunction> Overloads() const = 0;
     virtual bool IsTemplated() const = 0;
     virtual Vantrel::Parser::CallingConvention CallingConvention() const = 0;
+    // True when the parameter list ends in `...` (`int printf(const char*, ...)`); the `...` is no
+    // parameter.
+    virtual bool IsVariadic() const = 0;
 };
 
 class VANTREL_PARSER_API IFunctionPointer : public virtual IFunction
@@ -456,6 +476,9 @@ class VANTREL_PARSER_API IEnum : public virtual IDefinition
 public:
     ~IEnum() override;
     virtual DefinitionList<IEnumValue> Members() const = 0;
+    // The type after ":" (`enum E : unsigned char`), which gives the enum its size and alignment;
+    // null for an enum without one (it has those of int).
+    virtual std::shared_ptr<const IDefinition> BaseType() const = 0;
 };
 
 // The members of a namespace, class, struct, interface or union, by kind and all in order.

@@ -481,6 +481,11 @@ bool FunctionDeclarationParser::OnParse(const char16_t*& cursor)
                     } while (*p == u'(');
                     ParseChild(mCallingConvention, p);
                 }
+                else if (IsChildMatch(mInnerCallingConvention))
+                {
+                    // `typedef void (__stdcall CB)(int);`: the convention inside is the function's.
+                    mConvention = mInnerCallingConvention->GetConvention();
+                }
             }
             while (ParseChild(mDeclspec, p) || ParseChild(mStatic, p) || ParseChild(mInline, p))
             {
