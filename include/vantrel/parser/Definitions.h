@@ -349,7 +349,9 @@ class VANTREL_PARSER_API IStandardType : public virtual IDefinition
 {
 public:
     ~IStandardType() override;
+    // Which built-in type it is.
     virtual StandardTypes Type() const = 0;
+    // An `unsigned` prefix.
     virtual bool IsUnsigned() const = 0;
     // A `long` prefix: `long long` is LongType with this flag, `long double` DoubleType with it.
     virtual bool IsLong() const = 0;
@@ -364,6 +366,7 @@ class VANTREL_PARSER_API IType
 {
 public:
     virtual ~IType();
+    // Whether the type itself was declared const (`const int`).
     virtual bool IsConst() const = 0;
     // Never null.
     virtual std::shared_ptr<const IDefinition> Definition() const = 0;
@@ -384,6 +387,7 @@ public:
     virtual const std::u16string& PointersAndReferences() const = 0;
     // The initializer as written; empty when there is none.
     virtual const std::u16string& ValueString() const = 0;
+    // The constant's value; std::monostate when the variable is no constant or its value is unknown.
     virtual const VariableValue& Value() const = 0;
     // The C type of an integer constant's value as a C compiler gives it: the spelling of the type
     // of a cast that makes the value (`HRESULT`, `WORD`, `HANDLE`, `unsigned short`), else the type
@@ -429,6 +433,7 @@ class VANTREL_PARSER_API IFunctionParameter : public virtual IVariable
 {
 public:
     ~IFunctionParameter() override;
+    // In for a parameter, Return for the return value (the direction annotations are not read yet).
     virtual ParameterDirection Direction() const = 0;
 };
 
@@ -441,15 +446,23 @@ public:
     virtual DefinitionList<IFunctionParameter> Parameters() const = 0;
     // The return value (direction Return); null for a templated function.
     virtual std::shared_ptr<const IFunctionParameter> ReturnType() const = 0;
+    // A const member function (`int f() const;`).
     virtual bool IsConst() const = 0;
+    // Declared `virtual`.
     virtual bool IsVirtual() const = 0;
+    // Declared pure (`= 0`).
     virtual bool IsPure() const = 0;
+    // Declared inline (`inline`, `__inline`, `__forceinline`).
     virtual bool IsInline() const = 0;
+    // A constructor (named `__ctor` in the tree).
     virtual bool IsConstructor() const = 0;
+    // A destructor (named `__dtor` in the tree).
     virtual bool IsDestructor() const = 0;
     // The later declarations of the same name in the same scope.
     virtual DefinitionList<IFunction> Overloads() const = 0;
+    // Declared under a template head; its return value and parameters may then be absent.
     virtual bool IsTemplated() const = 0;
+    // The calling convention as declared; Cdecl without one.
     virtual Vantrel::Parser::CallingConvention CallingConvention() const = 0;
     // True when the parameter list ends in `...` (`int printf(const char*, ...)`); the `...` is no
     // parameter.
@@ -468,6 +481,7 @@ public:
     ~IEnumValue() override;
     // The initializer as written; empty when the enumerator has none.
     virtual const std::u16string& Value() const = 0;
+    // The enumerator's value, as the compiler counts it.
     virtual std::int32_t IntValue() const = 0;
 };
 
@@ -475,6 +489,7 @@ class VANTREL_PARSER_API IEnum : public virtual IDefinition
 {
 public:
     ~IEnum() override;
+    // The enumerators in declaration order; empty for an enum declared without a body.
     virtual DefinitionList<IEnumValue> Members() const = 0;
     // The type after ":" (`enum E : unsigned char`), which gives the enum its size and alignment;
     // null for an enum without one (it has those of int).
@@ -488,6 +503,7 @@ public:
     virtual ~IScope();
     // The namespace or compound type that owns the scope.
     virtual std::shared_ptr<const IDefinition> Parent() const = 0;
+    // The members of each kind in declaration order; an empty list where there are none.
     virtual DefinitionList<IFunction> Functions() const = 0;
     virtual DefinitionList<IVariable> Variables() const = 0;
     virtual DefinitionList<IClass> Classes() const = 0;
@@ -507,7 +523,9 @@ class VANTREL_PARSER_API IUnion : public virtual IDefinition
 {
 public:
     ~IUnion() override;
+    // The member scope; never null (empty for a forward declaration).
     virtual std::shared_ptr<const IScope> Members() const = 0;
+    // Declared under a template head: its members are not laid out.
     virtual bool IsTemplated() const = 0;
     // The `#pragma pack` value in force where the union was declared.
     virtual std::int32_t Pack() const = 0;
@@ -522,7 +540,9 @@ class VANTREL_PARSER_API IInheritedType
 {
 public:
     virtual ~IInheritedType();
+    // The base class; never null.
     virtual std::shared_ptr<const IClassStructBase> Type() const = 0;
+    // The access it was inherited with (Public without a specifier in a struct).
     virtual AccessTypes Access() const = 0;
 };
 
@@ -531,8 +551,11 @@ class VANTREL_PARSER_API IClassStructBase : public virtual IDefinition
 {
 public:
     ~IClassStructBase() override;
+    // The base classes in declaration order; empty without any.
     virtual DefinitionList<IInheritedType> BaseClasses() const = 0;
+    // The member scope; never null (empty for a forward declaration).
     virtual std::shared_ptr<const IScope> Members() const = 0;
+    // Declared under a template head: its members are not laid out.
     virtual bool IsTemplated() const = 0;
     // True while only a forward declaration is known.
     virtual bool IsForwardDeclaration() const = 0;
@@ -566,6 +589,7 @@ class VANTREL_PARSER_API INamespace : public virtual IDefinition
 {
 public:
     ~INamespace() override;
+    // The member scope; never null.
     virtual std::shared_ptr<const IScope> Members() const = 0;
 };
 
