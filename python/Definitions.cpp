@@ -310,6 +310,9 @@ void BindBase(py::module_& module)
         .def_property_readonly(
             "members", &Members,
             "What a namespace, record or enum holds, in declaration order; [] for other kinds.")
+        .def_property_readonly(
+            "name_generated", [](const Node& node) { return node.Definition().IsNameGenerated(); },
+            "True for a name the library made up ('parameter0', 'uType'), which no header declares.")
         .def("__repr__", &Repr)
         .def("__eq__", [](const Node& a, const Node& b) { return a.Definition() == b.Definition(); })
         .def("__hash__", [](const Node& node) { return DefinitionHash()(node.Definition()); });
@@ -364,7 +367,10 @@ void BindEnums(py::module_& module)
             "Its size in bytes on the parse's target.")
         .def_property_readonly(
             "values", [](const EnumNode& node) { return WrapAll(node, As<IEnum>(node).Members()); },
-            "The enumerators in order.");
+            "The enumerators in order.")
+        .def_property_readonly(
+            "base_type", [](const EnumNode& node) { return Wrap(node.tree, As<IEnum>(node).BaseType()); },
+            "The type after ':' ('enum E : unsigned char'); None without one.");
     py::class_<EnumValueNode, Node>(module, "EnumValue", "One enumerator.")
         .def_property_readonly(
             "value", [](const EnumValueNode& node) { return As<IEnumValue>(node).IntValue(); }, "Its value.")
@@ -393,6 +399,9 @@ void BindFunctions(py::module_& module)
             "overloads",
             [](const FunctionNode& node) { return WrapAll(node, As<IFunction>(node).Overloads()); },
             "The later declarations of the same name in the same scope.")
+        .def_property_readonly(
+            "is_variadic", [](const FunctionNode& node) { return As<IFunction>(node).IsVariadic(); },
+            "True when the parameters end with '...'.")
         .def_property_readonly("is_inline",
                                [](const FunctionNode& node) { return As<IFunction>(node).IsInline(); })
         .def_property_readonly("is_virtual",
@@ -450,6 +459,26 @@ void BindVariables(py::module_& module)
         .def_property_readonly(
             "value_text", [](const VariableNode& node) { return ToUtf8(As<IVariable>(node).ValueString()); },
             "The initializer as written; '' without one.")
+        .def_property_readonly(
+            "constant_type",
+            [](const VariableNode& node) { return ToUtf8(As<IVariable>(node).ConstantType()); },
+            "The C type of an integer constant's value ('HRESULT', 'unsigned int'); '' without one.")
+        .def_property_readonly(
+            "const_marks",
+            [](const VariableNode& node)
+            {
+                const IVariable& variable = As<IVariable>(node);
+                std::vector<std::size_t> marks;
+                for (std::size_t index = 0; index < variable.PointersAndReferences().size(); ++index)
+                {
+                    if (variable.IsMarkConst(index))
+                    {
+                        marks.push_back(index);
+                    }
+                }
+                return marks;
+            },
+            "The positions in pointers of the marks that carry const ('char* const*' gives [0]).")
         .def_property_readonly("is_static",
                                [](const VariableNode& node) { return As<IVariable>(node).IsStatic(); })
         .def_property_readonly(
@@ -531,7 +560,10 @@ void BindNamespaces(py::module_& module)
         .def_property_readonly("is_unsigned", [](const StandardTypeNode& node)
                                { return As<IStandardType>(node).IsUnsigned(); })
         .def_property_readonly("is_long",
-                               [](const StandardTypeNode& node) { return As<IStandardType>(node).IsLong(); });
+                               [](const StandardTypeNode& node) { return As<IStandardType>(node).IsLong(); })
+        .def_property_readonly(
+            "is_signed", [](const StandardTypeNode& node) { return As<IStandardType>(node).IsSigned(); },
+            "True for 'signed char', a type of its own beside char.");
     py::class_<NamespaceNode, Node>(module, "Namespace", "A namespace; the root of a parse is one.")
         .def(
             "find",

@@ -52,6 +52,24 @@ def test_definitions_carry_kind_name_place_and_type_facts(tmp_path):
     assert root.find("::nothing") is None
 
 
+def test_signature_facts_as_the_compiler_sees_them(tmp_path):
+    header = write(tmp_path / "sig.h", """\
+        int printf(const char* format, ...);
+        typedef signed char INT8;
+        char* const* p1;
+        enum E : unsigned char { A };
+        #define BIG 0xFFFFFFFF
+        """)
+    root = vantrel.parse([header], msvc=True)
+    printf = root.find("::printf")
+    assert printf.is_variadic and [p.name for p in printf.parameters] == ["format"]
+    assert printf.return_type.name_generated and not printf.parameters[0].name_generated
+    assert root.find("::INT8").type.is_signed
+    assert root.find("::p1").const_marks == [0]
+    assert root.find("::E").base_type.name == "unsigned char"
+    assert (root.find("::BIG").value, root.find("::BIG").constant_type) == (4294967295, "unsigned int")
+
+
 def test_the_target_chooses_the_layout(tmp_path):
     header = write(tmp_path / "target.h", "struct S { void* p; int i; };\n")
     sizes = {target: vantrel.parse([header], target=target).find("::S").size for target in ("x86", "x64")}
