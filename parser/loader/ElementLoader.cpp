@@ -11,6 +11,7 @@
 #include "parser/loader/Declarators.h"
 #include "parser/model/FlatTextMap.h"
 #include "parser/model/PositionedParserException.h"
+#include "vantrel/parser/Layout.h"
 #include "vantrel/parser/NamespaceNavigator.h"
 
 #include <unordered_set>
@@ -20,6 +21,23 @@ namespace Vantrel::Parser
 
 namespace
 {
+
+// A bit-field must fit its type, as the compiler demands: `char c : 9` and `int i : 33` cannot be
+// laid out, and a record laid out as if they fitted would be wrong.
+void CheckBitfieldWidth(std::int32_t width, const Definition& type, LayoutTarget target,
+                        std::u16string_view name, std::uintptr_t position)
+{
+    const std::int32_t bits = DefinitionTypeSizer::GetDefinitionSize(type, target) * 8;
+    if (width < 0)
+    {
+        throw PositionedParserException(u"negative width of bit-field: " + std::u16string(name), position);
+    }
+    if (bits > 0 && width > bits)
+    {
+        throw PositionedParserException(u"width of bit-field exceeds its type: " + std::u16string(name),
+                                        position);
+    }
+}
 
 // True for `const int NAME = VALUE;` in a namespace, the declaration the preprocessor makes of
 // `#define NAME VALUE`: its value is computed as C computes VALUE, with the type C gives it.
@@ -355,6 +373,8 @@ void ElementLoader::LoadVariable(const CppParser::VariableNameParser& declarator
     if (const std::u16string_view width = declarator.GetStructAlignment().View(); !width.empty())
     {
         traits.bitfield = ConstantEvaluator::GetIntValue(mTypeBuilder, namespaceName, width, position);
+        CheckBitfieldWidth(*traits.bitfield, typeDefinition, mTypeBuilder.Target(),
+                           declarator.GetName().View(), position);
     }
     if ((traits.isConst || type->IsConst()) && pointers.empty() &&
         typeDefinition.Kind() == DefinitionKind::StandardType)

@@ -37,6 +37,11 @@ TEST(Errors, EachAtTheDeclarationConcerned)
         {"__declspec(align(N)) int x;", "Unable to evaluate value 'N' : Unrecognised symbol : N",
          "__declspec"},
         {"struct S { struct S s; };", "Type contains itself: ::S", "s; }"},
+        {"struct B { char c : 9; };", "width of bit-field exceeds its type: c", "c : 9"},
+        {"typedef unsigned short W; struct B { int a : 32; W w : 17; };",
+         "width of bit-field exceeds its type: w", "w : 17"},
+        {"struct B { unsigned u : 4294967295; };", "width of bit-field exceeds its type: u", "u : 4"},
+        {"struct B { int n : 1 - 2; };", "negative width of bit-field: n", "n : 1"},
     };
     for (const Case& c : cases)
     {
