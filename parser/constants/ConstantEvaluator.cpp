@@ -149,12 +149,32 @@ bool EqualsIgnoringCase(std::u16string_view text, std::u16string_view lowerCase)
 
 const char16_t* CastRemover::GetCastRangeEnd(const General::ConstStringRange& range)
 {
-    const General::BracketedString group(range, u'(', u')');
-    if (group.empty())
+    // A cast's type is a word or a built-in type name, so it holds no bracket and no literal: the
+    // scan stops at the first of them, and nested brackets cost no rescan (`((((1))))` is linear).
+    if (range.begin() == range.end() || *range.begin() != u'(')
     {
         return range.end();
     }
-    const General::ConstStringRange contents = group.GetContents();
+    const char16_t* close = range.begin() + 1;
+    while (close != range.end() && *close != u'(' && *close != u')' && *close != u'"' && *close != u'\'')
+    {
+        ++close;
+    }
+    if (close == range.end() || *close != u')')
+    {
+        return range.end();
+    }
+    const char16_t* first = range.begin() + 1;
+    const char16_t* last = close;
+    while (first != last && General::StringHelpers::IsSpace(*first))
+    {
+        ++first;
+    }
+    while (last != first && General::StringHelpers::IsSpace(*(last - 1)))
+    {
+        --last;
+    }
+    const General::ConstStringRange contents(first, last);
     const General::WordString word(contents);
     const bool oneWord =
         !word.empty() && word.size() == contents.size() && !Platform::IsWideDigit(*word.begin());
@@ -162,7 +182,7 @@ const char16_t* CastRemover::GetCastRangeEnd(const General::ConstStringRange& ra
     {
         return range.end();
     }
-    const char16_t* end = group.end();
+    const char16_t* end = close + 1;
     while (end != range.end() && General::StringHelpers::IsSpace(*end))
     {
         ++end;

@@ -237,6 +237,18 @@ TEST(CastRemover, CastRangeEndsAfterTheBracketAndTheWhiteSpace)
     }
 }
 
+// A bracket that opens no cast is given up at the next bracket, not at its match: a million nested
+// brackets around a cast take one pass (the array dimension of a hostile header took 8 s for 160,000).
+TEST(CastRemover, DeepNestingIsOnePass)
+{
+    const std::size_t depth = 1000000;
+    const std::u16string text = std::u16string(depth, u'(') + u"(DWORD)-1" + std::u16string(depth, u')');
+    std::u16string buffer;
+    EXPECT_EQ(CastRemover::RemoveCasts(text, buffer),
+              std::u16string(depth, u'(') + u"-1" + std::u16string(depth, u')'));
+    EXPECT_EQ(CastRemover::GetCastRangeEnd(General::ConstStringRange(text)), text.data() + text.size());
+}
+
 TEST(TypeSizes, BuiltInWordsWithPtr64AsTheSizerHasIt)
 {
     EXPECT_EQ(TypeSizes::GetSize(u"char"), 1);
