@@ -9,8 +9,8 @@
 #
 # MODES, TARGETS and LANGS narrow the runs ("preprocess check parse json", "x86 x64", "c cpp");
 # STRIDE=N takes every Nth header; JOBS (default: the cores) sets how many headers run at once.
-# Prints one line per run that differs, then the counts; the outputs of those runs are kept in
-# KEEP (default /tmp/compare_mingw); exits 1 when any run differs.
+# Prints one line per run that differs, then the counts; the outputs of the first 20 of those runs
+# are kept in KEEP (default /tmp/compare_mingw); exits 1 when any run differs.
 set -euo pipefail
 
 if [[ $# -lt 2 || $# -gt 3 ]]; then
@@ -52,8 +52,12 @@ compare_one() {
                     echo "same $oldCode $name $target $lang $mode"
                 else
                     echo "differs ($oldCode -> $newCode) $name $target $lang $mode"
+                    # The outputs of the first 20 differing runs: a change of every document differs
+                    # everywhere, and whole documents fill a disk.
                     mkdir -p "$KEEP"
-                    cp "$prefix".* "$KEEP"/
+                    if [[ $(find "$KEEP" -type f | wc -l) -lt 80 ]]; then
+                        cp "$prefix".* "$KEEP"/
+                    fi
                 fi
                 rm -f "$prefix".*
             done
