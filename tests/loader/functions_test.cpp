@@ -260,5 +260,24 @@ TEST(FunctionPointers, ParametersAndReturnedFunctionPointers)
     EXPECT_EQ(Describe(getter), "GETTER(parameter1 : ::int) ->  : ::GETTER_ReturnType_Delegate");
 }
 
+// comsvcs.h passes `HRESULT (WINAPI __MIDL_0028)(...)` as a parameter: a parameter of function type
+// is a pointer to the function, as clang adjusts it.
+TEST(FunctionPointers, AParameterOfFunctionTypeIsAFunctionPointer)
+{
+    const LoadedText loaded(
+        "typedef long (*P)(long (cb)(void *pv)); void f(int (__stdcall run)(int), int (*p)(int));");
+    ASSERT_EQ(loaded.error, "");
+    const auto& p =
+        dynamic_cast<const Function&>(*loaded.As<Typedef>("::P").VariableType()->TypeDefinition());
+    EXPECT_EQ(Describe(p), "P(cb : ::P_cb_Delegate) -> parameter0 : ::long");
+    EXPECT_EQ(Describe(loaded.As<Typedef>("::P_cb_Delegate")), "P_cb_Delegate : ::P_cb_Delegate '*'");
+    EXPECT_EQ(DescribeFunction(loaded, "::f"),
+              "f(run : ::f_run_Delegate, p : ::f_p_Delegate) -> parameter0 : ::void");
+    EXPECT_EQ(Describe(loaded.As<Typedef>("::f_run_Delegate")), "f_run_Delegate : ::f_run_Delegate '*'");
+    const auto& run = dynamic_cast<const Function&>(
+        *loaded.As<Typedef>("::f_run_Delegate").VariableType()->TypeDefinition());
+    EXPECT_EQ(run.CallingConvention(), CallingConvention::StdCall);
+}
+
 } // namespace
 } // namespace LoaderTest

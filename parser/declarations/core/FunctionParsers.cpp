@@ -138,7 +138,7 @@ bool FunctionParameterParser::ParseParameter(const char16_t*& cursor)
 
     if (!mReturnParameter && CanBeFunctionPointer(p))
     {
-        if (ParseChild(mFunctionPointer, p))
+        if (ParseFreshChild(mFunctionPointer, p, true))
         {
             VariableAssignmentParser defaultValue;
             ParseIfStarts(defaultValue, p);
@@ -206,6 +206,11 @@ void FunctionPointerParser::ParseCallingConventions(const char16_t*& p)
     }
 }
 
+void FunctionPointerParser::OnResetMatch()
+{
+    Recreate(*this, mParameterMode);
+}
+
 bool FunctionPointerParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
@@ -218,12 +223,13 @@ bool FunctionPointerParser::OnParse(const char16_t*& cursor)
         return false;
     }
     ParseCallingConventions(p);
-    if (!ParseChild(mPointers, p))
+    const bool marked = ParseChild(mPointers, p);
+    if (!marked && !mParameterMode)
     {
         return false;
     }
     // `void (*(*getter)(int))(char)`: the inner marks are the pointer's own.
-    if (SkipCharacter(p, u'('))
+    if (marked && SkipCharacter(p, u'('))
     {
         mReturnsFunction = true;
         ParseCallingConventions(p);
@@ -238,6 +244,11 @@ bool FunctionPointerParser::OnParse(const char16_t*& cursor)
     ParseIfStarts(mName, p);
     ParseChild(mArrays, p);
     if (!SkipCharacter(p, u')'))
+    {
+        return false;
+    }
+    // `HRESULT (WINAPI __MIDL_0028)(...)` of comsvcs.h, but not `int (x)` nor `int (x[2])`.
+    if (!marked && (*p != u'(' || mName.GetMatch().IsEmpty() || !GetArrays().empty()))
     {
         return false;
     }

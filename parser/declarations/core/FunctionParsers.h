@@ -102,11 +102,14 @@ protected:
 //     { calling-convention } [ identifier ] [ dimensions ] ')' [ parameters ] [ 'const' ]
 //     [ ')' parameters [ 'const' ] ] [ ';' ]
 // A declarator of function-pointer type: `void (__stdcall *PFN)(int)`, `int (*handlers[4])(void)`,
-// `void (*(*getter)(int))(char)` (a pointer to a function that returns a function pointer).
+// `void (*(*getter)(int))(char)` (a pointer to a function that returns a function pointer). In
+// parameter mode the marks may be missing when a name and parameters follow: a parameter of
+// function type, `long (cb)(void *pv)`, is adjusted to a pointer to the function.
 class FunctionPointerParser final : public PooledParser<FunctionPointerParser>
 {
 public:
     static bool CanStart(const char16_t* p) { return FunctionParameterParser::CanStart(p); }
+    explicit FunctionPointerParser(bool parameterMode = false) : mParameterMode(parameterMode) {}
     // The declared name; empty for an abstract declarator.
     const StringRange& GetName() const { return mName.GetMatch(); }
     // The return type, or a shared unmatched return-type parser.
@@ -132,12 +135,15 @@ public:
     bool ReturnsFunction() const { return mReturnsFunction; }
 
 protected:
+    // Re-creates the parser in its mode.
+    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
     // Reads calling-convention keywords at `p`, keeping the value of the last one.
     void ParseCallingConventions(const char16_t*& p);
 
+    bool mParameterMode;
     bool mReturnsFunction = false;
     CallingConvention mConvention = CallingConventionNone;
     ChildSlot<CallingConventionParser> mCallingConvention;
