@@ -34,6 +34,7 @@ TEST(Functions, ParametersAndReturnTypes)
         {"void f(struct Opaque* p);", "::f", "f(p : ::Opaque '*') -> parameter0 : ::void"},
         {"namespace N { struct T { int a; }; T f(T t); }", "::N::f", "f(t : ::N::T) -> parameter0 : ::N::T"},
         {"void f(int (*p)[3]);", "::f", "f(p : ::int '*' [3] ptr-to-array) -> parameter0 : ::void"},
+        {"void f(int (a), char (b)[2]);", "::f", "f(a : ::int, b : ::char [2]) -> parameter0 : ::void"},
         // Before the mend the qualifiers of the return type went to the function: "Unknown type - ::T".
         {"namespace N { struct T { int a; }; } N::T f(N::T t);", "::f",
          "f(t : ::N::T) -> parameter0 : ::N::T"},

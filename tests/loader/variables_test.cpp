@@ -59,6 +59,10 @@ TEST(Variables, TypesPointerTextsAndDimensions)
         {"typedef void H; H *ph;", "::ph", "ph : ::H"},
         {"typedef void H; typedef H G; G *pg;", "::pg", "pg : ::G"},
         {"typedef void *PV; PV *ppv;", "::ppv", "ppv : ::PV '*'"},
+        // A name in parentheses, as pciprop.h's DEFINE_DEVPROPKEY ((_DPKNAME), ...) declares it.
+        {"extern const int (x);", "::x", "x : ::int const"},
+        {"char *(pc) = 0, (c);", "::pc", "pc : ::char '*'"},
+        {"char *(pc) = 0, (c);", "::c", "c : ::char"},
     };
     for (const Case& c : cases)
     {

@@ -143,7 +143,14 @@ bool VariableNameParser::ParseParenthesisedForm(const char16_t*& p)
     StepOver(p);
     if (!ParseChild(mArrays, p))
     {
-        return false;
+        // `extern const DEVPROPKEY (DEVPKEY_PciRootBus_SecondaryInterface)` of pciprop.h: a name in
+        // parentheses alone is the plain declarator.
+        if (!IsChildMatch(mName) || IsChildMatch(mArrayElementPointers) || *p == u'(')
+        {
+            return false;
+        }
+        ParseChild(mAssignment, p);
+        return true;
     }
     std::swap(mPointers, mArrayElementPointers);
     return true;

@@ -87,7 +87,7 @@ private:
 };
 
 // [ qualifiers ] [ marks ] [ qualifiers ] [ marks ]
-//     ( '(' [ marks ] [ identifier ] ')' dimensions
+//     ( '(' [ marks ] [ identifier ] ')' dimensions | '(' identifier ')' [ assignment ]
 //     | [ identifier [ round-group ] ] [ dimensions ] [ bit-field ] [ assignment ] )
 // One declarator. In return-value mode (after a function's return type) no qualifiers and no name
 // are read. The marks of an array declarator belong to its elements: `char *names[8]` has no
@@ -125,7 +125,7 @@ protected:
     bool OnParse(const char16_t*& cursor) override;
 
 private:
-    // The form `( marks name ) dimensions`, at the "(" at `p`.
+    // The forms `( marks name ) dimensions` and `( name )`, at the "(" at `p`.
     bool ParseParenthesisedForm(const char16_t*& p);
 
     bool mReturnValueMode;
