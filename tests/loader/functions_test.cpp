@@ -261,6 +261,24 @@ TEST(FunctionPointers, ParametersAndReturnedFunctionPointers)
     EXPECT_EQ(Describe(getter), "GETTER(parameter1 : ::int) ->  : ::GETTER_ReturnType_Delegate");
 }
 
+// gdiplustypes.h writes `typedef BOOL CALLBACK (*EnumerateMetafileProc)(...)`: the convention before
+// the parentheses belongs to the function type, in a typedef, a parameter and a member alike.
+TEST(FunctionPointers, AConventionBeforeTheParenthesesIsTheFunctions)
+{
+    const LoadedText loaded("typedef int __stdcall (*P)(int); void f(int __stdcall (*cb)(int));"
+                            "struct S { int __fastcall (*m)(int); };");
+    ASSERT_EQ(loaded.error, "");
+    const auto conventionOf = [&](const char* name)
+    {
+        return dynamic_cast<const Function&>(*loaded.As<Typedef>(name).VariableType()->TypeDefinition())
+            .CallingConvention();
+    };
+    EXPECT_EQ(Describe(loaded.As<Typedef>("::P")), "P : ::P '*'");
+    EXPECT_EQ(conventionOf("::P"), CallingConvention::StdCall);
+    EXPECT_EQ(conventionOf("::f_cb_Delegate"), CallingConvention::StdCall);
+    EXPECT_EQ(conventionOf("::S_m_Delegate"), CallingConvention::FastCall);
+}
+
 // comsvcs.h passes `HRESULT (WINAPI __MIDL_0028)(...)` as a parameter: a parameter of function type
 // is a pointer to the function, as clang adjusts it.
 TEST(FunctionPointers, AParameterOfFunctionTypeIsAFunctionPointer)

@@ -218,6 +218,9 @@ bool FunctionPointerParser::OnParse(const char16_t*& cursor)
     {
         return false;
     }
+    // `typedef BOOL CALLBACK (*EnumerateMetafileProc)(...)` of gdiplustypes.h: the convention
+    // before the parentheses is the function's too.
+    ParseCallingConventions(p);
     if (!SkipCharacter(p, u'('))
     {
         return false;

@@ -98,7 +98,7 @@ protected:
     bool OnParse(const char16_t*& cursor) override;
 };
 
-// return-type '(' { calling-convention } marks [ '(' { calling-convention } marks ]
+// return-type { calling-convention } '(' { calling-convention } marks [ '(' { calling-convention } marks ]
 //     { calling-convention } [ identifier ] [ dimensions ] ')' [ parameters ] [ 'const' ]
 //     [ ')' parameters [ 'const' ] ] [ ';' ]
 // A declarator of function-pointer type: `void (__stdcall *PFN)(int)`, `int (*handlers[4])(void)`,
