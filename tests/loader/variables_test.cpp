@@ -342,6 +342,17 @@ TEST(UnnamedTypes, WithoutNamesTheyAreInvented)
     EXPECT_EQ(loaded.registry->FindSymbolValue(TypeName(u"", u"UnnamedType__2::C")), 0);
 }
 
+// Before the mend `namespace A = B;` loaded a variable A of type "namespace".
+TEST(Namespaces, AnAliasLoadsNothing)
+{
+    const LoadedText loaded("namespace B { namespace C { int y; } } namespace A = B; namespace D = ::B::C;");
+    ASSERT_EQ(loaded.error, "");
+    EXPECT_EQ(MembersOf<Namespace>(loaded.root->InnerScope()).size(), 1u);
+    EXPECT_TRUE(MembersOf<Variable>(loaded.root->InnerScope()).empty());
+    EXPECT_FALSE(loaded.Has("::A"));
+    EXPECT_FALSE(loaded.Has("::D"));
+}
+
 TEST(Namespaces, BlocksOfOneNameFillOneNamespace)
 {
     const LoadedText loaded(
