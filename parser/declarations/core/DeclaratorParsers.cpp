@@ -144,8 +144,10 @@ bool VariableNameParser::ParseParenthesisedForm(const char16_t*& p)
     if (!ParseChild(mArrays, p))
     {
         // `extern const DEVPROPKEY (DEVPKEY_PciRootBus_SecondaryInterface)` of pciprop.h: a name in
-        // parentheses alone is the plain declarator.
-        if (!IsChildMatch(mName) || IsChildMatch(mArrayElementPointers) || *p == u'(')
+        // parentheses alone is the plain declarator where the declarator ends after it. Elsewhere,
+        // as after an undefined macro's call `NAME(X)` without ";", it is no declarator.
+        if (!IsChildMatch(mName) || IsChildMatch(mArrayElementPointers) ||
+            std::u16string_view(u";,=)").find(*p) == std::u16string_view::npos)
         {
             return false;
         }
