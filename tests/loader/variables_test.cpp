@@ -59,6 +59,10 @@ TEST(Variables, TypesPointerTextsAndDimensions)
         {"typedef void H; H *ph;", "::ph", "ph : ::H"},
         {"typedef void H; typedef H G; G *pg;", "::pg", "pg : ::G"},
         {"typedef void *PV; PV *ppv;", "::ppv", "ppv : ::PV '*'"},
+        // Before the mend a "const" after "__ptr64" ended the declarator: "Unknown type - ::p".
+        {"char * const q;", "::q", "q : ::char markconst '*'"},
+        {"char * __ptr64 const p;", "::p", "p : ::char markconst '*' width 8"},
+        {"char * __ptr32 const r;", "::r", "r : ::char markconst '*' width 4"},
         // A name in parentheses, as pciprop.h's DEFINE_DEVPROPKEY ((_DPKNAME), ...) declares it.
         {"extern const int (x);", "::x", "x : ::int const"},
         {"char *(pc) = 0, (c);", "::pc", "pc : ::char '*'"},

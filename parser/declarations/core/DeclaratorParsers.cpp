@@ -55,9 +55,23 @@ bool VariablePointerOrReferenceParser::OnParse(const char16_t*& cursor)
     return true;
 }
 
+bool VariablePointerOrReferenceParser::ParseConstAfterPointerSize(const char16_t*& p)
+{
+    if (!IsMatch() || mConst.IsMatch() || (!mPtr64 && !mPtr32))
+    {
+        return false;
+    }
+    return ParseIfStarts(mConst, p);
+}
+
+// `char * __ptr64 const p` of the x64 headers: the mark stops before the "const".
 bool VariablePointerOrReferenceParserList::OnParse(const char16_t*& cursor)
 {
-    return ParseOneOrMore(cursor);
+    while (ParseElement(cursor))
+    {
+        (*rbegin())->ParseConstAfterPointerSize(cursor);
+    }
+    return !empty();
 }
 
 bool VariableAssignmentParser::OnParse(const char16_t*& cursor)
