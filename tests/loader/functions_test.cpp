@@ -169,6 +169,26 @@ TEST(Functions, ConstructorsDestructorsAndConversionOperators)
     EXPECT_TRUE(members[4]->IsConst());
 }
 
+// directxmath.h declares `XMFLOAT2() = default;`: defaulted and deleted members load as declarations.
+TEST(Functions, DefaultedAndDeletedMembersAreDeclarations)
+{
+    const LoadedText loaded(
+        "struct X { X() = default; X(const X&) = delete; X& operator=(const X&) = default;"
+        " ~X() = default; int a; };");
+    ASSERT_EQ(loaded.error, "");
+    std::vector<std::string> described;
+    for (const Function* member : MembersOf<Function>(loaded.As<Struct>("::X").GetScope()))
+    {
+        described.push_back(Describe(*member));
+    }
+    EXPECT_EQ(described, (std::vector<std::string>{
+                             "__ctor() -> parameter0 : ::void",
+                             "operator=(parameter1 : ::X const '&') -> parameter0 : ::X '&'",
+                             "__dtor() -> parameter0 : ::void",
+                         }));
+    EXPECT_EQ(Describe(loaded.MemberVariable("::X", "a")), "a : ::int");
+}
+
 // mingw-w64's abort: before the mend the declspec after the calling convention was read as the
 // function's name, and the function was dropped.
 TEST(Functions, ADeclspecAfterTheCallingConventionIsTheFunctions)

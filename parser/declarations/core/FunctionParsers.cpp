@@ -547,13 +547,16 @@ bool FunctionDeclarationParser::OnParse(const char16_t*& cursor)
         return false;
     }
     ParseChild(mConst, p);
+    // `XMFLOAT2() = default;` of directxmath.h; `= delete` alike.
     if (SkipCharacter(p, u'='))
     {
-        if (!SkipCharacter(p, u'0'))
+        mPure = SkipCharacter(p, u'0');
+        mDefaulted = !mPure && MatchKeyword(p, u"default");
+        mDeleted = !mPure && !mDefaulted && MatchKeyword(p, u"delete");
+        if (!mPure && !mDefaulted && !mDeleted)
         {
             return false;
         }
-        mPure = true;
     }
     if (mReturnsFunctionPointer)
     {

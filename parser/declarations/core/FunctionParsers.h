@@ -205,7 +205,8 @@ protected:
 //       ( '~' name | constructor-name | return-type [ '(' [ calling-convention ] [ '*' { '(' } ] ]
 //         { declspec | 'static' | inline } { calling-convention | declspec } [ qualifiers ]
 //         [ operator-name | calling-convention | identifier ] [ template-arguments ] ) [ ')' ] )
-//     parameters [ 'const' ] [ '=' '0' ] [ ')'... parameters ] ... ( ';' | body )
+//     parameters [ 'const' ] [ '=' ( '0' | 'default' | 'delete' ) ] [ ')'... parameters ] ...
+//     ( ';' | body )
 // A function declaration or definition. Qualifiers before a return type are the return type's
 // (`N::T N::f();`), those before a constructor or destructor its own. Whatever stands between the
 // declarator and the ";" or the body (exception specifications, attributes, constructor
@@ -245,6 +246,10 @@ public:
     bool IsDestructor() const { return mDestructor; }
     // True for "= 0".
     bool IsPure() const { return mPure; }
+    // True for "= default".
+    bool IsDefaulted() const { return mDefaulted; }
+    // True for "= delete".
+    bool IsDeleted() const { return mDeleted; }
     // True when "const" followed the parameter list.
     bool IsConst() const { return IsChildMatch(mConst); }
     bool IsVirtual() const { return IsChildMatch(mVirtual); }
@@ -299,6 +304,8 @@ private:
     ChildSlot<CallingConventionParser> mInnerCallingConvention;
     ChildSlot<FunctionParameterParserList> mReturnFunctionParameters;
     bool mPure = false;
+    bool mDefaulted = false;
+    bool mDeleted = false;
     bool mDestructor = false;
     bool mNoConstructorForm = false;
     bool mReturnsFunctionPointer = false;
