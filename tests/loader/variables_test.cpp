@@ -254,6 +254,23 @@ TEST(Typedefs, PointerTextsDimensionsAndVoid)
     EXPECT_FALSE(loaded.As<Typedef>("::PV").IsNoPointerVoidType());
 }
 
+// scardssp.h writes `typedef *PHSCARDCONTEXT;`: C's implicit int, which clang refuses in C++.
+TEST(Typedefs, ATypedefWithoutATypeIsOfIntInCOnly)
+{
+    const std::string text = "typedef *PX; typedef const *PC, **PPC; int i;";
+    const LoadedText c(text);
+    ASSERT_EQ(c.error, "");
+    EXPECT_EQ(Describe(c.As<Typedef>("::PX")), "PX : ::int '*'");
+    EXPECT_EQ(Describe(c.As<Typedef>("::PC")), "PC : ::int const '*'");
+    EXPECT_EQ(Describe(c.As<Typedef>("::PPC")), "PPC : ::int const '**'");
+    // The int of a declaration with a type.
+    EXPECT_EQ(c.As<Typedef>("::PX").VariableType()->TypeDefinition(),
+              c.As<Variable>("::i").VariableType()->TypeDefinition());
+
+    const LoadedText cpp("const int __cplusplus = 199711;\n" + text);
+    EXPECT_EQ(cpp.error, "Unable to parse line");
+}
+
 TEST(Typedefs, NamesAlreadyTakenAddNothing)
 {
     // `typedef struct S S;` names the struct's own name; a typedef of another kind's name is dropped.

@@ -447,7 +447,7 @@ bool ParserElement::ParseSecondGroup(const char16_t*& c)
 
 bool ParserElement::TakesVariableNames() const
 {
-    return HoldsCompoundType() || mVariableType;
+    return HoldsCompoundType() || mVariableType || mImplicitInt;
 }
 
 bool ParserElement::OnParse(const char16_t*& cursor)
@@ -495,7 +495,12 @@ bool ParserElement::OnParse(const char16_t*& cursor)
         }
         else if (!ParseSecondGroup(c))
         {
-            throw Exception(UnableToParseLine, p);
+            // `typedef *PHSCARDCONTEXT;` of scardssp.h: the loader decides on the language.
+            if (!IsTypedef() || *c != u'*')
+            {
+                throw Exception(UnableToParseLine, p);
+            }
+            mImplicitInt = true;
         }
     }
 
