@@ -318,5 +318,20 @@ TEST(FunctionPointers, AParameterOfFunctionTypeIsAFunctionPointer)
     EXPECT_EQ(run.CallingConvention(), CallingConvention::StdCall);
 }
 
+// d2d1effecthelpers.h: `HRESULT DeducingValueGetter(P (C::*callback)() const, ...) { ... }` stopped
+// at the body. A pointer to a member function parameter loads as a function pointer.
+TEST(FunctionPointers, APointerToMemberFunctionParameterIsAFunctionPointer)
+{
+    const LoadedText loaded(
+        "namespace N { struct S { int a; }; }"
+        "void f(int (N::S::*get)(int) const, char c);"
+        "template <class C, typename P> P g(P (C::*get)() const) { return 0; } int after;");
+    ASSERT_EQ(loaded.error, "");
+    EXPECT_EQ(DescribeFunction(loaded, "::f"),
+              "f(get : ::f_get_Delegate, c : ::char) -> parameter0 : ::void");
+    EXPECT_EQ(Describe(loaded.As<Typedef>("::f_get_Delegate")), "f_get_Delegate : ::f_get_Delegate '*'");
+    EXPECT_TRUE(loaded.Has("::after"));
+}
+
 } // namespace
 } // namespace LoaderTest

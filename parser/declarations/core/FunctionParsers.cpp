@@ -226,6 +226,11 @@ bool FunctionPointerParser::OnParse(const char16_t*& cursor)
         return false;
     }
     ParseCallingConventions(p);
+    // `HRESULT DeducingValueGetter(P (C::*callback)() const, ...)` of d2d1effecthelpers.h.
+    if (mParameterMode && ParseChild(mMemberOf, p) && !VariablePointerOrReferenceParser::CanStart(p))
+    {
+        return false;
+    }
     const bool marked = ParseChild(mPointers, p);
     if (!marked && !mParameterMode)
     {

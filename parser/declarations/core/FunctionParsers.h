@@ -98,13 +98,15 @@ protected:
     bool OnParse(const char16_t*& cursor) override;
 };
 
-// return-type { calling-convention } '(' { calling-convention } marks [ '(' { calling-convention } marks ]
-//     { calling-convention } [ identifier ] [ dimensions ] ')' [ parameters ] [ 'const' ]
-//     [ ')' parameters [ 'const' ] ] [ ';' ]
+// return-type { calling-convention } '(' { calling-convention } [ qualifiers ] marks
+//     [ '(' { calling-convention } marks ] { calling-convention } [ identifier ] [ dimensions ] ')'
+//     [ parameters ] [ 'const' ] [ ')' parameters [ 'const' ] ] [ ';' ]
 // A declarator of function-pointer type: `void (__stdcall *PFN)(int)`, `int (*handlers[4])(void)`,
 // `void (*(*getter)(int))(char)` (a pointer to a function that returns a function pointer). In
 // parameter mode the marks may be missing when a name and parameters follow: a parameter of
-// function type, `long (cb)(void *pv)`, is adjusted to a pointer to the function.
+// function type, `long (cb)(void *pv)`, is adjusted to a pointer to the function. Qualifiers are
+// read in parameter mode only: a pointer to a member function, `P (C::*get)() const`, is loaded as
+// a function pointer, which a parameter's layout does not notice.
 class FunctionPointerParser final : public PooledParser<FunctionPointerParser>
 {
 public:
@@ -149,6 +151,7 @@ private:
     ChildSlot<CallingConventionParser> mCallingConvention;
     SymbolParser mName;
     ChildSlot<FunctionParameterParser> mReturnType;
+    ChildSlot<NamespaceResolutionParserList> mMemberOf;
     ChildSlot<VariablePointerOrReferenceParserList> mPointers;
     ChildSlot<SquareBracketParserList> mArrays;
     ChildSlot<FunctionParameterParserList> mParameters;
