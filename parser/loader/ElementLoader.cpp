@@ -217,6 +217,10 @@ void ElementLoader::Load(const CppParser::ParserElement& element, Scope& scope)
     {
         AddVariablesOrTypedefs(element, scope);
     }
+    else if (element.IsImplicitInt())
+    {
+        AddImplicitIntTypedefs(element, scope);
+    }
     else if (element.GetNamespace().IsMatch())
     {
         AddNamespace(element.GetNamespace(), scope);
@@ -294,6 +298,17 @@ void ElementLoader::AddVariablesOrTypedefs(const CppParser::ParserElement& eleme
     {
         return;
     }
+    LoadDeclarators(element, type, scope, false);
+}
+
+void ElementLoader::AddImplicitIntTypedefs(const CppParser::ParserElement& element, Scope& scope)
+{
+    if (ReadsCpp())
+    {
+        throw PositionedParserException(CppParser::UnableToParseLine, PositionOf(element));
+    }
+    Vantrel::Parser::Type* type =
+        MakeType(BuiltInType(TypeName(u"::", u"int"), u"int", false, false, scope), element.IsConst());
     LoadDeclarators(element, type, scope, false);
 }
 

@@ -88,6 +88,8 @@ private:
     void Load(const CppParser::ParserElement& element, Scope& scope);
     void AddCompoundDeclaration(const CppParser::ParserElement& element, Scope& scope);
     void AddVariablesOrTypedefs(const CppParser::ParserElement& element, Scope& scope);
+    // The typedefs of `typedef *PX;`, of type int in C; C++ refuses them as unparsable.
+    void AddImplicitIntTypedefs(const CppParser::ParserElement& element, Scope& scope);
     // Variables or typedefs (as the element is) for the declarators of `element`, of type `type`.
     void LoadDeclarators(const CppParser::ParserElement& element, Vantrel::Parser::Type* type, Scope& scope,
                          bool declaresCompound);

@@ -373,8 +373,10 @@ ElementLoader::AddTypedeffedFunctionPointer(const CppParser::FunctionPointerPars
     else
     {
         // The delegate type of a variable or parameter is the function pointer itself; further marks
-        // and the dimensions stay with the declarator.
-        pointers = pointers.find(u'*') == std::u16string::npos ? std::u16string() : std::u16string(u"*");
+        // and the dimensions stay with the declarator. A parameter of function type, without marks,
+        // is a pointer to the function.
+        const bool pointer = marks.empty() || pointers.find(u'*') != std::u16string::npos;
+        pointers = pointer ? std::u16string(u"*") : std::u16string();
     }
     traits.isConst = marksConst;
     traits.pointersAndReferences = pointers;

@@ -34,6 +34,7 @@ TEST(Functions, ParametersAndReturnTypes)
         {"void f(struct Opaque* p);", "::f", "f(p : ::Opaque '*') -> parameter0 : ::void"},
         {"namespace N { struct T { int a; }; T f(T t); }", "::N::f", "f(t : ::N::T) -> parameter0 : ::N::T"},
         {"void f(int (*p)[3]);", "::f", "f(p : ::int '*' [3] ptr-to-array) -> parameter0 : ::void"},
+        {"void f(int (a), char (b)[2]);", "::f", "f(a : ::int, b : ::char [2]) -> parameter0 : ::void"},
         // Before the mend the qualifiers of the return type went to the function: "Unknown type - ::T".
         {"namespace N { struct T { int a; }; } N::T f(N::T t);", "::f",
          "f(t : ::N::T) -> parameter0 : ::N::T"},
@@ -274,6 +275,26 @@ TEST(Functions, ConstructorsDestructorsAndConversionOperators)
     EXPECT_TRUE(members[4]->IsConst());
 }
 
+// directxmath.h declares `XMFLOAT2() = default;`: defaulted and deleted members load as declarations.
+TEST(Functions, DefaultedAndDeletedMembersAreDeclarations)
+{
+    const LoadedText loaded(
+        "struct X { X() = default; X(const X&) = delete; X& operator=(const X&) = default;"
+        " ~X() = default; int a; };");
+    ASSERT_EQ(loaded.error, "");
+    std::vector<std::string> described;
+    for (const Function* member : MembersOf<Function>(loaded.As<Struct>("::X").GetScope()))
+    {
+        described.push_back(Describe(*member));
+    }
+    EXPECT_EQ(described, (std::vector<std::string>{
+                             "__ctor() -> parameter0 : ::void",
+                             "operator=(parameter1 : ::X const '&') -> parameter0 : ::X '&'",
+                             "__dtor() -> parameter0 : ::void",
+                         }));
+    EXPECT_EQ(Describe(loaded.MemberVariable("::X", "a")), "a : ::int");
+}
+
 // mingw-w64's abort: before the mend the declspec after the calling convention was read as the
 // function's name, and the function was dropped.
 TEST(Functions, ADeclspecAfterTheCallingConventionIsTheFunctions)
@@ -364,6 +385,58 @@ TEST(FunctionPointers, ParametersAndReturnedFunctionPointers)
     const auto& getter =
         dynamic_cast<const Function&>(*loaded.As<Typedef>("::GETTER").VariableType()->TypeDefinition());
     EXPECT_EQ(Describe(getter), "GETTER(parameter1 : ::int) ->  : ::GETTER_ReturnType_Delegate");
+}
+
+// gdiplustypes.h writes `typedef BOOL CALLBACK (*EnumerateMetafileProc)(...)`: the convention before
+// the parentheses belongs to the function type, in a typedef, a parameter and a member alike.
+TEST(FunctionPointers, AConventionBeforeTheParenthesesIsTheFunctions)
+{
+    const LoadedText loaded("typedef int __stdcall (*P)(int); void f(int __stdcall (*cb)(int));"
+                            "struct S { int __fastcall (*m)(int); };");
+    ASSERT_EQ(loaded.error, "");
+    const auto conventionOf = [&](const char* name)
+    {
+        return dynamic_cast<const Function&>(*loaded.As<Typedef>(name).VariableType()->TypeDefinition())
+            .CallingConvention();
+    };
+    EXPECT_EQ(Describe(loaded.As<Typedef>("::P")), "P : ::P '*'");
+    EXPECT_EQ(conventionOf("::P"), CallingConvention::StdCall);
+    EXPECT_EQ(conventionOf("::f_cb_Delegate"), CallingConvention::StdCall);
+    EXPECT_EQ(conventionOf("::S_m_Delegate"), CallingConvention::FastCall);
+}
+
+// comsvcs.h passes `HRESULT (WINAPI __MIDL_0028)(...)` as a parameter: a parameter of function type
+// is a pointer to the function, as clang adjusts it.
+TEST(FunctionPointers, AParameterOfFunctionTypeIsAFunctionPointer)
+{
+    const LoadedText loaded(
+        "typedef long (*P)(long (cb)(void *pv)); void f(int (__stdcall run)(int), int (*p)(int));");
+    ASSERT_EQ(loaded.error, "");
+    const auto& p =
+        dynamic_cast<const Function&>(*loaded.As<Typedef>("::P").VariableType()->TypeDefinition());
+    EXPECT_EQ(Describe(p), "P(cb : ::P_cb_Delegate) -> parameter0 : ::long");
+    EXPECT_EQ(Describe(loaded.As<Typedef>("::P_cb_Delegate")), "P_cb_Delegate : ::P_cb_Delegate '*'");
+    EXPECT_EQ(DescribeFunction(loaded, "::f"),
+              "f(run : ::f_run_Delegate, p : ::f_p_Delegate) -> parameter0 : ::void");
+    EXPECT_EQ(Describe(loaded.As<Typedef>("::f_run_Delegate")), "f_run_Delegate : ::f_run_Delegate '*'");
+    const auto& run = dynamic_cast<const Function&>(
+        *loaded.As<Typedef>("::f_run_Delegate").VariableType()->TypeDefinition());
+    EXPECT_EQ(run.CallingConvention(), CallingConvention::StdCall);
+}
+
+// d2d1effecthelpers.h: `HRESULT DeducingValueGetter(P (C::*callback)() const, ...) { ... }` stopped
+// at the body. A pointer to a member function parameter loads as a function pointer.
+TEST(FunctionPointers, APointerToMemberFunctionParameterIsAFunctionPointer)
+{
+    const LoadedText loaded(
+        "namespace N { struct S { int a; }; }"
+        "void f(int (N::S::*get)(int) const, char c);"
+        "template <class C, typename P> P g(P (C::*get)() const) { return 0; } int after;");
+    ASSERT_EQ(loaded.error, "");
+    EXPECT_EQ(DescribeFunction(loaded, "::f"),
+              "f(get : ::f_get_Delegate, c : ::char) -> parameter0 : ::void");
+    EXPECT_EQ(Describe(loaded.As<Typedef>("::f_get_Delegate")), "f_get_Delegate : ::f_get_Delegate '*'");
+    EXPECT_TRUE(loaded.Has("::after"));
 }
 
 } // namespace

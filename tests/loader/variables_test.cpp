@@ -59,6 +59,14 @@ TEST(Variables, TypesPointerTextsAndDimensions)
         {"typedef void H; H *ph;", "::ph", "ph : ::H"},
         {"typedef void H; typedef H G; G *pg;", "::pg", "pg : ::G"},
         {"typedef void *PV; PV *ppv;", "::ppv", "ppv : ::PV '*'"},
+        // Before the mend a "const" after "__ptr64" ended the declarator: "Unknown type - ::p".
+        {"char * const q;", "::q", "q : ::char markconst '*'"},
+        {"char * __ptr64 const p;", "::p", "p : ::char markconst '*' width 8"},
+        {"char * __ptr32 const r;", "::r", "r : ::char markconst '*' width 4"},
+        // A name in parentheses, as pciprop.h's DEFINE_DEVPROPKEY ((_DPKNAME), ...) declares it.
+        {"extern const int (x);", "::x", "x : ::int const"},
+        {"char *(pc) = 0, (c);", "::pc", "pc : ::char '*'"},
+        {"char *(pc) = 0, (c);", "::c", "c : ::char"},
     };
     for (const Case& c : cases)
     {
@@ -327,6 +335,23 @@ TEST(Typedefs, PointerTextsDimensionsAndVoid)
     EXPECT_FALSE(loaded.As<Typedef>("::PV").IsNoPointerVoidType());
 }
 
+// scardssp.h writes `typedef *PHSCARDCONTEXT;`: C's implicit int, which clang refuses in C++.
+TEST(Typedefs, ATypedefWithoutATypeIsOfIntInCOnly)
+{
+    const std::string text = "typedef *PX; typedef const *PC, **PPC; int i;";
+    const LoadedText c(text);
+    ASSERT_EQ(c.error, "");
+    EXPECT_EQ(Describe(c.As<Typedef>("::PX")), "PX : ::int '*'");
+    EXPECT_EQ(Describe(c.As<Typedef>("::PC")), "PC : ::int const '*'");
+    EXPECT_EQ(Describe(c.As<Typedef>("::PPC")), "PPC : ::int const '**'");
+    // The int of a declaration with a type.
+    EXPECT_EQ(c.As<Typedef>("::PX").VariableType()->TypeDefinition(),
+              c.As<Variable>("::i").VariableType()->TypeDefinition());
+
+    const LoadedText cpp("const int __cplusplus = 199711;\n" + text);
+    EXPECT_EQ(cpp.error, "Unable to parse line");
+}
+
 TEST(Typedefs, NamesAlreadyTakenAddNothing)
 {
     // `typedef struct S S;` names the struct's own name; a typedef of another kind's name is dropped.
@@ -417,6 +442,17 @@ TEST(UnnamedTypes, WithoutNamesTheyAreInvented)
     EXPECT_TRUE(loaded.Has("::UnnamedType__1"));
     EXPECT_TRUE(loaded.Has("::UnnamedType__2"));
     EXPECT_EQ(loaded.registry->FindSymbolValue(TypeName(u"", u"UnnamedType__2::C")), 0);
+}
+
+// Before the mend `namespace A = B;` loaded a variable A of type "namespace".
+TEST(Namespaces, AnAliasLoadsNothing)
+{
+    const LoadedText loaded("namespace B { namespace C { int y; } } namespace A = B; namespace D = ::B::C;");
+    ASSERT_EQ(loaded.error, "");
+    EXPECT_EQ(MembersOf<Namespace>(loaded.root->InnerScope()).size(), 1u);
+    EXPECT_TRUE(MembersOf<Variable>(loaded.root->InnerScope()).empty());
+    EXPECT_FALSE(loaded.Has("::A"));
+    EXPECT_FALSE(loaded.Has("::D"));
 }
 
 TEST(Namespaces, BlocksOfOneNameFillOneNamespace)

@@ -28,6 +28,29 @@ bool NamespaceParser::OnParse(const char16_t*& cursor)
     return true;
 }
 
+bool NamespaceAliasParser::OnParse(const char16_t*& cursor)
+{
+    const char16_t* c = cursor;
+    NamespaceKeywordParser keyword;
+    SymbolParser alias;
+    if (!ParseIfStarts(keyword, c) || !ParseIfStarts(alias, c) || !SkipCharacter(c, u'='))
+    {
+        return false;
+    }
+    const char16_t* const target = c;
+    while (IsIdentifierCharacter(*c) || *c == u':' || IsWhiteSpace(*c))
+    {
+        ++c;
+    }
+    if (c == target || *c != u';')
+    {
+        return false;
+    }
+    StepOver(c);
+    cursor = c;
+    return true;
+}
+
 UsingParser::UsingParser() = default;
 UsingParser::~UsingParser() = default;
 

@@ -42,6 +42,17 @@ private:
     ScopeDeepParser mBody;
 };
 
+// 'namespace' name '=' [ '::' ] name { '::' name } ';'
+// A namespace alias; consumed whole, nothing is loaded.
+class NamespaceAliasParser final : public PooledParser<NamespaceAliasParser>
+{
+public:
+    static bool CanStart(const char16_t* p) { return NamespaceKeywordParser::CanStart(p); }
+
+protected:
+    bool OnParse(const char16_t*& cursor) override;
+};
+
 // 'using' [ 'namespace' ] [ qualifiers ] name ';'
 // Once "using" matched the statement must be complete: there is no fallback.
 class UsingParser final : public PooledParser<UsingParser>

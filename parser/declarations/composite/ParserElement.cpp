@@ -325,6 +325,18 @@ bool SkipBracketlessFunction(const char16_t*& c)
     return ParseIfStarts(bracketless, c);
 }
 
+// Steps over `namespace A = B;`, which yields nothing. The parser is made only where "namespace"
+// may stand.
+bool SkipNamespaceAlias(const char16_t*& c)
+{
+    if (!MayStart<NamespaceAliasParser>(c))
+    {
+        return false;
+    }
+    NamespaceAliasParser alias;
+    return alias.Parse(c);
+}
+
 } // namespace
 
 ParserElement::ParserElement() = default;
@@ -406,9 +418,10 @@ bool ParserElement::ParseFirstGroup(const char16_t*& c, bool noFunction)
 {
     // Without a "(" before the declaration ends there is no parenthesised pointer either.
     const bool mayHoldPointer = !noFunction && MayHoldParenthesisedPointer(c);
-    return ParseFreshChild(mNamespace, c) || (mayHoldPointer && ParseChild(mTemplateSkip, c)) ||
-           ParseFreshChild(mUsing, c) || ParseChild(mPragma, c) || ParseChild(mReserveTypeName, c) ||
-           ParseFreshChild(mScope, c) || (mayHoldPointer && ParseFreshChild(mFunctionPointer, c));
+    return ParseFreshChild(mNamespace, c) || SkipNamespaceAlias(c) ||
+           (mayHoldPointer && ParseChild(mTemplateSkip, c)) || ParseFreshChild(mUsing, c) ||
+           ParseChild(mPragma, c) || ParseChild(mReserveTypeName, c) || ParseFreshChild(mScope, c) ||
+           (mayHoldPointer && ParseFreshChild(mFunctionPointer, c));
 }
 
 bool ParserElement::ParseFunction(const char16_t*& c)
@@ -434,7 +447,7 @@ bool ParserElement::ParseSecondGroup(const char16_t*& c)
 
 bool ParserElement::TakesVariableNames() const
 {
-    return HoldsCompoundType() || mVariableType;
+    return HoldsCompoundType() || mVariableType || mImplicitInt;
 }
 
 bool ParserElement::OnParse(const char16_t*& cursor)
@@ -482,7 +495,12 @@ bool ParserElement::OnParse(const char16_t*& cursor)
         }
         else if (!ParseSecondGroup(c))
         {
-            throw Exception(UnableToParseLine, p);
+            // `typedef *PHSCARDCONTEXT;` of scardssp.h: the loader decides on the language.
+            if (!IsTypedef() || *c != u'*')
+            {
+                throw Exception(UnableToParseLine, p);
+            }
+            mImplicitInt = true;
         }
     }
 

@@ -49,6 +49,9 @@ public:
     ~ParserElement() override;
 
     bool IsTypedef() const { return IsChildMatch(mTypedef); }
+    // True for a typedef without a type whose declarators start with a mark, `typedef *PX;`: C's
+    // implicit int, which C++ does not have.
+    bool IsImplicitInt() const { return mImplicitInt; }
     // True when "extern" matched followed by the "C" linkage literal.
     bool IsExternC() const { return IsChildMatch(mExtern) && mExtern->IsExternC(); }
     // True when "const" came among the leading qualifiers or right after the type.
@@ -108,6 +111,7 @@ private:
     ChildSlot<PragmaParser> mPragma;
     ChildSlot<FriendKeywordParser> mFriend;
     ChildSlot<PragmaPackParser> mPragmaPack;
+    bool mImplicitInt = false;
 };
 
 } // namespace CppParser

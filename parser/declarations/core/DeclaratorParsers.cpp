@@ -55,9 +55,23 @@ bool VariablePointerOrReferenceParser::OnParse(const char16_t*& cursor)
     return true;
 }
 
+bool VariablePointerOrReferenceParser::ParseConstAfterPointerSize(const char16_t*& p)
+{
+    if (!IsMatch() || mConst.IsMatch() || (!mPtr64 && !mPtr32))
+    {
+        return false;
+    }
+    return ParseIfStarts(mConst, p);
+}
+
+// `char * __ptr64 const p` of the x64 headers: the mark stops before the "const".
 bool VariablePointerOrReferenceParserList::OnParse(const char16_t*& cursor)
 {
-    return ParseOneOrMore(cursor);
+    while (ParseElement(cursor))
+    {
+        (*rbegin())->ParseConstAfterPointerSize(cursor);
+    }
+    return !empty();
 }
 
 bool VariableAssignmentParser::OnParse(const char16_t*& cursor)
@@ -143,7 +157,16 @@ bool VariableNameParser::ParseParenthesisedForm(const char16_t*& p)
     StepOver(p);
     if (!ParseChild(mArrays, p))
     {
-        return false;
+        // `extern const DEVPROPKEY (DEVPKEY_PciRootBus_SecondaryInterface)` of pciprop.h: a name in
+        // parentheses alone is the plain declarator where the declarator ends after it. Elsewhere,
+        // as after an undefined macro's call `NAME(X)` without ";", it is no declarator.
+        if (!IsChildMatch(mName) || IsChildMatch(mArrayElementPointers) ||
+            std::u16string_view(u";,=)").find(*p) == std::u16string_view::npos)
+        {
+            return false;
+        }
+        ParseChild(mAssignment, p);
+        return true;
     }
     std::swap(mPointers, mArrayElementPointers);
     return true;

@@ -28,6 +28,9 @@ public:
     bool IsPtr64() const { return mPtr64; }
     // True when "__ptr32" followed the mark.
     bool IsPtr32() const { return mPtr32; }
+    // Reads a "const" at `p` after the pointer size of a matched mark without one, which the mark's
+    // fixed order leaves unread (`* __ptr64 const`); true when it did.
+    bool ParseConstAfterPointerSize(const char16_t*& p);
 
 protected:
     bool OnParse(const char16_t*& cursor) override;
@@ -38,8 +41,9 @@ private:
     bool mPtr32 = false;
 };
 
-// mark { mark }
-// The marks in source order, outermost first; `&&` gives two references.
+// mark [ 'const' ] { mark [ 'const' ] }
+// The marks in source order, outermost first; `&&` gives two references. A "const" after a mark's
+// pointer size belongs to that mark.
 class VariablePointerOrReferenceParserList final
     : public PooledParser<VariablePointerOrReferenceParserList,
                           ParserListBase<VariablePointerOrReferenceParser>>
@@ -87,7 +91,7 @@ private:
 };
 
 // [ qualifiers ] [ marks ] [ qualifiers ] [ marks ]
-//     ( '(' [ marks ] [ identifier ] ')' dimensions
+//     ( '(' [ marks ] [ identifier ] ')' dimensions | '(' identifier ')' [ assignment ]
 //     | [ identifier [ round-group ] ] [ dimensions ] [ bit-field ] [ assignment ] )
 // One declarator. In return-value mode (after a function's return type) no qualifiers and no name
 // are read. The marks of an array declarator belong to its elements: `char *names[8]` has no
@@ -125,7 +129,7 @@ protected:
     bool OnParse(const char16_t*& cursor) override;
 
 private:
-    // The form `( marks name ) dimensions`, at the "(" at `p`.
+    // The forms `( marks name ) dimensions` and `( name )`, at the "(" at `p`.
     bool ParseParenthesisedForm(const char16_t*& p);
 
     bool mReturnValueMode;

@@ -138,7 +138,7 @@ bool FunctionParameterParser::ParseParameter(const char16_t*& cursor)
 
     if (!mReturnParameter && CanBeFunctionPointer(p))
     {
-        if (ParseChild(mFunctionPointer, p))
+        if (ParseFreshChild(mFunctionPointer, p, true))
         {
             VariableAssignmentParser defaultValue;
             ParseIfStarts(defaultValue, p);
@@ -206,6 +206,11 @@ void FunctionPointerParser::ParseCallingConventions(const char16_t*& p)
     }
 }
 
+void FunctionPointerParser::OnResetMatch()
+{
+    Recreate(*this, mParameterMode);
+}
+
 bool FunctionPointerParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
@@ -213,17 +218,26 @@ bool FunctionPointerParser::OnParse(const char16_t*& cursor)
     {
         return false;
     }
+    // `typedef BOOL CALLBACK (*EnumerateMetafileProc)(...)` of gdiplustypes.h: the convention
+    // before the parentheses is the function's too.
+    ParseCallingConventions(p);
     if (!SkipCharacter(p, u'('))
     {
         return false;
     }
     ParseCallingConventions(p);
-    if (!ParseChild(mPointers, p))
+    // `HRESULT DeducingValueGetter(P (C::*callback)() const, ...)` of d2d1effecthelpers.h.
+    if (mParameterMode && ParseChild(mMemberOf, p) && !VariablePointerOrReferenceParser::CanStart(p))
+    {
+        return false;
+    }
+    const bool marked = ParseChild(mPointers, p);
+    if (!marked && !mParameterMode)
     {
         return false;
     }
     // `void (*(*getter)(int))(char)`: the inner marks are the pointer's own.
-    if (SkipCharacter(p, u'('))
+    if (marked && SkipCharacter(p, u'('))
     {
         mReturnsFunction = true;
         ParseCallingConventions(p);
@@ -238,6 +252,11 @@ bool FunctionPointerParser::OnParse(const char16_t*& cursor)
     ParseIfStarts(mName, p);
     ParseChild(mArrays, p);
     if (!SkipCharacter(p, u')'))
+    {
+        return false;
+    }
+    // `HRESULT (WINAPI __MIDL_0028)(...)` of comsvcs.h, but not `int (x)` nor `int (x[2])`.
+    if (!marked && (*p != u'(' || mName.GetMatch().IsEmpty() || !GetArrays().empty()))
     {
         return false;
     }
@@ -538,13 +557,16 @@ bool FunctionDeclarationParser::OnParse(const char16_t*& cursor)
         return false;
     }
     ParseChild(mConst, p);
+    // `XMFLOAT2() = default;` of directxmath.h; `= delete` alike.
     if (SkipCharacter(p, u'='))
     {
-        if (!SkipCharacter(p, u'0'))
+        mPure = SkipCharacter(p, u'0');
+        mDefaulted = !mPure && MatchKeyword(p, u"default");
+        mDeleted = !mPure && !mDefaulted && MatchKeyword(p, u"delete");
+        if (!mPure && !mDefaulted && !mDeleted)
         {
             return false;
         }
-        mPure = true;
     }
     if (mReturnsFunctionPointer)
     {

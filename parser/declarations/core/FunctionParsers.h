@@ -98,15 +98,20 @@ protected:
     bool OnParse(const char16_t*& cursor) override;
 };
 
-// return-type '(' { calling-convention } marks [ '(' { calling-convention } marks ]
-//     { calling-convention } [ identifier ] [ dimensions ] ')' [ parameters ] [ 'const' ]
-//     [ ')' parameters [ 'const' ] ] [ ';' ]
+// return-type { calling-convention } '(' { calling-convention } [ qualifiers ] marks
+//     [ '(' { calling-convention } marks ] { calling-convention } [ identifier ] [ dimensions ] ')'
+//     [ parameters ] [ 'const' ] [ ')' parameters [ 'const' ] ] [ ';' ]
 // A declarator of function-pointer type: `void (__stdcall *PFN)(int)`, `int (*handlers[4])(void)`,
-// `void (*(*getter)(int))(char)` (a pointer to a function that returns a function pointer).
+// `void (*(*getter)(int))(char)` (a pointer to a function that returns a function pointer). In
+// parameter mode the marks may be missing when a name and parameters follow: a parameter of
+// function type, `long (cb)(void *pv)`, is adjusted to a pointer to the function. Qualifiers are
+// read in parameter mode only: a pointer to a member function, `P (C::*get)() const`, is loaded as
+// a function pointer, which a parameter's layout does not notice.
 class FunctionPointerParser final : public PooledParser<FunctionPointerParser>
 {
 public:
     static bool CanStart(const char16_t* p) { return FunctionParameterParser::CanStart(p); }
+    explicit FunctionPointerParser(bool parameterMode = false) : mParameterMode(parameterMode) {}
     // The declared name; empty for an abstract declarator.
     const StringRange& GetName() const { return mName.GetMatch(); }
     // The return type, or a shared unmatched return-type parser.
@@ -132,17 +137,21 @@ public:
     bool ReturnsFunction() const { return mReturnsFunction; }
 
 protected:
+    // Re-creates the parser in its mode.
+    void OnResetMatch() override;
     bool OnParse(const char16_t*& cursor) override;
 
 private:
     // Reads calling-convention keywords at `p`, keeping the value of the last one.
     void ParseCallingConventions(const char16_t*& p);
 
+    bool mParameterMode;
     bool mReturnsFunction = false;
     CallingConvention mConvention = CallingConventionNone;
     ChildSlot<CallingConventionParser> mCallingConvention;
     SymbolParser mName;
     ChildSlot<FunctionParameterParser> mReturnType;
+    ChildSlot<NamespaceResolutionParserList> mMemberOf;
     ChildSlot<VariablePointerOrReferenceParserList> mPointers;
     ChildSlot<SquareBracketParserList> mArrays;
     ChildSlot<FunctionParameterParserList> mParameters;
@@ -199,7 +208,8 @@ protected:
 //       ( '~' name | constructor-name | return-type [ '(' [ calling-convention ] [ '*' { '(' } ] ]
 //         { declspec | 'static' | inline } { calling-convention | declspec } [ qualifiers ]
 //         [ operator-name | calling-convention | identifier ] [ template-arguments ] ) [ ')' ] )
-//     parameters [ 'const' ] [ '=' '0' ] [ ')'... parameters ] ... ( ';' | body )
+//     parameters [ 'const' ] [ '=' ( '0' | 'default' | 'delete' ) ] [ ')'... parameters ] ...
+//     ( ';' | body )
 // A function declaration or definition. Qualifiers before a return type are the return type's
 // (`N::T N::f();`), those before a constructor or destructor its own. Whatever stands between the
 // declarator and the ";" or the body (exception specifications, attributes, constructor
@@ -239,6 +249,10 @@ public:
     bool IsDestructor() const { return mDestructor; }
     // True for "= 0".
     bool IsPure() const { return mPure; }
+    // True for "= default".
+    bool IsDefaulted() const { return mDefaulted; }
+    // True for "= delete".
+    bool IsDeleted() const { return mDeleted; }
     // True when "const" followed the parameter list.
     bool IsConst() const { return IsChildMatch(mConst); }
     bool IsVirtual() const { return IsChildMatch(mVirtual); }
@@ -293,6 +307,8 @@ private:
     ChildSlot<CallingConventionParser> mInnerCallingConvention;
     ChildSlot<FunctionParameterParserList> mReturnFunctionParameters;
     bool mPure = false;
+    bool mDefaulted = false;
+    bool mDeleted = false;
     bool mDestructor = false;
     bool mNoConstructorForm = false;
     bool mReturnsFunctionPointer = false;

@@ -160,6 +160,19 @@ TEST(ElementList, SkippedBodyIgnoresBracesInLiterals)
     EXPECT_EQ(Names(parsed[1]), std::vector<std::string>{"after"});
 }
 
+// scardssp.h: `typedef *PHSCARDCONTEXT;` has no type; the element says so and reads the names.
+TEST(ElementList, ATypedefWithoutATypeIsImplicitInt)
+{
+    const ParsedText parsed("typedef *PX, **PPX;\nint after;");
+    ASSERT_EQ(parsed.size(), 2u);
+    EXPECT_TRUE(parsed[0].IsImplicitInt());
+    EXPECT_TRUE(parsed[0].IsTypedef());
+    EXPECT_EQ(Names(parsed[0]), (std::vector<std::string>{"*PX", "**PPX"}));
+    EXPECT_FALSE(parsed[1].IsImplicitInt());
+    // Without "typedef" it stays unparsable.
+    EXPECT_EQ(FailureOf("*PX;").message, "Unable to parse line");
+}
+
 TEST(ElementList, Failures)
 {
     struct Case

@@ -133,13 +133,15 @@ TEST(SkippedConstructs, AreConsumedWhole)
                             "/##/ typedef something odd here;\n"
                             "template <typename T, size_t N> char (*Helper(T (&)[N]))[N];\n"
                             "int (&Row(int i))[3];\n"
+                            "namespace A = B;\n"
+                            "namespace D = ::B::C;\n"
                             "int last;");
-    ASSERT_EQ(parsed.size(), 5u);
-    for (std::size_t i = 0; i < 4; ++i)
+    ASSERT_EQ(parsed.size(), 7u);
+    for (std::size_t i = 0; i < 6; ++i)
     {
         EXPECT_EQ(Kind(parsed[i]), "none") << i;
     }
-    EXPECT_EQ(Names(parsed[4]), std::vector<std::string>{"last"});
+    EXPECT_EQ(Names(parsed[6]), std::vector<std::string>{"last"});
 }
 
 } // namespace

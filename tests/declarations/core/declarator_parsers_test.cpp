@@ -120,6 +120,35 @@ TEST(VariablePointerOrReferenceParser, QualifiersInFixedOrder)
     EXPECT_EQ(name.rest, "constant");
 }
 
+// The x64 headers write `char * __ptr64 const p`: the list gives the "const" to the mark before it.
+TEST(VariablePointerOrReferenceParserList, AConstAfterAPointerSizeIsTheMarks)
+{
+    const struct
+    {
+        const char* text;
+        std::vector<bool> consts;
+        const char* rest;
+    } cases[] = {
+        {"* __ptr64 const p", {true}, "p"},
+        {"* __ptr32 const * __ptr64 p", {true, false}, "p"},
+        {"* const __ptr64 * __ptr64 const p", {true, true}, "p"},
+        // Without a pointer size the order stays fixed.
+        {"* volatile const p", {false}, "const p"},
+    };
+    for (const auto& c : cases)
+    {
+        SingleParse<VariablePointerOrReferenceParserList> parse(c.text);
+        ASSERT_TRUE(parse.matched) << c.text;
+        std::vector<bool> consts;
+        for (const VariablePointerOrReferenceParser* mark : parse.parser)
+        {
+            consts.push_back(mark->IsConst());
+        }
+        EXPECT_EQ(consts, c.consts) << c.text;
+        EXPECT_EQ(parse.rest, c.rest) << c.text;
+    }
+}
+
 TEST(VariablePointerOrReferenceParser, ReportsThePointerSizesWritten)
 {
     const struct

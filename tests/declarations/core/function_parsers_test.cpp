@@ -72,7 +72,7 @@ std::vector<std::string> Describe(const FunctionParameterParserList& parameters)
 }
 
 // One letter per flag that is set: K constructor, D destructor, V virtual, C const, P pure,
-// I inline, X extern "C", T templated, F returns a function pointer.
+// = defaulted, ! deleted, I inline, X extern "C", T templated, F returns a function pointer.
 std::string Flags(const FunctionDeclarationParser& function)
 {
     std::string flags;
@@ -81,6 +81,8 @@ std::string Flags(const FunctionDeclarationParser& function)
     flags += function.IsVirtual() ? "V" : "";
     flags += function.IsConst() ? "C" : "";
     flags += function.IsPure() ? "P" : "";
+    flags += function.IsDefaulted() ? "=" : "";
+    flags += function.IsDeleted() ? "!" : "";
     flags += function.IsInline() ? "I" : "";
     flags += function.IsExternC() ? "X" : "";
     flags += function.IsTemplated() ? "T" : "";
@@ -138,6 +140,17 @@ INSTANTIATE_TEST_SUITE_P(
         FunctionCase{"Foo::~Foo();", "Foo", "", "Foo", {}, "KD", CallingConventionNone},
         FunctionCase{"virtual ~Widget() {}", "Widget", "", "", {}, "KDVI", CallingConventionNone},
         FunctionCase{"Widget(int x);", "Widget", "", "", {"int x"}, "K", CallingConventionNone},
+        // directxmath.h: `XMFLOAT2() = default;`, `XMFLOAT2& operator=(const XMFLOAT2&) = default;`.
+        FunctionCase{"Widget() = default;", "Widget", "", "", {}, "K=", CallingConventionNone},
+        FunctionCase{"Widget(const Widget&) = delete;",
+                     "Widget",
+                     "",
+                     "",
+                     {"const Widget&"},
+                     "K!",
+                     CallingConventionNone},
+        FunctionCase{"~Widget() = default;", "Widget", "", "", {}, "KD=", CallingConventionNone},
+        FunctionCase{"void Reset() = delete;", "Reset", "void", "", {}, "!", CallingConventionNone},
         FunctionCase{
             "explicit Widget(int x = 5);", "Widget", "", "", {"int x=5"}, "K", CallingConventionNone},
         FunctionCase{"Widget() : m(0), n(1) {}", "Widget", "", "", {}, "KI", CallingConventionNone},
@@ -332,7 +345,8 @@ TEST(FunctionDeclarationParser, RefusesWhatIsNoFunction)
              "int x = f(1);",      // an initialiser
              "int f(int)",         // no ";" or body before the end of the text
              "struct S; int f();", // the return type ended a declaration of its own
-             "virtual void f() = 1;", "int f(int a b);", "int f() { ", "typedef int T;",
+             "virtual void f() = 1;", "void f() = defaults;", "int f(int a b);", "int f() { ",
+             "typedef int T;",
              "int (*p)(int);", // a function pointer variable: the name is in parentheses with a mark
          })
     {
