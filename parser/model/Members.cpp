@@ -14,8 +14,8 @@ Variable::Variable(DefinitionStore& store, Definition* parent, Vantrel::Parser::
       mPointersAndReferences(store.Intern(traits.pointersAndReferences)),
       mValueString(store.Intern(traits.valueString)), mConstantType(store.Intern(traits.constantType)),
       mValue(traits.value), mBitfield(traits.bitfield.value_or(0)),
-      mDeclaredAlignment(traits.declaredAlignment.value_or(0)), mPointerWidth(traits.pointerWidth.value_or(0)),
-      mConstMarks(traits.constMarks)
+      mDeclaredAlignment(traits.declaredAlignment.value_or(0)),
+      mPointerWidth(traits.pointerWidth.value_or(0)), mConstMarks(traits.constMarks)
 {
     if (traits.arrayDimensions && !traits.arrayDimensions->empty())
     {
