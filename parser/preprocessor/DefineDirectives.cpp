@@ -34,9 +34,9 @@ bool CallsFunctionLikeMacro(const MacroTable& table, StringRange value)
             ++p;
             continue;
         }
-        const MacroDefinition* macro = table.Find(std::u16string_view(p, static_cast<std::size_t>(end - p)));
+        const std::u16string_view name(p, static_cast<std::size_t>(end - p));
         const char16_t* next = SkipSpace(end, value.end);
-        if (macro != nullptr && macro->IsFunctionLike() && next != value.end && *next == u'(')
+        if (next != value.end && *next == u'(' && NameTakesArguments(table, name))
         {
             return true;
         }
@@ -109,12 +109,13 @@ StringRange MacroName(StringRange name)
 // name at the start of the range.
 MacroDefinition DefinitionOf(StringRange name, StringRange value, StringRange macroName)
 {
-    MacroDefinition definition{value, {}, false, {}};
+    MacroDefinition definition{value, {}, false, {}, false};
     if (!macroName.Empty() && macroName.end != name.end && *macroName.end == u'(')
     {
         if (const char16_t* closeEnd =
                 Parsing::FindMatchingBracket(StringRange(macroName.end, name.end), u'(', u')'))
         {
+            definition.functionLike = true;
             Parsing::SplitTopLevelCommas(Parsing::Trimmed(StringRange(macroName.end + 1, closeEnd - 1)),
                                          definition.parameters);
             ClassifyParameters(definition);
