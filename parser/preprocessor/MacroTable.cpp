@@ -192,8 +192,8 @@ void MacroTable::Grow()
 // Aliases are followed a bounded number of steps, so that `#define A A` ends.
 bool NameTakesArguments(const MacroTable& table, std::u16string_view name)
 {
-    constexpr int MaxAliasSteps = 64;
-    for (int step = 0; step < MaxAliasSteps; ++step)
+    constexpr int maxAliasSteps = 64;
+    for (int step = 0; step < maxAliasSteps; ++step)
     {
         const MacroDefinition* macro = table.Find(name);
         if (macro == nullptr)
