@@ -24,7 +24,7 @@ using Parsing::WordEnd;
 // True when `value` calls a function-like macro, as `#define ERROR_SUCCESS __MSABI_LONG(0)` and
 // `#define E_FAIL _HRESULT_TYPEDEF_(0x80004005)` do. The declarations never see macros, so such a
 // value as written would give its constant no value there.
-bool CallsFunctionLikeMacro(const MacroTable& table, StringRange value)
+bool CallsFunctionLikeMacro(MacroExpander& expander, StringRange value)
 {
     for (const char16_t* p = value.begin; p != value.end;)
     {
@@ -36,7 +36,7 @@ bool CallsFunctionLikeMacro(const MacroTable& table, StringRange value)
         }
         const std::u16string_view name(p, static_cast<std::size_t>(end - p));
         const char16_t* next = SkipSpace(end, value.end);
-        if (next != value.end && *next == u'(' && NameTakesArguments(table, name))
+        if (next != value.end && *next == u'(' && expander.TakesArguments(name))
         {
             return true;
         }
@@ -249,7 +249,7 @@ bool ProcessDefineRow(MacroTable& table, MacroExpander& expander, TextFileRow& r
     // function-like macro is written expanded, since nothing after the preprocessor can expand it.
     // The table has not changed since the test, so an expansion the test made is that one.
     StringRange value = define.GetValue();
-    if (CallsFunctionLikeMacro(table, value))
+    if (CallsFunctionLikeMacro(expander, value))
     {
         if (!whole.made)
         {

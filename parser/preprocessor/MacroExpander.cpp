@@ -606,4 +606,26 @@ bool MacroExpander::Expand(StringRange text, std::u16string& out)
     return expansion.Expand(text, out);
 }
 
+bool MacroExpander::TakesArguments(std::u16string_view name)
+{
+    const MacroDefinition* macro = mTable.Find(name);
+    if (macro == nullptr || macro->IsFunctionLike())
+    {
+        return macro != nullptr;
+    }
+    std::u16string expanded;
+    if (!Expand(StringRange(name.data(), name.data() + name.size()), expanded))
+    {
+        return false;
+    }
+    std::size_t begin = expanded.size();
+    while (begin > 0 && !Parsing::IsWordTerminator(expanded[begin - 1]))
+    {
+        --begin;
+    }
+    const MacroDefinition* last =
+        begin == expanded.size() ? nullptr : mTable.Find(std::u16string_view(expanded).substr(begin));
+    return last != nullptr && last->IsFunctionLike();
+}
+
 } // namespace CppPreprocessor2

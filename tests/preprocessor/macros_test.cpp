@@ -155,6 +155,8 @@ const RowCase RowCases[] = {
     {{"#define A A", "A(1,", "2)"}, {"", "A(1,", "2)"}},
     // A constant whose value calls through an alias is written expanded.
     {{"#define F(x) (x + 1)", "#define G F", "#define K G(5)"}, {"", "", "const int K = (5 + 1);"}},
+    {{"#define AW(f) f##A", "#define MK AW(MK)", "#define MKA(i) ((WORD)(i))", "#define RT MK(1)", "RT"},
+     {"", "", "", "const int RT = ((WORD)(1));", "((WORD)(1))"}},
     {{"#define SELF SELF + 1", "SELF"}, {"", "SELF + 1"}},
     {{"#define A B", "#define B A", "A B"}, {"", "", "A B"}},
     {{"#define N 5", "char s[] = \"N\";"}, {"const int N = 5;", "char s[] = \"5\";"}},
