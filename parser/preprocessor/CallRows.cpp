@@ -196,8 +196,7 @@ bool OpensUnfinishedCall(const MacroTable& table, StringRange text)
             {
                 --wordBegin;
             }
-            const MacroDefinition* macro = table.Find(StringRange(wordBegin, wordEnd).View());
-            return macro != nullptr && macro->IsFunctionLike();
+            return NameTakesArguments(table, StringRange(wordBegin, wordEnd).View());
         }
         from = ResumeAfterGroup(open, closeEnd);
     }

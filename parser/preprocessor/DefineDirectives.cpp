@@ -24,7 +24,7 @@ using Parsing::WordEnd;
 // True when `value` calls a function-like macro, as `#define ERROR_SUCCESS __MSABI_LONG(0)` and
 // `#define E_FAIL _HRESULT_TYPEDEF_(0x80004005)` do. The declarations never see macros, so such a
 // value as written would give its constant no value there.
-bool CallsFunctionLikeMacro(const MacroTable& table, StringRange value)
+bool CallsFunctionLikeMacro(MacroExpander& expander, StringRange value)
 {
     for (const char16_t* p = value.begin; p != value.end;)
     {
@@ -34,9 +34,9 @@ bool CallsFunctionLikeMacro(const MacroTable& table, StringRange value)
             ++p;
             continue;
         }
-        const MacroDefinition* macro = table.Find(std::u16string_view(p, static_cast<std::size_t>(end - p)));
+        const std::u16string_view name(p, static_cast<std::size_t>(end - p));
         const char16_t* next = SkipSpace(end, value.end);
-        if (macro != nullptr && macro->IsFunctionLike() && next != value.end && *next == u'(')
+        if (next != value.end && *next == u'(' && expander.TakesArguments(name))
         {
             return true;
         }
@@ -109,12 +109,13 @@ StringRange MacroName(StringRange name)
 // name at the start of the range.
 MacroDefinition DefinitionOf(StringRange name, StringRange value, StringRange macroName)
 {
-    MacroDefinition definition{value, {}, false, {}};
+    MacroDefinition definition{value, {}, false, {}, false};
     if (!macroName.Empty() && macroName.end != name.end && *macroName.end == u'(')
     {
         if (const char16_t* closeEnd =
                 Parsing::FindMatchingBracket(StringRange(macroName.end, name.end), u'(', u')'))
         {
+            definition.functionLike = true;
             Parsing::SplitTopLevelCommas(Parsing::Trimmed(StringRange(macroName.end + 1, closeEnd - 1)),
                                          definition.parameters);
             ClassifyParameters(definition);
@@ -248,7 +249,7 @@ bool ProcessDefineRow(MacroTable& table, MacroExpander& expander, TextFileRow& r
     // function-like macro is written expanded, since nothing after the preprocessor can expand it.
     // The table has not changed since the test, so an expansion the test made is that one.
     StringRange value = define.GetValue();
-    if (CallsFunctionLikeMacro(table, value))
+    if (CallsFunctionLikeMacro(expander, value))
     {
         if (!whole.made)
         {

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace CppPreprocessor2
@@ -256,6 +257,9 @@ private:
     bool ExpandWord(const Table& table, Cursor& cursor, StringRange word, const VisitedName* visited,
                     std::uint32_t depth);
     template <class Table>
+    void ContinueTrailingCall(const Table& table, Cursor& cursor, std::size_t start, StringRange expanded,
+                              const VisitedName* visited, std::uint32_t depth);
+    template <class Table>
     void PasteChain(const Table& table, Cursor& cursor, StringRange word, const VisitedName* visited,
                     std::uint32_t depth);
     template <class Table>
@@ -341,12 +345,14 @@ bool Expansion::ExpandWord(const Table& table, Cursor& cursor, StringRange word,
         CountExpansion(word, depth);
         const StringRange value = macro->value;
         Append(cursor.out, cursor.copied, word.begin);
+        const std::size_t start = cursor.out.size();
         if (!ExpandRange(table, value, cursor.out, &self, false, depth + 1))
         {
             Append(cursor.out, value.begin, value.end);
         }
         CheckLength(cursor.out, word);
         cursor.copied = cursor.pos = word.end;
+        ContinueTrailingCall(table, cursor, start, word, visited, depth);
         return true;
     }
     const char16_t* open = SkipSpace(word.end, cursor.end);
@@ -361,10 +367,69 @@ bool Expansion::ExpandWord(const Table& table, Cursor& cursor, StringRange word,
         Raise(u"No parameters defined for #define symbol " + Quoted(word));
     }
     Append(cursor.out, cursor.copied, word.begin);
+    const std::size_t start = cursor.out.size();
     ExpandCall(*macro, word, GroupContents(open, closeEnd), cursor.out, &self, depth);
     CheckLength(cursor.out, word);
     cursor.copied = cursor.pos = closeEnd;
+    ContinueTrailingCall(table, cursor, start, word, visited, depth);
     return true;
+}
+
+// The replacement of `expanded` just written to the output from `start` on is rescanned together
+// with the text after it: when it ends in the name of a function-like macro and an argument list
+// follows in the text (`#define ALIAS INNER` then `ALIAS(T1)`), that call is expanded too, and again
+// for as long as a result ends so. Only the caller's visited names hold there, and the name just
+// expanded, which its own replacement left as it is. The parameters of a value being substituted
+// call nothing: their result is rescanned as a whole afterwards.
+template <class Table>
+void Expansion::ContinueTrailingCall(const Table& table, Cursor& cursor, std::size_t start,
+                                     StringRange expanded, const VisitedName* visited, std::uint32_t depth)
+{
+    if constexpr (std::is_same_v<Table, GlobalMacros>)
+    {
+        const char16_t* open = SkipSpace(cursor.pos, cursor.end);
+        if (open == cursor.end || *open != u'(')
+        {
+            return;
+        }
+        ScratchFrame frame(mScratch);
+        std::u16string& name = frame.AcquireString();
+        name.assign(expanded.View());
+        for (; open != cursor.end && *open == u'('; open = SkipSpace(cursor.pos, cursor.end))
+        {
+            std::size_t nameBegin = cursor.out.size();
+            while (nameBegin > start && !Parsing::IsWordTerminator(cursor.out[nameBegin - 1]))
+            {
+                --nameBegin;
+            }
+            const std::u16string_view trailing(cursor.out.data() + nameBegin, cursor.out.size() - nameBegin);
+            if (trailing.empty() || (trailing.front() >= u'0' && trailing.front() <= u'9') ||
+                trailing == name)
+            {
+                return;
+            }
+            const MacroDefinition* macro = table.Find(trailing);
+            if (macro == nullptr || !macro->IsFunctionLike() || IsVisited(visited, trailing))
+            {
+                return;
+            }
+            name.assign(trailing);
+            const StringRange nameRange(name);
+            CountExpansion(nameRange, depth);
+            const char16_t* closeEnd =
+                Parsing::FindMatchingBracket(StringRange(open, cursor.end), u'(', u')');
+            if (closeEnd == nullptr)
+            {
+                Raise(u"No parameters defined for #define symbol " + Quoted(nameRange));
+            }
+            cursor.out.resize(nameBegin);
+            const VisitedName self{name, visited};
+            ExpandCall(*macro, nameRange, GroupContents(open, closeEnd), cursor.out, &self, depth);
+            CheckLength(cursor.out, nameRange);
+            cursor.copied = cursor.pos = closeEnd;
+            start = nameBegin;
+        }
+    }
 }
 
 // Expands the call of `macro` (called `name`) with the argument list `arguments` and appends the
@@ -398,7 +463,7 @@ void Expansion::ExpandCall(const MacroDefinition& macro, StringRange name, Strin
     }
     for (std::size_t i = 0; i < count; ++i)
     {
-        mScratch.arguments.push_back(MacroDefinition{mScratch.pieces[first + i], {}, false, {}});
+        mScratch.arguments.push_back(MacroDefinition{mScratch.pieces[first + i], {}, false, {}, false});
     }
     const ArgumentMacros parameters(macro, std::span<const MacroDefinition>(mScratch.arguments).last(count));
     std::u16string& body = frame.AcquireString();
@@ -539,6 +604,28 @@ bool MacroExpander::Expand(StringRange text, std::u16string& out)
     mRun.input += text.Size();
     Expansion expansion(mTable, *mScratch, mRun);
     return expansion.Expand(text, out);
+}
+
+bool MacroExpander::TakesArguments(std::u16string_view name)
+{
+    const MacroDefinition* macro = mTable.Find(name);
+    if (macro == nullptr || macro->IsFunctionLike())
+    {
+        return macro != nullptr;
+    }
+    std::u16string expanded;
+    if (!Expand(StringRange(name.data(), name.data() + name.size()), expanded))
+    {
+        return false;
+    }
+    std::size_t begin = expanded.size();
+    while (begin > 0 && !Parsing::IsWordTerminator(expanded[begin - 1]))
+    {
+        --begin;
+    }
+    const MacroDefinition* last =
+        begin == expanded.size() ? nullptr : mTable.Find(std::u16string_view(expanded).substr(begin));
+    return last != nullptr && last->IsFunctionLike();
 }
 
 } // namespace CppPreprocessor2

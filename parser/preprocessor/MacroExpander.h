@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace CppPreprocessor2
@@ -61,6 +62,11 @@ public:
     // CppPreprocessor2Exception for a call whose argument list does not close or has the wrong
     // number of arguments, and when expansion goes past the limits above.
     bool Expand(Parsing::StringRange text, std::u16string& out);
+
+    // True when a `(` after the word `name` opens a call: it names a function-like macro, or an
+    // object-like one whose expansion ends in the name of one (`#define MAKEINTRESOURCE
+    // __MINGW_NAME_AW(MAKEINTRESOURCE)`), which the rescan takes the `(` to.
+    bool TakesArguments(std::u16string_view name);
 
     // Buffers lent to the expansion of one text and its nested calls, given back in the order
     // taken.

@@ -34,7 +34,8 @@ bool SameText(const std::vector<Parsing::StringRange>& a, const std::vector<Pars
 // Both define the macro alike.
 bool SameDefinition(const MacroDefinition& a, const MacroDefinition& b)
 {
-    return a.value.View() == b.value.View() && SameText(a.parameters, b.parameters);
+    return a.functionLike == b.functionLike && a.value.View() == b.value.View() &&
+           SameText(a.parameters, b.parameters);
 }
 
 bool StartsWithDigit(std::u16string_view name)
@@ -186,6 +187,36 @@ void MacroTable::Grow()
             mSlots[i] = slot;
         }
     }
+}
+
+// Aliases are followed a bounded number of steps, so that `#define A A` ends.
+bool NameTakesArguments(const MacroTable& table, std::u16string_view name)
+{
+    constexpr int maxAliasSteps = 64;
+    for (int step = 0; step < maxAliasSteps; ++step)
+    {
+        const MacroDefinition* macro = table.Find(name);
+        if (macro == nullptr)
+        {
+            return false;
+        }
+        if (macro->IsFunctionLike())
+        {
+            return true;
+        }
+        const Parsing::StringRange value = macro->value;
+        const char16_t* wordBegin = value.end;
+        while (wordBegin != value.begin && !Parsing::IsWordTerminator(wordBegin[-1]))
+        {
+            --wordBegin;
+        }
+        name = Parsing::StringRange(wordBegin, value.end).View();
+        if (name.empty())
+        {
+            return false;
+        }
+    }
+    return false;
 }
 
 } // namespace CppPreprocessor2

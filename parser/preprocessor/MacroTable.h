@@ -26,16 +26,18 @@ struct MacroDefinition
 {
     // The replacement text, trimmed of whitespace at both ends.
     Parsing::StringRange value;
-    // The parameter names; non-empty exactly for a function-like macro (`#define F() x` is
-    // object-like). A variadic macro's last one is `...`.
+    // The parameter names of a function-like macro (none for `#define F() x`). A variadic macro's
+    // last one is `...`.
     std::vector<Parsing::StringRange> parameters;
     // The last parameter is `...`: the arguments after the named ones are `__VA_ARGS__`.
     bool variadic = false;
     // What a call of the macro cannot be expanded for (a GNU named variadic parameter `args...`,
     // `__VA_OPT__`, a `...` before the last parameter); empty when nothing.
     std::u16string_view refusal;
+    // A parameter list follows the name, perhaps an empty one.
+    bool functionLike = false;
 
-    bool IsFunctionLike() const { return !parameters.empty(); }
+    bool IsFunctionLike() const { return functionLike; }
 };
 
 // The value an object-like macro alone evaluates to as a constant expression, as MacroValues
@@ -207,5 +209,9 @@ inline MacroTable::ValueLookup MacroTable::FindWithValue(std::u16string_view nam
     return entry != nullptr && entry->defined ? ValueLookup{&entry->definition, &entry->valueSlot}
                                               : ValueLookup{nullptr, nullptr};
 }
+
+// True when a `(` after `name` opens a call: `name` is a function-like macro, or an object-like one
+// whose value ends in the name of one (`#define ALIAS INNER`), which the rescan takes the `(` to.
+bool NameTakesArguments(const MacroTable& table, std::u16string_view name);
 
 } // namespace CppPreprocessor2

@@ -137,7 +137,26 @@ const RowCase RowCases[] = {
     {{"#define ID(x) x", "ID(ID(ID(7)))"}, {"", "7"}},
     {{"#define F(x) x", "int F;"}, {"", "int F;"}},
     {{"#define F(x) [x]", "F (1)"}, {"", "[1]"}},
-    {{"#define F() 1", "F()"}, {"const int F = 1;", "1()"}},
+    // A macro with an empty parameter list is function-like: `F()` is a call, `F` alone stays.
+    {{"#define F() 1", "F()", "int F;"}, {"", "1", "int F;"}},
+    {{"#define ZERO() 1", "#define Z ZERO()", "#define N ZERO"}, {"", "const int Z = 1;", ""}},
+    // A replacement is rescanned together with the text after it: an object-like macro that names
+    // a function-like one, directly or through others, takes the argument list that follows it, as
+    // do the results of a call that end in such a name. The outputs are clang-14 -E's.
+    {{"#define INNER(t) typedef int t;", "#define ALIAS INNER", "ALIAS(T1)"}, {"", "", "typedef int T1;"}},
+    {{"#define F(x) [x]", "#define G F", "G (1)", "int G;", "G"}, {"", "", "[1]", "int F;", "F"}},
+    {{"#define F(x) [x]", "#define G F", "#define H G", "H(2)"}, {"", "", "", "[2]"}},
+    {{"#define F(x) [x]", "#define G F", "#define ID(x) x", "ID(G(3))", "ID(G)(4)"},
+     {"", "", "", "[3]", "[4]"}},
+    {{"#define F(x) [x]", "#define G F", "#define K G(5)", "K"}, {"", "", "", "[5]"}},
+    {{"#define f(a) a*g", "#define g(a) f(a)", "f(2)(9)"}, {"", "", "2*9*g"}},
+    {{"#define F(x) F", "F(1)(2)"}, {"", "F(2)"}},
+    {{"#define ADD(a, b) a + b", "#define PLUS ADD", "PLUS(1,", "2)"}, {"", "", "1 + 2", ""}},
+    {{"#define A A", "A(1,", "2)"}, {"", "A(1,", "2)"}},
+    // A constant whose value calls through an alias is written expanded.
+    {{"#define F(x) (x + 1)", "#define G F", "#define K G(5)"}, {"", "", "const int K = (5 + 1);"}},
+    {{"#define AW(f) f##A", "#define MK AW(MK)", "#define MKA(i) ((WORD)(i))", "#define RT MK(1)", "RT"},
+     {"", "", "", "const int RT = ((WORD)(1));", "((WORD)(1))"}},
     {{"#define SELF SELF + 1", "SELF"}, {"", "SELF + 1"}},
     {{"#define A B", "#define B A", "A B"}, {"", "", "A B"}},
     {{"#define N 5", "char s[] = \"N\";"}, {"const int N = 5;", "char s[] = \"5\";"}},
@@ -344,7 +363,8 @@ TEST(MacroTableTest, DefinitionsRecordValueAndParameters)
     const std::u16string empty = u"G()";
     RegisterDefinition(table, Parsing::StringRange(empty), Parsing::StringRange(value));
     ASSERT_NE(table.Find(u"G"), nullptr);
-    EXPECT_FALSE(table.Find(u"G")->IsFunctionLike());
+    EXPECT_TRUE(table.Find(u"G")->IsFunctionLike());
+    EXPECT_TRUE(table.Find(u"G")->parameters.empty());
 
     // A redefinition replaces value and parameters.
     const std::u16string plain = u"F";
@@ -380,7 +400,7 @@ TEST(MacroTableTest, AgreesWithAMapUnderDefineAndUndef)
         }
         else
         {
-            table.Set(name, MacroDefinition{Parsing::StringRange(value), {}, false, {}});
+            table.Set(name, MacroDefinition{Parsing::StringRange(value), {}, false, {}, false});
             model[name] = true;
         }
     }
