@@ -2,6 +2,7 @@
 #include "parser/constants/ConstantEvaluator.h"
 
 #include "parser/expressions/ExpressionEvaluator.h"
+#include "parser/model/Members.h"
 #include "parser/model/TypeBuilder.h"
 #include "parser/platform/CharClass.h"
 #include "parser/text/Scanners.h"
@@ -312,9 +313,96 @@ bool ConstantSymbolEvaluator::EvaluateSizeOf(const General::ConstStringRange& sy
     return SizeOfRegisteredType(typeWord.View(), result);
 }
 
+namespace
+{
+
+// The offset of the member `name` in `record`, looked for in the unnamed records it holds too
+// (`union { short s; long l; };` makes `l` a member of the record around it); none when it has none.
+// `depth` bounds the descent through records nested without end.
+std::optional<std::int32_t> OffsetOfMember(const Definition& record, std::u16string_view name,
+                                           LayoutTarget target, int depth)
+{
+    if (depth > 64)
+    {
+        return std::nullopt;
+    }
+    for (const MemberLayout& laidOut : RecordLayouts::GetRecordLayout(record, target).members)
+    {
+        if (laidOut.member->Name() == name)
+        {
+            return laidOut.offset;
+        }
+        if (!laidOut.member->Name().empty())
+        {
+            continue;
+        }
+        const Definition* held = ResolveTypedefs(&AsDefinition(*laidOut.member->Type()->Definition()));
+        if (held != nullptr && held->IsRecord())
+        {
+            if (const std::optional<std::int32_t> inner = OffsetOfMember(*held, name, target, depth + 1))
+            {
+                return laidOut.offset + *inner;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool ConstantSymbolEvaluator::EvaluateOffsetOf(const General::ConstStringRange& symbol, int& result) const
+{
+    const General::WordString keyword(symbol);
+    if (keyword.View() != u"__builtin_offsetof" && keyword.View() != u"offsetof")
+    {
+        return false;
+    }
+    General::ConstStringRange rest = From(symbol, keyword.end());
+    General::StringParser::SkipWhitespace(rest);
+    const General::BracketedString group(rest, u'(', u')');
+    if (group.empty())
+    {
+        return false;
+    }
+    const std::u16string_view contents = group.GetContents().View();
+    const std::size_t comma = contents.find(u',');
+    if (comma == std::u16string_view::npos)
+    {
+        return false;
+    }
+    std::u16string_view typeText = Parsing::Trimmed(contents.substr(0, comma));
+    const std::u16string_view member = Parsing::Trimmed(contents.substr(comma + 1));
+    for (const std::u16string_view tag : {u"struct ", u"union ", u"class "})
+    {
+        if (typeText.starts_with(tag))
+        {
+            typeText = Parsing::Trimmed(typeText.substr(tag.size()));
+        }
+    }
+    const bool plainMember =
+        !member.empty() && std::all_of(member.begin(), member.end(),
+                                       [](char16_t c) { return Platform::IsWideAlnum(c) || c == u'_'; });
+    const Definition* found = mTypeBuilder.FindType(TypeName(mStartNamespace, typeText), false);
+    if (!plainMember || found == nullptr)
+    {
+        return false;
+    }
+    const Definition* record = ResolveTypedefs(found);
+    if (record == nullptr || !record->IsRecord())
+    {
+        return false;
+    }
+    const std::optional<std::int32_t> offset = OffsetOfMember(*record, member, mTypeBuilder.Target(), 0);
+    if (offset)
+    {
+        result = *offset;
+    }
+    return offset.has_value();
+}
+
 bool ConstantSymbolEvaluator::Evaluate(const General::ConstStringRange& symbol, int& result) const
 {
-    if (EvaluateSizeOf(symbol, result))
+    if (EvaluateSizeOf(symbol, result) || EvaluateOffsetOf(symbol, result))
     {
         return true;
     }

@@ -52,6 +52,10 @@ public:
     // True with `result` set when `symbol` is `sizeof (...)` of a string literal, a built-in type,
     // a pointer or a registered type.
     bool EvaluateSizeOf(const General::ConstStringRange& symbol, int& result) const;
+    // True with `result` set when `symbol` is `__builtin_offsetof(TYPE, MEMBER)` or
+    // `offsetof(TYPE, MEMBER)` of a laid-out record registered under TYPE (a typedef of one too) and
+    // a member of it, nested anonymous members included, named by a plain name.
+    bool EvaluateOffsetOf(const General::ConstStringRange& symbol, int& result) const;
     // True when `range` begins with the whole word `word`: `range` then continues after it and the
     // white space after it, and `flag` is set.
     static bool ParseWord(General::ConstStringRange& range, std::u16string_view word, bool& flag);

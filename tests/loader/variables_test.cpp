@@ -116,6 +116,20 @@ TEST(Variables, IntegerConstantsServeLaterConstantExpressions)
     EXPECT_EQ(Describe(loaded.As<Variable>("::y")), "y : ::int [9]");
 }
 
+// netmon.h sizes an array with __builtin_offsetof of a member inside an unnamed union; clang-14 gives
+// these offsets for x86 (4, 8, 0 and 8).
+TEST(Variables, OffsetOfLaidOutMembersIsAConstant)
+{
+    const LoadedText loaded("typedef struct tagA { char c; int i; union { short s; long l; }; } A;"
+                            "int o1[__builtin_offsetof(A, i)]; int o2[__builtin_offsetof(struct tagA, l)];"
+                            "int o3[offsetof(A, c) + 1]; int o4[(((long) __builtin_offsetof(A, s)))];");
+    ASSERT_EQ(loaded.error, "");
+    EXPECT_EQ(Describe(loaded.As<Variable>("::o1")), "o1 : ::int [4]");
+    EXPECT_EQ(Describe(loaded.As<Variable>("::o2")), "o2 : ::int [8]");
+    EXPECT_EQ(Describe(loaded.As<Variable>("::o3")), "o3 : ::int [1]");
+    EXPECT_EQ(Describe(loaded.As<Variable>("::o4")), "o4 : ::int [8]");
+}
+
 TEST(Variables, BitFieldsAreEvaluated)
 {
     const LoadedText loaded(
