@@ -1,0 +1,142 @@
+// The end state of the macros in a loaded tree: the constants of `#define`s removed or evaluated
+// again, and the macros with their kinds and the encoding pairs.
+#include "parser/frontend/LoadedMacros.h"
+
+#include "parser/constants/TypedConstants.h"
+#include "parser/frontend/MacroKinds.h"
+#include "parser/model/Macros.h"
+#include "parser/model/Members.h"
+#include "parser/model/TypeName.h"
+
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace Vantrel::Parser
+{
+namespace
+{
+
+using EndConstants = std::unordered_map<std::u16string_view, const CppPreprocessor2::EndConstant*>;
+
+// The constant of `state` that `variable` is, when it stands on the row of that constant's
+// `#define`; null otherwise.
+const CppPreprocessor2::EndConstant* EndConstantOf(const Variable& variable, const EndConstants& constants,
+                                                   const CppPreprocessor2::MacroEndState& state,
+                                                   const DefinitionPlaces& places)
+{
+    const auto found = constants.find(variable.Name());
+    if (found == constants.end() || !variable.VariableType()->IsConst() || variable.ValueString().empty())
+    {
+        return nullptr;
+    }
+    const CppPreprocessor2::EndConstant& constant = *found->second;
+    const std::uintptr_t position = variable.DefinitionStartPointer();
+    if (places.LineOf(position) != constant.line || places.HeaderOf(position) != state.files[constant.file])
+    {
+        return nullptr;
+    }
+    return &constant;
+}
+
+// ApplyConstantsAtEnd over `scope` and the namespaces in it.
+void ApplyConstantsAtEnd(Scope& scope, TypeBuilder& registry, const EndConstants& constants,
+                         const CppPreprocessor2::MacroEndState& state, const DefinitionPlaces& places)
+{
+    std::vector<Variable*> removed;
+    for (Definition* member : scope.Members())
+    {
+        if (member->Kind() == DefinitionKind::Namespace)
+        {
+            ApplyConstantsAtEnd(static_cast<Namespace&>(*member).InnerScope(), registry, constants, state,
+                                places);
+            continue;
+        }
+        if (member->Kind() != DefinitionKind::Variable)
+        {
+            continue;
+        }
+        auto& variable = static_cast<Variable&>(*member);
+        const CppPreprocessor2::EndConstant* constant = EndConstantOf(variable, constants, state, places);
+        if (constant == nullptr)
+        {
+            continue;
+        }
+        const std::u16string namespaceName = FullNameOf(*scope.Owner());
+        const std::optional<TypedConstant> typed =
+            constant->value ? TypedConstants::Evaluate(registry, namespaceName, *constant->value)
+                            : std::nullopt;
+        if (typed)
+        {
+            variable.SetValueString(*constant->value);
+            variable.SetConstant(typed->value, typed->type);
+            continue;
+        }
+        removed.push_back(&variable);
+        registry.Forget(TypeName(*scope.Owner(), variable.Name()), variable);
+    }
+    if (!removed.empty())
+    {
+        scope.RemoveVariables(removed);
+    }
+}
+
+MacroValue ValueOf(const MacroFacts& facts)
+{
+    return MacroValue{facts.kind,   facts.integer,     facts.constantType, facts.floating,
+                      facts.string, facts.aliasTarget, facts.reason};
+}
+
+} // namespace
+
+void ApplyConstantsAtEnd(LoadedTree& tree, const CppPreprocessor2::MacroEndState& state)
+{
+    const DefinitionPlaces* places = tree.Registry().Store().Places();
+    if (state.constants.empty() || places == nullptr)
+    {
+        return;
+    }
+    EndConstants constants;
+    for (const CppPreprocessor2::EndConstant& constant : state.constants)
+    {
+        constants.emplace(constant.name, &constant);
+    }
+    ApplyConstantsAtEnd(tree.Root().InnerScope(), tree.Registry(), constants, state, *places);
+}
+
+void AddMacros(LoadedTree& tree, const CppPreprocessor2::MacroEndState& state)
+{
+    DefinitionStore& store = tree.Registry().Store();
+    auto* list = store.Make<MacroList>(store);
+    std::vector<MacroSource> sources;
+    sources.reserve(state.macros.size());
+    for (const CppPreprocessor2::EndMacro& macro : state.macros)
+    {
+        sources.push_back(MacroSource{macro.name, macro.functionLike, macro.replacement, macro.expansion,
+                                      macro.expansionFailure});
+    }
+    const MacroClassifier classifier(tree.Root());
+    std::vector<MacroFacts> facts;
+    facts.reserve(sources.size());
+    for (std::size_t i = 0; i < sources.size(); ++i)
+    {
+        const CppPreprocessor2::EndMacro& end = state.macros[i];
+        facts.push_back(classifier.Classify(sources[i]));
+        auto* macro =
+            store.Make<Macro>(store, MacroText{end.name, state.files[end.file], end.line, end.functionLike,
+                                               end.variadic, end.parameters, end.replacement});
+        macro->SetValue(ValueOf(facts.back()));
+        list->Add(*macro);
+    }
+    for (const EncodingPairFacts& pair : classifier.EncodingPairs(sources, facts))
+    {
+        if (pair.ansi != nullptr && pair.wide != nullptr)
+        {
+            list->AddEncodingPair(pair.name, *pair.ansi, *pair.wide);
+        }
+    }
+    tree.Root().SetMacros(*list);
+}
+
+} // namespace Vantrel::Parser
