@@ -4,6 +4,7 @@
 
 #include "parser/constants/TypedConstants.h"
 #include "parser/frontend/MacroKinds.h"
+#include "parser/frontend/RootText.h"
 #include "parser/model/Macros.h"
 #include "parser/model/Members.h"
 #include "parser/model/TypeName.h"
@@ -109,6 +110,15 @@ void AddMacros(LoadedTree& tree, const CppPreprocessor2::MacroEndState& state)
 {
     DefinitionStore& store = tree.Registry().Store();
     auto* list = store.Make<MacroList>(store);
+    // The root text the facade composes defines the host's symbols; they have no header.
+    std::size_t rootText = state.files.size();
+    for (std::size_t file = 0; file < state.files.size(); ++file)
+    {
+        if (IsRootTextName(state.files[file]))
+        {
+            rootText = file;
+        }
+    }
     std::vector<MacroSource> sources;
     sources.reserve(state.macros.size());
     for (const CppPreprocessor2::EndMacro& macro : state.macros)
@@ -123,9 +133,10 @@ void AddMacros(LoadedTree& tree, const CppPreprocessor2::MacroEndState& state)
     {
         const CppPreprocessor2::EndMacro& end = state.macros[i];
         facts.push_back(classifier.Classify(sources[i]));
-        auto* macro =
-            store.Make<Macro>(store, MacroText{end.name, state.files[end.file], end.line, end.functionLike,
-                                               end.variadic, end.parameters, end.replacement});
+        const bool symbol = end.file == rootText;
+        auto* macro = store.Make<Macro>(store, MacroText{end.name, symbol ? u"" : state.files[end.file],
+                                                         symbol ? 0 : end.line, end.functionLike,
+                                                         end.variadic, end.parameters, end.replacement});
         macro->SetValue(ValueOf(facts.back()));
         list->Add(*macro);
     }
