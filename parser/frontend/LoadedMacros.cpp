@@ -83,10 +83,11 @@ void ApplyConstantsAtEnd(Scope& scope, TypeBuilder& registry, const EndConstants
     }
 }
 
-MacroValue ValueOf(const MacroFacts& facts)
+MacroValue ValueOf(MacroFacts& facts)
 {
-    return MacroValue{facts.kind,   facts.integer,     facts.constantType, facts.floating,
-                      facts.string, facts.aliasTarget, facts.reason};
+    return MacroValue{facts.kind,     facts.integer,           facts.constantType,
+                      facts.floating, std::move(facts.string), facts.aliasTarget,
+                      facts.reason};
 }
 
 } // namespace
@@ -106,39 +107,39 @@ void ApplyConstantsAtEnd(LoadedTree& tree, const CppPreprocessor2::MacroEndState
     ApplyConstantsAtEnd(tree.Root().InnerScope(), tree.Registry(), constants, state, *places);
 }
 
-void AddMacros(LoadedTree& tree, const CppPreprocessor2::MacroEndState& state)
+void AddMacros(LoadedTree& tree, CppPreprocessor2::MacroEndState& state)
 {
     DefinitionStore& store = tree.Registry().Store();
     auto* list = store.Make<MacroList>(store);
     // The root text the facade composes defines the host's symbols; they have no header.
-    std::size_t rootText = state.files.size();
-    for (std::size_t file = 0; file < state.files.size(); ++file)
+    std::vector<const InternedText*> files;
+    files.reserve(state.files.size());
+    for (const std::u16string& file : state.files)
     {
-        if (IsRootTextName(state.files[file]))
-        {
-            rootText = file;
-        }
+        files.push_back(IsRootTextName(file) ? nullptr : store.Intern(file));
     }
+    // The macros take their texts over; the sources view the macros' own.
+    std::vector<Macro*> macros;
     std::vector<MacroSource> sources;
+    macros.reserve(state.macros.size());
     sources.reserve(state.macros.size());
-    for (const CppPreprocessor2::EndMacro& macro : state.macros)
+    for (CppPreprocessor2::EndMacro& end : state.macros)
     {
-        sources.push_back(MacroSource{macro.name, macro.functionLike, macro.replacement, macro.expansion,
-                                      macro.expansionFailure});
+        const InternedText* file = files[end.file];
+        Macro* macro = store.Make<Macro>(
+            store, MacroText{std::move(end.name), file, file == nullptr ? 0 : end.line, end.functionLike,
+                             end.variadic, std::move(end.parameters), std::move(end.replacement)});
+        macros.push_back(macro);
+        sources.push_back(MacroSource{macro->Name(), macro->IsFunctionLike(), macro->ReplacementText(),
+                                      end.expansion, end.expansionFailure});
+        list->Add(*macro);
     }
     const MacroClassifier classifier(tree.Root());
     std::vector<MacroFacts> facts;
     facts.reserve(sources.size());
-    for (std::size_t i = 0; i < sources.size(); ++i)
+    for (const MacroSource& source : sources)
     {
-        const CppPreprocessor2::EndMacro& end = state.macros[i];
-        facts.push_back(classifier.Classify(sources[i]));
-        const bool symbol = end.file == rootText;
-        auto* macro = store.Make<Macro>(store, MacroText{end.name, symbol ? u"" : state.files[end.file],
-                                                         symbol ? 0 : end.line, end.functionLike,
-                                                         end.variadic, end.parameters, end.replacement});
-        macro->SetValue(ValueOf(facts.back()));
-        list->Add(*macro);
+        facts.push_back(classifier.Classify(source));
     }
     for (const EncodingPairFacts& pair : classifier.EncodingPairs(sources, facts))
     {
@@ -146,6 +147,10 @@ void AddMacros(LoadedTree& tree, const CppPreprocessor2::MacroEndState& state)
         {
             list->AddEncodingPair(pair.name, *pair.ansi, *pair.wide);
         }
+    }
+    for (std::size_t i = 0; i < macros.size(); ++i)
+    {
+        macros[i]->SetValue(ValueOf(facts[i]));
     }
     tree.Root().SetMacros(*list);
 }

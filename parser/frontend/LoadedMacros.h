@@ -17,7 +17,8 @@ namespace Vantrel::Parser
 void ApplyConstantsAtEnd(LoadedTree& tree, const CppPreprocessor2::MacroEndState& state);
 
 // Makes the tree's macros of `state`, decided against the finished tree, and its encoding pairs.
-// The macros of a composed root text (the host's symbols) have no header and line 0.
-void AddMacros(LoadedTree& tree, const CppPreprocessor2::MacroEndState& state);
+// The macros of a composed root text (the host's symbols) have no header and line 0. The macros
+// take the texts of `state` over.
+void AddMacros(LoadedTree& tree, CppPreprocessor2::MacroEndState& state);
 
 } // namespace Vantrel::Parser

@@ -33,10 +33,10 @@ const char* EnumeratorName(MacroKind kind)
 IMacro::~IMacro() = default;
 
 Macro::Macro(DefinitionStore& store, MacroText text)
-    : mStore(&store), mName(store.Intern(text.name)), mFile(store.Intern(text.file)), mLine(text.line),
-      mFunctionLike(text.functionLike), mVariadic(text.variadic), mParameters(std::move(text.parameters)),
-      mReplacement(store.Intern(text.replacement)), mConstantType(store.Empty()), mString(store.Empty()),
-      mReason(store.Empty())
+    : mStore(&store), mName(std::move(text.name)), mFile(text.file != nullptr ? text.file : store.Empty()),
+      mLine(text.line), mFunctionLike(text.functionLike), mVariadic(text.variadic),
+      mParameters(std::move(text.parameters)), mReplacement(std::move(text.replacement)),
+      mConstantType(store.Empty()), mReason(store.Empty())
 {
 }
 
@@ -45,15 +45,15 @@ std::shared_ptr<const IDefinition> Macro::AliasTarget() const
     return mStore->Share<IDefinition>(mAliasTarget);
 }
 
-void Macro::SetValue(const MacroValue& value)
+void Macro::SetValue(MacroValue value)
 {
     mKind = value.kind;
     mInteger = value.integer;
-    mConstantType = mStore->Intern(value.constantType);
+    mConstantType = value.constantType.empty() ? mStore->Empty() : mStore->Intern(value.constantType);
     mFloating = value.floating;
-    mString = mStore->Intern(value.string);
+    mString = std::move(value.string);
     mAliasTarget = value.aliasTarget;
-    mReason = mStore->Intern(value.reason);
+    mReason = value.reason.empty() ? mStore->Empty() : mStore->Intern(value.reason);
 }
 
 MacroList::MacroList(DefinitionStore& store) : mStore(&store), mMacros(store.Resource()) {}

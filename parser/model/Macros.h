@@ -1,7 +1,8 @@
 // The macros of a parse's tree: each macro defined at the end of the headers as the preprocessor
 // left it, with what it is as a value, and the encoding pairs of the tree. They live in the tree's
-// store; an alias target and the definitions of a pair are plain pointers into the tree, and the
-// public accessors hand out handles that share the store.
+// store and own their texts, taken over from the preprocessor's (the few distinct files, types and
+// reasons are interned); an alias target and the definitions of a pair are plain pointers into the tree, and
+// the public accessors hand out handles that share the store.
 #pragma once
 
 #include "parser/model/DefinitionStore.h"
@@ -23,7 +24,7 @@ struct MacroValue
     std::optional<MacroInteger> integer;
     std::u16string_view constantType;
     std::optional<double> floating;
-    std::u16string_view string;
+    std::u16string string;
     const IDefinition* aliasTarget = nullptr;
     std::u16string_view reason;
 };
@@ -31,13 +32,14 @@ struct MacroValue
 // A macro as the preprocessor left it at the end of the headers.
 struct MacroText
 {
-    std::u16string_view name;
-    std::u16string_view file;
+    std::u16string name;
+    // Interned in the store of the macro.
+    const InternedText* file = nullptr;
     std::int64_t line = 0;
     bool functionLike = false;
     bool variadic = false;
     std::vector<std::u16string> parameters;
-    std::u16string_view replacement;
+    std::u16string replacement;
 };
 
 class Macro final : public IMacro
@@ -45,38 +47,38 @@ class Macro final : public IMacro
 public:
     Macro(DefinitionStore& store, MacroText text);
 
-    const std::u16string& Name() const override { return mName->text; }
+    const std::u16string& Name() const override { return mName; }
     const std::u16string& FilePath() const override { return mFile->text; }
     std::int64_t LineNumber() const override { return mLine; }
     bool IsFunctionLike() const override { return mFunctionLike; }
     std::span<const std::u16string> Parameters() const override { return mParameters; }
     bool IsVariadic() const override { return mVariadic; }
-    const std::u16string& ReplacementText() const override { return mReplacement->text; }
+    const std::u16string& ReplacementText() const override { return mReplacement; }
     MacroKind Kind() const override { return mKind; }
     std::optional<MacroInteger> IntegerValue() const override { return mInteger; }
     const std::u16string& ConstantType() const override { return mConstantType->text; }
     std::optional<double> FloatingValue() const override { return mFloating; }
-    const std::u16string& StringValue() const override { return mString->text; }
+    const std::u16string& StringValue() const override { return mString; }
     std::shared_ptr<const IDefinition> AliasTarget() const override;
     const std::u16string& NotAValueReason() const override { return mReason->text; }
 
-    // Gives the macro what it is as a value; the texts are copied into the store.
-    void SetValue(const MacroValue& value);
+    // Gives the macro what it is as a value; the type and reason are interned in the store.
+    void SetValue(MacroValue value);
 
 private:
     DefinitionStore* mStore;
-    const InternedText* mName;
+    std::u16string mName;
     const InternedText* mFile;
     std::int64_t mLine;
     bool mFunctionLike;
     bool mVariadic;
     std::vector<std::u16string> mParameters;
-    const InternedText* mReplacement;
+    std::u16string mReplacement;
     MacroKind mKind = MacroKind::NotAValue;
     std::optional<MacroInteger> mInteger;
     const InternedText* mConstantType;
     std::optional<double> mFloating;
-    const InternedText* mString;
+    std::u16string mString;
     const IDefinition* mAliasTarget = nullptr;
     const InternedText* mReason;
 };

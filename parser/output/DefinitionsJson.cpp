@@ -539,6 +539,23 @@ private:
     const std::u16string mNoFile;
 };
 
+// `text` in UTF-8 in `buffer`, converted unit by unit when it is ASCII, as macro texts nearly
+// always are.
+std::string_view Utf8In(std::u16string_view text, std::string& buffer)
+{
+    buffer.clear();
+    for (const char16_t unit : text)
+    {
+        if (unit >= 0x80)
+        {
+            buffer = ToUtf8(text);
+            break;
+        }
+        buffer.push_back(static_cast<char>(unit));
+    }
+    return buffer;
+}
+
 // A reference to a definition of the document: its id; null for one the document does not hold.
 void Reference(JsonText& json, const NumberedWalk& walk, const std::shared_ptr<const IDefinition>& definition)
 {
@@ -547,7 +564,7 @@ void Reference(JsonText& json, const NumberedWalk& walk, const std::shared_ptr<c
 }
 
 // The keys of one macro that say what it is as a value.
-void MacroValueKeys(JsonText& json, const NumberedWalk& walk, const IMacro& macro)
+void MacroValueKeys(JsonText& json, const NumberedWalk& walk, const IMacro& macro, std::string& buffer)
 {
     switch (macro.Kind())
     {
@@ -575,12 +592,12 @@ void MacroValueKeys(JsonText& json, const NumberedWalk& walk, const IMacro& macr
             json.Null();
         }
         json.Raw(",\"constantType\":");
-        json.String(ToUtf8(macro.ConstantType()));
+        json.String(Utf8In(macro.ConstantType(), buffer));
         break;
     case MacroKind::String:
     case MacroKind::WideString:
         json.Raw(",\"value\":");
-        json.String(ToUtf8(macro.StringValue()));
+        json.String(Utf8In(macro.StringValue(), buffer));
         break;
     case MacroKind::Floating:
         json.Raw(",\"value\":");
@@ -593,7 +610,7 @@ void MacroValueKeys(JsonText& json, const NumberedWalk& walk, const IMacro& macr
             json.Null();
         }
         json.Raw(",\"constantType\":");
-        json.String(ToUtf8(macro.ConstantType()));
+        json.String(Utf8In(macro.ConstantType(), buffer));
         break;
     case MacroKind::Alias:
         json.Raw(",\"target\":");
@@ -601,7 +618,7 @@ void MacroValueKeys(JsonText& json, const NumberedWalk& walk, const IMacro& macr
         break;
     case MacroKind::NotAValue:
         json.Raw(",\"reason\":");
-        json.String(ToUtf8(macro.NotAValueReason()));
+        json.String(Utf8In(macro.NotAValueReason(), buffer));
         break;
     case MacroKind::FunctionLike:
         break;
@@ -612,13 +629,14 @@ void MacroValueKeys(JsonText& json, const NumberedWalk& walk, const IMacro& macr
 void WriteMacros(JsonText& json, const IRootNamespace& root, const NumberedWalk& walk)
 {
     HostPaths hostPaths;
+    std::string buffer;
     json.Raw(",\"macros\":[");
     bool first = true;
     for (const std::shared_ptr<const IMacro>& macro : root.Macros())
     {
         json.Raw(first ? "{\"name\":" : ",{\"name\":");
         first = false;
-        json.String(ToUtf8(macro->Name()));
+        json.String(Utf8In(macro->Name(), buffer));
         if (macro->FilePath().empty())
         {
             json.Raw(",\"file\":null,\"line\":null");
@@ -636,17 +654,17 @@ void WriteMacros(JsonText& json, const IRootNamespace& root, const NumberedWalk&
             for (std::size_t index = 0; index < macro->Parameters().size(); ++index)
             {
                 json.Raw(index == 0 ? "" : ",");
-                json.String(ToUtf8(macro->Parameters()[index]));
+                json.String(Utf8In(macro->Parameters()[index], buffer));
             }
             json.Raw("],\"variadic\":");
             json.Bool(macro->IsVariadic());
         }
         json.Raw(",\"text\":");
-        json.String(ToUtf8(macro->ReplacementText()));
+        json.String(Utf8In(macro->ReplacementText(), buffer));
         json.Raw(",\"kind\":\"");
         json.Raw(EnumeratorName(macro->Kind()));
         json.Raw('"');
-        MacroValueKeys(json, walk, *macro);
+        MacroValueKeys(json, walk, *macro, buffer);
         json.Raw('}');
     }
     json.Raw("],\"encodingPairs\":[");
@@ -655,7 +673,7 @@ void WriteMacros(JsonText& json, const IRootNamespace& root, const NumberedWalk&
     {
         json.Raw(first ? "{\"name\":" : ",{\"name\":");
         first = false;
-        json.String(ToUtf8(pair.name));
+        json.String(Utf8In(pair.name, buffer));
         json.Raw(",\"ansi\":");
         Reference(json, walk, pair.ansi);
         json.Raw(",\"wide\":");
