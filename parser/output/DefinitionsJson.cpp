@@ -543,15 +543,15 @@ private:
 // always are.
 std::string_view Utf8In(std::u16string_view text, std::string& buffer)
 {
-    buffer.clear();
-    for (const char16_t unit : text)
+    buffer.resize(text.size());
+    for (std::size_t index = 0; index < text.size(); ++index)
     {
-        if (unit >= 0x80)
+        if (text[index] >= 0x80)
         {
             buffer = ToUtf8(text);
             break;
         }
-        buffer.push_back(static_cast<char>(unit));
+        buffer[index] = static_cast<char>(text[index]);
     }
     return buffer;
 }
