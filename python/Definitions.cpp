@@ -6,6 +6,7 @@
 // tree does not hold is None, never a made-up number.
 #include "Tree.h"
 #include "vantrel/parser/DefinitionsJson.h"
+#include "vantrel/parser/Macros.h"
 #include "vantrel/parser/NamespaceNavigator.h"
 #include "vantrel/parser/Text.h"
 
@@ -13,6 +14,7 @@
 #include <pybind11/stl.h>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace VantrelPython
@@ -597,6 +599,132 @@ void BindNamespaces(py::module_& module)
              "`vantrel parse --json` writes for the same parse.");
 }
 
+// A macro of a tree, with the tree that keeps it.
+struct MacroNode
+{
+    std::shared_ptr<const Tree> tree;
+    std::shared_ptr<const IMacro> macro;
+};
+
+// The value of a macro: an int, a str or a float by its kind; None for the other kinds.
+py::object MacroValue(const MacroNode& node)
+{
+    const IMacro& macro = *node.macro;
+    if (const std::optional<MacroInteger> integer = macro.IntegerValue())
+    {
+        return std::visit([](auto value) -> py::object { return py::int_(value); }, *integer);
+    }
+    if (const std::optional<double> floating = macro.FloatingValue())
+    {
+        return py::float_(*floating);
+    }
+    if (macro.Kind() == MacroKind::String || macro.Kind() == MacroKind::WideString)
+    {
+        return py::str(ToUtf8(macro.StringValue()));
+    }
+    return py::none();
+}
+
+// The text of a macro accessor, or None where it is empty.
+std::optional<std::string> OptionalText(const std::u16string& text)
+{
+    return text.empty() ? std::nullopt : std::optional<std::string>(ToUtf8(text));
+}
+
+void BindMacros(py::module_& module)
+{
+    py::class_<MacroNode>(module, "Macro",
+                          "A macro defined at the end of the headers. Holding it keeps the tree alive.")
+        .def_property_readonly("name", [](const MacroNode& node) { return ToUtf8(node.macro->Name()); })
+        .def_property_readonly(
+            "file",
+            [](const MacroNode& node) -> std::optional<std::string> {
+                return node.macro->FilePath().empty() ? std::nullopt
+                                                      : std::optional(ToHostPath(node.macro->FilePath()));
+            },
+            "The header of its definition; None for a -D or msvc symbol.")
+        .def_property_readonly(
+            "line",
+            [](const MacroNode& node) -> std::optional<std::int64_t> {
+                return node.macro->LineNumber() == 0 ? std::nullopt : std::optional(node.macro->LineNumber());
+            },
+            "The 1-based line of its definition; None where file is None.")
+        .def_property_readonly("is_function_like",
+                               [](const MacroNode& node) { return node.macro->IsFunctionLike(); })
+        .def_property_readonly(
+            "parameters",
+            [](const MacroNode& node)
+            {
+                std::vector<std::string> names;
+                for (const std::u16string& parameter : node.macro->Parameters())
+                {
+                    names.push_back(ToUtf8(parameter));
+                }
+                return names;
+            },
+            "The parameter names of a function-like macro ('...' last for a variadic one); [] otherwise.")
+        .def_property_readonly("is_variadic", [](const MacroNode& node) { return node.macro->IsVariadic(); })
+        .def_property_readonly(
+            "text", [](const MacroNode& node) { return ToUtf8(node.macro->ReplacementText()); },
+            "The replacement text as written, trimmed.")
+        .def_property_readonly(
+            "kind", [](const MacroNode& node) { return std::string(EnumeratorName(node.macro->Kind())); },
+            "'Integer', 'String', 'WideString', 'Character', 'Floating', 'Alias', 'NotAValue' or "
+            "'FunctionLike'.")
+        .def_property_readonly("value", &MacroValue,
+                               "The int, str or float the text is by its kind; None for the other kinds.")
+        .def_property_readonly(
+            "constant_type", [](const MacroNode& node) { return OptionalText(node.macro->ConstantType()); },
+            "The C type of an integer, character or floating value; None otherwise.")
+        .def_property_readonly(
+            "target", [](const MacroNode& node) { return Wrap(node.tree, node.macro->AliasTarget()); },
+            "The definition an alias names; None otherwise.")
+        .def_property_readonly(
+            "reason", [](const MacroNode& node) { return OptionalText(node.macro->NotAValueReason()); },
+            "Why the text has no value; None for a macro with one.")
+        .def("__repr__",
+             [](const MacroNode& node) { return "<vantrel.Macro " + ToUtf8(node.macro->Name()) + ">"; });
+    auto namespaces = py::reinterpret_borrow<py::class_<NamespaceNode, Node>>(module.attr("Namespace"));
+    namespaces
+        .def_property_readonly(
+            "macros",
+            [](const NamespaceNode& node)
+            {
+                py::list macros;
+                for (const std::shared_ptr<const IMacro>& macro :
+                     NamespaceNavigator::GetRootNamespace(node.Definition())->Macros())
+                {
+                    macros.append(py::cast(MacroNode{node.tree, macro}));
+                }
+                return macros;
+            },
+            "The macros defined at the end of the headers, in the order of their definitions.")
+        .def(
+            "find_macro",
+            [](const NamespaceNode& node, const std::string& name) -> py::object
+            {
+                const auto macro =
+                    NamespaceNavigator::GetRootNamespace(node.Definition())->FindMacro(FromUtf8(name));
+                return macro == nullptr ? py::none() : py::cast(MacroNode{node.tree, macro});
+            },
+            py::arg("name"), "The macro with this name at the end of the headers; None if there is none.")
+        .def_property_readonly(
+            "encoding_pairs",
+            [](const NamespaceNode& node)
+            {
+                py::list pairs;
+                for (const EncodingPair& pair :
+                     NamespaceNavigator::GetRootNamespace(node.Definition())->EncodingPairs())
+                {
+                    pairs.append(py::make_tuple(ToUtf8(pair.name), Wrap(node.tree, pair.ansi),
+                                                Wrap(node.tree, pair.wide)));
+                }
+                return pairs;
+            },
+            "The names the headers offer in either encoding: (name, ansi definition, wide definition) "
+            "tuples.");
+}
+
 } // namespace
 
 py::object Wrap(const std::shared_ptr<const Tree>& tree, std::shared_ptr<const IDefinition> definition)
@@ -646,6 +774,7 @@ void BindDefinitions(py::module_& module)
     BindFunctions(module);
     BindVariables(module);
     BindNamespaces(module);
+    BindMacros(module);
 }
 
 } // namespace VantrelPython

@@ -8,6 +8,7 @@
 #include "parser/declarations/core/Pools.h"
 #include "parser/frontend/DefinitionLocations.h"
 #include "parser/frontend/Diagnostics.h"
+#include "parser/frontend/LoadedMacros.h"
 #include "parser/frontend/Loading.h"
 #include "parser/frontend/Pipeline.h"
 #include "parser/frontend/RootText.h"
@@ -178,8 +179,9 @@ FileParser::PreprocessAndParseLoadedFile(DefinitionFileLineCollection& fileLineC
     std::u16string text;
     KeptDiagnostics kept(mDiagnostics, mKeepGoing);
     DiagnosticSink& diagnostics = kept.Sink();
+    CppPreprocessor2::MacroEndState macros;
     PreprocessLoadedFile(loadedFile, loadedFilePath, mAdditionalIncludeDirectories, mOutputPreprocessorFile,
-                         mProgress, text, locations.fileLineMapper, diagnostics);
+                         mProgress, text, locations.fileLineMapper, diagnostics, &macros);
     locations.fileStartPointer = reinterpret_cast<std::uintptr_t>(text.c_str());
 
     LoadedTree tree(mTarget);
@@ -189,6 +191,8 @@ FileParser::PreprocessAndParseLoadedFile(DefinitionFileLineCollection& fileLineC
     // The parse stage succeeded: the new registry replaces the last one, even should loading fail.
     mTypeBuilder = tree.RegistryHandle();
     parse.FinishLoading();
+    ApplyConstantsAtEnd(tree, macros);
+    AddMacros(tree, macros);
     return tree.RootHandle();
 }
 

@@ -6,6 +6,7 @@
 #include "parser/frontend/Diagnostics.h"
 #include "parser/frontend/Progress.h"
 #include "parser/preprocessor/Output.h"
+#include "parser/preprocessor/Preprocessor.h"
 #include "vantrel/parser/PreprocessedText.h"
 
 #include <iosfwd>
@@ -19,20 +20,22 @@ namespace Vantrel::Parser
 // `fileLineMapper`, searching includes in `paths` after the includer's and the start directory.
 // Writes the preprocessed-output file when `outputFilePath` is not empty. Reports each stage to
 // `progress`, and a preprocessor error, with its message, line and file, to `diagnostics`.
+// `endState`, when given, receives the macros at the end of the headers.
 void PreprocessFile(const std::u16string& fileData, const std::u16string& startDirectory,
                     const std::u16string& fileName, const std::vector<std::u16string>& paths,
                     std::u16string& result, CppPreprocessor2::FileLineCollection& fileLineMapper,
                     const std::u16string& outputFilePath, const ProgressInterface& progress,
-                    DiagnosticSink& diagnostics);
+                    DiagnosticSink& diagnostics, CppPreprocessor2::MacroEndState* endState = nullptr);
 
 // Preprocesses a root text taken to be the file `loadedFilePath`, as a parse does: the file's
 // directory is the start directory, `outputFilePath` (may be empty) receives the preprocessed
-// file, `progress` (may be null) the reports, `diagnostics` a preprocessor error.
+// file, `progress` (may be null) the reports, `diagnostics` a preprocessor error, `endState` (may
+// be null) the macros at the end.
 void PreprocessLoadedFile(const std::u16string& loadedFile, const std::u16string& loadedFilePath,
                           const std::vector<std::u16string>& includeDirectories,
                           const std::u16string& outputFilePath, IFileParserProgress* progress,
                           std::u16string& result, CppPreprocessor2::FileLineCollection& fileLineMapper,
-                          DiagnosticSink& diagnostics);
+                          DiagnosticSink& diagnostics, CppPreprocessor2::MacroEndState* endState = nullptr);
 // The same with diagnostics of its own: a preprocessor error is raised as ParserException all the
 // same.
 void PreprocessLoadedFile(const std::u16string& loadedFile, const std::u16string& loadedFilePath,

@@ -1,6 +1,7 @@
 // The composition of the root text from a FileParser's settings.
 #include "parser/frontend/RootText.h"
 
+#include "parser/platform/Text.h"
 #include "parser/text/Paths.h"
 
 namespace Vantrel::Parser
@@ -33,6 +34,11 @@ RootText ComposeRootText(const FileParser& settings, const std::vector<std::u16s
                         ? std::u16string(RootFileName)
                         : std::u16string(General::CombinedFilePath(rootDirectory, RootFileName));
     return root;
+}
+
+bool IsRootTextName(std::u16string_view fileName)
+{
+    return Platform::AsciiLower(std::u16string(fileName)) == RootFileName;
 }
 
 } // namespace Vantrel::Parser

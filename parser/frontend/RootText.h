@@ -5,6 +5,7 @@
 #include "vantrel/parser/FileParser.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Vantrel::Parser
@@ -23,5 +24,9 @@ struct RootText
 // file {0}" for a header not found, and the errors of FileParser::CheckSymbol and CheckHeaderPath
 // (for the resolved path) for what the lines cannot hold.
 RootText ComposeRootText(const FileParser& settings, const std::vector<std::u16string>& filePaths);
+
+// True when `fileName` (a file name without directory, compared lowercased) is the one a composed
+// root text is known by.
+bool IsRootTextName(std::u16string_view fileName);
 
 } // namespace Vantrel::Parser

@@ -71,6 +71,8 @@ public:
         mValue = value;
         mConstantType = Store().Intern(constantType);
     }
+    // Replaces the initializer text, for a constant whose macro was defined again.
+    void SetValueString(std::u16string_view valueString) { mValueString = Store().Intern(valueString); }
 
 private:
     static std::optional<std::int32_t> Optional(bool has, std::int32_t value)

@@ -2,9 +2,12 @@
 #include "parser/model/Scope.h"
 
 #include "parser/model/Compounds.h"
+#include "parser/model/Macros.h"
 #include "parser/model/Members.h"
 #include "parser/model/TypeBuilder.h"
 #include "parser/platform/Text.h"
+
+#include <unordered_set>
 
 namespace Vantrel::Parser
 {
@@ -39,6 +42,27 @@ void Scope::AddFunction(Function* function)
 void Scope::AddVariable(Variable* variable)
 {
     Add(mVariables, variable);
+}
+
+void Scope::RemoveVariables(std::span<Variable* const> variables)
+{
+    std::unordered_set<const IVariable*> listed;
+    std::unordered_set<const IDefinition*> definitions;
+    std::unordered_set<const Definition*> members;
+    for (Variable* variable : variables)
+    {
+        listed.insert(variable);
+        definitions.insert(variable);
+        members.insert(variable);
+        mAccess.erase(variable);
+    }
+    std::erase_if(mVariables, [&](const IVariable* item) { return listed.contains(item); });
+    std::erase_if(mDefinitions, [&](const IDefinition* item) { return definitions.contains(item); });
+    std::erase_if(mMembers, [&](const Definition* item) { return members.contains(item); });
+    if (members.contains(mLastAddedDefinition))
+    {
+        mLastAddedDefinition = mMembers.empty() ? nullptr : mMembers.back();
+    }
 }
 
 void Scope::AddClass(Class* definition)
@@ -173,6 +197,21 @@ std::shared_ptr<const IDefinition> RootNamespace::FindType(const std::u16string&
 LayoutTarget RootNamespace::Target() const
 {
     return mTypeBuilder->Target();
+}
+
+DefinitionList<IMacro> RootNamespace::Macros() const
+{
+    return mMacros == nullptr ? DefinitionList<IMacro>() : mMacros->Macros();
+}
+
+std::shared_ptr<const IMacro> RootNamespace::FindMacro(const std::u16string& name) const
+{
+    return Store().Share<IMacro>(mMacros == nullptr ? nullptr : mMacros->Find(name));
+}
+
+std::vector<EncodingPair> RootNamespace::EncodingPairs() const
+{
+    return mMacros == nullptr ? std::vector<EncodingPair>() : mMacros->EncodingPairs();
 }
 
 LayoutTarget TreeTarget(const Definition& definition)

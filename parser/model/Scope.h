@@ -5,6 +5,7 @@
 #include "parser/model/Definition.h"
 
 #include <memory_resource>
+#include <span>
 #include <unordered_map>
 
 namespace Vantrel::Parser
@@ -14,6 +15,7 @@ class Class;
 class Enum;
 class Function;
 class Interface;
+class MacroList;
 class Namespace;
 class Record;
 class Struct;
@@ -63,6 +65,8 @@ public:
     Definition* LastAddedDefinition() const { return mLastAddedDefinition; }
     // Every member in order of arrival, for the library's own walks.
     const std::pmr::vector<Definition*>& Members() const { return mMembers; }
+    // Takes `variables` out of every list of the scope, once loading is over.
+    void RemoveVariables(std::span<Variable* const> variables);
 
     // Its lists are in the store's arena.
     static constexpr bool OwnsOnlyStoreMemory = true;
@@ -124,11 +128,17 @@ public:
     std::shared_ptr<const INamespace> FindNamespace(const std::u16string& rootedNamespaceName) const override;
 
     LayoutTarget Target() const override;
+    DefinitionList<IMacro> Macros() const override;
+    std::shared_ptr<const IMacro> FindMacro(const std::u16string& name) const override;
+    std::vector<EncodingPair> EncodingPairs() const override;
 
     const TypeBuilder& Registry() const { return *mTypeBuilder; }
+    // The macros of the parse, which live in the tree's store.
+    void SetMacros(const MacroList& macros) { mMacros = &macros; }
 
 private:
     const TypeBuilder* mTypeBuilder;
+    const MacroList* mMacros = nullptr;
 };
 
 // The target of the tree `definition` belongs to; Win32 for a definition outside a parsed tree.

@@ -49,6 +49,15 @@ Definition* TypeBuilder::FindOutwards(const NameMap TypeBuilder::*map, const Typ
     return WalkOutwards(typeName, [&](std::u16string_view fullName) { return Lookup(map, fullName); });
 }
 
+void TypeBuilder::Forget(const TypeName& typeName, const Definition& definition)
+{
+    if (Definition** own = mMapNameToDefinition.Find(typeName.FullName());
+        own != nullptr && *own == &definition)
+    {
+        *own = nullptr;
+    }
+}
+
 bool TypeBuilder::Register(NameMap TypeBuilder::*map, const TypeName& typeName, Definition& definition,
                            bool noCheckDuplicates)
 {

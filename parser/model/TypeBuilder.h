@@ -54,6 +54,10 @@ public:
     // The definition registered under exactly `fullName` (rooted); null if none. Allocates nothing.
     Definition* FindExact(std::u16string_view fullName) const;
 
+    // Takes `definition` out of the lookups of its full name once loading is over; nothing when
+    // the name holds another definition.
+    void Forget(const TypeName& typeName, const Definition& definition);
+
     // Registers a function as AddType does outside quiet mode.
     void AddFunction(const TypeName& typeName, Function& function);
     // As the two FindType forms, on the functions; null for a result that is no function.

@@ -8,11 +8,14 @@
 #include "parser/output/JsonText.h"
 #include "parser/output/NumberedWalk.h"
 #include "parser/output/Stretches.h"
+#include "vantrel/parser/Macros.h"
 #include "vantrel/parser/Text.h"
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <unordered_map>
+#include <variant>
 
 namespace Vantrel::Parser
 {
@@ -536,6 +539,150 @@ private:
     const std::u16string mNoFile;
 };
 
+// `text` in UTF-8 in `buffer`, converted unit by unit when it is ASCII, as macro texts nearly
+// always are.
+std::string_view Utf8In(std::u16string_view text, std::string& buffer)
+{
+    buffer.resize(text.size());
+    for (std::size_t index = 0; index < text.size(); ++index)
+    {
+        if (text[index] >= 0x80)
+        {
+            buffer = ToUtf8(text);
+            break;
+        }
+        buffer[index] = static_cast<char>(text[index]);
+    }
+    return buffer;
+}
+
+// A reference to a definition of the document: its id; null for one the document does not hold.
+void Reference(JsonText& json, const NumberedWalk& walk, const std::shared_ptr<const IDefinition>& definition)
+{
+    const std::int64_t id = definition == nullptr ? -1 : walk.IdOf(*definition);
+    json.OptionalInt(id >= 0 ? std::optional<std::int64_t>(id) : std::nullopt);
+}
+
+// The keys of one macro that say what it is as a value.
+void MacroValueKeys(JsonText& json, const NumberedWalk& walk, const IMacro& macro, std::string& buffer)
+{
+    switch (macro.Kind())
+    {
+    case MacroKind::Integer:
+    case MacroKind::Character:
+        json.Raw(",\"value\":");
+        if (const std::optional<MacroInteger> value = macro.IntegerValue())
+        {
+            std::visit(
+                [&json](auto number)
+                {
+                    if constexpr (std::is_signed_v<decltype(number)>)
+                    {
+                        json.Int(number);
+                    }
+                    else
+                    {
+                        json.Uint(number);
+                    }
+                },
+                *value);
+        }
+        else
+        {
+            json.Null();
+        }
+        json.Raw(",\"constantType\":");
+        json.String(Utf8In(macro.ConstantType(), buffer));
+        break;
+    case MacroKind::String:
+    case MacroKind::WideString:
+        json.Raw(",\"value\":");
+        json.String(Utf8In(macro.StringValue(), buffer));
+        break;
+    case MacroKind::Floating:
+        json.Raw(",\"value\":");
+        if (const std::optional<double> value = macro.FloatingValue(); value && std::isfinite(*value))
+        {
+            json.Double(*value);
+        }
+        else
+        {
+            json.Null();
+        }
+        json.Raw(",\"constantType\":");
+        json.String(Utf8In(macro.ConstantType(), buffer));
+        break;
+    case MacroKind::Alias:
+        json.Raw(",\"target\":");
+        Reference(json, walk, macro.AliasTarget());
+        break;
+    case MacroKind::NotAValue:
+        json.Raw(",\"reason\":");
+        json.String(Utf8In(macro.NotAValueReason(), buffer));
+        break;
+    case MacroKind::FunctionLike:
+        break;
+    }
+}
+
+// The macros at the end of the headers and the encoding pairs, after the definitions.
+void WriteMacros(JsonText& json, const IRootNamespace& root, const NumberedWalk& walk)
+{
+    HostPaths hostPaths;
+    std::string buffer;
+    json.Raw(",\"macros\":[");
+    bool first = true;
+    for (const std::shared_ptr<const IMacro>& macro : root.Macros())
+    {
+        json.Raw(first ? "{\"name\":" : ",{\"name\":");
+        first = false;
+        json.String(Utf8In(macro->Name(), buffer));
+        if (macro->FilePath().empty())
+        {
+            json.Raw(",\"file\":null,\"line\":null");
+        }
+        else
+        {
+            json.Raw(",\"file\":");
+            json.Raw(hostPaths.Of(macro->FilePath()));
+            json.Raw(",\"line\":");
+            json.Int(macro->LineNumber());
+        }
+        if (macro->IsFunctionLike())
+        {
+            json.Raw(",\"parameters\":[");
+            for (std::size_t index = 0; index < macro->Parameters().size(); ++index)
+            {
+                json.Raw(index == 0 ? "" : ",");
+                json.String(Utf8In(macro->Parameters()[index], buffer));
+            }
+            json.Raw("],\"variadic\":");
+            json.Bool(macro->IsVariadic());
+        }
+        json.Raw(",\"text\":");
+        json.String(Utf8In(macro->ReplacementText(), buffer));
+        json.Raw(",\"kind\":\"");
+        json.Raw(EnumeratorName(macro->Kind()));
+        json.Raw('"');
+        MacroValueKeys(json, walk, *macro, buffer);
+        json.Raw('}');
+    }
+    json.Raw("],\"encodingPairs\":[");
+    first = true;
+    for (const EncodingPair& pair : root.EncodingPairs())
+    {
+        json.Raw(first ? "{\"name\":" : ",{\"name\":");
+        first = false;
+        json.String(Utf8In(pair.name, buffer));
+        json.Raw(",\"ansi\":");
+        Reference(json, walk, pair.ansi);
+        json.Raw(",\"wide\":");
+        Reference(json, walk, pair.wide);
+        json.Raw('}');
+    }
+    json.Raw(']');
+}
+
 } // namespace
 
 void WriteDefinitionsJson(const IRootNamespace& root, std::ostream& stream,
@@ -580,6 +727,7 @@ void WriteDefinitionsJson(const IRootNamespace& root, std::ostream& stream,
             { stream.write(text.data(), static_cast<std::streamsize>(text.size())); });
     }
     json.Raw(']');
+    WriteMacros(json, root, walk);
     if (options.diagnostics != nullptr && !options.diagnostics->empty())
     {
         json.Raw(",\"diagnostics\":[");

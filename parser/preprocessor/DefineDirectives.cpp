@@ -220,6 +220,30 @@ bool ProcessUndefRow(MacroTable& table, TextFileRow& row)
     return true;
 }
 
+bool ConstantRowValue(MacroExpander& expander, StringRange value, ValueExpansion& whole, StringRange& text)
+{
+    if (!IsIntegerConstant(expander, value, &whole))
+    {
+        return false;
+    }
+    // The value as written, so that `#define B A + 1` keeps naming A; but a value that calls a
+    // function-like macro is written expanded, since nothing after the preprocessor can expand it.
+    // The table has not changed since the test, so an expansion the test made is that one.
+    text = value;
+    if (CallsFunctionLikeMacro(expander, value))
+    {
+        if (!whole.made)
+        {
+            whole.changed = expander.Expand(value, whole.text);
+        }
+        if (whole.changed)
+        {
+            text = Parsing::Trimmed(StringRange(whole.text.data(), whole.text.data() + whole.text.size()));
+        }
+    }
+    return true;
+}
+
 bool ProcessDefineRow(MacroTable& table, MacroExpander& expander, TextFileRow& row, RowTextStore& store)
 {
     if (!IsDirective(row.range))
@@ -235,31 +259,19 @@ bool ProcessDefineRow(MacroTable& table, MacroExpander& expander, TextFileRow& r
     }
     const StringRange name = define.GetMacroName();
     MacroDefinition definition = DefinitionOf(define.GetName(), define.GetValue(), name);
+    definition.file = row.owner != nullptr ? &row.owner->FileName() : nullptr;
+    definition.line = row.lineNumber;
     const bool functionLike = definition.IsFunctionLike();
     table.Set(name.View(), std::move(definition));
     ValueExpansion whole;
+    StringRange value;
     if (functionLike || table.IsConstantEmitted(name.View()) ||
-        !IsIntegerConstant(expander, define.GetValue(), &whole))
+        !ConstantRowValue(expander, define.GetValue(), whole, value))
     {
         row.Clear();
         return true;
     }
     table.MarkConstantEmitted(name.View());
-    // The value as written, so that `#define B A + 1` keeps naming A; but a value that calls a
-    // function-like macro is written expanded, since nothing after the preprocessor can expand it.
-    // The table has not changed since the test, so an expansion the test made is that one.
-    StringRange value = define.GetValue();
-    if (CallsFunctionLikeMacro(expander, value))
-    {
-        if (!whole.made)
-        {
-            whole.changed = expander.Expand(value, whole.text);
-        }
-        if (whole.changed)
-        {
-            value = Parsing::Trimmed(StringRange(whole.text.data(), whole.text.data() + whole.text.size()));
-        }
-    }
     row.range = store.Keep({u"const int ", name.View(), u" = ", value.View(), u";"});
     return true;
 }

@@ -12,6 +12,7 @@ class MacroExpander;
 class MacroTable;
 class RowTextStore;
 class TextFileRow;
+struct ValueExpansion;
 
 // '#' [ws] 'define' [ws] name [ '(' parameters ')' ] [ws] value
 // A prefix test: `#defineX 1` defines X. The name range covers a directly following parameter
@@ -66,5 +67,12 @@ bool ProcessUndefRow(MacroTable& table, TextFileRow& row);
 // values; otherwise it is emptied. Returns false and leaves the row alone when it is not a
 // definition. Raises the errors of MacroExpander::Expand.
 bool ProcessDefineRow(MacroTable& table, MacroExpander& expander, TextFileRow& row, RowTextStore& store);
+
+// The value of the `const int` row that an object-like macro of value `value` gets: true with
+// `text` set when `value` is an integer constant expression (under the table of `expander` as it
+// is now), false otherwise. `text` is `value` as written, or its expansion, kept in `whole`, when
+// it calls a function-like macro.
+bool ConstantRowValue(MacroExpander& expander, Parsing::StringRange value, ValueExpansion& whole,
+                      Parsing::StringRange& text);
 
 } // namespace CppPreprocessor2

@@ -3,6 +3,7 @@
 // tombstones slow the lookups down.
 #include "parser/preprocessor/MacroTable.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace CppPreprocessor2
@@ -64,14 +65,14 @@ MacroTable::Entry& MacroTable::EntryFor(std::u16string_view name)
     std::uint32_t entry;
     if (mFreeEntries.empty())
     {
-        mEntries.push_back(Entry{name, {}, false, false, {}});
+        mEntries.push_back(Entry{name, {}, false, false, {}, 0, nullptr, 0});
         entry = static_cast<std::uint32_t>(mEntries.size());
     }
     else
     {
         entry = mFreeEntries.back();
         mFreeEntries.pop_back();
-        mEntries[entry - 1] = Entry{name, {}, false, false, {}};
+        mEntries[entry - 1] = Entry{name, {}, false, false, {}, 0, nullptr, 0};
     }
     mSlots[i] = Slot{hash, entry};
     ++mUsed;
@@ -102,6 +103,7 @@ void MacroTable::Set(std::u16string_view name, MacroDefinition definition)
         }
     }
     entry.definition = std::move(definition);
+    entry.sequence = ++mSequence;
 }
 
 void MacroTable::DropValue(Entry& entry)
@@ -145,7 +147,39 @@ bool MacroTable::IsConstantEmitted(std::u16string_view name) const
 
 void MacroTable::MarkConstantEmitted(std::u16string_view name)
 {
-    EntryFor(name).constantEmitted = true;
+    Entry& entry = EntryFor(name);
+    entry.constantEmitted = true;
+    entry.constantFile = entry.definition.file;
+    entry.constantLine = entry.definition.line;
+}
+
+std::vector<MacroTable::MacroState> MacroTable::States() const
+{
+    std::vector<const Entry*> defined;
+    std::vector<MacroState> states;
+    defined.reserve(mDefined);
+    for (const Entry& entry : mEntries)
+    {
+        if (entry.defined)
+        {
+            defined.push_back(&entry);
+        }
+    }
+    std::sort(defined.begin(), defined.end(),
+              [](const Entry* a, const Entry* b) { return a->sequence < b->sequence; });
+    states.reserve(defined.size());
+    for (const Entry* entry : defined)
+    {
+        states.push_back({entry->name, &entry->definition, entry->constantFile, entry->constantLine});
+    }
+    for (const Entry& entry : mEntries)
+    {
+        if (!entry.defined && entry.constantEmitted)
+        {
+            states.push_back({entry.name, nullptr, entry.constantFile, entry.constantLine});
+        }
+    }
+    return states;
 }
 
 void MacroTable::Erase(std::size_t i)

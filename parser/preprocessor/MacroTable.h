@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +37,10 @@ struct MacroDefinition
     std::u16string_view refusal;
     // A parameter list follows the name, perhaps an empty one.
     bool functionLike = false;
+    // Where the `#define` stands: the lowercased file name of its rows (kept by the run's file
+    // cache; null for a definition made outside a row loop) and its 1-based line.
+    const std::u16string* file = nullptr;
+    std::uint32_t line = 0;
 
     bool IsFunctionLike() const { return functionLike; }
 };
@@ -114,8 +119,22 @@ public:
     // True when a `const int` row has been produced for `name` in this run, whether or not the
     // name is defined now.
     bool IsConstantEmitted(std::u16string_view name) const;
-    // Records that the `const int` row of `name` has been produced.
+    // Records that the `const int` row of `name` has been produced, by its definition in force.
     void MarkConstantEmitted(std::u16string_view name);
+
+    // A macro of the table as the end of a run sees it.
+    struct MacroState
+    {
+        std::u16string_view name;
+        // Null when the name is kept only for its `const int` mark.
+        const MacroDefinition* definition;
+        // The place of the definition whose `const int` row was produced (file null when none).
+        const std::u16string* constantFile;
+        std::uint32_t constantLine;
+    };
+    // Every defined macro in the order its definition in force was made, then every name that has
+    // a `const int` row but no definition now.
+    std::vector<MacroState> States() const;
 
     // A defined macro with the slot of its kept value; both null when `name` is not defined.
     struct ValueLookup
@@ -137,6 +156,11 @@ private:
         bool defined = false;
         bool constantEmitted = false;
         mutable MacroValueSlot valueSlot;
+        // The number of the Set call that made the definition in force.
+        std::uint64_t sequence = 0;
+        // Where the definition whose `const int` row was produced stands.
+        const std::u16string* constantFile = nullptr;
+        std::uint32_t constantLine = 0;
     };
     // A slot of the hash array: the name's hash and 1 + the index of its entry, 0 when free.
     struct Slot
@@ -165,6 +189,7 @@ private:
     std::size_t mUsed = 0;
     std::size_t mDefined = 0;
     std::uint32_t mValueGeneration = 1;
+    std::uint64_t mSequence = 0;
 };
 
 // The lookups run for every word of every row, so they are inline.

@@ -8,12 +8,14 @@
 #include "parser/preprocessor/Conditionals.h"
 #include "parser/preprocessor/DefineDirectives.h"
 #include "parser/preprocessor/Includes.h"
+#include "parser/preprocessor/MacroValues.h"
 #include "parser/preprocessor/Output.h"
 #include "parser/preprocessor/Pragmas.h"
 
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace CppPreprocessor2
 {
@@ -149,21 +151,117 @@ std::size_t ProcessRow(PreprocessorContext& context, const std::u16string& direc
     return last;
 }
 
+// Gives the file names of the end state their numbers.
+class EndFiles
+{
+public:
+    explicit EndFiles(std::vector<std::u16string>& files) : mFiles(files) {}
+
+    std::uint32_t Number(const std::u16string* file)
+    {
+        static const std::u16string none;
+        const auto [place, added] = mNumbers.try_emplace(file, static_cast<std::uint32_t>(mFiles.size()));
+        if (added)
+        {
+            mFiles.push_back(file != nullptr ? *file : none);
+        }
+        return place->second;
+    }
+
+private:
+    std::vector<std::u16string>& mFiles;
+    std::unordered_map<const std::u16string*, std::uint32_t> mNumbers;
+};
+
+// The name alone expanded under the macros at the end, or why it cannot be.
+void ExpandAlone(MacroExpander& expander, std::u16string_view name, std::u16string& scratch, EndMacro& macro)
+{
+    scratch.clear();
+    try
+    {
+        const Parsing::StringRange text(name.data(), name.data() + name.size());
+        const Parsing::StringRange expansion =
+            expander.Expand(text, scratch)
+                ? Parsing::Trimmed(Parsing::StringRange(scratch.data(), scratch.data() + scratch.size()))
+                : text;
+        macro.expansion.assign(expansion.begin, expansion.end);
+    }
+    catch (const CppPreprocessor2Exception& error)
+    {
+        macro.expansionFailure = error.What();
+    }
+}
+
+// The macros of `context` at the end of its run.
+void TakeEndState(PreprocessorContext& context, MacroEndState& state)
+{
+    EndFiles files(state.files);
+    std::u16string scratch;
+    const std::vector<MacroTable::MacroState> macros = context.symbols.States();
+    state.macros.reserve(macros.size());
+    for (const MacroTable::MacroState& entry : macros)
+    {
+        const MacroDefinition* definition = entry.definition;
+        if (definition != nullptr)
+        {
+            EndMacro& macro = state.macros.emplace_back();
+            macro.name = entry.name;
+            macro.file = files.Number(definition->file);
+            macro.line = definition->line;
+            macro.functionLike = definition->IsFunctionLike();
+            macro.variadic = definition->variadic;
+            for (const Parsing::StringRange parameter : definition->parameters)
+            {
+                macro.parameters.emplace_back(parameter.View());
+            }
+            macro.replacement = definition->value.View();
+            if (!macro.functionLike)
+            {
+                ExpandAlone(context.expander, entry.name, scratch, macro);
+            }
+        }
+        if (entry.constantFile == nullptr ||
+            (definition != nullptr && definition->file == entry.constantFile &&
+             definition->line == entry.constantLine))
+        {
+            continue;
+        }
+        EndConstant& constant = state.constants.emplace_back();
+        constant.name = entry.name;
+        constant.file = files.Number(entry.constantFile);
+        constant.line = entry.constantLine;
+        ValueExpansion whole;
+        Parsing::StringRange value;
+        try
+        {
+            if (definition != nullptr && !definition->IsFunctionLike() &&
+                ConstantRowValue(context.expander, definition->value, whole, value))
+            {
+                constant.value.emplace(value.View());
+            }
+        }
+        catch (const CppPreprocessor2Exception&)
+        {
+            // A value that does not expand is no constant.
+        }
+    }
+}
+
 } // namespace
 
 void CppPreprocessor::Preprocess(const std::u16string& startDirectory, const std::u16string& fileName,
                                  const std::u16string& fileData, const std::vector<std::u16string>& paths,
                                  CppPreprocessorResultStream& result,
-                                 std::vector<PreprocessorWarning>* warnings)
+                                 std::vector<PreprocessorWarning>* warnings, MacroEndState* endState)
 {
     FileLoader diskLoader;
-    Preprocess(startDirectory, fileName, fileData, paths, result, diskLoader, warnings);
+    Preprocess(startDirectory, fileName, fileData, paths, result, diskLoader, warnings, endState);
 }
 
 void CppPreprocessor::Preprocess(const std::u16string& startDirectory, const std::u16string& fileName,
                                  const std::u16string& fileData, const std::vector<std::u16string>& paths,
                                  CppPreprocessorResultStream& result, FileLoaderBase& includeLoader,
-                                 std::vector<PreprocessorWarning>* warnings)
+                                 std::vector<PreprocessorWarning>* warnings, MacroEndState* endState)
 {
     // The root text takes the same loading steps as an included file.
     FileLoaderMock rootLoader;
@@ -176,6 +274,10 @@ void CppPreprocessor::Preprocess(const std::u16string& startDirectory, const std
     PreprocessorContext context(paths, result, includeLoader);
     context.warnings = warnings;
     ProcessFileRows(context, startDirectory, rootRows != nullptr ? *rootRows : noRows);
+    if (endState != nullptr)
+    {
+        TakeEndState(context, *endState);
+    }
     result.Finish();
 }
 

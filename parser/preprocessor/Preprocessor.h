@@ -12,6 +12,7 @@
 #include "parser/text/SourceLocation.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,48 @@ struct PreprocessorWarning
 {
     std::u16string message;
     General::SourceLocation location;
+};
+
+// A macro defined at the end of a run, with texts of its own: the run's files go with the run.
+struct EndMacro
+{
+    std::u16string name;
+    // The file of the definition in force (an index into MacroEndState::files) and its 1-based
+    // line. The symbols of a parse are defined by the root text, under its name.
+    std::uint32_t file = 0;
+    std::uint32_t line = 0;
+    bool functionLike = false;
+    bool variadic = false;
+    std::vector<std::u16string> parameters;
+    // The replacement text as written, trimmed.
+    std::u16string replacement;
+    // An object-like macro's name alone expanded under the macros at the end, trimmed; empty with
+    // `expansionFailure` (the expander's message) set when the expansion fails.
+    std::u16string expansion;
+    std::u16string expansionFailure;
+};
+
+// A name whose `const int` row was produced by a definition that is not in force at the end: the
+// end removes its constant, or gives it the value of the definition in force.
+struct EndConstant
+{
+    std::u16string name;
+    // The file (an index into MacroEndState::files) and line of the `const int` row.
+    std::uint32_t file = 0;
+    std::uint32_t line = 0;
+    // The value the `const int` row of the definition in force would have; none when the name is
+    // not defined at the end or its definition is no integer constant.
+    std::optional<std::u16string> value;
+};
+
+// The macros at the end of a run.
+struct MacroEndState
+{
+    // The lowercased file names, as the line map has them.
+    std::vector<std::u16string> files;
+    // In the order their definitions in force were made.
+    std::vector<EndMacro> macros;
+    std::vector<EndConstant> constants;
 };
 
 // Includes nested deeper than this stop the run with an error instead of exhausting the stack.
@@ -74,16 +117,18 @@ public:
     // `result`, which is finished at the end. `fileData` must stay alive until then. Raises
     // CppPreprocessor2Exception with the file and line of the failing row; `result` is not
     // finished then. `warnings`, when given, receives the warnings of the run, those before a
-    // failure included.
+    // failure included. `endState`, when given, receives the macros at the end of the run.
     static void Preprocess(const std::u16string& startDirectory, const std::u16string& fileName,
                            const std::u16string& fileData, const std::vector<std::u16string>& paths,
                            CppPreprocessorResultStream& result,
-                           std::vector<PreprocessorWarning>* warnings = nullptr);
+                           std::vector<PreprocessorWarning>* warnings = nullptr,
+                           MacroEndState* endState = nullptr);
     // As above, with included files read through `includeLoader` instead of from disk.
     static void Preprocess(const std::u16string& startDirectory, const std::u16string& fileName,
                            const std::u16string& fileData, const std::vector<std::u16string>& paths,
                            CppPreprocessorResultStream& result, FileLoaderBase& includeLoader,
-                           std::vector<PreprocessorWarning>* warnings = nullptr);
+                           std::vector<PreprocessorWarning>* warnings = nullptr,
+                           MacroEndState* endState = nullptr);
 
     // The row loop over the rows of one file in `directory`; includes are processed in place,
     // recursively. Raises "Couldn't find matching #endif for #if/#ifdef/#ifndef" when the file ends

@@ -64,7 +64,11 @@ std::string Validate(const std::filesystem::path& document)
                   "    if isinstance(d.get('type'), dict): refs.append(d['type']['definition'])\n"
                   "    if d.get('parent') is not None: refs.append(d['parent'])\n"
                   "    missing = [r for r in refs if r not in known]\n"
-                  "    assert not missing, 'definition %d refers to %s' % (d['id'], missing)\n");
+                  "    assert not missing, 'definition %d refers to %s' % (d['id'], missing)\n"
+                  "for m in document.get('macros', []):\n"
+                  "    assert m.get('target') is None or m['target'] in known, 'macro %s' % m['name']\n"
+                  "for p in document.get('encodingPairs', []):\n"
+                  "    assert p['ansi'] in known and p['wide'] in known, 'pair %s' % p['name']\n");
     const std::string command = python + " " + CliTest::Quote(script) + " " + CliTest::Quote(Schema) + " " +
                                 CliTest::Quote(document.string()) + " 2>&1";
     std::string output;
@@ -129,6 +133,42 @@ TEST(ParseCli, TheCommandLinesSymbolsHaveNoHeader)
         json.out.find(R"("name":"_MSC_VER","fullName":"::_MSC_VER","parent":0,"file":null,"line":null)"),
         std::string::npos);
     EXPECT_EQ(json.out.find("__myfile__"), std::string::npos);
+}
+
+// The macros at the end of the headers follow the definitions, in the outline and in the JSON: a
+// function-like one with its parameters, the symbols only with --all in the outline and without a
+// header in the JSON.
+TEST(ParseCli, TheMacrosFollowTheDefinitions)
+{
+    const CliTest::Result plain = CliTest::Run("parse --msvc -D EXTRA=7 -I include sample.h", Examples);
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    const std::size_t lastDefinition = plain.out.rfind("\nvariable ");
+    const std::size_t firstMacro = plain.out.find("\n#define ");
+    EXPECT_LT(lastDefinition, firstMacro) << plain.out;
+    EXPECT_NE(plain.out.find("#define DECLARE_OP(name, parameters)  (sample.h:18)\n"), std::string::npos)
+        << plain.out;
+    EXPECT_NE(plain.out.find("#define MAX_VERTICES"), std::string::npos) << plain.out;
+    EXPECT_NE(plain.out.find("(shapes.h:7)\n"), std::string::npos) << plain.out;
+    EXPECT_EQ(plain.out.find("#define EXTRA"), std::string::npos) << plain.out;
+    // Defined twice under opposite conditions: listed once.
+    EXPECT_EQ(plain.out.find("#define SAMPLE_CALL"), plain.out.rfind("#define SAMPLE_CALL")) << plain.out;
+
+    const CliTest::Result all = CliTest::Run("parse --all --msvc -D EXTRA=7 -I include sample.h", Examples);
+    ASSERT_EQ(all.exitCode, 0) << all.err;
+    EXPECT_NE(all.out.find("#define EXTRA"), std::string::npos) << all.out;
+
+    const CliTest::Result json = CliTest::Run("parse --json --msvc -D EXTRA=7 -I include sample.h", Examples);
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_NE(json.out.find(R"({"name":"DECLARE_OP","file":")"), std::string::npos) << json.out;
+    EXPECT_NE(
+        json.out.find(R"(sample.h","line":18,"parameters":["name","parameters"],"variadic":false,)"
+                      R"("text":"SampleStatus SAMPLE_CALL sample_##name parameters","kind":"FunctionLike"})"),
+        std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find(R"({"name":"EXTRA","file":null,"line":null,"text":"7","kind":")"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find(R"(],"encodingPairs":[)"), std::string::npos) << json.out;
 }
 
 TEST(ParseCli, KeepGoingListsTheDiagnosticsInTheJson)

@@ -2,11 +2,13 @@
 #include "OutlineWriter.h"
 
 #include "vantrel/parser/DefinitionWalk.h"
+#include "vantrel/parser/Macros.h"
 #include "vantrel/parser/Text.h"
 
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace VantrelCli
 {
@@ -323,6 +325,78 @@ private:
     int mIndent = 0;
 };
 
+// `::Outer::Name`: the names of the definition and of its parents, from the root down.
+std::string RootedName(const IDefinition& definition)
+{
+    std::string name;
+    for (std::shared_ptr<const IDefinition> at = definition.Handle();
+         at != nullptr && at->Parent() != nullptr; at = at->Parent())
+    {
+        name = Joined({"::", at->NameUtf8(), name});
+    }
+    return name;
+}
+
+// What a macro is, after its name: ` = 42 (unsigned long)`, ` -> ::CreateFileW`, `(a, b)` or
+// `: not a value (reason)`.
+std::string MacroFacts(const IMacro& macro)
+{
+    switch (macro.Kind())
+    {
+    case MacroKind::Integer:
+    case MacroKind::Character:
+    {
+        const std::string value = std::visit([](auto number) { return std::to_string(number); },
+                                             macro.IntegerValue().value_or(MacroInteger{}));
+        return Joined({" = ", value, " (", ToUtf8(macro.ConstantType()), ")"});
+    }
+    case MacroKind::Floating:
+        return Joined({" = ", ToUtf8(macro.ReplacementText()), " (", ToUtf8(macro.ConstantType()), ")"});
+    case MacroKind::String:
+    case MacroKind::WideString:
+        return Joined({" = ", ToUtf8(macro.ReplacementText())});
+    case MacroKind::Alias:
+    {
+        const std::shared_ptr<const IDefinition> target = macro.AliasTarget();
+        return Joined({" -> ", target == nullptr ? std::string("?") : RootedName(*target)});
+    }
+    case MacroKind::FunctionLike:
+    {
+        std::string list = "(";
+        for (const std::u16string& parameter : macro.Parameters())
+        {
+            list += Joined({list.size() > 1 ? ", " : "", ToUtf8(parameter)});
+        }
+        return list + ")";
+    }
+    case MacroKind::NotAValue:
+        break;
+    }
+    return Joined({": not a value (", ToUtf8(macro.NotAValueReason()), ")"});
+}
+
+// One line per macro at the end of the headers, after the definitions; the -D and --msvc symbols,
+// which no header defines, only with `symbols`.
+void WriteMacros(std::ostream& out, const IRootNamespace& root, bool symbols)
+{
+    for (const std::shared_ptr<const IMacro>& macro : root.Macros())
+    {
+        const std::u16string& file = macro->FilePath();
+        if (file.empty() && !symbols)
+        {
+            continue;
+        }
+        out << "#define " << ToUtf8(macro->Name()) << MacroFacts(*macro);
+        if (!file.empty())
+        {
+            const std::size_t slash = file.find_last_of(u"\\/:");
+            out << "  (" << ToUtf8(slash == std::u16string::npos ? file : file.substr(slash + 1)) << ':'
+                << macro->LineNumber() << ')';
+        }
+        out << '\n';
+    }
+}
+
 } // namespace
 
 void WriteOutline(std::ostream& out, const IRootNamespace& root,
@@ -331,6 +405,7 @@ void WriteOutline(std::ostream& out, const IRootNamespace& root,
     OutlineLines lines(out, locations, target, symbols);
     // The root itself has no line; its members start at the left margin.
     lines.Write(root, -1);
+    WriteMacros(out, root, symbols);
 }
 
 } // namespace VantrelCli

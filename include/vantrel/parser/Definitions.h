@@ -595,6 +595,9 @@ public:
 
 // The root of a parse's tree, with the lookups by full name. A full name joins names with "::" and
 // begins with "::" ("::N::S"); a name without the leading "::" is taken as rooted.
+class IMacro;
+struct EncodingPair;
+
 class VANTREL_PARSER_API IRootNamespace : public virtual INamespace
 {
 public:
@@ -617,6 +620,14 @@ public:
     std::shared_ptr<const IFunction> FindFunction(std::string_view rootedNamespacedName) const;
     std::shared_ptr<const IDefinition> FindType(std::string_view rootedNamespacedName) const;
     std::shared_ptr<const INamespace> FindNamespace(std::string_view rootedNamespaceName) const;
+
+    // The macros defined at the end of the headers (Macros.h), in the order of their definitions in
+    // force; empty for a tree parsed from a text without preprocessing.
+    virtual DefinitionList<IMacro> Macros() const = 0;
+    // The macro called `name` at the end of the headers; null if none.
+    virtual std::shared_ptr<const IMacro> FindMacro(const std::u16string& name) const = 0;
+    // The names the headers offer in either encoding, in a stable order; empty when none.
+    virtual std::vector<EncodingPair> EncodingPairs() const = 0;
 };
 
 // The type switch: SwitchOnType calls exactly one of these with the definition itself. Classes
