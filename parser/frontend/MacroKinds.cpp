@@ -50,11 +50,15 @@ public:
 
     bool EvaluateTyped(const General::ConstStringRange& symbol, TypedValue& result) const override
     {
+        const ValueKind sizeType = mPointerBytes == 8 ? ValueKind::UnsignedLongLong : ValueKind::UnsignedInt;
+        if (const std::optional<std::uint64_t> size = SizeOfStrings(symbol.View()))
+        {
+            result = TypedValue::Of(*size, sizeType);
+            return true;
+        }
         if (int offset = 0; mUntyped.EvaluateOffsetOf(symbol, offset))
         {
-            result =
-                TypedValue::Of(static_cast<std::uint64_t>(offset),
-                               mPointerBytes == 8 ? ValueKind::UnsignedLongLong : ValueKind::UnsignedInt);
+            result = TypedValue::Of(static_cast<std::uint64_t>(offset), sizeType);
             return true;
         }
         return mTyped.EvaluateTyped(symbol, result);
@@ -67,6 +71,41 @@ public:
     }
 
 private:
+    // The size of `sizeof ( string-literal { string-literal } )`, escapes decoded and the
+    // terminating null counted; nullopt for any other word.
+    static std::optional<std::uint64_t> SizeOfStrings(std::u16string_view word)
+    {
+        constexpr std::u16string_view Keyword = u"sizeof";
+        if (word.substr(0, Keyword.size()) != Keyword)
+        {
+            return std::nullopt;
+        }
+        const std::u16string_view group = Parsing::Trimmed(word.substr(Keyword.size()));
+        if (group.size() < 2 || group.front() != u'(' || group.back() != u')')
+        {
+            return std::nullopt;
+        }
+        const std::optional<std::vector<MacroToken>> tokens = LexMacroText(group.substr(1, group.size() - 2));
+        if (!tokens || tokens->empty())
+        {
+            return std::nullopt;
+        }
+        std::uint64_t units = 1;
+        bool wide = false;
+        for (const MacroToken& token : *tokens)
+        {
+            const std::optional<DecodedLiteral> literal =
+                token.kind == MacroTokenKind::String ? DecodeLiteral(token) : std::nullopt;
+            if (!literal)
+            {
+                return std::nullopt;
+            }
+            wide = wide || literal->encoding == LiteralEncoding::Wide;
+            units += literal->units.size();
+        }
+        return wide ? units * 2 : units;
+    }
+
     TypedConstantSymbols mTyped;
     ConstantSymbolEvaluator mUntyped;
     std::uint8_t mPointerBytes;

@@ -77,6 +77,8 @@ const Case Cases[] = {
      u"unsigned long long"},
     {"__builtin_offsetof(POINT, y)", MacroKind::Integer, Unsigned(4), Unsigned(4), u"unsigned int",
      u"unsigned long long"},
+    {"(sizeof (L\"\\\\a\\\\\") + (2 * sizeof(\"x\" \"y\")))", MacroKind::Integer, Unsigned(14), Unsigned(14),
+     u"unsigned int", u"unsigned long long"},
     {"('a' + 1)", MacroKind::Integer, Signed(98), Signed(98), u"int"},
     {"(1 << 31)", MacroKind::Integer, Signed(INT32_MIN), Signed(INT32_MIN), u"int"},
     {"'a'", MacroKind::Character, Signed(97), Signed(97), u"int"},
