@@ -75,12 +75,12 @@ private:
     // terminating null counted; nullopt for any other word.
     static std::optional<std::uint64_t> SizeOfStrings(std::u16string_view word)
     {
-        constexpr std::u16string_view Keyword = u"sizeof";
-        if (word.substr(0, Keyword.size()) != Keyword)
+        constexpr std::u16string_view keyword = u"sizeof";
+        if (word.substr(0, keyword.size()) != keyword)
         {
             return std::nullopt;
         }
-        const std::u16string_view group = Parsing::Trimmed(word.substr(Keyword.size()));
+        const std::u16string_view group = Parsing::Trimmed(word.substr(keyword.size()));
         if (group.size() < 2 || group.front() != u'(' || group.back() != u')')
         {
             return std::nullopt;
@@ -249,8 +249,8 @@ std::optional<MacroFacts> CharacterFacts(const MacroToken& token)
 
 std::optional<MacroFacts> FloatingFacts(std::span<const MacroToken> tokens)
 {
-    const bool signed_ = tokens.size() == 2 && (tokens[0].Is(u"-") || tokens[0].Is(u"+"));
-    if (tokens.size() != 1 && !signed_)
+    const bool hasSign = tokens.size() == 2 && (tokens[0].Is(u"-") || tokens[0].Is(u"+"));
+    if (tokens.size() != 1 && !hasSign)
     {
         return std::nullopt;
     }
@@ -261,7 +261,7 @@ std::optional<MacroFacts> FloatingFacts(std::span<const MacroToken> tokens)
     }
     MacroFacts facts;
     facts.kind = MacroKind::Floating;
-    facts.floating = signed_ && tokens[0].Is(u"-") ? -constant->value : constant->value;
+    facts.floating = hasSign && tokens[0].Is(u"-") ? -constant->value : constant->value;
     facts.constantType = FloatingTypeSpelling(constant->type);
     return facts;
 }

@@ -230,6 +230,10 @@ std::u16string DescribeNonValue(std::span<const MacroToken> tokens, std::u16stri
     {
         return std::u16string(reason);
     }
+    if (std::ranges::any_of(tokens, [](const MacroToken& token) { return token.Is(u"?"); }))
+    {
+        return std::u16string(MacroReasons::ConditionalOperator);
+    }
     for (const std::u16string_view fault :
          {ExpressionEvaluation::IntegerOverflow, ExpressionEvaluation::DivisionByZero,
           ExpressionEvaluation::ShiftCountOutOfRange, ExpressionEvaluation::LiteralTooLarge})

@@ -26,6 +26,8 @@ inline constexpr std::u16string_view UndefinedName = u"refers to an undefined na
 inline constexpr std::u16string_view FunctionCall = u"calls a function";
 inline constexpr std::u16string_view Variable = u"names a variable";
 inline constexpr std::u16string_view NoValueInC = u"has no value in C: ";
+// The evaluation of constants has no `?:`.
+inline constexpr std::u16string_view ConditionalOperator = u"uses the conditional operator";
 inline constexpr std::u16string_view NotConstant = u"is not a constant expression";
 } // namespace MacroReasons
 

@@ -134,7 +134,7 @@ bool IsPunctuation(char16_t c)
 // One escape after its backslash at `text[i]`, advancing `i`; `maximum` is the largest code unit.
 std::optional<std::uint32_t> DecodeEscape(std::u16string_view text, std::size_t& i, std::uint32_t maximum)
 {
-    static constexpr std::array<std::pair<char16_t, char16_t>, 11> Simple = {{
+    static constexpr std::array<std::pair<char16_t, char16_t>, 11> simple = {{
         {u'n', 10},
         {u't', 9},
         {u'r', 13},
@@ -148,7 +148,7 @@ std::optional<std::uint32_t> DecodeEscape(std::u16string_view text, std::size_t&
         {u'?', 63},
     }};
     const char16_t c = text[i++];
-    for (const auto& [letter, code] : Simple)
+    for (const auto& [letter, code] : simple)
     {
         if (c == letter)
         {

@@ -123,6 +123,7 @@ const Case Cases[] = {
     {"(2147483647 + 1)", MacroKind::NotAValue, std::nullopt, std::nullopt,
      u"has no value in C: Integer overflow"},
     {"\"abc\" + 1", MacroKind::NotAValue, std::nullopt, std::nullopt, u"is not a constant expression"},
+    {"(1 ? 2 : 3)", MacroKind::NotAValue, std::nullopt, std::nullopt, u"uses the conditional operator"},
     {"1 2", MacroKind::NotAValue, std::nullopt, std::nullopt, u"is not a constant expression"},
     {"'\\q'", MacroKind::NotAValue, std::nullopt, std::nullopt, u"is not a constant expression"},
 };

@@ -12,6 +12,7 @@
 #include "parser/platform/Text.h"
 #include "support/TemporaryDirectory.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <fstream>
@@ -48,9 +49,9 @@ std::string TargetName(LayoutTarget target)
 
 std::string KindName(MacroKind kind)
 {
-    static const std::array<const char*, 8> Names = {"Integer",  "String", "WideString", "Character",
+    static const std::array<const char*, 8> names = {"Integer",  "String", "WideString", "Character",
                                                      "Floating", "Alias",  "NotAValue",  "FunctionLike"};
-    return Names[static_cast<std::size_t>(kind)];
+    return names[static_cast<std::size_t>(kind)];
 }
 
 // `value` as a C constant of its own signedness, exact whatever the other operand's type.
@@ -258,6 +259,24 @@ TEST_P(WindowsMacrosTest, EveryValueAndTypeAgreesWithTheCompilerOrIsListed)
     }
     std::cout << "\n";
     EXPECT_GT(counts[MacroKind::Integer], 10000u);
+    // A few of the values a broken evaluation would lose first.
+    const std::uint64_t allOnes = target == LayoutTarget::Win64 ? UINT64_MAX : UINT32_MAX;
+    const std::tuple<const char16_t*, MacroInteger, const char16_t*> known[] = {
+        {u"WM_PAINT", MacroInteger(std::int64_t(15)), u"int"},
+        {u"INVALID_HANDLE_VALUE", MacroInteger(allOnes), u"HANDLE"},
+        {u"E_OUTOFMEMORY", MacroInteger(std::int64_t(-2147024882)), u"HRESULT"},
+        {u"MAXDWORD", MacroInteger(std::uint64_t(UINT32_MAX)), u"unsigned int"},
+    };
+    for (const auto& [name, value, type] : known)
+    {
+        SCOPED_TRACE(Utf8(name));
+        const auto found = std::ranges::find(macros->names, std::u16string(name));
+        ASSERT_NE(found, macros->names.end());
+        const MacroFacts decided = classifier.Classify(macros->sources[found - macros->names.begin()]);
+        EXPECT_EQ(decided.kind, MacroKind::Integer);
+        EXPECT_EQ(decided.integer, value);
+        EXPECT_EQ(decided.constantType, type);
+    }
 
     const std::map<std::size_t, std::string> refused = Refused(facts, *macros, target);
     std::map<std::string, std::string> found;
