@@ -20,10 +20,10 @@
 #include "parser/model/TypeBuilder.h"
 #include "parser/model/TypeName.h"
 #include "parser/text/Scanners.h"
+#include "vantrel/parser/Errors.h"
 
 #include <algorithm>
 #include <map>
-#include <stdexcept>
 
 namespace Vantrel::Parser
 {
@@ -441,7 +441,7 @@ MacroClassifier::MacroClassifier(const IRootNamespace& root)
     const auto* tree = dynamic_cast<const RootNamespace*>(&root);
     if (tree == nullptr)
     {
-        throw std::invalid_argument("MacroClassifier needs the root of a parsed tree");
+        throw ArgumentException(u"Definition is not part of a parsed tree", u"root");
     }
     mIndex = std::make_unique<Index>(Index{root, tree->Registry(), FullNameOf(*tree),
                                            static_cast<std::uint8_t>(PointerSize(root.Target()))});
