@@ -1,9 +1,11 @@
 // The macros of mingw-w64 `windows.h` read as C with the MSVC symbols of each target, decided
 // against the tree of the same parse and stated to clang-14: the value of every Integer and
 // Character macro (`_Static_assert((NAME) == (VALUE))`, exact for unsigned and 64-bit values, a
-// pointer compared as the integer of its address) and its type (a typedef of our type redefined as
-// `__typeof__(NAME)`, which the compiler refuses, naming both, unless they are the same type).
-// Every fact the compiler refuses must be listed, with its reason, in
+// pointer compared as the integer of its address), of every Floating one (the exact hexadecimal
+// value) and of every String and WideString one (its length and code units, compared with
+// `__builtin_memcmp` and `__builtin_wmemcmp`), and the type of each (a typedef of our type
+// redefined as `__typeof__(NAME)`, which the compiler refuses, naming both, unless they are the
+// same type). Every fact the compiler refuses must be listed, with its reason, in
 // data/windows_macro_exceptions_<target>.txt; a new disagreement fails, and so does a listed one
 // that now agrees. VANTREL_UPDATE_MACRO_EXCEPTIONS=1 rewrites the lists from what the run finds
 // (keeping their opening comments), to be reviewed and committed. The encoding pairs of a few
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <future>
@@ -77,25 +80,81 @@ struct Fact
     std::string ours;
 };
 
-// The value and the type of the Integer or Character macro `name`.
+// "extern char NAME_I[CONDITION ? 1 : -1];": the compiler folds the condition as far as it can,
+// also what is no integer constant expression (an address, a floating or string comparison); a
+// negative size, or a failure to fold (a variable length), is the disagreement.
+std::string FoldedCheck(const std::string& condition, std::size_t index)
+{
+    return "extern char vantrel_value_" + std::to_string(index) + "[" + condition + " ? 1 : -1];";
+}
+
+// "typedef TYPE T_I; typedef __typeof__(NAME) T_I;", which the compiler refuses unless both are
+// the same type.
+// `dimension` is the bracket of an array type ("[5]").
+Fact TypeFact(const std::string& name, const std::string& type, std::size_t index,
+              const std::string& dimension = {})
+{
+    const std::string alias = "vantrel_type_" + std::to_string(index);
+    return Fact{name + " type",
+                "typedef " + type + " " + alias + dimension + "; typedef __typeof__(" + name + ") " + alias +
+                    ";",
+                "ours '" + type + dimension + "'"};
+}
+
+// `units` as a C literal of escapes alone, so that no escape can run into the next character.
+std::string EscapedLiteral(std::u16string_view units, bool wide)
+{
+    std::string literal = wide ? "L\"" : "\"";
+    for (const char16_t unit : units)
+    {
+        std::array<char, 8> escape{};
+        std::snprintf(escape.data(), escape.size(), wide ? "\\x%04x" : "\\x%02x",
+                      static_cast<unsigned>(unit));
+        literal += escape.data();
+    }
+    return literal + "\"";
+}
+
+// The value and the type of the Integer, Character, Floating, String or WideString macro `name`.
 std::vector<Fact> FactsOf(const std::string& name, const MacroFacts& facts, std::size_t index)
 {
+    std::vector<Fact> result;
+    if (facts.kind == MacroKind::String || facts.kind == MacroKind::WideString)
+    {
+        const bool wide = facts.kind == MacroKind::WideString;
+        const std::string ours = EscapedLiteral(facts.string, wide);
+        const std::string compare =
+            wide ? "__builtin_wmemcmp(" + name + ", " + ours + ", sizeof(" + ours + ") / 2)"
+                 : "__builtin_memcmp(" + name + ", " + ours + ", sizeof(" + ours + "))";
+        result.push_back(
+            Fact{name + " value",
+                 FoldedCheck("sizeof(" + name + ") == sizeof(" + ours + ") && " + compare + " == 0", index),
+                 "ours " + ours});
+        result.push_back(TypeFact(name, wide ? "unsigned short" : "char", index,
+                                  "[" + std::to_string(facts.string.size() + 1) + "]"));
+        return result;
+    }
     const std::string type = Utf8(facts.constantType);
+    if (facts.kind == MacroKind::Floating)
+    {
+        std::array<char, 64> value{};
+        std::snprintf(value.data(), value.size(), "%a", *facts.floating);
+        const std::string suffix = type == "float" ? "f" : (type == "long double" ? "L" : "");
+        result.push_back(Fact{name + " value",
+                              FoldedCheck("(" + name + ") == " + value.data() + suffix, index),
+                              "ours " + std::string(value.data())});
+        result.push_back(TypeFact(name, type, index));
+        return result;
+    }
     // An unsigned value, and a pointer's address (zero-extended by the conversion), as an unsigned
-    // long long. The compiler folds an address only outside integer constant expressions: in an
-    // array bound, whose negative size (or failure to fold, a variable length) is the disagreement.
+    // long long; the compiler folds an address only outside integer constant expressions.
     const bool isUnsigned = std::holds_alternative<std::uint64_t>(*facts.integer);
     const std::string equal = (isUnsigned ? "(unsigned long long)(" + name + ")" : "(" + name + ")") +
                               " == " + ValueText(*facts.integer);
-    const std::string statement =
-        isUnsigned ? "extern char vantrel_value_" + std::to_string(index) + "[" + equal + " ? 1 : -1];"
-                   : "_Static_assert(" + equal + ", \"\");";
-    std::vector<Fact> result;
-    result.push_back(Fact{name + " value", statement, "ours " + ValueReason(*facts.integer)});
-    const std::string alias = "vantrel_type_" + std::to_string(index);
-    result.push_back(Fact{
-        name + " type", "typedef " + type + " " + alias + "; typedef __typeof__(" + name + ") " + alias + ";",
-        "ours '" + type + "'"});
+    result.push_back(Fact{name + " value",
+                          isUnsigned ? FoldedCheck(equal, index) : "_Static_assert(" + equal + ", \"\");",
+                          "ours " + ValueReason(*facts.integer)});
+    result.push_back(TypeFact(name, type, index));
     return result;
 }
 
@@ -239,7 +298,8 @@ TEST_P(WindowsMacrosTest, EveryValueAndTypeAgreesWithTheCompilerOrIsListed)
             const std::string reason = Utf8(decided.reason);
             ++reasons[reason.substr(0, reason.find(':'))];
         }
-        if (decided.kind == MacroKind::Integer || decided.kind == MacroKind::Character)
+        if (decided.kind != MacroKind::Alias && decided.kind != MacroKind::NotAValue &&
+            decided.kind != MacroKind::FunctionLike)
         {
             for (Fact& fact : FactsOf(Utf8(macros->names[i]), decided, i))
             {
