@@ -26,6 +26,13 @@ constexpr std::array<std::u16string_view, 43> TypeKeywords = {
     u"__uptr",      u"__sptr",       u"_Float16",
 };
 
+// The type keywords that qualify a type without naming one.
+constexpr std::array<std::u16string_view, 15> Qualifiers = {
+    u"const",   u"volatile",     u"restrict",   u"__restrict",  u"__restrict__",
+    u"__const", u"__volatile__", u"__volatile", u"__unaligned", u"__ptr32",
+    u"__ptr64", u"__w64",        u"_Atomic",    u"__uptr",      u"__sptr",
+};
+
 constexpr std::array<std::u16string_view, 20> StatementKeywords = {
     u"do",        u"if",      u"else", u"for",   u"while",    u"switch",    u"case",
     u"default",   u"return",  u"goto", u"break", u"continue", u"__try",     u"__except",
@@ -90,8 +97,8 @@ std::u16string_view DescribeTypeLike(std::span<const MacroToken> tokens, const N
     {
         return tokens.size() == 1 ? MacroReasons::Keyword : MacroReasons::Declaration;
     }
-    bool onlyKeywords = true;
-    bool onlyTypeWords = true;
+    // A type keyword that is no qualifier, a tag or a type name makes the words a type.
+    bool hasType = false;
     bool afterTag = false;
     for (std::size_t i = 0; i < tokens.size(); ++i)
     {
@@ -101,37 +108,27 @@ std::u16string_view DescribeTypeLike(std::span<const MacroToken> tokens, const N
         if (IsName(token) && (token.Is(u"__declspec") || token.Is(u"__attribute__")) &&
             i + 1 < tokens.size() && tokens[i + 1].Is(u"("))
         {
-            onlyTypeWords = false;
             i = AfterGroup(tokens, i + 1) - 1;
             continue;
         }
         if (IsName(token) && IsTypeKeyword(token.text))
         {
+            hasType = hasType || !Contains(Qualifiers, token.text);
             afterTag = token.Is(u"struct") || token.Is(u"union") || token.Is(u"enum") || token.Is(u"class");
             continue;
         }
-        if (IsName(token) && IsKeyword(token.text))
-        {
-            onlyTypeWords = false;
-            continue;
-        }
-        onlyKeywords = false;
-        if (token.Is(u"*") || token.Is(u"&") || tag ||
-            (IsName(token) && roleOf(token.text) == NameRole::Type))
+        if ((IsName(token) && IsKeyword(token.text)) || token.Is(u"*") || token.Is(u"&"))
         {
             continue;
         }
-        if (IsName(token) && onlyTypeWords)
+        if (tag || (IsName(token) && roleOf(token.text) == NameRole::Type))
         {
-            return MacroReasons::Declaration;
+            hasType = true;
+            continue;
         }
-        return {};
+        return IsName(token) && hasType ? MacroReasons::Declaration : std::u16string_view();
     }
-    if (onlyKeywords && !onlyTypeWords)
-    {
-        return MacroReasons::Keyword;
-    }
-    return onlyTypeWords ? MacroReasons::Type : MacroReasons::Keyword;
+    return hasType ? MacroReasons::Type : MacroReasons::Keyword;
 }
 
 // The reason a name of the expansion gives: undefined, a call of a function, a variable.
