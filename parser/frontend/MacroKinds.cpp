@@ -276,13 +276,17 @@ MacroFacts NoValue(std::u16string reason)
 
 } // namespace
 
+// The tree's lookups: the host's by full name for definitions, the registry's for the typed
+// evaluation and the constants found outwards from the root.
 struct MacroClassifier::Index
 {
     const IRootNamespace& root;
     const TypeBuilder& registry;
+    // The full name of the root, where names are resolved from.
     std::u16string rootName;
     std::uint8_t pointerBytes;
 
+    // `name` with the leading `::` of a full name.
     static std::u16string Rooted(std::u16string_view name)
     {
         return name.substr(0, 2) == u"::" ? std::u16string(name) : u"::" + std::u16string(name);
@@ -299,6 +303,7 @@ struct MacroClassifier::Index
         return root.FindType(rooted).get();
     }
 
+    // What the tree says of a name met in an expansion.
     NameRole RoleOf(std::u16string_view name) const
     {
         const IDefinition* found = Find(name);
@@ -329,6 +334,8 @@ struct MacroClassifier::Index
         return NameRole::Other;
     }
 
+    // The Integer of `expansion` as the typed evaluation computes it; nullopt with the evaluator's
+    // `message` when it gives no integer or pointer value.
     std::optional<MacroFacts> IntegerFacts(std::u16string_view expansion, std::u16string& message) const
     {
         const MacroSymbols symbols(registry, rootName, pointerBytes);
@@ -387,8 +394,7 @@ struct MacroClassifier::Index
     // The other spelling of `target`, named `other`, when it is the same kind of definition.
     const IDefinition* Partner(const IDefinition& target, std::u16string_view other) const
     {
-        std::u16string prefix = QualifierOf(target);
-        const IDefinition* found = Find(prefix + std::u16string(other));
+        const IDefinition* found = Find(QualifierOf(target) + std::u16string(other));
         if (found == nullptr || found->Kind() != target.Kind() || found == &target)
         {
             return nullptr;
