@@ -1,6 +1,7 @@
 // What a macro is as a value, decided against a small tree on both targets: each kind and each
 // reason for one case or more, the expansions given as the preprocessor would leave them.
 #include "parser/frontend/MacroKinds.h"
+#include "parser/platform/Text.h"
 #include "support/TemporaryDirectory.h"
 #include "vantrel/parser/DefinitionFileLineCollection.h"
 #include "vantrel/parser/FileParser.h"
@@ -92,6 +93,9 @@ const Case Cases[] = {
     {"\"a\\n\\x41\\101\" \"z\"", MacroKind::String, std::nullopt, std::nullopt, u"a\nAAz"},
     {"L\"x\" \"y\"", MacroKind::WideString, std::nullopt, std::nullopt, u"xy"},
     {"(L\"\\u00e9\\x263a\")", MacroKind::WideString, std::nullopt, std::nullopt, u"\u00e9\u263a"},
+    {"L\"\\U0001F600\"", MacroKind::WideString, std::nullopt, std::nullopt, u"\U0001F600"},
+    // Narrow code units are the ANSI code page's: é is 0xE9 written or escaped.
+    {"\"\\xe9\xc3\xa9\"", MacroKind::String, std::nullopt, std::nullopt, u"\u00e9\u00e9"},
     {"CreateFileW", MacroKind::Alias, std::nullopt, std::nullopt, u"CreateFileW"},
     {"CreateFileA", MacroKind::Alias, std::nullopt, std::nullopt, u"CreateFileA"},
     {"::CreateFileW", MacroKind::Alias, std::nullopt, std::nullopt, u"CreateFileW"},
@@ -128,6 +132,7 @@ const Case Cases[] = {
     {"\"abc\" + 1", MacroKind::NotAValue, std::nullopt, std::nullopt, u"is not a constant expression"},
     {"(1 ? 2 : 3)", MacroKind::NotAValue, std::nullopt, std::nullopt, u"uses the conditional operator"},
     {"1 2", MacroKind::NotAValue, std::nullopt, std::nullopt, u"is not a constant expression"},
+    {"\"\\x100\"", MacroKind::NotAValue, std::nullopt, std::nullopt, u"is not a constant expression"},
     {"'\\q'", MacroKind::NotAValue, std::nullopt, std::nullopt, u"is not a constant expression"},
 };
 
@@ -173,7 +178,7 @@ protected:
 
 std::u16string Wide(const char* text)
 {
-    return std::u16string(text, text + std::char_traits<char>::length(text));
+    return Platform::Utf8ToUtf16(text);
 }
 
 TEST_P(MacroKindsTest, EveryKindAndReason)
