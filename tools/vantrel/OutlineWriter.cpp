@@ -6,6 +6,8 @@
 #include "vantrel/parser/Text.h"
 
 #include <initializer_list>
+#include <iomanip>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -337,6 +339,30 @@ std::string RootedName(const IDefinition& definition)
     return name;
 }
 
+// The decoded value of a string macro as a C literal: quotes, backslashes and control characters
+// escaped, so that an embedded line end cannot break the outline's one line per macro.
+std::string Quoted(const std::u16string& value)
+{
+    std::u16string escaped = u"\"";
+    for (const char16_t unit : value)
+    {
+        if (unit == u'"' || unit == u'\\')
+        {
+            escaped += {u'\\', unit};
+        }
+        else if (unit < 0x20 || unit == 0x7F)
+        {
+            constexpr std::u16string_view digits = u"0123456789abcdef";
+            escaped += {u'\\', u'x', digits[unit >> 4], digits[unit & 15]};
+        }
+        else
+        {
+            escaped += unit;
+        }
+    }
+    return ToUtf8(escaped + u'"');
+}
+
 // What a macro is, after its name: ` = 42 (unsigned long)`, ` -> ::CreateFileW`, `(a, b)` or
 // `: not a value (reason)`.
 std::string MacroFacts(const IMacro& macro)
@@ -351,10 +377,15 @@ std::string MacroFacts(const IMacro& macro)
         return Joined({" = ", value, " (", ToUtf8(macro.ConstantType()), ")"});
     }
     case MacroKind::Floating:
-        return Joined({" = ", ToUtf8(macro.ReplacementText()), " (", ToUtf8(macro.ConstantType()), ")"});
+    {
+        std::ostringstream value;
+        value << std::setprecision(macro.ConstantType() == u"float" ? 9 : 17)
+              << macro.FloatingValue().value_or(0.0);
+        return Joined({" = ", value.str(), " (", ToUtf8(macro.ConstantType()), ")"});
+    }
     case MacroKind::String:
     case MacroKind::WideString:
-        return Joined({" = ", ToUtf8(macro.ReplacementText())});
+        return Joined({" = ", macro.Kind() == MacroKind::WideString ? "L" : "", Quoted(macro.StringValue())});
     case MacroKind::Alias:
     {
         const std::shared_ptr<const IDefinition> target = macro.AliasTarget();
