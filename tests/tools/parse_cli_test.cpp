@@ -171,6 +171,25 @@ TEST(ParseCli, TheMacrosFollowTheDefinitions)
     EXPECT_NE(json.out.find(R"(],"encodingPairs":[)"), std::string::npos) << json.out;
 }
 
+// Each kind of macro shows what it is: the decoded string (a line end escaped, so that each macro
+// stays one line), the exact value and type, the aliased definition, or why it has no value.
+TEST(ParseCli, TheOutlineShowsWhatEachMacroIs)
+{
+    const VantrelTest::TemporaryDirectory directory("vantrel-parse-macros");
+    directory.Write(
+        "m.h", "int OpenW(int a);\n#define BIG (0x3ULL << 32)\n#define NAME \"a\\\"b\\n\"\n"
+               "#define WIDE L\"x\" \"y\"\n#define HALF 0.5f\n#define Open OpenW\n#define KW __stdcall\n");
+    const CliTest::Result result = CliTest::Run("parse m.h", directory.Root().string());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    for (const char* line : {"#define BIG = 12884901888 (unsigned long long)  (m.h:2)\n",
+                             "#define NAME = \"a\\\"b\\x0a\"  (m.h:3)\n", "#define WIDE = L\"xy\"  (m.h:4)\n",
+                             "#define HALF = 0.5 (float)  (m.h:5)\n", "#define Open -> ::OpenW  (m.h:6)\n",
+                             "#define KW: not a value (is a keyword)  (m.h:7)\n"})
+    {
+        EXPECT_NE(result.out.find(line), std::string::npos) << line << result.out;
+    }
+}
+
 TEST(ParseCli, KeepGoingListsTheDiagnosticsInTheJson)
 {
     const VantrelTest::TemporaryDirectory directory("vantrel-parse-diagnostics");
