@@ -1,0 +1,200 @@
+// The virtual function tables of loaded records, case by case: the slot order MSVC gives a single
+// chain, overrides, overloads, destructors, pure functions, multiple bases and `__interface`, as
+// clang-14 --target=i686-pc-windows-msvc -fdump-vtable-layouts prints it for the same text; the
+// records whose table cannot be known; and the C form, a struct of function pointers behind the
+// first member.
+#include "LoadedText.h"
+
+namespace
+{
+
+using namespace LoaderTest;
+
+const char* const Cpp = "const int __cplusplus = 199711;\n";
+
+// "Owner::name(T1,T2*) const" for each slot, joined by spaces; the parameters by their types'
+// names and pointer marks.
+std::string SlotsOf(const IClassStructBase& record)
+{
+    std::string text;
+    for (const VirtualSlot& slot : record.VirtualSlots())
+    {
+        const IFunction& method = *slot.method;
+        text += text.empty() ? "" : " ";
+        text += method.Parent()->NameUtf8() + "::" + slot.NameUtf8() + "(";
+        bool first = true;
+        for (const std::shared_ptr<const IFunctionParameter>& parameter : method.Parameters())
+        {
+            text += first ? "" : ",";
+            first = false;
+            text += parameter->Type()->Definition()->NameUtf8() + Utf8(parameter->PointersAndReferences());
+        }
+        text += method.IsConst() ? ") const" : ")";
+    }
+    return text;
+}
+
+struct TableCase
+{
+    const char* name;
+    const char* text;
+    const char* record;
+    const char* slots;
+};
+
+class CppTables : public testing::TestWithParam<TableCase>
+{
+};
+
+TEST_P(CppTables, SlotsInMsvcOrder)
+{
+    const TableCase& table = GetParam();
+    const LoadedText loaded(std::string(Cpp) + table.text);
+    ASSERT_EQ(loaded.error, "");
+    const auto& record = dynamic_cast<const IClassStructBase&>(loaded.Type(table.record));
+    EXPECT_TRUE(record.IsVirtualTableKnown());
+    EXPECT_EQ(record.VirtualTableRecord(), nullptr);
+    EXPECT_EQ(SlotsOf(record), table.slots);
+    std::int32_t expected = 0;
+    for (const VirtualSlot& slot : record.VirtualSlots())
+    {
+        EXPECT_EQ(slot.slot, expected++);
+        EXPECT_EQ(slot.member, nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CppTables,
+    testing::Values(
+        TableCase{"SingleChain", "struct A { virtual void a(); virtual void b(); }; struct B : A { virtual void c(); };",
+                  "::B", "A::a() A::b() B::c()"},
+        // An override keeps the slot, with or without `virtual`.
+        TableCase{"Override",
+                  "struct A { virtual void a(); virtual void b(); }; struct B : A { void b(); virtual void c(); };",
+                  "::B", "A::a() B::b() B::c()"},
+        // Overloads are grouped under the first declaration of the name, in reverse order.
+        TableCase{"Overloads", "struct A { virtual void f(int); virtual void g(); virtual void f(double); };",
+                  "::A", "A::f(double) A::f(int) A::g()"},
+        // A group starts where the name is first declared, even by a function that is not virtual.
+        TableCase{"GroupOfNonVirtualName", "struct A { void g(); virtual void f(); virtual void g(int); };", "::A",
+                  "A::g(int) A::f()"},
+        // A new overload in a derived record takes a new slot after the override of the old one.
+        TableCase{"NewOverloadBesideOverride",
+                  "struct A { virtual void f(int); }; struct B : A { virtual void f(double); virtual void f(int); };",
+                  "::B", "B::f(int) B::f(double)"},
+        // A destructor takes one slot and is overridden by the derived record's.
+        TableCase{"VirtualDestructor",
+                  "struct A { virtual ~A(); virtual void f(); }; struct B : A { ~B(); virtual void g(); };", "::B",
+                  "B::__dtor() A::f() B::g()"},
+        TableCase{"Pure", "struct A { virtual void f() = 0; virtual int g(int) const = 0; };", "::A",
+                  "A::f() A::g(int) const"},
+        // The table of the first base with one, MB; MC::a1 overrides MB::a1 (and MA::a1 in MA's
+        // table); a2(int) is new beside MA::a2().
+        TableCase{"MultipleInheritance",
+                  "struct MA { virtual void a1(); virtual void a2(); }; struct MN { int n; };"
+                  "struct MB { virtual void b1(); virtual void a1(); };"
+                  "struct MC : MN, MB, MA { virtual void c1(); void a1(); void b1(); virtual void a2(int); "
+                  "virtual ~MC(); };",
+                  "::MC", "MC::b1() MC::a1() MC::c1() MC::a2(int) MC::__dtor()"},
+        // The signature is compared through typedefs; const member functions are others.
+        TableCase{"OverrideThroughTypedef",
+                  "typedef int I; struct A { virtual void f(I*); }; struct B : A { void f(int*); };", "::B",
+                  "B::f(int*)"},
+        TableCase{"ConstIsAnotherFunction", "struct A { virtual void f(); }; struct B : A { virtual void f() const; };",
+                  "::B", "A::f() B::f() const"},
+        // Every method of an `__interface` is virtual.
+        TableCase{"MsvcInterface", "__interface I { void f(); int g(int); };", "::I", "I::f() I::g(int)"},
+        TableCase{"NoTable", "struct A { void f(); int a; }; struct B : A { void g(); };", "::B", ""}),
+    [](const testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });
+
+struct UnknownCase
+{
+    const char* name;
+    const char* text;
+    const char* record;
+};
+
+class UnknownTables : public testing::TestWithParam<UnknownCase>
+{
+};
+
+TEST_P(UnknownTables, HaveNoSlots)
+{
+    const LoadedText loaded(std::string(Cpp) + GetParam().text);
+    ASSERT_EQ(loaded.error, "");
+    const auto& record = dynamic_cast<const IClassStructBase&>(loaded.Type(GetParam().record));
+    EXPECT_FALSE(record.IsVirtualTableKnown());
+    EXPECT_TRUE(record.VirtualSlots().empty());
+    EXPECT_EQ(record.VirtualTableRecord(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnknownTables,
+    testing::Values(
+        // A templated base's members are not loaded.
+        UnknownCase{"TemplatedBase",
+                    "template <class T> struct B { virtual void f(); }; struct D : B { virtual void g(); };", "::D"},
+        UnknownCase{"Templated", "template <class T> struct B { virtual void f(); };", "::B"},
+        UnknownCase{"ForwardDeclaration", "struct F;", "::F"},
+        UnknownCase{"VirtualBase", "struct A { virtual void f(); }; struct B : virtual A { virtual void g(); };",
+                    "::B"},
+        // MSVC adds a slot for a covariant return that needs adjusting; the tree cannot tell.
+        UnknownCase{"CovariantReturn", "struct A { virtual A* f(); }; struct B : A { B* f(); };", "::B"}),
+    [](const testing::TestParamInfo<UnknownCase>& info) { return std::string(info.param.name); });
+
+// `IFoo`'s first member points to a struct of pointers to functions that take an `IFoo*` first.
+const char* const CTable = "struct IFoo;\n"
+                           "typedef struct IFooVtbl {\n"
+                           "  long (__stdcall *QueryInterface)(struct IFoo *This, const void *riid, void **ppv);\n"
+                           "  unsigned long (__stdcall *AddRef)(struct IFoo *This);\n"
+                           "  unsigned long (__stdcall *Release)(struct IFoo *This);\n"
+                           "} IFooVtbl;\n"
+                           "struct IFoo { const IFooVtbl *lpVtbl; };\n";
+
+TEST(CTables, TheFunctionPointersOfTheFirstMembersStructAreTheSlots)
+{
+    for (const std::string& prefix : {std::string(), std::string(Cpp)})
+    {
+        const LoadedText loaded(prefix + CTable);
+        ASSERT_EQ(loaded.error, "");
+        const auto& record = loaded.As<Struct>("::IFoo");
+        EXPECT_TRUE(record.IsVirtualTableKnown());
+        ASSERT_NE(record.VirtualTableRecord(), nullptr);
+        EXPECT_EQ(*record.VirtualTableRecord(), loaded.Type("::IFooVtbl"));
+        const std::vector<VirtualSlot> slots = record.VirtualSlots();
+        ASSERT_EQ(slots.size(), 3u);
+        const char* const names[] = {"QueryInterface", "AddRef", "Release"};
+        for (std::size_t index = 0; index < slots.size(); ++index)
+        {
+            EXPECT_EQ(slots[index].slot, static_cast<std::int32_t>(index));
+            EXPECT_EQ(slots[index].NameUtf8(), names[index]);
+            ASSERT_NE(slots[index].member, nullptr);
+            EXPECT_EQ(*slots[index].member, loaded.Member("::IFooVtbl", names[index]));
+            EXPECT_EQ(slots[index].method->Kind(), DefinitionKind::FunctionPointer);
+            EXPECT_EQ(slots[index].method->CallingConvention(), CallingConvention::StdCall);
+        }
+        // The table struct itself has no table.
+        EXPECT_TRUE(loaded.As<Struct>("::IFooVtbl").VirtualSlots().empty());
+    }
+}
+
+TEST(CTables, OtherPointersToFunctionTablesAreNone)
+{
+    // Functions that do not take the record first (`This`), a member that is no function pointer,
+    // a table behind the second member.
+    for (const char* text :
+         {"typedef struct Ops { int (*open)(const char *path); } Ops; struct File { const Ops *ops; };",
+          "struct S; typedef struct Ops { int (*open)(struct S *s); int count; } Ops; struct S { Ops *ops; };",
+          "struct S; typedef struct Ops { int (*open)(struct S *s); } Ops; struct S { int a; Ops *ops; };"})
+    {
+        const LoadedText loaded(text);
+        ASSERT_EQ(loaded.error, "") << text;
+        const Definition& record = loaded.Has("::File") ? loaded.Type("::File") : loaded.Type("::S");
+        const auto& table = dynamic_cast<const IClassStructBase&>(record);
+        EXPECT_TRUE(table.IsVirtualTableKnown()) << text;
+        EXPECT_TRUE(table.VirtualSlots().empty()) << text;
+        EXPECT_EQ(table.VirtualTableRecord(), nullptr) << text;
+    }
+}
+
+} // namespace
