@@ -66,26 +66,29 @@ TEST_P(CppTables, SlotsInMsvcOrder)
 INSTANTIATE_TEST_SUITE_P(
     Cases, CppTables,
     testing::Values(
-        TableCase{"SingleChain", "struct A { virtual void a(); virtual void b(); }; struct B : A { virtual void c(); };",
+        TableCase{"SingleChain",
+                  "struct A { virtual void a(); virtual void b(); }; struct B : A { virtual void c(); };",
                   "::B", "A::a() A::b() B::c()"},
         // An override keeps the slot, with or without `virtual`.
-        TableCase{"Override",
-                  "struct A { virtual void a(); virtual void b(); }; struct B : A { void b(); virtual void c(); };",
-                  "::B", "A::a() B::b() B::c()"},
+        TableCase{
+            "Override",
+            "struct A { virtual void a(); virtual void b(); }; struct B : A { void b(); virtual void c(); };",
+            "::B", "A::a() B::b() B::c()"},
         // Overloads are grouped under the first declaration of the name, in reverse order.
         TableCase{"Overloads", "struct A { virtual void f(int); virtual void g(); virtual void f(double); };",
                   "::A", "A::f(double) A::f(int) A::g()"},
         // A group starts where the name is first declared, even by a function that is not virtual.
-        TableCase{"GroupOfNonVirtualName", "struct A { void g(); virtual void f(); virtual void g(int); };", "::A",
-                  "A::g(int) A::f()"},
+        TableCase{"GroupOfNonVirtualName", "struct A { void g(); virtual void f(); virtual void g(int); };",
+                  "::A", "A::g(int) A::f()"},
         // A new overload in a derived record takes a new slot after the override of the old one.
         TableCase{"NewOverloadBesideOverride",
-                  "struct A { virtual void f(int); }; struct B : A { virtual void f(double); virtual void f(int); };",
+                  "struct A { virtual void f(int); }; struct B : A { virtual void f(double); virtual void "
+                  "f(int); };",
                   "::B", "B::f(int) B::f(double)"},
         // A destructor takes one slot and is overridden by the derived record's.
         TableCase{"VirtualDestructor",
-                  "struct A { virtual ~A(); virtual void f(); }; struct B : A { ~B(); virtual void g(); };", "::B",
-                  "B::__dtor() A::f() B::g()"},
+                  "struct A { virtual ~A(); virtual void f(); }; struct B : A { ~B(); virtual void g(); };",
+                  "::B", "B::__dtor() A::f() B::g()"},
         TableCase{"Pure", "struct A { virtual void f() = 0; virtual int g(int) const = 0; };", "::A",
                   "A::f() A::g(int) const"},
         // The table of the first base with one, MB; MC::a1 overrides MB::a1 (and MA::a1 in MA's
@@ -100,8 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"OverrideThroughTypedef",
                   "typedef int I; struct A { virtual void f(I*); }; struct B : A { void f(int*); };", "::B",
                   "B::f(int*)"},
-        TableCase{"ConstIsAnotherFunction", "struct A { virtual void f(); }; struct B : A { virtual void f() const; };",
-                  "::B", "A::f() B::f() const"},
+        TableCase{"ConstIsAnotherFunction",
+                  "struct A { virtual void f(); }; struct B : A { virtual void f() const; };", "::B",
+                  "A::f() B::f() const"},
         // Every method of an `__interface` is virtual.
         TableCase{"MsvcInterface", "__interface I { void f(); int g(int); };", "::I", "I::f() I::g(int)"},
         TableCase{"NoTable", "struct A { void f(); int a; }; struct B : A { void g(); };", "::B", ""}),
@@ -133,23 +137,25 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // A templated base's members are not loaded.
         UnknownCase{"TemplatedBase",
-                    "template <class T> struct B { virtual void f(); }; struct D : B { virtual void g(); };", "::D"},
+                    "template <class T> struct B { virtual void f(); }; struct D : B { virtual void g(); };",
+                    "::D"},
         UnknownCase{"Templated", "template <class T> struct B { virtual void f(); };", "::B"},
         UnknownCase{"ForwardDeclaration", "struct F;", "::F"},
-        UnknownCase{"VirtualBase", "struct A { virtual void f(); }; struct B : virtual A { virtual void g(); };",
-                    "::B"},
+        UnknownCase{"VirtualBase",
+                    "struct A { virtual void f(); }; struct B : virtual A { virtual void g(); };", "::B"},
         // MSVC adds a slot for a covariant return that needs adjusting; the tree cannot tell.
         UnknownCase{"CovariantReturn", "struct A { virtual A* f(); }; struct B : A { B* f(); };", "::B"}),
     [](const testing::TestParamInfo<UnknownCase>& info) { return std::string(info.param.name); });
 
 // `IFoo`'s first member points to a struct of pointers to functions that take an `IFoo*` first.
-const char* const CTable = "struct IFoo;\n"
-                           "typedef struct IFooVtbl {\n"
-                           "  long (__stdcall *QueryInterface)(struct IFoo *This, const void *riid, void **ppv);\n"
-                           "  unsigned long (__stdcall *AddRef)(struct IFoo *This);\n"
-                           "  unsigned long (__stdcall *Release)(struct IFoo *This);\n"
-                           "} IFooVtbl;\n"
-                           "struct IFoo { const IFooVtbl *lpVtbl; };\n";
+const char* const CTable =
+    "struct IFoo;\n"
+    "typedef struct IFooVtbl {\n"
+    "  long (__stdcall *QueryInterface)(struct IFoo *This, const void *riid, void **ppv);\n"
+    "  unsigned long (__stdcall *AddRef)(struct IFoo *This);\n"
+    "  unsigned long (__stdcall *Release)(struct IFoo *This);\n"
+    "} IFooVtbl;\n"
+    "struct IFoo { const IFooVtbl *lpVtbl; };\n";
 
 TEST(CTables, TheFunctionPointersOfTheFirstMembersStructAreTheSlots)
 {
@@ -184,7 +190,8 @@ TEST(CTables, OtherPointersToFunctionTablesAreNone)
     // a table behind the second member.
     for (const char* text :
          {"typedef struct Ops { int (*open)(const char *path); } Ops; struct File { const Ops *ops; };",
-          "struct S; typedef struct Ops { int (*open)(struct S *s); int count; } Ops; struct S { Ops *ops; };",
+          "struct S; typedef struct Ops { int (*open)(struct S *s); int count; } Ops; struct S { Ops *ops; "
+          "};",
           "struct S; typedef struct Ops { int (*open)(struct S *s); } Ops; struct S { int a; Ops *ops; };"})
     {
         const LoadedText loaded(text);
