@@ -5,6 +5,8 @@
 // first member.
 #include "LoadedText.h"
 
+#include <thread>
+
 namespace
 {
 
@@ -202,6 +204,45 @@ TEST(CTables, OtherPointersToFunctionTablesAreNone)
         EXPECT_TRUE(table.VirtualSlots().empty()) << text;
         EXPECT_EQ(table.VirtualTableRecord(), nullptr) << text;
     }
+}
+
+// Tables are computed on first request: threads that ask for them at once see the same tables.
+TEST(TablesOnThreads, AreTheSameOnEveryThread)
+{
+    std::string text = Cpp;
+    for (int index = 0; index < 64; ++index)
+    {
+        const std::string name = std::to_string(index);
+        text += index == 0 ? std::string("struct R0 { virtual void f0(); };\n")
+                           : "struct R" + name + " : R" + std::to_string(index - 1) + " { virtual void f" +
+                                 name + "(); void f0(); };\n";
+    }
+    const LoadedText loaded(text);
+    ASSERT_EQ(loaded.error, "");
+    std::vector<std::string> seen(4);
+    std::vector<std::thread> threads;
+    for (std::size_t thread = 0; thread < seen.size(); ++thread)
+    {
+        threads.emplace_back(
+            [&, thread]
+            {
+                for (int index = 63; index >= 0; --index)
+                {
+                    seen[thread] += SlotsOf(loaded.As<Struct>("::R" + std::to_string(index))) + "\n";
+                }
+            });
+    }
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    for (const std::string& slots : seen)
+    {
+        EXPECT_EQ(slots, seen.front());
+    }
+    // R63: f0 of R0 overridden down the chain, then f1 to f63 one slot each.
+    EXPECT_EQ(loaded.As<Struct>("::R63").VirtualSlots().size(), 64u);
+    EXPECT_EQ(loaded.As<Struct>("::R63").VirtualSlots()[0].method->Parent()->NameUtf8(), "R63");
 }
 
 } // namespace
