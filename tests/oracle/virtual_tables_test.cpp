@@ -90,29 +90,29 @@ protected:
     {
         if (std::filesystem::exists(std::filesystem::path(MingwInclude) / "shlobj.h"))
         {
-            sC = ParseHeaders(false);
-            sCpp = ParseHeaders(true);
+            CTree = ParseHeaders(false);
+            CppTree = ParseHeaders(true);
         }
     }
     static void TearDownTestSuite()
     {
-        sC = {};
-        sCpp = {};
+        CTree = {};
+        CppTree = {};
     }
     void SetUp() override
     {
-        if (sC.root == nullptr)
+        if (CTree.root == nullptr)
         {
             GTEST_SKIP() << "mingw-w64 headers are not installed";
         }
     }
 
-    static HeaderTree sC;
-    static HeaderTree sCpp;
+    static HeaderTree CTree;
+    static HeaderTree CppTree;
 };
 
-HeaderTree WindowsVirtualTables::sC;
-HeaderTree WindowsVirtualTables::sCpp;
+HeaderTree WindowsVirtualTables::CTree;
+HeaderTree WindowsVirtualTables::CppTree;
 
 SlotNames Slots(std::initializer_list<const char*> names)
 {
@@ -139,8 +139,8 @@ TEST_F(WindowsVirtualTables, KnownInterfacesHaveTheirSlotsInCAndCpp)
     {
         folder.push_back(SlotName{static_cast<std::int32_t>(folder.size()), name});
     }
-    const std::map<std::string, SlotNames> c = TreeTables(*sC.root, false);
-    const std::map<std::string, SlotNames> cpp = TreeTables(*sCpp.root, true);
+    const std::map<std::string, SlotNames> c = TreeTables(*CTree.root, false);
+    const std::map<std::string, SlotNames> cpp = TreeTables(*CppTree.root, true);
     for (const auto& [name, slots] : {std::pair{"::IUnknown", unknown}, std::pair{"::IDispatch", dispatch},
                                       std::pair{"::IShellFolder", folder}})
     {
@@ -150,21 +150,21 @@ TEST_F(WindowsVirtualTables, KnownInterfacesHaveTheirSlotsInCAndCpp)
         EXPECT_EQ(cpp.at(name), slots) << name << " in C++: " << Describe(cpp.at(name));
     }
     // The C table is the `...Vtbl` struct; a C++ record has none.
-    const auto unknownC = sC.root->FindType("::IUnknown");
+    const auto unknownC = CTree.root->FindType("::IUnknown");
     const auto& recordC = dynamic_cast<const Vantrel::Parser::IClassStructBase&>(*unknownC);
     ASSERT_NE(recordC.VirtualTableRecord(), nullptr);
     EXPECT_EQ(recordC.VirtualTableRecord()->NameUtf8(), "IUnknownVtbl");
     EXPECT_EQ(recordC.VirtualSlots().front().member->NameUtf8(), "QueryInterface");
     const auto& recordCpp =
-        dynamic_cast<const Vantrel::Parser::IClassStructBase&>(*sCpp.root->FindType("::IUnknown"));
+        dynamic_cast<const Vantrel::Parser::IClassStructBase&>(*CppTree.root->FindType("::IUnknown"));
     EXPECT_EQ(recordCpp.VirtualTableRecord(), nullptr);
     EXPECT_TRUE(recordCpp.VirtualSlots().front().method->IsPure());
 }
 
 TEST_F(WindowsVirtualTables, EveryInterfaceHasTheSameSlotsInCAndCppOrIsListed)
 {
-    const std::map<std::string, SlotNames> c = TreeTables(*sC.root, false);
-    const std::map<std::string, SlotNames> cpp = TreeTables(*sCpp.root, false);
+    const std::map<std::string, SlotNames> c = TreeTables(*CTree.root, false);
+    const std::map<std::string, SlotNames> cpp = TreeTables(*CppTree.root, false);
     const std::map<std::string, std::string> listed = ReadExceptions();
     std::size_t agreeing = 0;
     std::vector<std::string> differing;
@@ -213,12 +213,12 @@ TEST_F(WindowsVirtualTables, EveryCppTableAgreesWithTheCompiler)
     std::vector<std::string> arguments = {"-undef", std::string("-I") + MingwInclude,
                                           "-I" + std::string(VANTREL_SOURCE_DIR) + "/bench/stubs",
                                           "-D__i386__=1"};
-    arguments.insert(arguments.end(), sCpp.symbols.begin(), sCpp.symbols.end());
-    const std::vector<std::string> records = RecordsToProbe(*sCpp.root);
+    arguments.insert(arguments.end(), CppTree.symbols.begin(), CppTree.symbols.end());
+    const std::vector<std::string> records = RecordsToProbe(*CppTree.root);
     const CompilerTables compiler = CompilerVirtualTables(records, Headers, prelude, arguments);
     ASSERT_EQ(compiler.errors, std::vector<std::string>());
 
-    const std::map<std::string, SlotNames> ours = TreeTables(*sCpp.root, true);
+    const std::map<std::string, SlotNames> ours = TreeTables(*CppTree.root, true);
     std::size_t agreeing = 0;
     for (const std::string& record : records)
     {
