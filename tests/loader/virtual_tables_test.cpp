@@ -1,9 +1,10 @@
 // The virtual function tables of loaded records, case by case: the slot order MSVC gives a single
-// chain, overrides, overloads, destructors, pure functions, multiple bases and `__interface`, as
-// clang-14 --target=i686-pc-windows-msvc -fdump-vtable-layouts prints it for the same text; the
-// records whose table cannot be known; and the C form, a struct of function pointers behind the
-// first member.
+// chain, overrides, overloads, destructors, pure functions, multiple bases and `__interface` (the
+// cases of support/VirtualTableCases.h, which the oracle tests hold against clang-14); the records
+// whose table cannot be known; and the C form, a struct of function pointers behind the first
+// member.
 #include "LoadedText.h"
+#include "support/VirtualTableCases.h"
 
 #include <thread>
 
@@ -11,6 +12,7 @@ namespace
 {
 
 using namespace LoaderTest;
+using VantrelTest::TableCase;
 
 const char* const Cpp = "const int __cplusplus = 199711;\n";
 
@@ -36,14 +38,6 @@ std::string SlotsOf(const IClassStructBase& record)
     return text;
 }
 
-struct TableCase
-{
-    const char* name;
-    const char* text;
-    const char* record;
-    const char* slots;
-};
-
 class CppTables : public testing::TestWithParam<TableCase>
 {
 };
@@ -65,53 +59,9 @@ TEST_P(CppTables, SlotsInMsvcOrder)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CppTables,
-    testing::Values(
-        TableCase{"SingleChain",
-                  "struct A { virtual void a(); virtual void b(); }; struct B : A { virtual void c(); };",
-                  "::B", "A::a() A::b() B::c()"},
-        // An override keeps the slot, with or without `virtual`.
-        TableCase{
-            "Override",
-            "struct A { virtual void a(); virtual void b(); }; struct B : A { void b(); virtual void c(); };",
-            "::B", "A::a() B::b() B::c()"},
-        // Overloads are grouped under the first declaration of the name, in reverse order.
-        TableCase{"Overloads", "struct A { virtual void f(int); virtual void g(); virtual void f(double); };",
-                  "::A", "A::f(double) A::f(int) A::g()"},
-        // A group starts where the name is first declared, even by a function that is not virtual.
-        TableCase{"GroupOfNonVirtualName", "struct A { void g(); virtual void f(); virtual void g(int); };",
-                  "::A", "A::g(int) A::f()"},
-        // A new overload in a derived record takes a new slot after the override of the old one.
-        TableCase{"NewOverloadBesideOverride",
-                  "struct A { virtual void f(int); }; struct B : A { virtual void f(double); virtual void "
-                  "f(int); };",
-                  "::B", "B::f(int) B::f(double)"},
-        // A destructor takes one slot and is overridden by the derived record's.
-        TableCase{"VirtualDestructor",
-                  "struct A { virtual ~A(); virtual void f(); }; struct B : A { ~B(); virtual void g(); };",
-                  "::B", "B::__dtor() A::f() B::g()"},
-        TableCase{"Pure", "struct A { virtual void f() = 0; virtual int g(int) const = 0; };", "::A",
-                  "A::f() A::g(int) const"},
-        // The table of the first base with one, MB; MC::a1 overrides MB::a1 (and MA::a1 in MA's
-        // table); a2(int) is new beside MA::a2().
-        TableCase{"MultipleInheritance",
-                  "struct MA { virtual void a1(); virtual void a2(); }; struct MN { int n; };"
-                  "struct MB { virtual void b1(); virtual void a1(); };"
-                  "struct MC : MN, MB, MA { virtual void c1(); void a1(); void b1(); virtual void a2(int); "
-                  "virtual ~MC(); };",
-                  "::MC", "MC::b1() MC::a1() MC::c1() MC::a2(int) MC::__dtor()"},
-        // The signature is compared through typedefs; const member functions are others.
-        TableCase{"OverrideThroughTypedef",
-                  "typedef int I; struct A { virtual void f(I*); }; struct B : A { void f(int*); };", "::B",
-                  "B::f(int*)"},
-        TableCase{"ConstIsAnotherFunction",
-                  "struct A { virtual void f(); }; struct B : A { virtual void f() const; };", "::B",
-                  "A::f() B::f() const"},
-        // Every method of an `__interface` is virtual.
-        TableCase{"MsvcInterface", "__interface I { void f(); int g(int); };", "::I", "I::f() I::g(int)"},
-        TableCase{"NoTable", "struct A { void f(); int a; }; struct B : A { void g(); };", "::B", ""}),
-    [](const testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, CppTables, testing::ValuesIn(VantrelTest::VirtualTableCases),
+                         [](const testing::TestParamInfo<TableCase>& info)
+                         { return std::string(info.param.name); });
 
 struct UnknownCase
 {

@@ -3,10 +3,12 @@
 // their slots in both; every interface has the same slots, by name and number, in C (the `...Vtbl`
 // struct) as in C++ (MSVC's table of the derived struct), but for those listed with their reason
 // in data/virtual_table_exceptions.txt; and every C++ table agrees with clang-14's, which lays out
-// the table of one class derived from each record with -fdump-vtable-layouts.
+// the table of one class derived from each record with -fdump-vtable-layouts. The compiler also
+// confirms the small cases of the rules that the loader's tests use.
 #include "VirtualTableOracle.h"
 #include "parser/platform/Files.h"
 #include "parser/platform/Text.h"
+#include "support/VirtualTableCases.h"
 #include "vantrel/parser/FileParser.h"
 #include "vantrel/parser/MsvcSymbols.h"
 
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <regex>
 
 namespace
 {
@@ -234,6 +237,42 @@ TEST_F(WindowsVirtualTables, EveryCppTableAgreesWithTheCompiler)
     std::cout << records.size() << " records asked of the compiler; " << agreeing << " tables agree of "
               << ours.size() << "\n";
     EXPECT_EQ(agreeing, ours.size());
+}
+
+// The slots of the rule cases, which the loader's tests hold the tree to, are the compiler's: each
+// case in a namespace of its own, all compiled at once.
+TEST(VirtualTableCases, AreTheCompilersTables)
+{
+    if (!VirtualTableCompilerAvailable())
+    {
+        GTEST_SKIP() << "clang-14 is not installed";
+    }
+    std::string text;
+    std::vector<std::string> records;
+    for (std::size_t index = 0; index < VirtualTableCases.size(); ++index)
+    {
+        const std::string space = "rule_case_" + std::to_string(index);
+        text += "namespace " + space + " { " + VirtualTableCases[index].text + " }\n";
+        records.push_back(space + VirtualTableCases[index].record);
+    }
+    const CompilerTables compiler = CompilerVirtualTables(records, {}, text, {});
+    ASSERT_EQ(compiler.errors, std::vector<std::string>());
+    const std::regex method(R"((\w+)::(\w+)\()");
+    for (std::size_t index = 0; index < VirtualTableCases.size(); ++index)
+    {
+        SlotNames expected;
+        const std::string slots = VirtualTableCases[index].slots;
+        for (auto it = std::sregex_iterator(slots.begin(), slots.end(), method); it != std::sregex_iterator();
+             ++it)
+        {
+            expected.push_back(SlotName{static_cast<std::int32_t>(expected.size()), (*it)[2]});
+        }
+        const auto found = compiler.tables.find(records[index]);
+        const SlotNames none;
+        EXPECT_EQ(found == compiler.tables.end() ? none : found->second, expected)
+            << VirtualTableCases[index].name << ": compiler "
+            << Describe(found == compiler.tables.end() ? none : found->second);
+    }
 }
 
 } // namespace
