@@ -11,6 +11,7 @@
 #include "parser/model/Members.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace Vantrel::Parser
 {
@@ -18,8 +19,11 @@ namespace Vantrel::Parser
 namespace
 {
 
-// Base chains and nested function types are followed this deep; a deeper one is unknown.
+// Function types inside function types are compared this deep; deeper ones are taken as different.
 constexpr int MaxDepth = 256;
+// A table of more slots is unknown: the largest COM interfaces have a few hundred, and a hostile
+// chain of derived records would otherwise hold a table as long as the chain in each of them.
+constexpr std::size_t MaxSlots = 1024;
 
 // One level of a type above its bottom definition: a pointer, a reference or an array dimension.
 struct TypeLevel
@@ -305,18 +309,18 @@ const Struct* FindTableStruct(const ClassStructBase& record, std::vector<Virtual
 
 } // namespace
 
-// Computes the table of one record from the tables of its bases.
+// Computes the table of one record from the tables of its bases, which are computed already.
 class VirtualTableBuilder
 {
 public:
-    VirtualTableBuilder(VirtualTableCache& cache, const ClassStructBase& record, int depth)
-        : mCache(cache), mRecord(record), mDepth(depth)
+    VirtualTableBuilder(VirtualTableCache& cache, const ClassStructBase& record)
+        : mCache(cache), mRecord(record)
     {
     }
 
     VirtualTable Build()
     {
-        if (mRecord.IsTemplated() || mRecord.IsForwardDeclaration() || mDepth >= MaxDepth || !ReadBases())
+        if (mRecord.IsTemplated() || mRecord.IsForwardDeclaration() || !ReadBases())
         {
             return Unknown();
         }
@@ -350,6 +354,10 @@ public:
             {
                 mTable.entries.push_back(VirtualTableEntry{*it, nullptr});
             }
+            if (mTable.entries.size() > MaxSlots)
+            {
+                return Unknown();
+            }
         }
         if (mTable.entries.empty() && !mHasBaseTable)
         {
@@ -359,36 +367,47 @@ public:
     }
 
 private:
-    // Reads the tables of the bases and starts from that of the first with one; false when one is
-    // unknown or virtual.
+    // Starts from the table of the first base with one, and gathers the virtual functions of the
+    // other bases; false when a base's table is unknown, or the base is virtual.
     bool ReadBases()
     {
+        std::unordered_set<const Function*> others;
         for (const IInheritedType* inherited : mRecord.BaseClassList())
         {
             const auto& base = static_cast<const InheritedType&>(*inherited);
-            const VirtualTable& table = mCache.TableOf(*base.BaseDefinition(), mDepth + 1);
-            if (base.IsVirtualBase() || !table.known)
+            const VirtualTable* table = mCache.Computed(*base.BaseDefinition());
+            if (base.IsVirtualBase() || table == nullptr || !table->known)
             {
                 return false;
             }
-            mBases.push_back(base.BaseDefinition());
+            others.insert(table->others.begin(), table->others.end());
             // A C table is a member, not a table of the record's own.
-            if (table.tableRecord != nullptr || table.entries.empty())
+            if (table->tableRecord != nullptr || table->entries.empty())
             {
                 continue;
             }
             if (!mHasBaseTable)
             {
-                mTable.entries = table.entries;
+                mHasBaseTable = true;
+                mTable.entries = table->entries;
+                continue;
             }
-            mHasBaseTable = true;
+            for (const VirtualTableEntry& entry : table->entries)
+            {
+                others.insert(entry.method);
+            }
         }
+        mTable.others.assign(others.begin(), others.end());
+        // In the order of the tree, whatever the set's.
+        std::sort(mTable.others.begin(), mTable.others.end(),
+                  [](const Function* a, const Function* b)
+                  { return a->DefinitionStartPointer() < b->DefinitionStartPointer(); });
         return true;
     }
 
     // Puts `function` into the table: over the inherited entry it overrides, nowhere when it
-    // overrides one of another base, into `added` when it is a new virtual function. False when the
-    // table cannot be known.
+    // overrides one of another base's table, into `added` when it is a new virtual function. False
+    // when the table cannot be known.
     bool Place(const Function& function, std::size_t inherited, bool allVirtual,
                std::vector<const Function*>& added)
     {
@@ -397,7 +416,6 @@ private:
             const Function& overridden = *mTable.entries[slot].method;
             if (Overrides(function, overridden))
             {
-                mTable.declared.push_back(&function);
                 mTable.entries[slot].method = &function;
                 // A covariant return: MSVC adds an entry when the returned pointer needs adjusting,
                 // which the tree cannot tell.
@@ -405,41 +423,16 @@ private:
                        SameShape(ReturnShape(function), ReturnShape(overridden), 0);
             }
         }
-        if (std::any_of(mBases.begin(), mBases.end(),
-                        [&](const ClassStructBase* base)
-                        { return OverridesIn(*base, function, mDepth + 1); }))
+        if (std::any_of(mTable.others.begin(), mTable.others.end(),
+                        [&](const Function* other) { return Overrides(function, *other); }))
         {
-            mTable.declared.push_back(&function);
             return true;
         }
         if (function.IsVirtual() || allVirtual)
         {
-            mTable.declared.push_back(&function);
             added.push_back(&function);
         }
         return true;
-    }
-
-    // True when `function` overrides a virtual function of `base` or of its bases.
-    bool OverridesIn(const ClassStructBase& base, const Function& function, int depth)
-    {
-        if (depth >= MaxDepth)
-        {
-            return false;
-        }
-        const VirtualTable& table = mCache.TableOf(base, depth);
-        if (std::any_of(table.declared.begin(), table.declared.end(),
-                        [&](const Function* declared) { return Overrides(function, *declared); }))
-        {
-            return true;
-        }
-        return std::any_of(base.BaseClassList().begin(), base.BaseClassList().end(),
-                           [&](const IInheritedType* inherited)
-                           {
-                               return OverridesIn(
-                                   *static_cast<const InheritedType&>(*inherited).BaseDefinition(), function,
-                                   depth + 1);
-                           });
     }
 
     VirtualTable Unknown()
@@ -451,31 +444,59 @@ private:
 
     VirtualTableCache& mCache;
     const ClassStructBase& mRecord;
-    int mDepth;
     VirtualTable mTable;
-    std::vector<const ClassStructBase*> mBases;
     bool mHasBaseTable = false;
 };
 
-const VirtualTable& VirtualTableCache::TableOf(const ClassStructBase& record)
+const VirtualTable* VirtualTableCache::Computed(const ClassStructBase& record)
 {
-    return TableOf(record, 0);
+    const std::lock_guard<std::mutex> lock(mMutex);
+    const auto found = mTables.find(&record);
+    return found == mTables.end() ? nullptr : found->second.get();
 }
 
-const VirtualTable& VirtualTableCache::TableOf(const ClassStructBase& record, int depth)
+const VirtualTable& VirtualTableCache::TableOf(const ClassStructBase& record)
 {
+    if (const VirtualTable* found = Computed(record))
     {
-        const std::lock_guard<std::mutex> lock(mMutex);
-        if (const auto found = mTables.find(&record); found != mTables.end())
-        {
-            return *found->second;
-        }
+        return *found;
     }
-    // Computed without the lock, which the bases' tables take in turn; a table two threads
-    // computed at once is the same, and the first kept.
-    auto table = std::make_unique<const VirtualTable>(VirtualTableBuilder(*this, record, depth).Build());
-    const std::lock_guard<std::mutex> lock(mMutex);
-    return *mTables.try_emplace(&record, std::move(table)).first->second;
+    // The bases first, the deepest first, without recursion: a chain of thousands of bases is
+    // walked like any other, and a table does not depend on the order it was asked for in.
+    struct Pending
+    {
+        const ClassStructBase* record;
+        std::size_t nextBase;
+    };
+    std::vector<Pending> pending{Pending{&record, 0}};
+    std::unordered_set<const ClassStructBase*> onPath{&record};
+    while (!pending.empty())
+    {
+        Pending& top = pending.back();
+        const auto& bases = top.record->BaseClassList();
+        if (top.nextBase < bases.size())
+        {
+            const ClassStructBase* base =
+                static_cast<const InheritedType&>(*bases[top.nextBase++]).BaseDefinition();
+            // The loader refuses a record that contains itself; a cycle would leave the base's
+            // table missing, which makes the record's unknown.
+            if (!onPath.contains(base) && Computed(*base) == nullptr)
+            {
+                onPath.insert(base);
+                pending.push_back(Pending{base, 0});
+            }
+            continue;
+        }
+        const ClassStructBase& ready = *top.record;
+        pending.pop_back();
+        onPath.erase(&ready);
+        // Computed without the lock; a table two threads computed at once is the same, and the
+        // first is kept.
+        auto table = std::make_unique<const VirtualTable>(VirtualTableBuilder(*this, ready).Build());
+        const std::lock_guard<std::mutex> lock(mMutex);
+        mTables.try_emplace(&ready, std::move(table));
+    }
+    return *Computed(record);
 }
 
 } // namespace Vantrel::Parser

@@ -36,9 +36,9 @@ struct VirtualTable
     const Struct* tableRecord = nullptr;
     // The entries in slot order: the table at offset 0.
     std::vector<VirtualTableEntry> entries;
-    // Every virtual function the record declares, overriders included: one that overrides a
-    // function of a base other than the first with a table has no entry here but is virtual.
-    std::vector<const Function*> declared;
+    // The virtual functions of the record's bases that are not in its table at offset 0 (those of
+    // the other bases' tables): a function that overrides one of them takes no entry.
+    std::vector<const Function*> others;
 };
 
 // The tables of the records of one store, each computed on its first request; safe to ask from
@@ -52,8 +52,8 @@ public:
 private:
     friend class VirtualTableBuilder;
 
-    // The same for a record `depth` bases below the one first asked for.
-    const VirtualTable& TableOf(const ClassStructBase& record, int depth);
+    // The table of `record` when it is computed already; null otherwise.
+    const VirtualTable* Computed(const ClassStructBase& record);
 
     std::mutex mMutex;
     std::unordered_map<const ClassStructBase*, std::unique_ptr<const VirtualTable>> mTables;

@@ -195,4 +195,40 @@ TEST(TablesOnThreads, AreTheSameOnEveryThread)
     EXPECT_EQ(loaded.As<Struct>("::R63").VirtualSlots()[0].method->Parent()->NameUtf8(), "R63");
 }
 
+// A long chain of bases is walked without recursion, and a table does not depend on the order in
+// which tables were asked for.
+TEST(LongChains, GiveTheSameTablesInAnyOrder)
+{
+    std::string text = std::string(Cpp) + "struct R0 { virtual void f(); };\n";
+    for (int index = 1; index < 1200; ++index)
+    {
+        text += "struct R" + std::to_string(index) + " : R" + std::to_string(index - 1) + " { void f(); };\n";
+    }
+    const LoadedText topFirst(text);
+    ASSERT_EQ(topFirst.error, "");
+    EXPECT_EQ(SlotsOf(topFirst.As<Struct>("::R1199")), "R1199::f()");
+    EXPECT_EQ(SlotsOf(topFirst.As<Struct>("::R600")), "R600::f()");
+    const LoadedText middleFirst(text);
+    EXPECT_EQ(SlotsOf(middleFirst.As<Struct>("::R600")), "R600::f()");
+    EXPECT_EQ(SlotsOf(middleFirst.As<Struct>("::R1199")), "R1199::f()");
+}
+
+// A table of more than 1024 slots is unknown.
+TEST(LongChains, TablesOfMoreThan1024SlotsAreUnknown)
+{
+    std::string text = std::string(Cpp) + "struct R0 { virtual void f0(); };\n";
+    for (int index = 1; index < 1025; ++index)
+    {
+        const std::string name = std::to_string(index);
+        text +=
+            "struct R" + name + " : R" + std::to_string(index - 1) + " { virtual void f" + name + "(); };\n";
+    }
+    const LoadedText loaded(text);
+    ASSERT_EQ(loaded.error, "");
+    EXPECT_EQ(loaded.As<Struct>("::R1023").VirtualSlots().size(), 1024u);
+    EXPECT_TRUE(loaded.As<Struct>("::R1023").IsVirtualTableKnown());
+    EXPECT_FALSE(loaded.As<Struct>("::R1024").IsVirtualTableKnown());
+    EXPECT_TRUE(loaded.As<Struct>("::R1024").VirtualSlots().empty());
+}
+
 } // namespace

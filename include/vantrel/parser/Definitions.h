@@ -591,8 +591,8 @@ public:
     // record without a table, and for one whose table is unknown (see IsVirtualTableKnown).
     virtual std::vector<VirtualSlot> VirtualSlots() const = 0;
     // False when the table cannot be known: a templated or forward-declared record, or one with
-    // such a base, a virtual base, or an override whose return type differs from the overridden
-    // one's; VirtualSlots() is then empty. True otherwise, with or without a table.
+    // such a base, a virtual base, an override whose return type differs from the overridden one's,
+    // or more than 1024 slots; VirtualSlots() is then empty. True otherwise, with or without a table.
     virtual bool IsVirtualTableKnown() const = 0;
     // The C struct (`IUnknownVtbl`) that the record's first member (`lpVtbl`) points to, whose
     // members, all pointers to functions that take a pointer to the record first (`This`), are the
