@@ -65,6 +65,15 @@ struct Base
     std::int32_t offset = 0;
 };
 
+// One entry of a record's virtual function table.
+struct Slot
+{
+    std::int32_t slot = 0;
+    std::string name;
+    py::object method;
+    py::object member;
+};
+
 const char* KindName(DefinitionKind kind)
 {
     switch (kind)
@@ -287,6 +296,34 @@ py::list Bases(const Node& node)
     return result;
 }
 
+// The slots of a record's virtual function table; None when the table cannot be known, [] for a
+// union and a record without one.
+py::object VirtualSlots(const Node& node)
+{
+    py::list result;
+    const auto* record = dynamic_cast<const IClassStructBase*>(&node.Definition());
+    if (record == nullptr)
+    {
+        return std::move(result);
+    }
+    if (!record->IsVirtualTableKnown())
+    {
+        return py::none();
+    }
+    for (const VirtualSlot& slot : record->VirtualSlots())
+    {
+        result.append(
+            Slot{slot.slot, slot.NameUtf8(), Wrap(node.tree, slot.method), Wrap(node.tree, slot.member)});
+    }
+    return std::move(result);
+}
+
+py::object VirtualTableRecord(const Node& node)
+{
+    const auto* record = dynamic_cast<const IClassStructBase*>(&node.Definition());
+    return record == nullptr ? py::none() : Wrap(node.tree, record->VirtualTableRecord());
+}
+
 void BindBase(py::module_& module)
 {
     py::class_<Node>(module, "Definition",
@@ -356,7 +393,19 @@ void BindRecords(py::module_& module)
             "True while only a forward declaration is known.")
         .def_property_readonly(
             "declared_alignment", [](const RecordNode& node) { return DeclaredAlignment(node.Definition()); },
-            "What __declspec(align(N)) asked for; None without one.");
+            "What __declspec(align(N)) asked for; None without one.")
+        .def_property_readonly("virtual_slots", &VirtualSlots,
+                               "The virtual function table as MSVC lays it out, slot by slot; [] without one "
+                               "(and for a union), None when it cannot be known.")
+        .def_property_readonly("virtual_table_record", &VirtualTableRecord,
+                               "The C struct of function pointers that the first member points to "
+                               "(IUnknownVtbl); None for a C++ table and without one.");
+    py::class_<Slot>(module, "VirtualSlot", "One entry of a virtual function table.")
+        .def_readonly("slot", &Slot::slot, "Its index in the table, from 0.")
+        .def_readonly("name", &Slot::name, "The member's name in C, the method's in C++ ('__dtor').")
+        .def_readonly("method", &Slot::method,
+                      "The function it calls: the method, or the function type in C.")
+        .def_readonly("member", &Slot::member, "The function-pointer member of the C table; None in C++.");
 }
 
 void BindEnums(py::module_& module)

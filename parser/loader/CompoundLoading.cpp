@@ -221,7 +221,7 @@ void ElementLoader::LoadClassOrStructInheritance(const CppParser::ClassAndStruct
         }
         auto& baseClass = static_cast<ClassStructBase&>(*found);
         RecordContainment::CheckBase(baseClass, definition, position);
-        definition.AddBaseClass(&baseClass, AccessOf(*base));
+        definition.AddBaseClass(&baseClass, AccessOf(*base), base->IsVirtual());
     }
 }
 

@@ -1,7 +1,9 @@
 // Records, enums and the completion of forward declarations.
 #include "parser/model/Compounds.h"
 
+#include "parser/model/Members.h"
 #include "parser/model/PositionedParserException.h"
+#include "parser/model/VirtualTables.h"
 
 namespace Vantrel::Parser
 {
@@ -104,9 +106,34 @@ DefinitionList<IInheritedType> ClassStructBase::BaseClasses() const
     return DefinitionList<IInheritedType>(Store().Owner(), BaseClassStorage());
 }
 
-void ClassStructBase::AddBaseClass(ClassStructBase* baseClass, AccessTypes access)
+std::vector<VirtualSlot> ClassStructBase::VirtualSlots() const
 {
-    BaseClassStorage().push_back(Store().Make<InheritedType>(baseClass, access));
+    const VirtualTable& table = Store().VirtualTables().TableOf(*this);
+    std::vector<VirtualSlot> slots;
+    slots.reserve(table.entries.size());
+    for (const VirtualTableEntry& entry : table.entries)
+    {
+        slots.push_back(VirtualSlot{
+            static_cast<std::int32_t>(slots.size()), entry.method->Store().Share<IFunction>(entry.method),
+            entry.member == nullptr ? nullptr : entry.member->Store().Share<IVariable>(entry.member)});
+    }
+    return slots;
+}
+
+bool ClassStructBase::IsVirtualTableKnown() const
+{
+    return Store().VirtualTables().TableOf(*this).known;
+}
+
+std::shared_ptr<const IStruct> ClassStructBase::VirtualTableRecord() const
+{
+    const Struct* record = Store().VirtualTables().TableOf(*this).tableRecord;
+    return record == nullptr ? nullptr : record->Store().Share<IStruct>(record);
+}
+
+void ClassStructBase::AddBaseClass(ClassStructBase* baseClass, AccessTypes access, bool isVirtual)
+{
+    BaseClassStorage().push_back(Store().Make<InheritedType>(baseClass, access, isVirtual));
 }
 
 Interface::Interface(DefinitionStore& store, Definition* parent, std::u16string_view name,

@@ -19,15 +19,21 @@ class ClassStructBase;
 class InheritedType final : public IInheritedType
 {
 public:
-    InheritedType(ClassStructBase* base, AccessTypes access) : mType(base), mAccess(access) {}
+    InheritedType(ClassStructBase* base, AccessTypes access, bool isVirtual = false)
+        : mType(base), mAccess(access), mIsVirtual(isVirtual)
+    {
+    }
 
     std::shared_ptr<const IClassStructBase> Type() const override;
     AccessTypes Access() const override { return mAccess; }
     ClassStructBase* BaseDefinition() const { return mType; }
+    // Inherited with `virtual`.
+    bool IsVirtualBase() const { return mIsVirtual; }
 
 private:
     ClassStructBase* mType;
     AccessTypes mAccess;
+    bool mIsVirtual;
 };
 
 // The keyword a record was declared with; it stays when a forward declaration is completed. Each
@@ -112,9 +118,12 @@ class ClassStructBase : public RecordWith<IClassStructBase>
 {
 public:
     DefinitionList<IInheritedType> BaseClasses() const override;
+    std::vector<VirtualSlot> VirtualSlots() const override;
+    bool IsVirtualTableKnown() const override;
+    std::shared_ptr<const IStruct> VirtualTableRecord() const override;
 
-    // Appends a base class.
-    void AddBaseClass(ClassStructBase* baseClass, AccessTypes access);
+    // Appends a base class, inherited with `virtual` when `isVirtual`.
+    void AddBaseClass(ClassStructBase* baseClass, AccessTypes access, bool isVirtual = false);
     const std::pmr::vector<const IInheritedType*>& BaseClassList() const { return BaseClassStorage(); }
 
 protected:

@@ -1,6 +1,7 @@
 // The arena and the text interner of a parse's definitions.
 #include "parser/model/DefinitionStore.h"
 
+#include "parser/model/VirtualTables.h"
 #include "parser/platform/Text.h"
 
 #include <algorithm>
@@ -14,6 +15,8 @@ std::shared_ptr<DefinitionStore> DefinitionStore::Create(std::shared_ptr<const D
     store->mBase = std::move(base);
     return store;
 }
+
+DefinitionStore::DefinitionStore(CreateKey) : mVirtualTables(std::make_unique<VirtualTableCache>()) {}
 
 DefinitionStore::~DefinitionStore()
 {

@@ -26,6 +26,8 @@
 namespace Vantrel::Parser
 {
 
+class VirtualTableCache;
+
 // One interned text in both encodings.
 struct InternedText
 {
@@ -67,7 +69,7 @@ public:
     // (a function parsed after a parse refers to that parse's types), kept alive with it.
     static std::shared_ptr<DefinitionStore> Create(std::shared_ptr<const DefinitionStore> base = nullptr);
 
-    explicit DefinitionStore(CreateKey) {}
+    explicit DefinitionStore(CreateKey);
     DefinitionStore(const DefinitionStore&) = delete;
     DefinitionStore& operator=(const DefinitionStore&) = delete;
     ~DefinitionStore();
@@ -109,6 +111,9 @@ public:
     const DefinitionPlaces* Places() const { return mPlaces.get(); }
     void SetPlaces(std::shared_ptr<const DefinitionPlaces> places) { mPlaces = std::move(places); }
 
+    // The virtual function tables of the store's records, computed as they are asked for.
+    VirtualTableCache& VirtualTables() const { return *mVirtualTables; }
+
     // How many objects the store holds, and how many of them are definitions.
     std::size_t ObjectCount() const { return mObjectCount; }
     std::size_t DefinitionCount() const { return mDefinitionCount; }
@@ -132,6 +137,7 @@ private:
     InternedText mEmpty;
     // The texts live in the arena: interning allocates only the texts' own characters.
     FlatTextMap<InternedText*> mTexts;
+    std::unique_ptr<VirtualTableCache> mVirtualTables;
 };
 
 } // namespace Vantrel::Parser

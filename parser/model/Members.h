@@ -244,6 +244,7 @@ public:
     void AddParameter(FunctionParameter* parameter);
     void AddOverload(Function* function);
     const std::pmr::vector<const IFunctionParameter*>& ParameterList() const { return mParameters; }
+    const std::pmr::vector<const IFunction*>& OverloadList() const { return mOverloads; }
     FunctionParameter* ReturnParameter() const { return mReturnParameter; }
 
 private:

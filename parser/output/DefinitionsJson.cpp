@@ -326,6 +326,46 @@ private:
         Flag(",\"forwardDeclaration\":", definition.IsForwardDeclaration());
         mJson.Raw(",\"declaredAlign\":");
         mJson.OptionalInt(definition.DeclaredAlignment());
+        VirtualTable(definition);
+    }
+    // The virtual function table, null when it cannot be known, and the C struct that holds it.
+    void VirtualTable(const IClassStructBase& definition)
+    {
+        mJson.Raw(",\"vtable\":");
+        if (!definition.IsVirtualTableKnown())
+        {
+            mJson.Null();
+        }
+        else
+        {
+            mJson.Raw('[');
+            for (const VirtualSlot& slot : definition.VirtualSlots())
+            {
+                mJson.Raw(slot.slot == 0 ? std::string_view("{\"slot\":") : std::string_view(",{\"slot\":"));
+                mJson.Int(slot.slot);
+                mJson.Raw(",\"name\":");
+                mJson.String(slot.NameUtf8());
+                mJson.Raw(",\"method\":");
+                mJson.Int(mWalk.IdOf(*slot.method));
+                mJson.Raw(",\"member\":");
+                OptionalId(slot.member.get());
+                mJson.Raw('}');
+            }
+            mJson.Raw(']');
+        }
+        mJson.Raw(",\"vtableRecord\":");
+        OptionalId(definition.VirtualTableRecord().get());
+    }
+    void OptionalId(const IDefinition* definition)
+    {
+        if (definition == nullptr)
+        {
+            mJson.Null();
+        }
+        else
+        {
+            mJson.Int(mWalk.IdOf(*definition));
+        }
     }
     // Writes the keys of every variable; gives the definition of its type.
     std::shared_ptr<const IDefinition> Variable(const IVariable& variable)

@@ -70,6 +70,33 @@ def test_signature_facts_as_the_compiler_sees_them(tmp_path):
     assert (root.find("::BIG").value, root.find("::BIG").constant_type) == (4294967295, "unsigned int")
 
 
+def test_virtual_tables_in_cpp_and_in_c(tmp_path):
+    cpp = write(tmp_path / "cpp.h", """\
+        struct A { virtual void f(int); virtual void g(); virtual void f(double); };
+        struct B : A { void g(); virtual ~B(); };
+        template <class T> struct T1 { virtual void h(); };
+        struct D : T1 { };
+        """)
+    root = vantrel.parse([cpp], defines={"__cplusplus": "199711L"}, msvc=True)
+    slots = root.find("::B").virtual_slots
+    assert [(s.slot, s.name, s.method.parent.name) for s in slots] == [
+        (0, "f", "A"), (1, "f", "A"), (2, "g", "B"), (3, "__dtor", "B")]
+    assert slots[0].method.parameters[0].type.name == "double" and slots[0].member is None
+    assert root.find("::B").virtual_table_record is None
+    assert root.find("::D").virtual_slots is None
+
+    c = write(tmp_path / "c.h", """\
+        struct I;
+        typedef struct IVtbl { long (__stdcall *Release)(struct I *This); } IVtbl;
+        struct I { const IVtbl *lpVtbl; };
+        """)
+    root = vantrel.parse([c], msvc=True)
+    (release,) = root.find("::I").virtual_slots
+    assert (release.slot, release.name, release.member.name) == (0, "Release", "Release")
+    assert release.method.kind == "function_pointer"
+    assert root.find("::I").virtual_table_record == root.find("::IVtbl")
+
+
 def test_the_target_chooses_the_layout(tmp_path):
     header = write(tmp_path / "target.h", "struct S { void* p; int i; };\n")
     sizes = {target: vantrel.parse([header], target=target).find("::S").size for target in ("x86", "x64")}

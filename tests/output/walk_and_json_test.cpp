@@ -265,4 +265,57 @@ TEST(DefinitionsJsonTest, SignatureFactsAreWritten)
     }
 }
 
+// The number after `key` at or after `from` in `document`; -1 when there is none.
+long long NumberAfter(const std::string& document, const std::string& key, std::size_t from = 0)
+{
+    const std::size_t at = document.find(key, from);
+    return at == std::string::npos ? -1 : std::stoll(document.substr(at + key.size()));
+}
+
+TEST(DefinitionsJsonTest, VirtualTablesReferToTheirMethods)
+{
+    FileParser parser;
+    const std::shared_ptr<const IRootNamespace> cpp = parser.ParseLoadedFile(
+        u"const int __cplusplus = 199711; struct A { virtual void f(); }; struct B : A { virtual void g(); };"
+        u"template <class T> struct T1 { virtual void h(); };");
+    std::ostringstream out;
+    WriteDefinitionsJson(*cpp, out, DefinitionsJsonOptions());
+    const std::string document = out.str();
+    const std::size_t b = document.find(R"("name":"B","fullName":"::B")");
+    ASSERT_NE(b, std::string::npos) << document;
+    const long long f = NumberAfter(document, R"("vtable":[{"slot":0,"name":"f","method":)", b);
+    const long long g = NumberAfter(document, R"(,{"slot":1,"name":"g","method":)", b);
+    EXPECT_NE(document.find("{\"id\":" + std::to_string(f) +
+                            R"(,"kind":"function","name":"f","fullName":"::A::f")"),
+              std::string::npos)
+        << document;
+    EXPECT_NE(document.find("{\"id\":" + std::to_string(g) +
+                            R"(,"kind":"function","name":"g","fullName":"::B::g")"),
+              std::string::npos)
+        << document;
+    EXPECT_NE(document.find(R"("member":null}],"vtableRecord":null)", b), std::string::npos) << document;
+    EXPECT_NE(document.find(R"("vtable":null,"vtableRecord":null)"), std::string::npos) << document;
+
+    const std::shared_ptr<const IRootNamespace> c = parser.ParseLoadedFile(
+        u"struct I; typedef struct IVtbl { long (__stdcall *Release)(struct I *This); } IVtbl;"
+        u"struct I { const IVtbl *lpVtbl; };");
+    out.str("");
+    WriteDefinitionsJson(*c, out, DefinitionsJsonOptions());
+    const std::string cDocument = out.str();
+    const std::size_t i = cDocument.find(R"("name":"I","fullName":"::I")");
+    ASSERT_NE(i, std::string::npos) << cDocument;
+    const long long method = NumberAfter(cDocument, R"("vtable":[{"slot":0,"name":"Release","method":)", i);
+    const long long member = NumberAfter(cDocument, R"(,"member":)", i);
+    const long long table = NumberAfter(cDocument, R"(,"vtableRecord":)", i);
+    EXPECT_NE(cDocument.find("{\"id\":" + std::to_string(method) + R"(,"kind":"functionPointer")"),
+              std::string::npos)
+        << cDocument;
+    EXPECT_NE(cDocument.find("{\"id\":" + std::to_string(member) + R"(,"kind":"variable","name":"Release")"),
+              std::string::npos)
+        << cDocument;
+    EXPECT_NE(cDocument.find("{\"id\":" + std::to_string(table) + R"(,"kind":"struct","name":"IVtbl")"),
+              std::string::npos)
+        << cDocument;
+}
+
 } // namespace

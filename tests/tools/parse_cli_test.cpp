@@ -111,6 +111,39 @@ TEST(ParseCli, OutlinesTheSampleHeaders)
         << result.out;
 }
 
+// A record's line gives the size of its virtual function table, and its methods' lines their slots
+// (an overload's on the line of the first of its name).
+TEST(ParseCli, OutlinesVirtualTableSlots)
+{
+    const VantrelTest::TemporaryDirectory directory("vantrel-parse-slots");
+    directory.Write("o.h", "struct A { virtual void f(int); virtual void g(); virtual void f(double); };\n"
+                           "struct B : A { void g(); virtual void h(); };\n"
+                           "template <class T> struct T1 { virtual void h(); };\n"
+                           "struct D : T1 { };\n");
+    const CliTest::Result result =
+        CliTest::Run("parse -D __cplusplus=199711L o.h", directory.HostPath().string());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    for (const char* line : {
+             "struct A  (o.h:1) pack 8 size 4 align 4 vtable 3 slots\n",
+             "  function f  (o.h:1) void __cdecl f(int parameter1) virtual +1 overloads slot 1 overload slot "
+             "0\n",
+             "  function g  (o.h:1) void __cdecl g() virtual slot 2\n",
+             "struct B  (o.h:2) : A pack 8 size 4 align 4 vtable 4 slots\n",
+             "  function g  (o.h:2) void __cdecl g() slot 2\n",
+             "  function h  (o.h:2) void __cdecl h() virtual slot 3\n",
+         })
+    {
+        EXPECT_NE(result.out.find(line), std::string::npos) << line << "\nin\n" << result.out;
+    }
+    // A templated base's table is not known.
+    const std::size_t derived = result.out.find("struct D  (o.h:4) : T1 ");
+    ASSERT_NE(derived, std::string::npos) << result.out;
+    EXPECT_EQ(
+        result.out.substr(derived, result.out.find('\n', derived) - derived).ends_with(" vtable unknown"),
+        true)
+        << result.out;
+}
+
 // The constants of the command line's symbols come from no header: the outline leaves them out unless
 // asked for, and then names no header for them, as the JSON does.
 TEST(ParseCli, TheCommandLinesSymbolsHaveNoHeader)

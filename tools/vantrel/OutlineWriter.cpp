@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 
 namespace VantrelCli
@@ -230,6 +231,18 @@ public:
         {
             facts += Joined({" +", std::to_string(function.Overloads().size()), " overloads"});
         }
+        if (const auto slot = mSlots.find(function.Identity()); slot != mSlots.end())
+        {
+            facts += Joined({" slot ", std::to_string(slot->second)});
+        }
+        // The overloads have no lines of their own.
+        for (const std::shared_ptr<const IFunction>& overload : function.Overloads())
+        {
+            if (const auto slot = mSlots.find(overload->Identity()); slot != mSlots.end())
+            {
+                facts += Joined({" overload slot ", std::to_string(slot->second)});
+            }
+        }
         Line(function, facts);
     }
     void OnVariable(const IVariable& variable) override { Line(variable, VariableFacts(variable)); }
@@ -283,8 +296,28 @@ private:
         {
             facts += Layout(definition, pack);
         }
+        // The slots of its virtual function table, which its methods' lines show.
+        std::unordered_map<std::uintptr_t, std::int32_t> slots;
+        if (!definition.IsVirtualTableKnown())
+        {
+            facts += definition.IsForwardDeclaration() || definition.IsTemplated() ? "" : " vtable unknown";
+        }
+        else if (const std::vector<VirtualSlot> table = definition.VirtualSlots(); !table.empty())
+        {
+            facts += Joined({" vtable ", std::to_string(table.size()), " slots"});
+            if (const std::shared_ptr<const IStruct> record = definition.VirtualTableRecord())
+            {
+                facts += Joined({" in ", record->NameUtf8()});
+            }
+            for (const VirtualSlot& slot : table)
+            {
+                slots.emplace(slot.method->Identity(), slot.slot);
+            }
+        }
         Line(definition, facts);
+        std::swap(slots, mSlots);
         Children(definition);
+        std::swap(slots, mSlots);
     }
     // The lines of what `definition` holds, one step further in.
     void Children(const IDefinition& definition)
@@ -325,6 +358,8 @@ private:
     LayoutTarget mTarget;
     bool mSymbols;
     int mIndent = 0;
+    // The slots of the record whose members are being written, by method identity.
+    std::unordered_map<std::uintptr_t, std::int32_t> mSlots;
 };
 
 // `::Outer::Name`: the names of the definition and of its parents, from the root down.

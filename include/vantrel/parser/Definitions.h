@@ -546,6 +546,26 @@ public:
     virtual AccessTypes Access() const = 0;
 };
 
+// One entry of a virtual function table.
+struct VirtualSlot
+{
+    // The entry's index in the table, from 0.
+    std::int32_t slot = 0;
+    // What the entry calls, never null: in C++ the virtual member function that overrides last
+    // along the record's bases (a base's own where the record does not override it; a destructor,
+    // `__dtor`, takes one entry); in C the function type of the member of the `...Vtbl` struct.
+    std::shared_ptr<const IFunction> method;
+    // The function-pointer member of the C `...Vtbl` struct that holds the entry; null in C++.
+    std::shared_ptr<const IVariable> member;
+
+    // The entry's name: the member's in C, the method's in C++.
+    const std::u16string& Name() const { return member != nullptr ? member->Name() : method->Name(); }
+    const std::string& NameUtf8() const
+    {
+        return member != nullptr ? member->NameUtf8() : method->NameUtf8();
+    }
+};
+
 // What classes, structs and interfaces share.
 class VANTREL_PARSER_API IClassStructBase : public virtual IDefinition
 {
@@ -561,6 +581,23 @@ public:
     virtual bool IsForwardDeclaration() const = 0;
     // The alignment that `__declspec(align(N))` asked for; none without one.
     virtual std::optional<std::int32_t> DeclaredAlignment() const = 0;
+
+    // The record's virtual function table in slot order, as MSVC lays it out: in C++ the table of
+    // the first base that has one (its slots kept, overridden entries replaced), then the virtual
+    // functions the record adds, in the order of the first declaration of each name, the overloads
+    // of one name in reverse order of declaration; with several bases that have tables, only this
+    // table at offset 0 is listed (the others are those bases' own, in their slots). In C the
+    // function-pointer members of the struct that VirtualTableRecord() names, in order. Empty for a
+    // record without a table, and for one whose table is unknown (see IsVirtualTableKnown).
+    virtual std::vector<VirtualSlot> VirtualSlots() const = 0;
+    // False when the table cannot be known: a templated or forward-declared record, or one with
+    // such a base, a virtual base, an override whose return type differs from the overridden one's,
+    // or more than 1024 slots; VirtualSlots() is then empty. True otherwise, with or without a table.
+    virtual bool IsVirtualTableKnown() const = 0;
+    // The C struct (`IUnknownVtbl`) that the record's first member (`lpVtbl`) points to, whose
+    // members, all pointers to functions that take a pointer to the record first (`This`), are the
+    // slots; null for a C++ table and for a record without one.
+    virtual std::shared_ptr<const IStruct> VirtualTableRecord() const = 0;
 };
 
 class VANTREL_PARSER_API IStruct : public virtual IClassStructBase
