@@ -115,7 +115,7 @@ void ParseAndLoad::LoadOrSkip(ElementLoader& loader, const CppParser::ParserElem
         return;
     }
     const char16_t* start = element.GetMatch().begin();
-    if (mLoadFailures.contains(start))
+    if (mLoadFailures.contains(start) || mJoinedFailures.contains(start))
     {
         return;
     }
@@ -169,8 +169,14 @@ bool ParseAndLoad::LoadKeepingGoing(unsigned jobs, const ParsedRoundObserver& ob
         }
         mLoadSeconds += timer.GetSeconds();
     };
-    const auto skip = [this](const ParseFailure& failure) {
+    const auto skip = [this, &whole](const ParseFailure& failure)
+    {
         mParseFailures.push_back({reinterpret_cast<std::uintptr_t>(failure.position), failure.message});
+        // Loaded already in this pass: the tree is made again without it.
+        if (failure.joined != nullptr && mJoinedFailures.insert(failure.joined).second)
+        {
+            whole = false;
+        }
     };
     ParseThreads threads;
     threads.jobs = jobs;

@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Vantrel::Parser
@@ -129,6 +130,9 @@ private:
     // by their start, with the first error of each.
     std::vector<SkippedDeclaration> mParseFailures;
     std::unordered_map<const char16_t*, SkippedDeclaration> mLoadFailures;
+    // Keep-going: the starts of declarations that parsed but began one that failed (`int broken`
+    // of `int broken(;`), skipped in every later pass without an error of their own.
+    std::unordered_set<const char16_t*> mJoinedFailures;
 };
 
 } // namespace Vantrel::Parser

@@ -60,8 +60,11 @@ void ParseLoadedFile(const char16_t* fileData, const CppPreprocessor2::FileLineC
     std::optional<ParseFailure> failure;
     // `extern "C"` blocks a keep-going parse has entered and not yet left.
     std::size_t openBlocks = 0;
+    // The start of the declaration parsed last.
+    const char16_t* parsed = nullptr;
     while (*position != 0)
     {
+        const char16_t* const declaration = position;
         if (openBlocks != 0 && *position == u'}')
         {
             ++position;
@@ -80,6 +83,10 @@ void ParseLoadedFile(const char16_t* fileData, const CppPreprocessor2::FileLineC
                 const StageTimer observerTimer(progress);
                 afterRound(elements);
                 observerSeconds += observerTimer.GetSeconds();
+            }
+            if (!failure)
+            {
+                parsed = declaration;
             }
         }
         catch (const CppParser::Exception& error)
@@ -105,10 +112,15 @@ void ParseLoadedFile(const char16_t* fileData, const CppPreprocessor2::FileLineC
         }
         else
         {
+            if (parsed != nullptr && ContinuesIntoFailure(parsed, position))
+            {
+                failure->joined = parsed;
+            }
             onFailure(*failure);
             position = SkipFailedDeclaration(position, failure->position, end);
         }
         failure.reset();
+        parsed = nullptr;
     }
     progress.OnTiming(u"Finished:", timer.GetSeconds() - observerSeconds);
 }

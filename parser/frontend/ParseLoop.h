@@ -49,6 +49,9 @@ struct ParseFailure
 {
     std::u16string message;
     const char16_t* position = nullptr;
+    // Keep-going: the start of the declaration parsed just before, which the failed one began with
+    // (ContinuesIntoFailure); null when none. The declaration must leave nothing in the tree.
+    const char16_t* joined = nullptr;
 };
 
 // The failure for the parser's `error`, raised while the declaration at `declaration` was parsed. A

@@ -56,11 +56,14 @@ void RunBoard::Parse(TextRun& run, std::size_t index)
     // `extern "C"` blocks a keep-going parse has entered and not yet left: a run start inside one
     // is no place to hand over, since the run's worker began outside every block.
     std::size_t openBlocks = 0;
+    // The start of the declaration parsed last.
+    const char16_t* parsed = nullptr;
     try
     {
         run.elements = CppParser::MakeChild<CppParser::ParserElementList>();
         while (*position != 0)
         {
+            const char16_t* const declaration = position;
             // A run start ends the parse: the calling thread goes on from that run. Past the end of
             // the run, a declaration was read on over the split point.
             if (openBlocks == 0 && position == run.end)
@@ -85,6 +88,10 @@ void RunBoard::Parse(TextRun& run, std::size_t index)
                 {
                     run.failure = ParseFailure{CppParser::UnableToParseLine, position};
                 }
+                else
+                {
+                    parsed = declaration;
+                }
             }
             catch (const CppParser::Exception& error)
             {
@@ -103,10 +110,15 @@ void RunBoard::Parse(TextRun& run, std::size_t index)
                 }
                 else
                 {
+                    if (parsed != nullptr && ContinuesIntoFailure(parsed, position))
+                    {
+                        run.failure->joined = parsed;
+                    }
                     run.failures.push_back(std::move(*run.failure));
                     position = SkipFailedDeclaration(position, run.failures.back().position, mEnd);
                 }
                 run.failure.reset();
+                parsed = nullptr;
             }
             if (run.dropped.load(std::memory_order_relaxed))
             {

@@ -144,6 +144,20 @@ const char16_t* SkipFailedDeclaration(const char16_t* declaration, const char16_
     return end;
 }
 
+bool ContinuesIntoFailure(const char16_t* declaration, const char16_t* next)
+{
+    const char16_t* last = next;
+    while (last != declaration && CppParser::IsWhiteSpace(last[-1]))
+    {
+        --last;
+    }
+    if (last == declaration || last[-1] == u';' || last[-1] == u'}')
+    {
+        return false;
+    }
+    return *next == u'(' || *next == u'[' || *next == u',' || *next == u'=' || *next == u')';
+}
+
 const char16_t* EnterExternCBlock(const char16_t* position, const char16_t* end)
 {
     constexpr std::u16string_view keyword = u"extern";

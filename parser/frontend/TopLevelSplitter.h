@@ -40,6 +40,11 @@ private:
 const char16_t* SkipFailedDeclaration(const char16_t* declaration, const char16_t* failure,
                                       const char16_t* end);
 
+// True when the declaration parsed from `declaration` up to `next` is the start of the one that fails
+// at `next` (keep-going): it ends with neither ";" nor "}", and what follows can only go on with it
+// ("(", "[", ",", "=", ")"), as `int broken` of `int broken(;`.
+bool ContinuesIntoFailure(const char16_t* declaration, const char16_t* next);
+
 // The first declaration inside the block that `extern "C" {` opens at `position`, past the blanks;
 // null when no such block opens there. A keep-going parse enters a block that failed to parse, so
 // that its bad member skips only itself: the members are loaded as the block's loading loads them.

@@ -220,16 +220,16 @@ TEST_F(KeepGoingTest, SkipsEveryBadDeclarationAndReportsItInTextOrder)
                                       "root.h(11): error: Unable to parse line",
                                   }));
     // What is left: the good declarations, the padding, and Half only as the forward declaration
-    // that line 12 makes, nothing of the skipped blocks. Line 11 fails at its "[" (`int middle`
-    // reads as a declaration of its own), and the bracket left open does not hide what follows.
+    // that line 12 makes, nothing of the skipped blocks. Line 11 fails at its "[" (`int middle`,
+    // which parses alone, goes with it), and the bracket left open does not hide what follows.
     EXPECT_NE(result.outline.find(" ::good1\n"), std::string::npos);
     EXPECT_NE(result.outline.find(" ::pad2999\n"), std::string::npos);
     EXPECT_NE(result.outline.find(" ::good2\n"), std::string::npos);
     EXPECT_NE(result.outline.find(" ::forwardOnly\n"), std::string::npos);
     // The block's bad member is skipped alone; the namespace goes whole.
     EXPECT_NE(result.outline.find(" ::f\n"), std::string::npos);
-    for (const char* gone :
-         {"::syntax", "::unknownType", "::HALF", "::Half::a", "::namesSkipped", "::Holder", "::N", "::g"})
+    for (const char* gone : {"::syntax", "::unknownType", "::HALF", "::Half::a", "::namesSkipped", "::Holder",
+                             "::N", "::g", "::middle"})
     {
         EXPECT_EQ(result.outline.find(std::string(" ") + gone + "\n"), std::string::npos) << gone;
     }
@@ -253,6 +253,27 @@ TEST_F(KeepGoingTest, AHalfLoadedDefinitionLeavesNothingBehind)
     EXPECT_EQ(result.outline.find("::F::a"), std::string::npos) << result.outline;
     EXPECT_NE(result.outline.find(" ::p\n"), std::string::npos);
     EXPECT_NE(result.outline.find(" ::G\n"), std::string::npos);
+}
+
+// Before the mend `int broken` of `int broken(;` parsed as a declaration of its own and stayed.
+TEST_F(KeepGoingTest, AFailedDeclarationLeavesNothingOfWhatParsedBeforeItsFailure)
+{
+    const KeptGoing result = SameWithOneAndMoreJobs("int broken(;\n"                                  // 1
+                                                    "#include \"pad.h\"\n"                            // 2
+                                                    "extern \"C\" { int e; int g = 2, h(; int k; }\n" // 3
+                                                    "int a = 1, b[, c;\n"                             // 4
+                                                    "int kept;\n");                                   // 5
+    EXPECT_EQ(result.diagnostics, (std::vector<std::string>{"root.h(1): error: Unable to parse line",
+                                                            "root.h(3): error: Unable to parse line",
+                                                            "root.h(4): error: Unable to parse line"}));
+    for (const char* gone : {"::broken", "::g", "::h", "::a", "::b", "::c"})
+    {
+        EXPECT_EQ(result.outline.find(std::string(" ") + gone + "\n"), std::string::npos) << gone;
+    }
+    for (const char* kept : {"::pad0", "::e", "::k", "::kept"})
+    {
+        EXPECT_NE(result.outline.find(std::string(" ") + kept + "\n"), std::string::npos) << kept;
+    }
 }
 
 TEST_F(KeepGoingTest, AnExternCBlockKeepsItsGoodMembersAndANamespaceGoesWhole)
