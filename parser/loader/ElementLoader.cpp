@@ -581,16 +581,20 @@ Definition* ElementLoader::BuiltInType(const TypeName& name, std::u16string_view
 
 void ElementLoader::AddNamespace(const CppParser::NamespaceParser& parser, Scope& scope)
 {
-    const std::u16string_view name = parser.GetName().View();
+    Load(parser.GetElements(), NamespaceScope(parser.GetName().View(), scope, PositionOf(parser)));
+}
+
+Scope& ElementLoader::NamespaceScope(std::u16string_view name, Scope& scope, std::uintptr_t position)
+{
     const TypeName typeName(NamespaceName(scope), name);
     Namespace* definition = mTypeBuilder.FindNamespace(typeName);
     if (definition == nullptr)
     {
-        definition = Make<Namespace>(scope.Owner(), name, PositionOf(parser));
+        definition = Make<Namespace>(scope.Owner(), name, position);
         scope.AddNamespace(definition);
         mTypeBuilder.AddNamespace(typeName, *definition);
     }
-    Load(parser.GetElements(), definition->InnerScope());
+    return definition->InnerScope();
 }
 
 void ElementLoader::AddUsing(const CppParser::UsingParser& parser, Scope& scope)

@@ -67,6 +67,9 @@ public:
     // the elements; what Load does for a whole list is then done element by element.
     explicit ElementLoader(TypeBuilder& typeBuilder);
     void LoadTopLevel(const CppParser::ParserElement& element, Scope& scope) { Load(element, scope); }
+    // The member scope of the namespace `name` in `scope`, made (at `position`) when there is none
+    // yet: where a keep-going parse loads the members of a namespace block that failed to parse.
+    Scope& NamespaceScope(std::u16string_view name, Scope& scope, std::uintptr_t position);
 
 private:
     using AccessList = std::vector<CppParser::ClassAndStructSectionParser::Access>;

@@ -226,10 +226,13 @@ TEST_F(KeepGoingTest, SkipsEveryBadDeclarationAndReportsItInTextOrder)
     EXPECT_NE(result.outline.find(" ::pad2999\n"), std::string::npos);
     EXPECT_NE(result.outline.find(" ::good2\n"), std::string::npos);
     EXPECT_NE(result.outline.find(" ::forwardOnly\n"), std::string::npos);
-    // The block's bad member is skipped alone; the namespace goes whole.
-    EXPECT_NE(result.outline.find(" ::f\n"), std::string::npos);
+    // The bad member of the block and of the namespace is skipped alone.
+    for (const char* kept : {"::f", "::N::x", "::N::z"})
+    {
+        EXPECT_NE(result.outline.find(std::string(" ") + kept + "\n"), std::string::npos) << kept;
+    }
     for (const char* gone : {"::syntax", "::unknownType", "::HALF", "::Half::a", "::namesSkipped", "::Holder",
-                             "::N", "::g", "::middle"})
+                             "::N::y", "::g", "::middle"})
     {
         EXPECT_EQ(result.outline.find(std::string(" ") + gone + "\n"), std::string::npos) << gone;
     }
@@ -276,27 +279,34 @@ TEST_F(KeepGoingTest, AFailedDeclarationLeavesNothingOfWhatParsedBeforeItsFailur
     }
 }
 
-TEST_F(KeepGoingTest, AnExternCBlockKeepsItsGoodMembersAndANamespaceGoesWhole)
+// Before the mend a bad member of a namespace skipped the whole namespace.
+TEST_F(KeepGoingTest, ExternCBlocksAndNamespacesKeepTheirGoodMembers)
 {
-    const KeptGoing result = SameWithOneAndMoreJobs("extern \"C\" { int h1; int @ h2;\n"  // 1
-                                                    "int h3; Missing h4; }\n"             // 2
-                                                    "namespace P { int q1; int @ q2; }\n" // 3
-                                                    "int after;\n"                        // 4
-                                                    "extern \"C\" {\n"                    // 5
-                                                    "#include \"pad.h\"\n"                // 6
-                                                    "struct K { int k; } @;\n"            // 7
-                                                    "#include \"other.h\"\n"              // 8
-                                                    "}\n"                                 // 9
-                                                    "int last;\n");                       // 10
-    EXPECT_EQ(result.diagnostics, (std::vector<std::string>{"root.h(1): error: Unable to parse line",
-                                                            "root.h(2): error: Unknown type - ::Missing",
-                                                            "root.h(3): error: Unable to parse line",
-                                                            "root.h(7): error: Unable to parse line"}));
-    for (const char* kept : {"::h1", "::h3", "::after", "::pad0", "::other2999", "::last"})
+    const KeptGoing result = SameWithOneAndMoreJobs("extern \"C\" { int h1; int @ h2;\n"        // 1
+                                                    "int h3; Missing h4; }\n"                   // 2
+                                                    "namespace P { int q1; int @ q2; int q3;\n" // 3
+                                                    "namespace Q { int r1; Missing r2; }\n"     // 4
+                                                    "#include \"other.h\"\n"                    // 5
+                                                    "}\n"                                       // 6
+                                                    "int after;\n"                              // 7
+                                                    "extern \"C\" {\n"                          // 8
+                                                    "#include \"pad.h\"\n"                      // 9
+                                                    "struct K { int k; } @;\n"                  // 10
+                                                    "namespace { int u1; int u2(; }\n"          // 11
+                                                    "}\n"                                       // 12
+                                                    "int last;\n");                             // 13
+    EXPECT_EQ(
+        result.diagnostics,
+        (std::vector<std::string>{
+            "root.h(1): error: Unable to parse line", "root.h(2): error: Unknown type - ::Missing",
+            "root.h(3): error: Unable to parse line", "root.h(4): error: Unknown type - ::P::Q::Missing",
+            "root.h(10): error: Unable to parse line", "root.h(11): error: Unable to parse line"}));
+    for (const char* kept : {"::h1", "::h3", "::P::q1", "::P::q3", "::P::Q::r1", "::P::other2999", "::after",
+                             "::pad0", "::::u1", "::last"})
     {
         EXPECT_NE(result.outline.find(std::string(" ") + kept + "\n"), std::string::npos) << kept;
     }
-    for (const char* gone : {"::h2", "::h4", "::P", "::q1"})
+    for (const char* gone : {"::h2", "::h4", "::P::q2", "::P::Q::r2", "::q1", "::other2999", "::::u2"})
     {
         EXPECT_EQ(result.outline.find(std::string(" ") + gone + "\n"), std::string::npos) << gone;
     }
