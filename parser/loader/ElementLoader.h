@@ -112,14 +112,14 @@ private:
                                         const CppParser::VariablePointerOrReferenceParserList& elementMarks,
                                         const CppParser::SquareBracketParserList& brackets,
                                         const Scope& scope);
-    // Makes the variable, adds it to the scope, registers it in a namespace and records it as a
-    // constant when it is one, with `symbolValue` when given (the 32-bit value of a constant whose
-    // own value is typed), else its own value.
     // True for the constant of a macro (`enum { MAX_X = 1024 };` then `#define MAX_X 255`, whose
     // row is `const int MAX_X = 255;`) whose name an enumerator of the scope holds with another
     // value: the preprocessor has put the macro's value in every later use, and the enumerator
     // keeps the name, so the constant is not loaded.
     bool ShadowsEnumerator(std::u16string_view name, const VariableValue& value, const Scope& scope);
+    // Makes the variable, adds it to the scope, registers it in a namespace and records it as a
+    // constant when it is one, with `symbolValue` when given (the 32-bit value of a constant whose
+    // own value is typed), else its own value.
     Variable* AddVariable(Scope& scope, Vantrel::Parser::Type* type, std::u16string_view name,
                           const VariableTraits& traits, std::uintptr_t position,
                           const VariableValue* symbolValue = nullptr);
@@ -132,9 +132,8 @@ private:
                            const VariableTraits& traits, std::uintptr_t position);
     // The type a specifier names, looked up from `parent`'s scope; built-in types are made and
     // registered on first use. PositionedParserException "Unknown type - {0}" for an unknown user
-    // type.
-    // A specifier written with its tag keyword (`enum E`, `const struct timespec`) that names
-    // nothing declares that tag, forward, in `scope`.
+    // type, but for one written with its tag keyword (`enum E`, `const struct timespec`), which
+    // declares that tag, forward, in `scope`.
     Vantrel::Parser::Type* GetType(bool isConst, const CppParser::VariableTypeParser& variableType,
                                    Scope& scope, bool replaceTypedefs);
     // The built-in type registered under `name`, made (in the root) and registered when there is
