@@ -1,6 +1,7 @@
 // The loading stage over the parse loop.
 #include "parser/frontend/Loading.h"
 
+#include "parser/declarations/composite/NamespaceParsers.h"
 #include "parser/frontend/ParseLoop.h"
 #include "parser/frontend/SourceLocator.h"
 #include "parser/loader/ElementLoader.h"
@@ -114,8 +115,19 @@ void ParseAndLoad::LoadOrSkip(ElementLoader& loader, const CppParser::ParserElem
         }
         return;
     }
+    if (const CppParser::NamespaceParser& space = element.GetNamespace(); space.IsMatch())
+    {
+        // Member by member, with the body's using level, so that a bad member skips only itself.
+        Scope& inner = loader.NamespaceScope(space.GetName().View(), scope, PositionOf(space));
+        const TypeBuilder::UsingLevel level(mTree.Registry());
+        for (const CppParser::ParserElement* member : space.GetElements())
+        {
+            LoadOrSkip(loader, *member, inner, whole);
+        }
+        return;
+    }
     const char16_t* start = element.GetMatch().begin();
-    if (mLoadFailures.contains(start))
+    if (mLoadFailures.contains(start) || mJoinedFailures.contains(start))
     {
         return;
     }
@@ -130,6 +142,20 @@ void ParseAndLoad::LoadOrSkip(ElementLoader& loader, const CppParser::ParserElem
         // A failure before the declaration made anything changed nothing.
         whole = whole && mTree.DefinitionCount() == made;
     }
+}
+
+Scope& ParseAndLoad::BlockScope(ElementLoader& loader, const char16_t* start, Scope& scope)
+{
+    Scope* target = &scope;
+    for (const auto& [inside, block] : mNamespaceBlocks)
+    {
+        if (inside <= start && start < block.close)
+        {
+            target = &loader.NamespaceScope(block.name, *target,
+                                            reinterpret_cast<std::uintptr_t>(block.declaration));
+        }
+    }
+    return *target;
 }
 
 bool ParseAndLoad::LoadKeepingGoing(unsigned jobs, const ParsedRoundObserver& observer)
@@ -160,7 +186,7 @@ bool ParseAndLoad::LoadKeepingGoing(unsigned jobs, const ParsedRoundObserver& ob
         {
             for (const CppParser::ParserElement* element : parsed)
             {
-                LoadOrSkip(loader, *element, scope, whole);
+                LoadOrSkip(loader, *element, BlockScope(loader, element->GetMatch().begin(), scope), whole);
             }
         }
         catch (...)
@@ -169,14 +195,30 @@ bool ParseAndLoad::LoadKeepingGoing(unsigned jobs, const ParsedRoundObserver& ob
         }
         mLoadSeconds += timer.GetSeconds();
     };
-    const auto skip = [this](const ParseFailure& failure) {
+    const auto skip = [this, &whole](const ParseFailure& failure)
+    {
         mParseFailures.push_back({reinterpret_cast<std::uintptr_t>(failure.position), failure.message});
+        // Loaded already in this pass: the tree is made again without it.
+        if (failure.joined != nullptr && mJoinedFailures.insert(failure.joined).second)
+        {
+            whole = false;
+        }
     };
     ParseThreads threads;
     threads.jobs = jobs;
     // The passes after the first are the loading's: the host sees the parse stage once.
+    const auto enter = [this, &whole](const EnteredNamespace& block)
+    {
+        // Its members went to the scope around it in this pass, and failed there if they did.
+        if (mNamespaceBlocks.emplace(block.inside, block).second)
+        {
+            whole = false;
+            std::erase_if(mLoadFailures, [&block](const auto& failure)
+                          { return failure.first >= block.inside && failure.first < block.close; });
+        }
+    };
     ParseLoadedFileOnThreads(mTextData, mLines, mPasses == 1 ? mProgress : ProgressInterface(), load, threads,
-                             nullptr, skip);
+                             nullptr, skip, enter);
     return whole || mLoadError;
 }
 

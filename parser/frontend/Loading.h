@@ -10,6 +10,7 @@
 #include "parser/declarations/composite/Scopes.h"
 #include "parser/frontend/Diagnostics.h"
 #include "parser/frontend/Progress.h"
+#include "parser/frontend/TopLevelSplitter.h"
 #include "parser/model/Scope.h"
 #include "parser/model/TypeBuilder.h"
 #include "parser/preprocessor/Output.h"
@@ -19,9 +20,11 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Vantrel::Parser
@@ -76,9 +79,9 @@ using ParsedRoundObserver = std::function<void(const CppParser::ParserElementLis
 // With a keep-going sink, a declaration that does not parse or load is skipped and the parse goes
 // on. A declaration whose loading fails may have left definitions behind (a struct registered
 // before a member failed): the tree is then made again from the start, by a new pass over the text
-// that skips every declaration that failed so far, until a pass loads every other declaration
-// whole. A bad member of an `extern "C"` block skips only itself (the parse enters a block that
-// does not parse, and a block is loaded member by member); one of a namespace, the whole namespace. A
+// whole. A bad member of an `extern "C"` block or of a namespace skips only itself (the parse
+// enters a block that does not parse, a block is loaded member by member, and the members of a
+// namespace so entered go into the namespace from the next pass on). A
 // declaration that names a skipped one then fails in its turn, and no definition of the tree refers to one
 // that is not there; each new pass is reported as "Loading again without the declarations that failed...".
 // The parse and load errors reach the sink in FinishLoading, in text order.
@@ -113,6 +116,9 @@ private:
     // block go one by one, so that a bad member skips only itself.
     void LoadOrSkip(ElementLoader& loader, const CppParser::ParserElement& element, Scope& scope,
                     bool& whole);
+    // The scope that a top-level declaration starting at `start` goes into: that of the namespace
+    // blocks around it that the parse entered, innermost, else `scope`.
+    Scope& BlockScope(ElementLoader& loader, const char16_t* start, Scope& scope);
     // FinishLoading of a keep-going parse: the forward declarations, then every error in text order.
     void FinishKeepingGoing();
 
@@ -129,6 +135,12 @@ private:
     // by their start, with the first error of each.
     std::vector<SkippedDeclaration> mParseFailures;
     std::unordered_map<const char16_t*, SkippedDeclaration> mLoadFailures;
+    // Keep-going: the starts of declarations that parsed but began one that failed (`int broken`
+    // of `int broken(;`), skipped in every later pass without an error of their own.
+    std::unordered_set<const char16_t*> mJoinedFailures;
+    // Keep-going: the namespace blocks the parse entered, by their first member; each block's
+    // members are loaded into its namespace from the pass after the one that found it.
+    std::map<const char16_t*, EnteredNamespace> mNamespaceBlocks;
 };
 
 } // namespace Vantrel::Parser

@@ -45,7 +45,8 @@ ParseFailure FailureOf(const CppParser::Exception& error, const char16_t* declar
 
 void ParseLoadedFile(const char16_t* fileData, const CppPreprocessor2::FileLineCollection& fileLineMapper,
                      CppParser::ParserElementList& elements, const ProgressInterface& progress,
-                     const ParseRoundObserver& afterRound, const ParseFailureObserver& onFailure)
+                     const ParseRoundObserver& afterRound, const ParseFailureObserver& onFailure,
+                     const EnteredNamespaceObserver& onNamespace)
 {
     progress.OnProgress(u"Parsing headers...");
     const StageTimer timer(progress);
@@ -58,15 +59,20 @@ void ParseLoadedFile(const char16_t* fileData, const CppPreprocessor2::FileLineC
     // The end of the text, for the skips of a keep-going parse; found at the first.
     const char16_t* end = nullptr;
     std::optional<ParseFailure> failure;
-    // `extern "C"` blocks a keep-going parse has entered and not yet left.
-    std::size_t openBlocks = 0;
+    EnteredBlocks openBlocks;
+    // The start of the declaration parsed last.
+    const char16_t* parsed = nullptr;
     while (*position != 0)
     {
-        if (openBlocks != 0 && *position == u'}')
+        const char16_t* const declaration = position;
+        if (!openBlocks.Empty() && *position == u'}')
         {
+            if (const std::optional<EnteredNamespace> left = openBlocks.Leave(position); left && onNamespace)
+            {
+                onNamespace(*left);
+            }
             ++position;
             CppParser::SkipWhiteSpace(position);
-            --openBlocks;
             continue;
         }
         try
@@ -80,6 +86,10 @@ void ParseLoadedFile(const char16_t* fileData, const CppPreprocessor2::FileLineC
                 const StageTimer observerTimer(progress);
                 afterRound(elements);
                 observerSeconds += observerTimer.GetSeconds();
+            }
+            if (!failure)
+            {
+                parsed = declaration;
             }
         }
         catch (const CppParser::Exception& error)
@@ -98,17 +108,21 @@ void ParseLoadedFile(const char16_t* fileData, const CppPreprocessor2::FileLineC
         {
             end = position + std::char_traits<char16_t>::length(position);
         }
-        if (const char16_t* inside = EnterExternCBlock(position, end))
+        if (const char16_t* inside = openBlocks.Enter(position, end))
         {
             position = inside;
-            ++openBlocks;
         }
         else
         {
+            if (parsed != nullptr && ContinuesIntoFailure(parsed, position))
+            {
+                failure->joined = parsed;
+            }
             onFailure(*failure);
             position = SkipFailedDeclaration(position, failure->position, end);
         }
         failure.reset();
+        parsed = nullptr;
     }
     progress.OnTiming(u"Finished:", timer.GetSeconds() - observerSeconds);
 }
@@ -117,7 +131,8 @@ void ParseLoadedFileOnThreads(std::u16string_view fileData,
                               const CppPreprocessor2::FileLineCollection& fileLineMapper,
                               const ProgressInterface& progress, const ParsedRunObserver& afterRun,
                               const ParseThreads& threads, ParseThreadsStatistics* statistics,
-                              const ParseFailureObserver& onFailure)
+                              const ParseFailureObserver& onFailure,
+                              const EnteredNamespaceObserver& onNamespace)
 {
     const char16_t* const start = fileData.data();
     const char16_t* const end = start + fileData.size();
@@ -142,7 +157,7 @@ void ParseLoadedFileOnThreads(std::u16string_view fileData,
                 afterRun(parsed);
                 parsed.ResetMatch();
             },
-            onFailure);
+            onFailure, onNamespace);
     };
     if (workers == 0 || runs < 2)
     {
@@ -183,6 +198,13 @@ void ParseLoadedFileOnThreads(std::u16string_view fileData,
             for (const ParseFailure& skipped : run->failures)
             {
                 onFailure(skipped);
+            }
+            for (const EnteredNamespace& entered : run->namespaces)
+            {
+                if (onNamespace)
+                {
+                    onNamespace(entered);
+                }
             }
             board.Done(*run);
             if (run->error)

@@ -13,6 +13,7 @@
 
 #include "parser/declarations/composite/Scopes.h"
 #include "parser/frontend/Progress.h"
+#include "parser/frontend/TopLevelSplitter.h"
 #include "parser/preprocessor/Output.h"
 #include "parser/text/SourceLocation.h"
 
@@ -49,6 +50,9 @@ struct ParseFailure
 {
     std::u16string message;
     const char16_t* position = nullptr;
+    // Keep-going: the start of the declaration parsed just before, which the failed one began with
+    // (ContinuesIntoFailure); null when none. The declaration must leave nothing in the tree.
+    const char16_t* joined = nullptr;
 };
 
 // The failure for the parser's `error`, raised while the declaration at `declaration` was parsed. A
@@ -61,9 +65,11 @@ using ParseRoundObserver = std::function<void(CppParser::ParserElementList&)>;
 
 // Called with each failure of a keep-going parse, in text order. Given one, the parse does not stop
 // at a failure: the declaration is skipped to the first split point after it (SkipFailedDeclaration)
-// and the parse goes on there; an `extern "C"` block that fails is entered instead
-// (EnterExternCBlock), its members parsed as top-level declarations and its "}" stepped over.
+// and the parse goes on there; an `extern "C"` or namespace block that fails is entered instead
+// (EnteredBlocks), its members parsed as top-level declarations and its "}" stepped over.
 using ParseFailureObserver = std::function<void(const ParseFailure&)>;
+// Called, in a keep-going parse, with each namespace block entered so, once its "}" is reached.
+using EnteredNamespaceObserver = std::function<void(const EnteredNamespace&)>;
 
 // Parses the zero-terminated preprocessed text `fileData` into `elements` (empty on entry), one
 // declaration per round until the text ends, calling `afterRound` (when set) after each round. Reports
@@ -74,7 +80,8 @@ using ParseFailureObserver = std::function<void(const ParseFailure&)>;
 // goes on after the failed declaration.
 void ParseLoadedFile(const char16_t* fileData, const CppPreprocessor2::FileLineCollection& fileLineMapper,
                      CppParser::ParserElementList& elements, const ProgressInterface& progress,
-                     const ParseRoundObserver& afterRound = {}, const ParseFailureObserver& onFailure = {});
+                     const ParseRoundObserver& afterRound = {}, const ParseFailureObserver& onFailure = {},
+                     const EnteredNamespaceObserver& onNamespace = {});
 
 // How a parse is spread over threads.
 struct ParseThreads
@@ -120,11 +127,12 @@ using ParsedRunObserver = std::function<void(const CppParser::ParserElementList&
 // then released. `statistics`, when given, receives what the parse over threads did. With
 // `onFailure` set, the parse keeps going as ParseLoadedFile does: the failures reach it in text
 // order, those of a run after the run's elements have reached `afterRun`, and they are the same
-// for any number of threads.
+// for any number of threads; so do the namespace blocks entered, to `onNamespace`.
 void ParseLoadedFileOnThreads(std::u16string_view fileData,
                               const CppPreprocessor2::FileLineCollection& fileLineMapper,
                               const ProgressInterface& progress, const ParsedRunObserver& afterRun,
                               const ParseThreads& threads, ParseThreadsStatistics* statistics = nullptr,
-                              const ParseFailureObserver& onFailure = {});
+                              const ParseFailureObserver& onFailure = {},
+                              const EnteredNamespaceObserver& onNamespace = {});
 
 } // namespace Vantrel::Parser

@@ -53,30 +53,36 @@ bool RunBoard::IsRunStart(const char16_t* position, std::size_t after, std::size
 void RunBoard::Parse(TextRun& run, std::size_t index)
 {
     const char16_t* position = run.begin;
-    // `extern "C"` blocks a keep-going parse has entered and not yet left: a run start inside one
-    // is no place to hand over, since the run's worker began outside every block.
-    std::size_t openBlocks = 0;
+    // The blocks a keep-going parse has entered and not yet left: a run start inside one is no
+    // place to hand over, since the run's worker began outside every block.
+    EnteredBlocks openBlocks;
+    // The start of the declaration parsed last.
+    const char16_t* parsed = nullptr;
     try
     {
         run.elements = CppParser::MakeChild<CppParser::ParserElementList>();
         while (*position != 0)
         {
+            const char16_t* const declaration = position;
             // A run start ends the parse: the calling thread goes on from that run. Past the end of
             // the run, a declaration was read on over the split point.
-            if (openBlocks == 0 && position == run.end)
+            if (openBlocks.Empty() && position == run.end)
             {
                 run.next = index + 1;
                 break;
             }
-            if (openBlocks == 0 && position > run.end && IsRunStart(position, index, run.next))
+            if (openBlocks.Empty() && position > run.end && IsRunStart(position, index, run.next))
             {
                 break;
             }
-            if (openBlocks != 0 && *position == u'}')
+            if (!openBlocks.Empty() && *position == u'}')
             {
+                if (const std::optional<EnteredNamespace> left = openBlocks.Leave(position))
+                {
+                    run.namespaces.push_back(*left);
+                }
                 ++position;
                 CppParser::SkipWhiteSpace(position);
-                --openBlocks;
                 continue;
             }
             try
@@ -84,6 +90,10 @@ void RunBoard::Parse(TextRun& run, std::size_t index)
                 if (!run.elements->Parse(position))
                 {
                     run.failure = ParseFailure{CppParser::UnableToParseLine, position};
+                }
+                else
+                {
+                    parsed = declaration;
                 }
             }
             catch (const CppParser::Exception& error)
@@ -96,17 +106,21 @@ void RunBoard::Parse(TextRun& run, std::size_t index)
                 {
                     break;
                 }
-                if (const char16_t* inside = EnterExternCBlock(position, mEnd))
+                if (const char16_t* inside = openBlocks.Enter(position, mEnd))
                 {
                     position = inside;
-                    ++openBlocks;
                 }
                 else
                 {
+                    if (parsed != nullptr && ContinuesIntoFailure(parsed, position))
+                    {
+                        run.failure->joined = parsed;
+                    }
                     run.failures.push_back(std::move(*run.failure));
                     position = SkipFailedDeclaration(position, run.failures.back().position, mEnd);
                 }
                 run.failure.reset();
+                parsed = nullptr;
             }
             if (run.dropped.load(std::memory_order_relaxed))
             {

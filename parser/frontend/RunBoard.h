@@ -56,6 +56,8 @@ struct TextRun
     std::optional<ParseFailure> failure;
     // In a keep-going parse, the failures of the declarations skipped on the way, in text order.
     std::vector<ParseFailure> failures;
+    // And the namespace blocks it entered on the way.
+    std::vector<EnteredNamespace> namespaces;
     // Any other error of the parse.
     std::exception_ptr error;
     // Set when the calling thread will not take the run: its worker may stop and release it.

@@ -144,6 +144,20 @@ const char16_t* SkipFailedDeclaration(const char16_t* declaration, const char16_
     return end;
 }
 
+bool ContinuesIntoFailure(const char16_t* declaration, const char16_t* next)
+{
+    const char16_t* last = next;
+    while (last != declaration && CppParser::IsWhiteSpace(last[-1]))
+    {
+        --last;
+    }
+    if (last == declaration || last[-1] == u';' || last[-1] == u'}')
+    {
+        return false;
+    }
+    return *next == u'(' || *next == u'[' || *next == u',' || *next == u'=' || *next == u')';
+}
+
 const char16_t* EnterExternCBlock(const char16_t* position, const char16_t* end)
 {
     constexpr std::u16string_view keyword = u"extern";
@@ -165,6 +179,69 @@ const char16_t* EnterExternCBlock(const char16_t* position, const char16_t* end)
         return nullptr;
     }
     return SkipBlanks(p + 1, end);
+}
+
+namespace
+{
+
+// The first member of the block that `namespace [name] {` opens at `position`, past the blanks, and
+// the name; null when no such block opens there.
+const char16_t* EnterNamespaceBlock(const char16_t* position, const char16_t* end, std::u16string_view& name)
+{
+    constexpr std::u16string_view keyword = u"namespace";
+    const std::u16string_view rest(position, static_cast<std::size_t>(end - position));
+    if (!rest.starts_with(keyword))
+    {
+        return nullptr;
+    }
+    const char16_t* p = position + keyword.size();
+    if (p != end && CppParser::IsIdentifierCharacter(*p))
+    {
+        return nullptr;
+    }
+    p = SkipBlanks(p, end);
+    const char16_t* const nameBegin = p;
+    while (p != end && CppParser::IsIdentifierCharacter(*p))
+    {
+        ++p;
+    }
+    name = std::u16string_view(nameBegin, static_cast<std::size_t>(p - nameBegin));
+    p = SkipBlanks(p, end);
+    if (p == end || *p != u'{')
+    {
+        return nullptr;
+    }
+    return SkipBlanks(p + 1, end);
+}
+
+} // namespace
+
+const char16_t* EnteredBlocks::Enter(const char16_t* position, const char16_t* end)
+{
+    if (const char16_t* inside = EnterExternCBlock(position, end))
+    {
+        mBlocks.push_back(EnteredNamespace{{}, nullptr, inside, nullptr});
+        return inside;
+    }
+    std::u16string_view name;
+    if (const char16_t* inside = EnterNamespaceBlock(position, end, name))
+    {
+        mBlocks.push_back(EnteredNamespace{name, position, inside, nullptr});
+        return inside;
+    }
+    return nullptr;
+}
+
+std::optional<EnteredNamespace> EnteredBlocks::Leave(const char16_t* close)
+{
+    EnteredNamespace block = mBlocks.back();
+    mBlocks.pop_back();
+    if (block.declaration == nullptr)
+    {
+        return std::nullopt;
+    }
+    block.close = close;
+    return block;
 }
 
 } // namespace Vantrel::Parser

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace Vantrel::Parser
 {
@@ -40,9 +43,43 @@ private:
 const char16_t* SkipFailedDeclaration(const char16_t* declaration, const char16_t* failure,
                                       const char16_t* end);
 
+// True when the declaration parsed from `declaration` up to `next` is the start of the one that fails
+// at `next` (keep-going): it ends with neither ";" nor "}", and what follows can only go on with it
+// ("(", "[", ",", "=", ")"), as `int broken` of `int broken(;`.
+bool ContinuesIntoFailure(const char16_t* declaration, const char16_t* next);
+
 // The first declaration inside the block that `extern "C" {` opens at `position`, past the blanks;
 // null when no such block opens there. A keep-going parse enters a block that failed to parse, so
 // that its bad member skips only itself: the members are loaded as the block's loading loads them.
 const char16_t* EnterExternCBlock(const char16_t* position, const char16_t* end);
+
+// A namespace block that a keep-going parse entered because it failed to parse: its members were
+// parsed as top-level declarations, and belong to the namespace.
+struct EnteredNamespace
+{
+    // The namespace's name; empty for an unnamed one.
+    std::u16string_view name;
+    // The "namespace" keyword, its first member, and the "}" that closes it.
+    const char16_t* declaration = nullptr;
+    const char16_t* inside = nullptr;
+    const char16_t* close = nullptr;
+};
+
+// The blocks a keep-going parse has entered and not yet left, innermost last: `extern "C" {` and
+// `namespace N {` blocks whose declaration failed, so that a bad member skips only itself.
+class EnteredBlocks
+{
+public:
+    bool Empty() const { return mBlocks.empty(); }
+    // Enters the block that the failed declaration at `position` opens, and gives its first
+    // member past the blanks; null (nothing entered) when it opens none.
+    const char16_t* Enter(const char16_t* position, const char16_t* end);
+    // Leaves the innermost block at its "}" at `close`; the namespace it was, if it was one.
+    std::optional<EnteredNamespace> Leave(const char16_t* close);
+
+private:
+    // For an `extern "C"` block, a namespace without a declaration.
+    std::vector<EnteredNamespace> mBlocks;
+};
 
 } // namespace Vantrel::Parser

@@ -157,7 +157,7 @@ Definition* ElementLoader::AddClassStructBase(const Part& part, std::u16string_v
     if (isForward)
     {
         // `struct S;` and `struct S* p;` where S is known refer to it.
-        if (Definition* found = mTypeBuilder.FindType(typeName, false))
+        if (Definition* found = FindTagged(typeName))
         {
             return found;
         }
@@ -176,7 +176,7 @@ Definition* ElementLoader::AddClassStructBase(const Part& part, std::u16string_v
     }
     // Set before registering: completing a forward declaration takes the alignment over.
     definition->SetDeclaredAlignment(GetDeclaredAlignment(alignment, declarationStart, scope));
-    if (mTypeBuilder.AddType(typeName, *definition, isTemplated))
+    if (RegisterCompound(typeName, *definition, isTemplated))
     {
         scope.AddRecord(definition);
     }
@@ -233,7 +233,7 @@ Definition* ElementLoader::AddUnion(const CppParser::DefinitionContainerBase& pa
     const bool isForward = part.IsForwardDeclaration();
     if (isForward)
     {
-        if (Definition* found = mTypeBuilder.FindType(typeName, false))
+        if (Definition* found = FindTagged(typeName))
         {
             return found;
         }
@@ -244,7 +244,7 @@ Definition* ElementLoader::AddUnion(const CppParser::DefinitionContainerBase& pa
     definition->SetDeclaredAlignment(
         GetDeclaredAlignment(parser.GetCompoundAlignment().View(), declarationStart, scope));
     // Registered before its body is loaded, as a class is: `union U { union U* next; };` refers to U.
-    if (mTypeBuilder.AddType(typeName, *definition, isTemplated))
+    if (RegisterCompound(typeName, *definition, isTemplated))
     {
         scope.AddRecord(definition);
     }
@@ -264,12 +264,26 @@ Definition* ElementLoader::AddEnum(const CppParser::DefinitionContainerBase& par
                                    std::u16string_view enumName)
 {
     const CppParser::EnumParser& part = parser.GetEnum();
-    auto* definition = Make<Enum>(scope.Owner(), enumName, PositionOf(part));
+    const std::u16string& namespaceName = NamespaceName(scope);
+    const TypeName typeName(namespaceName, enumName);
+    const bool hasValues = part.GetEnumValues().IsMatch();
+    Definition* found = FindTagged(typeName);
+    auto* const known =
+        found != nullptr && found->Kind() == DefinitionKind::Enum ? static_cast<Enum*>(found) : nullptr;
+    // `enum E;` names the enum E known already; the definition of one declared forward in this very
+    // scope completes that one in place, so every use made before sees its values.
+    if (known != nullptr && !hasValues)
+    {
+        return known;
+    }
+    const bool completes =
+        known != nullptr && known->IsForwardDeclaration() && known->ParentDefinition() == scope.Owner();
+    auto* definition = completes ? known : Make<Enum>(scope.Owner(), enumName, PositionOf(part));
+    definition->SetForwardDeclaration(!hasValues);
     if (part.GetBaseType().IsMatch())
     {
         definition->SetBaseType(GetType(false, part.GetBaseType(), scope, false)->TypeDefinition());
     }
-    const std::u16string& namespaceName = NamespaceName(scope);
     std::int32_t counter = 0;
     for (const CppParser::EnumValueParser* value : part.GetEnumValues())
     {
@@ -292,9 +306,63 @@ Definition* ElementLoader::AddEnum(const CppParser::DefinitionContainerBase& par
                                     counter, *enumValue);
         counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) + 1u);
     }
-    mTypeBuilder.AddType(TypeName(namespaceName, enumName), *definition, false);
-    scope.AddEnum(definition);
+    if (!completes)
+    {
+        RegisterCompound(typeName, *definition, false);
+        scope.AddEnum(definition);
+    }
     return definition;
+}
+
+Definition* ElementLoader::FindTagged(const TypeName& typeName) const
+{
+    if (Definition* tag = mTypeBuilder.FindTag(typeName); tag != nullptr && !ReadsCpp())
+    {
+        return tag;
+    }
+    return mTypeBuilder.FindType(typeName, false);
+}
+
+bool ElementLoader::RegisterCompound(const TypeName& typeName, Definition& definition, bool noCheckDuplicates)
+{
+    const Definition* holder = mTypeBuilder.FindExact(typeName.FullName());
+    if (holder != nullptr && holder->Kind() == DefinitionKind::Typedef && !ReadsCpp())
+    {
+        return mTypeBuilder.AddTag(typeName, definition, noCheckDuplicates);
+    }
+    return mTypeBuilder.AddType(typeName, definition, noCheckDuplicates);
+}
+
+Definition* ElementLoader::DeclareTag(std::u16string_view keyword, const TypeName& name, Scope& scope,
+                                      std::uintptr_t position)
+{
+    if (keyword == u"enum")
+    {
+        auto* declared = Make<Enum>(scope.Owner(), name.Name(), position);
+        declared->SetForwardDeclaration(true);
+        RegisterCompound(name, *declared, false);
+        scope.AddEnum(declared);
+        return declared;
+    }
+    const std::int32_t pack = mTypeBuilder.Packing().CurrentPackValue();
+    Record* declared = nullptr;
+    if (keyword == u"union")
+    {
+        declared = Make<Union>(scope.Owner(), name.Name(), true, false, pack, position);
+    }
+    else if (keyword == u"class")
+    {
+        declared = Make<Class>(scope.Owner(), name.Name(), true, false, pack, position);
+    }
+    else
+    {
+        declared = Make<Struct>(scope.Owner(), name.Name(), true, false, pack, position);
+    }
+    if (RegisterCompound(name, *declared, false))
+    {
+        scope.AddRecord(declared);
+    }
+    return declared;
 }
 
 bool ElementLoader::ProcessAnonymousStruct(const CppParser::ParserElement& element, Scope& scope)

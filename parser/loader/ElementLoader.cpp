@@ -403,6 +403,10 @@ void ElementLoader::LoadVariable(const CppParser::VariableNameParser& declarator
     std::optional<TypedConstant> typed;
     if (IsMacroConstant(traits, *type, scope))
     {
+        if (ShadowsEnumerator(declarator.GetName().View(), symbolValue, scope))
+        {
+            return;
+        }
         typed = TypedConstants::Evaluate(mTypeBuilder, namespaceName, traits.valueString);
     }
     if (typed)
@@ -411,6 +415,20 @@ void ElementLoader::LoadVariable(const CppParser::VariableNameParser& declarator
         traits.constantType = typed->type;
     }
     AddVariable(scope, type, declarator.GetName().View(), traits, position, &symbolValue);
+}
+
+bool ElementLoader::ShadowsEnumerator(std::u16string_view name, const VariableValue& value,
+                                      const Scope& scope)
+{
+    const auto* number = std::get_if<std::int32_t>(&value);
+    if (number == nullptr)
+    {
+        return false;
+    }
+    const TypeName typeName(NamespaceName(scope), name);
+    const std::u16string_view fullName = typeName.FullName();
+    const std::optional<std::int32_t> recorded = mTypeBuilder.FindExactSymbolValue(fullName);
+    return recorded && *recorded != *number && mTypeBuilder.FindExact(fullName) == nullptr;
 }
 
 Variable* ElementLoader::AddVariable(Scope& scope, Vantrel::Parser::Type* type, std::u16string_view name,
@@ -475,9 +493,21 @@ Definition* ElementLoader::AddTypedef(Scope& scope, std::u16string_view name, Va
 }
 
 Vantrel::Parser::Type* ElementLoader::GetType(bool isConst, const CppParser::VariableTypeParser& variableType,
-                                              const Scope& scope, bool replaceTypedefs)
+                                              Scope& scope, bool replaceTypedefs)
 {
     const bool isConstType = isConst || variableType.IsConst();
+    const std::u16string_view tagKeyword = variableType.GetTagKeyword().View();
+    if (!tagKeyword.empty() && variableType.IsUserDefined() && !variableType.IsTemplated() &&
+        mTypeBuilder.HoldsTags())
+    {
+        // A tag kept apart from a typedef of its name is not what the cache holds for the name.
+        if (Definition* tag =
+                mTypeBuilder.FindTag(TypeName(NamespaceName(scope), variableType.GetVariableType().View()));
+            tag != nullptr && !ReadsCpp())
+        {
+            return MakeType(tag, isConstType);
+        }
+    }
     const TypeKey key{variableType.GetVariableType().View(), variableType.IsUserDefined(),
                       variableType.IsUnsigned(), variableType.IsSigned(), variableType.IsLong()};
     // At the top level only the name itself is probed before `using` and typedef replacement, and
@@ -513,7 +543,13 @@ Vantrel::Parser::Type* ElementLoader::GetType(bool isConst, const CppParser::Var
         }
         if (found == nullptr)
         {
-            if (specifier.isUserDefined)
+            if (specifier.isUserDefined && !tagKeyword.empty() && specifier.qualifiers.empty() &&
+                !variableType.IsTemplated())
+            {
+                // `typedef enum E E;` before `enum E { ... }`, `int f(const struct timespec* t);`.
+                found = DeclareTag(tagKeyword, name, scope, PositionOf(variableType));
+            }
+            else if (specifier.isUserDefined)
             {
                 throw PositionedParserException(u"Unknown type - " + std::u16string(name.FullName()),
                                                 PositionOf(variableType));
@@ -545,16 +581,20 @@ Definition* ElementLoader::BuiltInType(const TypeName& name, std::u16string_view
 
 void ElementLoader::AddNamespace(const CppParser::NamespaceParser& parser, Scope& scope)
 {
-    const std::u16string_view name = parser.GetName().View();
+    Load(parser.GetElements(), NamespaceScope(parser.GetName().View(), scope, PositionOf(parser)));
+}
+
+Scope& ElementLoader::NamespaceScope(std::u16string_view name, Scope& scope, std::uintptr_t position)
+{
     const TypeName typeName(NamespaceName(scope), name);
     Namespace* definition = mTypeBuilder.FindNamespace(typeName);
     if (definition == nullptr)
     {
-        definition = Make<Namespace>(scope.Owner(), name, PositionOf(parser));
+        definition = Make<Namespace>(scope.Owner(), name, position);
         scope.AddNamespace(definition);
         mTypeBuilder.AddNamespace(typeName, *definition);
     }
-    Load(parser.GetElements(), definition->InnerScope());
+    return definition->InnerScope();
 }
 
 void ElementLoader::AddUsing(const CppParser::UsingParser& parser, Scope& scope)

@@ -67,6 +67,9 @@ public:
     // the elements; what Load does for a whole list is then done element by element.
     explicit ElementLoader(TypeBuilder& typeBuilder);
     void LoadTopLevel(const CppParser::ParserElement& element, Scope& scope) { Load(element, scope); }
+    // The member scope of the namespace `name` in `scope`, made (at `position`) when there is none
+    // yet: where a keep-going parse loads the members of a namespace block that failed to parse.
+    Scope& NamespaceScope(std::u16string_view name, Scope& scope, std::uintptr_t position);
 
 private:
     using AccessList = std::vector<CppParser::ClassAndStructSectionParser::Access>;
@@ -109,6 +112,11 @@ private:
                                         const CppParser::VariablePointerOrReferenceParserList& elementMarks,
                                         const CppParser::SquareBracketParserList& brackets,
                                         const Scope& scope);
+    // True for the constant of a macro (`enum { MAX_X = 1024 };` then `#define MAX_X 255`, whose
+    // row is `const int MAX_X = 255;`) whose name an enumerator of the scope holds with another
+    // value: the preprocessor has put the macro's value in every later use, and the enumerator
+    // keeps the name, so the constant is not loaded.
+    bool ShadowsEnumerator(std::u16string_view name, const VariableValue& value, const Scope& scope);
     // Makes the variable, adds it to the scope, registers it in a namespace and records it as a
     // constant when it is one, with `symbolValue` when given (the 32-bit value of a constant whose
     // own value is typed), else its own value.
@@ -124,9 +132,10 @@ private:
                            const VariableTraits& traits, std::uintptr_t position);
     // The type a specifier names, looked up from `parent`'s scope; built-in types are made and
     // registered on first use. PositionedParserException "Unknown type - {0}" for an unknown user
-    // type.
+    // type, but for one written with its tag keyword (`enum E`, `const struct timespec`), which
+    // declares that tag, forward, in `scope`.
     Vantrel::Parser::Type* GetType(bool isConst, const CppParser::VariableTypeParser& variableType,
-                                   const Scope& scope, bool replaceTypedefs);
+                                   Scope& scope, bool replaceTypedefs);
     // The built-in type registered under `name`, made (in the root) and registered when there is
     // none yet; `typeText` is the type as written ("int" of "unsigned int"); `isSigned` for `signed char`.
     Definition* BuiltInType(const TypeName& name, std::u16string_view typeText, bool isUnsigned, bool isLong,
@@ -195,6 +204,16 @@ private:
                          Scope& scope, std::u16string_view name);
     Definition* AddEnum(const CppParser::DefinitionContainerBase& parser, Scope& scope,
                         std::u16string_view enumName);
+    // What a name written after its tag keyword names: in C the tag registered apart from the
+    // ordinary names first (TypeBuilder::AddTag), then the scoped lookup; null if nothing.
+    Definition* FindTagged(const TypeName& typeName) const;
+    // Registers a record or enum as TypeBuilder::AddType does; in C, where the name holds a
+    // typedef, as a tag apart from it (TypeBuilder::AddTag).
+    bool RegisterCompound(const TypeName& typeName, Definition& definition, bool noCheckDuplicates);
+    // The forward declaration of the tag `name` written with `keyword` ("struct", "class", "union"
+    // or "enum"), made in `scope`, registered and listed there.
+    Definition* DeclareTag(std::u16string_view keyword, const TypeName& name, Scope& scope,
+                           std::uintptr_t position);
     // True when `container` defines a class, struct, enum, union or interface.
     static bool IsCompound(const CppParser::DefinitionContainerBase& container);
     // The name of the compound that `container` defines; empty when unnamed or when it defines none.

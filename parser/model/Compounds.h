@@ -215,10 +215,15 @@ public:
     // null for an enum without one, which has those of int.
     const Definition* BaseDefinition() const { return mBaseType; }
     void SetBaseType(const Definition* baseType) { mBaseType = baseType; }
+    // True for an enum named before its enumerators are given (`typedef enum E E;`, `enum E;`, `enum
+    // E : int;`) until the definition with them completes it, in place.
+    bool IsForwardDeclaration() const { return mIsForwardDeclaration; }
+    void SetForwardDeclaration(bool isForward) { mIsForwardDeclaration = isForward; }
 
 private:
     std::pmr::vector<const IEnumValue*> mValues;
     const Definition* mBaseType = nullptr;
+    bool mIsForwardDeclaration = false;
 };
 
 } // namespace Vantrel::Parser

@@ -201,7 +201,11 @@ Definition* TypeBuilder::FindType(std::u16string_view name) const
     {
         return found;
     }
-    return FindUsingType(rooted);
+    if (Definition* found = FindUsingType(rooted))
+    {
+        return found;
+    }
+    return HoldsTags() ? Lookup(&TypeBuilder::mMapTagToDefinition, rooted) : nullptr;
 }
 
 Definition* TypeBuilder::FindExact(std::u16string_view fullName) const
@@ -325,6 +329,40 @@ std::u16string TypeBuilder::GetNewDelegateName(std::u16string_view variableName)
         return std::u16string(variableName) + u"_Delegate";
     }
     return u"__Delegate" + NumberText(++mDelegateCount);
+}
+
+bool TypeBuilder::AddTag(const TypeName& typeName, Definition& definition, bool noCheckDuplicates)
+{
+    return Register(&TypeBuilder::mMapTagToDefinition, typeName, definition, noCheckDuplicates);
+}
+
+Definition* TypeBuilder::FindTag(const TypeName& typeName) const
+{
+    return HoldsTags() ? FindOutwards(&TypeBuilder::mMapTagToDefinition, typeName) : nullptr;
+}
+
+bool TypeBuilder::HoldsTags() const
+{
+    for (const TypeBuilder* registry = this; registry != nullptr; registry = registry->mBase)
+    {
+        if (registry->mMapTagToDefinition.Size() != 0)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<std::int32_t> TypeBuilder::FindExactSymbolValue(std::u16string_view fullName) const
+{
+    for (const TypeBuilder* registry = this; registry != nullptr; registry = registry->mBase)
+    {
+        if (const std::int32_t* recorded = registry->mMapSymbolToValue.Find(fullName))
+        {
+            return *recorded;
+        }
+    }
+    return std::nullopt;
 }
 
 void TypeBuilder::ScopeStart()

@@ -123,6 +123,19 @@ public:
     LayoutTarget Target() const { return mTarget; }
     void SetTarget(LayoutTarget target) { mTarget = target; }
 
+    // C keeps tags apart from ordinary names: after `typedef struct A B;` the definition `struct B
+    // { ... };` is a second B. Such a record or enum, whose name an ordinary name holds already, is
+    // registered here instead (AddType's rules for what a name may hold again), listed in its scope
+    // like any other, and found by the loader's lookups of a name written with its tag keyword and
+    // by the host's FindType after the ordinary names.
+    bool AddTag(const TypeName& typeName, Definition& definition, bool noCheckDuplicates);
+    // The tag registered here under the name, walking outwards as FindType does; null if none.
+    Definition* FindTag(const TypeName& typeName) const;
+    // True when any tag is registered apart from the ordinary names (here or in the base).
+    bool HoldsTags() const;
+    // The value of the constant recorded under exactly `fullName` (rooted); none if none.
+    std::optional<std::int32_t> FindExactSymbolValue(std::u16string_view fullName) const;
+
 private:
     using NameMap = FlatTextMap<Definition*>;
 
@@ -147,6 +160,7 @@ private:
     FlatTextMap<Namespace*> mMapNameToNamespace;
     FlatTextMap<std::int32_t> mMapSymbolToValue;
     NameMap mMapNameToFunction;
+    NameMap mMapTagToDefinition;
     std::uint32_t mTypeNameCount = 0;
     std::uint32_t mDelegateCount = 0;
     PackHandler mPackHandler;

@@ -150,6 +150,42 @@ std::size_t CollectCallRows(StringRange firstRow, const std::vector<TextFileRow>
     Raise(u"Mismatched () brackets");
 }
 
+// The index of the row after `index` on which a call opens with its `(`, when `text`, the row at
+// `index`, ends with the name of a function-like macro (or of one that names one), and only blank
+// rows lie between; `index` otherwise. A line break is white space between a macro's name and its
+// arguments.
+std::size_t CallOpensOnLaterRow(const MacroTable& table, StringRange text,
+                                const std::vector<TextFileRow>& rows, std::size_t index)
+{
+    const char16_t* wordEnd = text.end;
+    while (wordEnd != text.begin && General::StringHelpers::IsSpace(wordEnd[-1]))
+    {
+        --wordEnd;
+    }
+    const char16_t* wordBegin = wordEnd;
+    while (wordBegin != text.begin && !Parsing::IsWordTerminator(wordBegin[-1]))
+    {
+        --wordBegin;
+    }
+    if (wordBegin == wordEnd || !NameTakesArguments(table, StringRange(wordBegin, wordEnd).View()))
+    {
+        return index;
+    }
+    for (std::size_t next = index + 1; next < rows.size(); ++next)
+    {
+        const char16_t* p = rows[next].range.begin;
+        while (p != rows[next].range.end && General::StringHelpers::IsSpace(*p))
+        {
+            ++p;
+        }
+        if (p != rows[next].range.end)
+        {
+            return *p == u'(' ? next : index;
+        }
+    }
+    return index;
+}
+
 } // namespace
 
 bool OpensUnfinishedCall(const MacroTable& table, StringRange text)
@@ -214,6 +250,19 @@ std::size_t RowExpander::ExpandRow(TextFileRow& row, const std::vector<TextFileR
     {
         std::u16string& call = Fresh(mCall);
         const std::size_t last = CollectCallRows(row.range, rows, index, call);
+        if (!mExpander.Expand(StringRange(call), expanded))
+        {
+            return index;
+        }
+        row.SetText(mStore, expanded);
+        return last;
+    }
+    if (const std::size_t opening = CallOpensOnLaterRow(mExpander.Table(), row.range, rows, index);
+        opening != index)
+    {
+        std::u16string& call = Fresh(mCall);
+        call.append(row.range.begin, row.range.Size());
+        const std::size_t last = CollectCallRows(rows[opening].range, rows, opening, call);
         if (!mExpander.Expand(StringRange(call), expanded))
         {
             return index;

@@ -31,8 +31,9 @@ public:
     RowExpander& operator=(const RowExpander&) = delete;
 
     // Expands `row`, the row loop's working copy of `rows[index]`, a row that is not a definition.
-    // When the row opens a call of a function-like macro that it does not close, the following
-    // rows up to the one that closes it are taken in too, joined with a space, and the call's
+    // When the row opens a call of a function-like macro that it does not close, or ends with the
+    // name of one whose `(` opens a later row after blank rows only, the following rows up to the
+    // one that closes the call are taken in too, joined with a space, and the call's
     // expansion becomes the text of `row`; the following rows are only read. Otherwise the row's
     // text becomes its expansion, when anything was expanded. Returns the index of the last row
     // that a call over several rows took in, which the caller must treat as emptied (`index` when

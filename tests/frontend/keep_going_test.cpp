@@ -220,16 +220,19 @@ TEST_F(KeepGoingTest, SkipsEveryBadDeclarationAndReportsItInTextOrder)
                                       "root.h(11): error: Unable to parse line",
                                   }));
     // What is left: the good declarations, the padding, and Half only as the forward declaration
-    // that line 12 makes, nothing of the skipped blocks. Line 11 fails at its "[" (`int middle`
-    // reads as a declaration of its own), and the bracket left open does not hide what follows.
+    // that line 12 makes, nothing of the skipped blocks. Line 11 fails at its "[" (`int middle`,
+    // which parses alone, goes with it), and the bracket left open does not hide what follows.
     EXPECT_NE(result.outline.find(" ::good1\n"), std::string::npos);
     EXPECT_NE(result.outline.find(" ::pad2999\n"), std::string::npos);
     EXPECT_NE(result.outline.find(" ::good2\n"), std::string::npos);
     EXPECT_NE(result.outline.find(" ::forwardOnly\n"), std::string::npos);
-    // The block's bad member is skipped alone; the namespace goes whole.
-    EXPECT_NE(result.outline.find(" ::f\n"), std::string::npos);
-    for (const char* gone :
-         {"::syntax", "::unknownType", "::HALF", "::Half::a", "::namesSkipped", "::Holder", "::N", "::g"})
+    // The bad member of the block and of the namespace is skipped alone.
+    for (const char* kept : {"::f", "::N::x", "::N::z"})
+    {
+        EXPECT_NE(result.outline.find(std::string(" ") + kept + "\n"), std::string::npos) << kept;
+    }
+    for (const char* gone : {"::syntax", "::unknownType", "::HALF", "::Half::a", "::namesSkipped", "::Holder",
+                             "::N::y", "::g", "::middle"})
     {
         EXPECT_EQ(result.outline.find(std::string(" ") + gone + "\n"), std::string::npos) << gone;
     }
@@ -255,27 +258,55 @@ TEST_F(KeepGoingTest, AHalfLoadedDefinitionLeavesNothingBehind)
     EXPECT_NE(result.outline.find(" ::G\n"), std::string::npos);
 }
 
-TEST_F(KeepGoingTest, AnExternCBlockKeepsItsGoodMembersAndANamespaceGoesWhole)
+// Before the mend `int broken` of `int broken(;` parsed as a declaration of its own and stayed.
+TEST_F(KeepGoingTest, AFailedDeclarationLeavesNothingOfWhatParsedBeforeItsFailure)
 {
-    const KeptGoing result = SameWithOneAndMoreJobs("extern \"C\" { int h1; int @ h2;\n"  // 1
-                                                    "int h3; Missing h4; }\n"             // 2
-                                                    "namespace P { int q1; int @ q2; }\n" // 3
-                                                    "int after;\n"                        // 4
-                                                    "extern \"C\" {\n"                    // 5
-                                                    "#include \"pad.h\"\n"                // 6
-                                                    "struct K { int k; } @;\n"            // 7
-                                                    "#include \"other.h\"\n"              // 8
-                                                    "}\n"                                 // 9
-                                                    "int last;\n");                       // 10
+    const KeptGoing result = SameWithOneAndMoreJobs("int broken(;\n"                                  // 1
+                                                    "#include \"pad.h\"\n"                            // 2
+                                                    "extern \"C\" { int e; int g = 2, h(; int k; }\n" // 3
+                                                    "int a = 1, b[, c;\n"                             // 4
+                                                    "int kept;\n");                                   // 5
     EXPECT_EQ(result.diagnostics, (std::vector<std::string>{"root.h(1): error: Unable to parse line",
-                                                            "root.h(2): error: Unknown type - ::Missing",
                                                             "root.h(3): error: Unable to parse line",
-                                                            "root.h(7): error: Unable to parse line"}));
-    for (const char* kept : {"::h1", "::h3", "::after", "::pad0", "::other2999", "::last"})
+                                                            "root.h(4): error: Unable to parse line"}));
+    for (const char* gone : {"::broken", "::g", "::h", "::a", "::b", "::c"})
+    {
+        EXPECT_EQ(result.outline.find(std::string(" ") + gone + "\n"), std::string::npos) << gone;
+    }
+    for (const char* kept : {"::pad0", "::e", "::k", "::kept"})
     {
         EXPECT_NE(result.outline.find(std::string(" ") + kept + "\n"), std::string::npos) << kept;
     }
-    for (const char* gone : {"::h2", "::h4", "::P", "::q1"})
+}
+
+// Before the mend a bad member of a namespace skipped the whole namespace.
+TEST_F(KeepGoingTest, ExternCBlocksAndNamespacesKeepTheirGoodMembers)
+{
+    const KeptGoing result = SameWithOneAndMoreJobs("extern \"C\" { int h1; int @ h2;\n"        // 1
+                                                    "int h3; Missing h4; }\n"                   // 2
+                                                    "namespace P { int q1; int @ q2; int q3;\n" // 3
+                                                    "namespace Q { int r1; Missing r2; }\n"     // 4
+                                                    "#include \"other.h\"\n"                    // 5
+                                                    "}\n"                                       // 6
+                                                    "int after;\n"                              // 7
+                                                    "extern \"C\" {\n"                          // 8
+                                                    "#include \"pad.h\"\n"                      // 9
+                                                    "struct K { int k; } @;\n"                  // 10
+                                                    "namespace { int u1; int u2(; }\n"          // 11
+                                                    "}\n"                                       // 12
+                                                    "int last;\n");                             // 13
+    EXPECT_EQ(
+        result.diagnostics,
+        (std::vector<std::string>{
+            "root.h(1): error: Unable to parse line", "root.h(2): error: Unknown type - ::Missing",
+            "root.h(3): error: Unable to parse line", "root.h(4): error: Unknown type - ::P::Q::Missing",
+            "root.h(10): error: Unable to parse line", "root.h(11): error: Unable to parse line"}));
+    for (const char* kept : {"::h1", "::h3", "::P::q1", "::P::q3", "::P::Q::r1", "::P::other2999", "::after",
+                             "::pad0", "::::u1", "::last"})
+    {
+        EXPECT_NE(result.outline.find(std::string(" ") + kept + "\n"), std::string::npos) << kept;
+    }
+    for (const char* gone : {"::h2", "::h4", "::P::q2", "::P::Q::r2", "::q1", "::other2999", "::::u2"})
     {
         EXPECT_EQ(result.outline.find(std::string(" ") + gone + "\n"), std::string::npos) << gone;
     }

@@ -199,6 +199,10 @@ const RowCase RowCases[] = {
     {{"#define E(x, ...) {x,##__VA_ARGS__}", "E(a)", "E(a,b)"}, {"", "{a}", "{a,b}"}},
     {{"#define C(x, y) f(x, ## y)", "C(a, b)"}, {"", "f(a, ## b)"}},
     {{"#define V(...) __VA_ARGS__", "int __VA_ARGS__;"}, {"", "int __VA_ARGS__;"}},
+    // A row that ends with the name of a function-like macro, or of an alias of one, calls it with
+    // the `(` of a later row; an object-like name does not.
+    {{"#define F(x) int x;", "#define G F", "#define VOID void", "G", "(a)", "F", "", "(b)", "VOID", "(c)"},
+     {"", "", "", "int a;", "", "int b;", "", "", "void", "(c)"}},
 };
 
 TEST(MacroRowsTest, RowsBecomeTheirExpansion)

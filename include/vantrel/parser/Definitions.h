@@ -643,7 +643,9 @@ public:
     virtual std::shared_ptr<const IFunction>
     FindFunction(const std::u16string& rootedNamespacedName) const = 0;
     // The type (class, struct, interface, union, enum, typedef, built-in type, or a variable of a
-    // namespace) registered under the full name; null if none.
+    // namespace) registered under the full name; null if none. C keeps tags apart from typedef
+    // names: after `typedef struct A B;`, `struct B { ... };` is a second ::B, which this gives only
+    // when no ordinary name is ::B (the typedef wins); the struct is listed in its scope as always.
     virtual std::shared_ptr<const IDefinition> FindType(const std::u16string& rootedNamespacedName) const = 0;
     // The namespace reached by walking the tree along the name's parts; the root itself for "" or
     // "::"; null if none.

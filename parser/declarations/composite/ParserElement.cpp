@@ -476,7 +476,9 @@ bool ParserElement::OnParse(const char16_t*& cursor)
         {
             return endAfterDeprecated();
         }
-        if (!ParseChild(mConst, c) && !ParseChild(mStatic, c) && !ParseChild(mFriend, c))
+        // `mutable` changes nothing of a member's type or layout.
+        if (!ParseChild(mConst, c) && !ParseChild(mStatic, c) && !ParseChild(mFriend, c) &&
+            !MatchKeyword(c, u"mutable"))
         {
             break;
         }

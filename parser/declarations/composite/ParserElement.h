@@ -34,7 +34,7 @@ inline constexpr char16_t UnableToParseLine[] = u"Unable to parse line";
 // The message of declarations nested deeper than ParserElement::MaxNestingDepth.
 inline constexpr char16_t DeclarationsNestedTooDeeply[] = u"Declarations nested too deeply";
 
-// { declspec | extern } [ 'typedef' ] { declspec | 'const' | 'static' | 'friend' }
+// { declspec | extern } [ 'typedef' ] { declspec | 'const' | 'static' | 'friend' | 'mutable' }
 //   ( namespace | array-returning-function | using | '__pragma' | reserved | '{' elements '}'
 //   | function-pointer | function | class | interface | struct | enum | union
 //   | bracketless-function | type | pragma-pack ) [ 'const' ] [ declarators ]

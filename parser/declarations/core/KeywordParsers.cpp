@@ -81,8 +81,8 @@ bool ExternParser::OnParse(const char16_t*& cursor)
 
 bool InlineParser::OnParse(const char16_t*& cursor)
 {
-    static const char16_t* const spellings[] = {u"inline", u"__inline", u"__forceinline", u"_inline",
-                                                nullptr};
+    static const char16_t* const spellings[] = {u"inline",        u"__inline", u"__inline__",
+                                                u"__forceinline", u"_inline",  nullptr};
     return MatchAnySpelling(cursor, spellings);
 }
 

@@ -307,7 +307,7 @@ private:
     bool mExternC = false;
 };
 
-// 'inline' | '__inline' | '__forceinline' | '_inline'
+// 'inline' | '__inline' | '__inline__' | '__forceinline' | '_inline'
 class InlineParser final : public PooledParser<InlineParser>
 {
 public:

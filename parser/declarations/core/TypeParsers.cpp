@@ -221,9 +221,14 @@ bool VariableTypeParser::OnParse(const char16_t*& cursor)
         {
             continue;
         }
-        if (MatchKeyword(p, u"typename") || MatchKeyword(p, u"struct") || MatchKeyword(p, u"class") ||
-            MatchKeyword(p, u"union") || MatchKeyword(p, u"enum"))
+        if (MatchKeyword(p, u"typename"))
         {
+            continue;
+        }
+        if (const char16_t* const tag = p; MatchKeyword(p, u"struct") || MatchKeyword(p, u"class") ||
+                                           MatchKeyword(p, u"union") || MatchKeyword(p, u"enum"))
+        {
+            mTagKeyword = Trimmed(tag, p);
             continue;
         }
         break;

@@ -106,8 +106,8 @@ private:
 // modifier: '__w64' | '__ptr64' | '__ptr32' | 'volatile' | 'const' | 'signed' | 'unsigned' | 'long'
 // tag-keyword: 'struct' | 'class' | 'union' | 'enum'
 // `long`, `unsigned` and `signed` alone are complete types; "volatile", "typename", "__w64",
-// "__ptr32", "__ptr64" and the tag keywords are consumed and not reported, nor are the declspecs
-// beyond the alignment they declare.
+// "__ptr32" and "__ptr64" are consumed and not reported, nor are the declspecs beyond the alignment
+// they declare; a tag keyword is reported (GetTagKeyword), for a tag named before it is declared.
 class VariableTypeParser final : public PooledParser<VariableTypeParser>
 {
 public:
@@ -129,6 +129,9 @@ public:
     // The N of the last `__declspec(align(N))` among the declspecs before and after the type name;
     // empty without one.
     const StringRange& GetDeclaredAlignment() const { return mAlignment; }
+    // The tag keyword written before the type name ("struct", "class", "union" or "enum"; the last
+    // one when several are); empty when none is.
+    const StringRange& GetTagKeyword() const { return mTagKeyword; }
 
 protected:
     bool OnParse(const char16_t*& cursor) override;
@@ -145,6 +148,7 @@ private:
     ChildSlot<LongKeywordParser> mLong;
     StringRange mTypeName;
     StringRange mAlignment;
+    StringRange mTagKeyword;
     ChildSlot<UserDefinedVariableTypeParser> mUserType;
     ChildSlot<VolatileKeywordParser> mVolatile;
     ChildSlot<TemplateDefinitionParser> mTemplateHead;

@@ -75,7 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
         ElementCase{"inline struct S { int a; } *f(void);", {"function"}, {}},
         ElementCase{"__inline enum E { A, B } g(void);", {"function"}, {}},
         ElementCase{"__forceinline union U { int a; } __stdcall h(void);", {"function"}, {}},
-        ElementCase{"static inline struct S { int a; } k(void) { return s; }", {"function"}, {}}));
+        ElementCase{"static inline struct S { int a; } k(void) { return s; }", {"function"}, {}},
+        // gdiplus: GCC's spelling of inline, and a mutable member.
+        ElementCase{"static __inline__ BOOL IsValid(ObjectType type) { return 1; }", {"function"}, {}},
+        ElementCase{
+            "__inline__ const StringFormat* StringFormat::GenericDefault() { return 0; }", {"function"}, {}},
+        ElementCase{"mutable Status lastStatus;", {"variable"}, {"lastStatus"}}));
 
 TEST(ElementList, CompoundReturnTypeOfAMemberFunction)
 {

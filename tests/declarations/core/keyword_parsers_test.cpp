@@ -84,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeywordCase{"inline", Make<InlineParser>(), u"inline int", true, u"inline", 3},
         KeywordCase{"inline", Make<InlineParser>(), u"__inline int", true, u"__inline", 3},
         KeywordCase{"inline", Make<InlineParser>(), u"__forceinline int", true, u"__forceinline", 3},
+        KeywordCase{"inline", Make<InlineParser>(), u"__inline__ int", true, u"__inline__", 3},
         KeywordCase{"inline", Make<InlineParser>(), u"_inline int", true, u"_inline", 3},
         KeywordCase{"inline", Make<InlineParser>(), u"__inlinex", false, u"", 0},
         KeywordCase{"inline", Make<InlineParser>(), u"___inline", false, u"", 0},

@@ -96,6 +96,25 @@ TEST(VariableTypeParser, MatchEndsBeforeTheDeclarator)
     EXPECT_EQ(S(parse.parser.GetMatch()), "unsigned long");
 }
 
+TEST(VariableTypeParser, ReportsTheTagKeywordWritten)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"const struct timespec *t", "struct"},
+        {"enum E e", "enum"},
+        {"union U u", "union"},
+        {"class C c", "class"},
+        {"typename T::type t", ""},
+        {"structure s", ""},
+        {"int x", ""},
+    };
+    for (const auto& [text, tag] : cases)
+    {
+        SingleParse<VariableTypeParser> parse(text);
+        ASSERT_TRUE(parse.matched) << text;
+        EXPECT_EQ(S(parse.parser.GetTagKeyword()), tag) << text;
+    }
+}
+
 TEST(VariableTypeParser, ResetForgetsEverything)
 {
     SingleParse<VariableTypeParser> parse("const ns::Foo<int> x");
