@@ -50,7 +50,7 @@ struct StandardTypeNode : Node
 struct Field
 {
     py::object member;
-    std::int32_t offset = 0;
+    std::int64_t offset = 0;
     std::optional<std::int32_t> bitOffset;
     std::optional<std::int32_t> bitWidth;
 };
@@ -60,7 +60,7 @@ struct Base
 {
     py::object definition;
     std::string access;
-    std::int32_t offset = 0;
+    std::int64_t offset = 0;
 };
 
 const char* KindName(DefinitionKind kind)
@@ -278,7 +278,7 @@ py::list Bases(const Node& node)
     const RecordLayout layout = LayoutOf(node);
     for (std::size_t index = 0; index < inherited.size(); ++index)
     {
-        const std::int32_t offset = index < layout.bases.size() ? layout.bases[index].offset : 0;
+        const std::int64_t offset = index < layout.bases.size() ? layout.bases[index].offset : 0;
         result.append(
             Base{Wrap(node.tree, inherited[index]->Type()), AccessName(inherited[index]->Access()), offset});
     }
