@@ -198,8 +198,13 @@ ElementInfo LayoutContext::VariableInfo(const Variable& variable, bool asMember,
 const RecordFacts& LayoutContext::Record(const Definition& record, int depth)
 {
     const Vantrel::Parser::Record* asRecord = AsRecord(record);
-    if (asRecord == nullptr || depth > MaxNesting)
+    if (asRecord == nullptr)
     {
+        return mEmpty;
+    }
+    if (depth > MaxNesting)
+    {
+        mCutOff = true;
         return mEmpty;
     }
     const Scope* scope = &asRecord->GetScope();

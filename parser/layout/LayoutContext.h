@@ -72,6 +72,8 @@ public:
     // again while it is being laid out (one that contains itself) counts as empty there, and
     // records nested deeper than MaxNesting count as empty, so no input recurses without bound.
     const RecordFacts& Record(const Definition& record, int depth);
+    // True once a record nested deeper than MaxNesting was met and counted as empty.
+    bool CutOff() const { return mCutOff; }
 
     static constexpr int MaxNesting = 256;
 
@@ -89,6 +91,7 @@ private:
     // Keyed by the member scope, which a forward declaration shares with its completion.
     std::unordered_map<const Scope*, Entry> mRecords;
     RecordFacts mEmpty;
+    bool mCutOff = false;
 };
 
 // Sizes are exact up to MaxLayoutSize and stop there instead of overflowing: no target holds an

@@ -210,7 +210,7 @@ bool RecordLayoutBuilder::IsVirtual(const Function& function) const
 
 void RecordLayoutBuilder::LayOutField(const Variable& variable, MemberLayout& placed)
 {
-    const ElementInfo info = mContext.VariableInfo(variable, true, mDepth + 1);
+    const ElementInfo info = mContext.VariableInfo(variable, true, mDepth);
     // The type's own alignment (a record's under its own pack), capped by this record's pack, but
     // never below what __declspec(align(N)) demands.
     const std::int32_t alignment = std::max(CappedByPack(info.alignment), info.requiredAlignment);

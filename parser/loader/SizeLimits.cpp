@@ -26,7 +26,13 @@ void SizeLimits::CheckArray(const Variable& variable, LayoutTarget target, std::
 void SizeLimits::CheckRecord(const Definition& record, LayoutTarget target)
 {
     LayoutContext context(target);
-    if (context.Record(record, 0).size > MaxObjectSize(target))
+    const std::int64_t size = context.Record(record, 0).size;
+    if (context.CutOff())
+    {
+        throw PositionedParserException(u"Records nested too deeply: " + FullNameOf(record),
+                                        record.DefinitionStartPointer());
+    }
+    if (size > MaxObjectSize(target))
     {
         throw PositionedParserException(u"Type is too large: " + FullNameOf(record),
                                         record.DefinitionStartPointer());

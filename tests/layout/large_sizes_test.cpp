@@ -1,6 +1,7 @@
 // Records and arrays beyond 2^31 bytes: their exact sizes and offsets where the target holds them,
 // checked against clang-14's static assertions on sizeof and offsetof for the same target, and the
-// error that names the array or the record where the target does not hold it.
+// error that names the array or the record where the target does not hold it; and the error for
+// records held by value deeper than the layout follows, instead of a size that leaves them out.
 #include "CompilerOracle.h"
 #include "parser/platform/Text.h"
 #include "support/TemporaryDirectory.h"
@@ -161,6 +162,30 @@ TEST(LargeSizes, AreExactWhereTheTargetHoldsThemAndAnErrorWhereNot)
                 EXPECT_NE(errors.find(expected.compilerError), std::string::npos) << errors;
             }
         }
+    }
+}
+
+// struct S1 { int m; }; struct S2 { struct S1 m; }; ... struct S { struct S`levels - 1` m; }: S holds
+// `levels` records by value, one in the other.
+std::string NestedRecords(int levels)
+{
+    std::string header = "struct S1 { int m; };\n";
+    for (int level = 2; level < levels; ++level)
+    {
+        header += "struct S" + std::to_string(level) + " { struct S" + std::to_string(level - 1) + " m; };\n";
+    }
+    return header + "struct S { struct S" + std::to_string(levels - 1) + " m; };\n";
+}
+
+TEST(LargeSizes, RecordsNestedDeeperThanTheLayoutFollowsAreAnError)
+{
+    for (const LayoutTarget target : {LayoutTarget::Win32, LayoutTarget::Win64})
+    {
+        const Outcome deepest = LibraryOutcome(NestedRecords(257), target);
+        EXPECT_EQ(deepest.error, "");
+        EXPECT_EQ(deepest.size, 4);
+        EXPECT_EQ(deepest.offset, 0);
+        EXPECT_EQ(LibraryOutcome(NestedRecords(258), target).error, "Records nested too deeply: ::S");
     }
 }
 
