@@ -39,4 +39,13 @@ void SizeLimits::CheckRecord(const Definition& record, LayoutTarget target)
     }
 }
 
+void SizeLimits::CheckTypedefChain(const Typedef& typedefinition, std::uintptr_t position)
+{
+    if (ResolveTypedefs(static_cast<const Definition*>(&typedefinition)) == nullptr)
+    {
+        throw PositionedParserException(u"Typedef chain too long: " + std::u16string(typedefinition.Name()),
+                                        position);
+    }
+}
+
 } // namespace Vantrel::Parser
