@@ -1,4 +1,5 @@
-// The refusal of arrays and records larger than the target holds.
+// The refusal of arrays and records larger than the target holds, of records held by value deeper
+// than the layout follows, and of typedef chains longer than the tree follows.
 #include "parser/loader/SizeLimits.h"
 
 #include "parser/layout/LayoutContext.h"
