@@ -470,7 +470,6 @@ Definition* ElementLoader::AddTypedef(Scope& scope, std::u16string_view name, Va
         return registered;
     }
     auto* typedefinition = Make<Typedef>(scope.Owner(), type, name, traits, position);
-    SizeLimits::CheckTypedefChain(*typedefinition, position);
     SizeLimits::CheckArray(*typedefinition, mTypeBuilder.Target(), position);
     if (mTypeBuilder.AddType(typeName, *typedefinition, true))
     {

@@ -1,5 +1,5 @@
-// The refusal of arrays and records larger than the target holds, of records held by value deeper
-// than the layout follows, and of typedef chains longer than the tree follows.
+// The refusal of arrays and records larger than the target holds, and of records held by value
+// deeper than the layout follows.
 #include "parser/loader/SizeLimits.h"
 
 #include "parser/layout/LayoutContext.h"
@@ -37,15 +37,6 @@ void SizeLimits::CheckRecord(const Definition& record, LayoutTarget target)
     {
         throw PositionedParserException(u"Type is too large: " + FullNameOf(record),
                                         record.DefinitionStartPointer());
-    }
-}
-
-void SizeLimits::CheckTypedefChain(const Typedef& typedefinition, std::uintptr_t position)
-{
-    if (ResolveTypedefs(static_cast<const Definition*>(&typedefinition)) == nullptr)
-    {
-        throw PositionedParserException(u"Typedef chain too long: " + std::u16string(typedefinition.Name()),
-                                        position);
     }
 }
 

@@ -1,7 +1,7 @@
 // The largest object a Windows target holds: an array or a record whose size goes past it cannot
 // be laid out for that target, so the loader refuses it where it is declared, and no layout of the
 // tree ever reports a size that its target cannot hold. Nor one of a record whose by-value records
-// nest deeper than the layout follows, or of a type at the end of a typedef chain too long to follow.
+// nest deeper than the layout follows.
 #pragma once
 
 #include "parser/model/Definition.h"
@@ -11,7 +11,6 @@
 namespace Vantrel::Parser
 {
 
-class Typedef;
 class Variable;
 
 class SizeLimits
@@ -25,10 +24,6 @@ public:
     // `target` holds, and "Records nested too deeply: {0}" when it holds records by value (as
     // members or bases) nested deeper than the layout follows (LayoutContext::MaxNesting).
     static void CheckRecord(const Definition& record, LayoutTarget target);
-    // Raises PositionedParserException "Typedef chain too long: {0}" (the name) at `position` when
-    // the typedef chain from `typedefinition` holds more than MaxTypedefChain typedefs, which no
-    // walk of the tree would follow to its end.
-    static void CheckTypedefChain(const Typedef& typedefinition, std::uintptr_t position);
 };
 
 } // namespace Vantrel::Parser

@@ -189,21 +189,4 @@ TEST(LargeSizes, RecordsNestedDeeperThanTheLayoutFollowsAreAnError)
     }
 }
 
-// A typedef chain as long as the tree follows is laid out; one typedef more is an error where it
-// is declared, instead of a member without a size.
-TEST(LargeSizes, TypedefChainsLongerThanTheTreeFollowsAreAnError)
-{
-    std::string chain = "typedef int T0;\n";
-    for (int link = 1; link < 1024; ++link)
-    {
-        chain += "typedef T" + std::to_string(link - 1) + " T" + std::to_string(link) + ";\n";
-    }
-    const Outcome longest = LibraryOutcome(chain + "struct S { char c; T1023 m; };\n", LayoutTarget::Win32);
-    EXPECT_EQ(longest.error, "");
-    EXPECT_EQ(longest.size, 8);
-    EXPECT_EQ(longest.offset, 4);
-    EXPECT_EQ(LibraryOutcome(chain + "typedef T1023 T1024;\n", LayoutTarget::Win32).error,
-              "Typedef chain too long: T1024");
-}
-
 } // namespace
