@@ -1,9 +1,10 @@
 // Undecoration through the platform's UnDecorateSymbolName: the name goes in as ANSI bytes, the
 // result comes back from a buffer of 2048 characters, and the name-only form is cut where a
 // decorated remainder would begin, unless the cut would leave nothing of a name that was
-// undecorated.
+// undecorated or that was given back only for its size.
 #include "dllimport/Undecoration.h"
 
+#include "dllimport/platform/DemangleWork.h"
 #include "dllimport/platform/Undecorate.h"
 #include "parser/platform/Text.h"
 #include "vantrel/dllimport/FunctionNameUndecorator.h"
@@ -23,8 +24,12 @@ constexpr std::u16string_view CutCharacters = u"*@'\"`$&;#?|%";
 struct PlatformUndecoration
 {
     std::u16string text;
-    // False when the platform wrote the name back unchanged: it is not decorated or not readable.
+    // False when the platform wrote the name back unchanged: it is not decorated, not readable, or
+    // too large to undecorate.
     bool undecorated = false;
+    // The platform wrote back a decorated name unchanged only for its size: longer than the
+    // undecorator reads, or with an undecoration (its qualified name too) past what it renders.
+    bool refusedForSize = false;
 };
 
 // The platform's undecoration of `decoratedName` under `flags`, as wide text.
@@ -38,6 +43,13 @@ PlatformUndecoration Undecorate(std::u16string_view decoratedName, std::uint32_t
     PlatformUndecoration result;
     result.text = Platform::AnsiToWide(written);
     result.undecorated = written != std::string_view(name.Get()).substr(0, length);
+    if (!result.undecorated && !name.Get().empty() && name.Get().front() == '?')
+    {
+        const Platform::DemangleWork work =
+            Platform::EstimateDemangleWork(name.Get(), Platform::MaxDemangleWork);
+        result.refusedForSize = name.Get().size() > Platform::MaxDecoratedNameLength ||
+                                (work.followed && work.characters > Platform::MaxDemangleWork);
+    }
     return result;
 }
 
@@ -70,9 +82,10 @@ UndecoratedFunctionName::UndecoratedFunctionName(std::u16string_view decoratedNa
     }
     // The qualified name of a local static starts with its function in backquotes
     // (`?x@?1??f@@YAXXZ@4HA` is "`void __cdecl f(void)'::`2'::x"), as does a name in an anonymous
-    // namespace: cut there, nothing would be left of a name that was undecorated.
+    // namespace: cut there, nothing would be left of a name that was undecorated. A name whose
+    // qualified name alone is too large to render is kept as it was given, never cut to nothing.
     const std::size_t cut = mName.find_first_of(CutCharacters);
-    if (cut != std::u16string::npos && (cut != 0 || !name.undecorated))
+    if (cut != std::u16string::npos && (cut != 0 || !(name.undecorated || name.refusedForSize)))
     {
         mName.resize(cut);
     }

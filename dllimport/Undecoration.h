@@ -25,7 +25,8 @@ private:
 // part of a function name: one of `*@'"`$&;#?|%`. A fastcall C name (`@name@N`) loses its leading
 // at sign first, so that the cut keeps `name`. An undecorated name that starts with such a
 // character (a local static, "`void __cdecl f(void)'::`2'::x") is kept whole instead of cut to
-// nothing.
+// nothing, and so is a decorated name given back unchanged only because it is too large to
+// undecorate (its qualified name too): such a name is never empty.
 class UndecoratedFunctionName
 {
 public:

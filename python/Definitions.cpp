@@ -52,7 +52,7 @@ struct StandardTypeNode : Node
 struct Field
 {
     py::object member;
-    std::int32_t offset = 0;
+    std::int64_t offset = 0;
     std::optional<std::int32_t> bitOffset;
     std::optional<std::int32_t> bitWidth;
 };
@@ -62,7 +62,7 @@ struct Base
 {
     py::object definition;
     std::string access;
-    std::int32_t offset = 0;
+    std::int64_t offset = 0;
 };
 
 // One entry of a record's virtual function table.
@@ -289,7 +289,7 @@ py::list Bases(const Node& node)
     const RecordLayout layout = LayoutOf(node);
     for (std::size_t index = 0; index < inherited.size(); ++index)
     {
-        const std::int32_t offset = index < layout.bases.size() ? layout.bases[index].offset : 0;
+        const std::int64_t offset = index < layout.bases.size() ? layout.bases[index].offset : 0;
         result.append(
             Base{Wrap(node.tree, inherited[index]->Type()), AccessName(inherited[index]->Access()), offset});
     }

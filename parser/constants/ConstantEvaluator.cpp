@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <limits>
 
 namespace Vantrel::Parser
 {
@@ -253,7 +254,13 @@ bool ConstantSymbolEvaluator::SizeOfRegisteredType(std::u16string_view name, int
     {
         return false;
     }
-    result = DefinitionTypeSizer::GetDefinitionSize(*found, mTypeBuilder.Target());
+    // A size beyond what the 32-bit evaluation holds gets no value rather than a wrong one.
+    const std::int64_t size = DefinitionTypeSizer::GetDefinitionSize(*found, mTypeBuilder.Target());
+    if (size > std::numeric_limits<int>::max())
+    {
+        return false;
+    }
+    result = static_cast<int>(size);
     return true;
 }
 
@@ -319,7 +326,7 @@ namespace
 // The offset of the member `name` in `record`, looked for in the unnamed records it holds too
 // (`union { short s; long l; };` makes `l` a member of the record around it); none when it has none.
 // `depth` bounds the descent through records nested without end.
-std::optional<std::int32_t> OffsetOfMember(const Definition& record, std::u16string_view name,
+std::optional<std::int64_t> OffsetOfMember(const Definition& record, std::u16string_view name,
                                            LayoutTarget target, int depth)
 {
     if (depth > 64)
@@ -339,7 +346,7 @@ std::optional<std::int32_t> OffsetOfMember(const Definition& record, std::u16str
         const Definition* held = ResolveTypedefs(&AsDefinition(*laidOut.member->Type()->Definition()));
         if (held != nullptr && held->IsRecord())
         {
-            if (const std::optional<std::int32_t> inner = OffsetOfMember(*held, name, target, depth + 1))
+            if (const std::optional<std::int64_t> inner = OffsetOfMember(*held, name, target, depth + 1))
             {
                 return laidOut.offset + *inner;
             }
@@ -392,12 +399,13 @@ bool ConstantSymbolEvaluator::EvaluateOffsetOf(const General::ConstStringRange& 
     {
         return false;
     }
-    const std::optional<std::int32_t> offset = OffsetOfMember(*record, member, mTypeBuilder.Target(), 0);
-    if (offset)
+    const std::optional<std::int64_t> offset = OffsetOfMember(*record, member, mTypeBuilder.Target(), 0);
+    if (!offset || *offset > std::numeric_limits<int>::max())
     {
-        result = *offset;
+        return false;
     }
-    return offset.has_value();
+    result = static_cast<int>(*offset);
+    return true;
 }
 
 bool ConstantSymbolEvaluator::Evaluate(const General::ConstStringRange& symbol, int& result) const

@@ -19,12 +19,12 @@ std::int32_t TypeHelpers::GetPointerCount(const IVariable& variable)
         std::count(variable.PointersAndReferences().begin(), variable.PointersAndReferences().end(), u'*'));
 }
 
-std::int32_t DefinitionTypeSizer::GetDefinitionSize(const IDefinition& definition)
+std::int64_t DefinitionTypeSizer::GetDefinitionSize(const IDefinition& definition)
 {
     return GetDefinitionSize(definition, TreeTarget(AsDefinition(definition)));
 }
 
-std::int32_t DefinitionTypeSizer::GetDefinitionSize(const IDefinition& definition, LayoutTarget target)
+std::int64_t DefinitionTypeSizer::GetDefinitionSize(const IDefinition& definition, LayoutTarget target)
 {
     const Definition& own = AsDefinition(definition);
     LayoutContext context(target);
@@ -70,9 +70,8 @@ std::int32_t StructByteAligner::GetAlignment(const IDefinition& definition, Layo
         target);
 }
 
-std::int32_t StructByteAligner::GetAlignedSize(std::int32_t size, std::int32_t alignment)
+std::int64_t StructByteAligner::GetAlignedSize(std::int64_t size, std::int32_t alignment)
 {
-    // Near the largest 32-bit value the result saturates instead of overflowing.
     return size < 0 ? size : AlignedSize(size, alignment);
 }
 

@@ -163,7 +163,7 @@ ElementInfo LayoutContext::VariableInfo(const Variable& variable, bool asMember,
             for (std::size_t d = dimensions->size(); d-- > 0;)
             {
                 unsized = unsized || (*dimensions)[d] <= 0;
-                size = SaturatedSize(size * std::max((*dimensions)[d], 0));
+                size = MultipliedSize(size, std::max((*dimensions)[d], 0));
                 // Win64 rounds every array up to its element's alignment, Win32 does not: a typedef
                 // of double aligned to 64 makes `T a[2]` 64 bytes there and 16 here.
                 if (mTarget == LayoutTarget::Win64)
@@ -188,7 +188,7 @@ ElementInfo LayoutContext::VariableInfo(const Variable& variable, bool asMember,
     }
     const std::int32_t memberAlignment =
         variable.Kind() == DefinitionKind::Typedef ? 0 : variable.DeclaredAlignment().value_or(0);
-    info.size = unsized ? 0 : static_cast<std::int32_t>(size);
+    info.size = unsized ? 0 : size;
     info.alignment = natural;
     info.requiredAlignment =
         std::max({info.requiredAlignment, memberAlignment, typeAlignmentRequired ? typeAlignment : 0});
@@ -198,8 +198,13 @@ ElementInfo LayoutContext::VariableInfo(const Variable& variable, bool asMember,
 const RecordFacts& LayoutContext::Record(const Definition& record, int depth)
 {
     const Vantrel::Parser::Record* asRecord = AsRecord(record);
-    if (asRecord == nullptr || depth > MaxNesting)
+    if (asRecord == nullptr)
     {
+        return mEmpty;
+    }
+    if (depth > MaxNesting)
+    {
+        mCutOff = true;
         return mEmpty;
     }
     const Scope* scope = &asRecord->GetScope();
@@ -221,20 +226,34 @@ const RecordFacts& LayoutContext::Record(const Definition& record, int depth)
     return entry.facts;
 }
 
-std::int32_t SaturatedSize(std::int64_t size)
+std::int64_t MaxObjectSize(LayoutTarget target)
 {
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(size, 0, std::numeric_limits<std::int32_t>::max()));
+    return target == LayoutTarget::Win64 ? (std::int64_t{1} << 61) - 1 : (std::int64_t{1} << 32) - 1;
 }
 
-std::int32_t AlignedSize(std::int64_t size, std::int32_t alignment)
+std::int64_t CappedSize(std::int64_t size)
 {
+    return std::clamp<std::int64_t>(size, 0, MaxLayoutSize);
+}
+
+std::int64_t MultipliedSize(std::int64_t size, std::int64_t count)
+{
+    if (size <= 0 || count <= 0)
+    {
+        return 0;
+    }
+    return size > MaxLayoutSize / count ? MaxLayoutSize : CappedSize(size * count);
+}
+
+std::int64_t AlignedSize(std::int64_t size, std::int32_t alignment)
+{
+    size = CappedSize(size);
     if (alignment <= 0)
     {
-        return SaturatedSize(size);
+        return size;
     }
     const std::int64_t remainder = size % alignment;
-    return SaturatedSize(remainder == 0 ? size : size - remainder + alignment);
+    return CappedSize(remainder == 0 ? size : size - remainder + alignment);
 }
 
 std::int32_t RecordPack(const Scope& scope)

@@ -22,7 +22,7 @@ class Variable;
 // What a record passes on to the records that hold it, as a member or as a base.
 struct RecordFacts
 {
-    std::int32_t size = 0;
+    std::int64_t size = 0;
     std::int32_t alignment = 1;
     // The largest `__declspec(align(N))` of the record, its members and bases; 0 for none.
     std::int32_t requiredAlignment = 0;
@@ -30,7 +30,7 @@ struct RecordFacts
     // alignment whatever the pack.
     bool hasDeclaredAlignment = false;
     // The size before the tail padding that a required alignment adds: what a base takes up.
-    std::int32_t nonVirtualSize = 0;
+    std::int64_t nonVirtualSize = 0;
     // A vtable pointer at offset 0, its own or its primary base's.
     bool hasVtablePointer = false;
     // Zero-sized parts at either end: two such neighbouring bases get a byte between them.
@@ -41,7 +41,7 @@ struct RecordFacts
 // The size and alignments of one type, or of one member with its declarator.
 struct ElementInfo
 {
-    std::int32_t size = 0;
+    std::int64_t size = 0;
     // The alignment the type asks for before a pack caps it.
     std::int32_t alignment = 1;
     // The alignment that `__declspec(align(N))` demands, on the member itself, on the first
@@ -72,6 +72,8 @@ public:
     // again while it is being laid out (one that contains itself) counts as empty there, and
     // records nested deeper than MaxNesting count as empty, so no input recurses without bound.
     const RecordFacts& Record(const Definition& record, int depth);
+    // True once a record nested deeper than MaxNesting was met and counted as empty.
+    bool CutOff() const { return mCutOff; }
 
     static constexpr int MaxNesting = 256;
 
@@ -89,12 +91,21 @@ private:
     // Keyed by the member scope, which a forward declaration shares with its completion.
     std::unordered_map<const Scope*, Entry> mRecords;
     RecordFacts mEmpty;
+    bool mCutOff = false;
 };
 
-// Sizes saturate at the largest 32-bit value instead of overflowing; no real record comes near it.
-std::int32_t SaturatedSize(std::int64_t size);
-// `size` raised to a multiple of `alignment` (unchanged for an alignment of 0 or less), saturated.
-std::int32_t AlignedSize(std::int64_t size, std::int32_t alignment);
+// Sizes are exact up to MaxLayoutSize and stop there instead of overflowing: no target holds an
+// object that large (MaxObjectSize), so a size at the cap is only ever reported as too large.
+constexpr std::int64_t MaxLayoutSize = std::int64_t{1} << 62;
+// The largest object `target` can hold: what its size_t counts on Win32, and on Win64 what its
+// size in bits still fits 64 bits, as the compilers demand.
+std::int64_t MaxObjectSize(LayoutTarget target);
+// `size` held to 0..MaxLayoutSize.
+std::int64_t CappedSize(std::int64_t size);
+// `size` times `count` (both at least 0), capped.
+std::int64_t MultipliedSize(std::int64_t size, std::int64_t count);
+// `size` raised to a multiple of `alignment` (unchanged for an alignment of 0 or less), capped.
+std::int64_t AlignedSize(std::int64_t size, std::int32_t alignment);
 
 // The pack that governs the members of the record that owns `scope`: the pack recorded where it
 // was defined (the completing definition, for a forward declaration); for an interface, which

@@ -7,6 +7,7 @@
 #include "parser/model/Members.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Vantrel::Parser
 {
@@ -15,15 +16,15 @@ namespace
 {
 
 // `size` raised to a multiple of `alignment`; unchanged for an alignment of 0 (a kind without one).
-std::int32_t AlignTo(std::int32_t size, std::int32_t alignment)
+std::int64_t AlignTo(std::int64_t size, std::int32_t alignment)
 {
     return AlignedSize(size, alignment);
 }
 
-// `size` grown by `more`, saturated.
-std::int32_t Grown(std::int32_t size, std::int64_t more)
+// `size` grown by `more`, capped.
+std::int64_t Grown(std::int64_t size, std::int64_t more)
 {
-    return SaturatedSize(size + more);
+    return CappedSize(CappedSize(size) + CappedSize(more));
 }
 
 std::optional<std::int32_t> DeclaredAlignmentOf(const Definition& record)
@@ -89,7 +90,7 @@ RecordFacts RecordLayoutBuilder::LayOut(RecordLayout* listing)
     {
         InjectVtablePointer(listing);
     }
-    const std::int32_t nonVirtualSize = AlignTo(mSize, CappedByPack(mAlignment));
+    const std::int64_t nonVirtualSize = AlignTo(mSize, CappedByPack(mAlignment));
     mSize = nonVirtualSize;
     Finish();
 
@@ -209,7 +210,7 @@ bool RecordLayoutBuilder::IsVirtual(const Function& function) const
 
 void RecordLayoutBuilder::LayOutField(const Variable& variable, MemberLayout& placed)
 {
-    const ElementInfo info = mContext.VariableInfo(variable, true, mDepth + 1);
+    const ElementInfo info = mContext.VariableInfo(variable, true, mDepth);
     // The type's own alignment (a record's under its own pack), capped by this record's pack, but
     // never below what __declspec(align(N)) demands.
     const std::int32_t alignment = std::max(CappedByPack(info.alignment), info.requiredAlignment);
@@ -260,14 +261,15 @@ void RecordLayoutBuilder::LayOutBitField(const Variable& variable, const Element
         return;
     }
     // The unit has info.size * 8 bits, counted wide: the type of a bit-field may be any size.
-    const std::int64_t unitBits = static_cast<std::int64_t>(info.size) * 8;
+    const std::int64_t unitBits = MultipliedSize(info.size, 8);
     width = static_cast<std::int32_t>(std::min<std::int64_t>(width, unitBits));
     placed.bitWidth = width;
     // A unit is shared only by bit-fields whose types have the same size, and only while it has room.
     if (!mIsUnion && mInBitFieldUnit && mUnitSize == info.size && width <= mRemainingBits)
     {
         placed.offset = mUnitOffset;
-        placed.bitOffset = SaturatedSize(unitBits - mRemainingBits);
+        placed.bitOffset = static_cast<std::int32_t>(
+            std::min<std::int64_t>(unitBits - mRemainingBits, std::numeric_limits<std::int32_t>::max()));
         mRemainingBits -= width;
         return;
     }
@@ -291,7 +293,7 @@ void RecordLayoutBuilder::InjectVtablePointer(RecordLayout* listing)
 {
     // The shift keeps everything behind the pointer at its alignment: { virtual f(); double d; }
     // puts d at 8 on Win32.
-    const std::int32_t shift =
+    const std::int64_t shift =
         AlignTo(PointerSize(mContext.Target()), std::max(mRequiredAlignment, mAlignment));
     mSize = Grown(mSize, shift);
     if (listing != nullptr)

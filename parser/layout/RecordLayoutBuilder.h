@@ -32,7 +32,7 @@ private:
     struct PlacedBase
     {
         const ClassStructBase* base;
-        std::int32_t offset;
+        std::int64_t offset;
     };
 
     // Places the bases; true when one of them brings a vtable pointer.
@@ -57,7 +57,7 @@ private:
     // The cap that `#pragma pack` puts on member alignments; 0 for none.
     std::int32_t mMaxFieldAlignment;
 
-    std::int32_t mSize = 0;
+    std::int64_t mSize = 0;
     std::int32_t mAlignment = 1;
     std::int32_t mRequiredAlignment;
     bool mEndsWithZeroSizedObject = false;
@@ -69,8 +69,8 @@ private:
 
     // The bit-field unit being filled: the last member was a bit-field of non-zero width.
     bool mInBitFieldUnit = false;
-    std::int32_t mUnitSize = 0;
-    std::int32_t mUnitOffset = 0;
+    std::int64_t mUnitSize = 0;
+    std::int64_t mUnitOffset = 0;
     std::int64_t mRemainingBits = 0;
 };
 

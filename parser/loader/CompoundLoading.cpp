@@ -5,6 +5,7 @@
 #include "parser/loader/Containment.h"
 #include "parser/loader/Declarators.h"
 #include "parser/loader/ElementLoader.h"
+#include "parser/loader/SizeLimits.h"
 #include "parser/model/PositionedParserException.h"
 #include "parser/platform/CharClass.h"
 #include "vantrel/parser/NamespaceNavigator.h"
@@ -184,6 +185,10 @@ Definition* ElementLoader::AddClassStructBase(const Part& part, std::u16string_v
     {
         LoadClassOrStructInheritance(part, *definition);
         Load(part.GetElements(), part.GetElementAccessList(), definition->GetScope());
+        if (!isForward)
+        {
+            SizeLimits::CheckRecord(*definition, mTypeBuilder.Target());
+        }
     }
     return definition;
 }
@@ -251,6 +256,10 @@ Definition* ElementLoader::AddUnion(const CppParser::DefinitionContainerBase& pa
     if (!isTemplated)
     {
         LoadUnionBody(part, *definition);
+        if (!isForward)
+        {
+            SizeLimits::CheckRecord(*definition, mTypeBuilder.Target());
+        }
     }
     return definition;
 }

@@ -3,10 +3,13 @@
 #include "parser/loader/Declarators.h"
 
 #include "parser/constants/ConstantEvaluator.h"
+#include "parser/constants/TypedConstants.h"
 #include "parser/model/Members.h"
 #include "parser/text/Scanners.h"
 
 #include <algorithm>
+#include <limits>
+#include <variant>
 
 namespace Vantrel::Parser
 {
@@ -15,6 +18,28 @@ namespace
 {
 
 constexpr char16_t ArrayDimensionIsNegative[] = u"Array dimension is negative";
+constexpr char16_t ArrayDimensionIsTooLarge[] = u"Array dimension is too large";
+
+// The 32-bit evaluation stops a larger dimension at the largest int and wraps an unsigned one
+// below 0; C's value of the expression tells whether it was larger than the tree holds.
+bool IsBeyondInt32(const TypeBuilder& typeBuilder, std::u16string_view startNamespace,
+                   std::u16string_view text)
+{
+    const std::optional<TypedConstant> typed = TypedConstants::Evaluate(typeBuilder, startNamespace, text);
+    if (!typed)
+    {
+        return false;
+    }
+    if (const auto* wide = std::get_if<std::int64_t>(&typed->value))
+    {
+        return *wide > std::numeric_limits<std::int32_t>::max();
+    }
+    if (const auto* wide = std::get_if<std::uint64_t>(&typed->value))
+    {
+        return *wide > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+    }
+    return false;
+}
 
 // True when `type` is a typedef whose chain of typedefs holds one of plain `void`.
 bool StandsForVoidPointer(const Definition& type)
@@ -290,6 +315,12 @@ ArrayDimensionHelper::GetDimensions(const TypeBuilder& typeBuilder, std::u16stri
             ConstantEvaluator::GetIntValue(typeBuilder, startNamespace, text, position, error);
         if (error)
         {
+            return std::nullopt;
+        }
+        if ((dimension < 0 || dimension == std::numeric_limits<std::int32_t>::max()) &&
+            IsBeyondInt32(typeBuilder, startNamespace, text))
+        {
+            error.emplace(ArrayDimensionIsTooLarge, position);
             return std::nullopt;
         }
         if (dimension < 0)

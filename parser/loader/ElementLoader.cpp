@@ -9,6 +9,7 @@
 #include "parser/declarations/core/TypeParsers.h"
 #include "parser/loader/Containment.h"
 #include "parser/loader/Declarators.h"
+#include "parser/loader/SizeLimits.h"
 #include "parser/model/FlatTextMap.h"
 #include "parser/model/PositionedParserException.h"
 #include "vantrel/parser/Layout.h"
@@ -27,7 +28,8 @@ namespace
 void CheckBitfieldWidth(std::int32_t width, const Definition& type, LayoutTarget target,
                         std::u16string_view name, std::uintptr_t position)
 {
-    const std::int32_t bits = DefinitionTypeSizer::GetDefinitionSize(type, target) * 8;
+    const std::int64_t bits =
+        std::min(DefinitionTypeSizer::GetDefinitionSize(type, target), std::int64_t{1} << 32) * 8;
     if (width < 0)
     {
         throw PositionedParserException(u"negative width of bit-field: " + std::u16string(name), position);
@@ -439,6 +441,7 @@ Variable* ElementLoader::AddVariable(Scope& scope, Vantrel::Parser::Type* type, 
     auto* variable = Make<Variable>(owner, type, name, traits, position);
     scope.AddVariable(variable);
     RecordContainment::CheckMember(*variable, *owner);
+    SizeLimits::CheckArray(*variable, mTypeBuilder.Target(), position);
     if (owner->Kind() != DefinitionKind::Namespace || name.empty())
     {
         return variable;
@@ -485,6 +488,7 @@ Definition* ElementLoader::AddTypedef(Scope& scope, std::u16string_view name, Va
         return registered;
     }
     auto* typedefinition = Make<Typedef>(scope.Owner(), type, name, traits, position);
+    SizeLimits::CheckArray(*typedefinition, mTypeBuilder.Target(), position);
     if (mTypeBuilder.AddType(typeName, *typedefinition, true))
     {
         scope.AddTypedef(typedefinition);

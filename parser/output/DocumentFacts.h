@@ -22,7 +22,7 @@ namespace Vantrel::Parser
 struct MemberPlace
 {
     bool known = false;
-    std::int32_t offset = 0;
+    std::int64_t offset = 0;
     std::optional<std::int32_t> bitOffset;
     std::optional<std::int32_t> bitWidth;
 };

@@ -601,7 +601,10 @@ std::uint64_t MacroExpander::Budget::LengthLimit() const
 
 bool MacroExpander::Expand(StringRange text, std::u16string& out)
 {
-    mRun.input += text.Size();
+    if (mCountsInput)
+    {
+        mRun.input += text.Size();
+    }
     Expansion expansion(mTable, *mScratch, mRun);
     return expansion.Expand(text, out);
 }

@@ -29,9 +29,10 @@ inline constexpr std::uint32_t MaxMacroExpansions = 1u << 20;
 // An expansion result, or any text built on the way to it, longer than this is an error.
 inline constexpr std::size_t MaxMacroExpansionLength = std::size_t(1) << 22;
 // The run-wide budget grows with the input: a run may spend the larger of a fixed floor and a
-// multiple of the characters it was asked to expand (rows, conditions and `#define` values), so a
-// large header that uses its macros heavily passes while a small text that explodes is still cut
-// off after a bounded amount of work.
+// multiple of the characters it was asked to expand (rows, conditions and `#define` values) in the
+// first reading of each file, so a large header that uses its macros heavily passes while a small
+// text that explodes, or includes itself to re-expand its macros at every level, is still cut off
+// after a bounded amount of work.
 //
 // More expansions than the larger of these in one run, over all its texts, is an error. The most a
 // run of the mingw-w64 headers takes is 617,827 (all 1377 top-level headers that preprocess, in one
@@ -63,6 +64,11 @@ public:
     // number of arguments, and when expansion goes past the limits above.
     bool Expand(Parsing::StringRange text, std::u16string& out);
 
+    // Whether the texts given to Expand from now on grow the run's budget (they do at first):
+    // the rows of a file read again in the run, which earned their part the first time, do not.
+    void CountInput(bool counts) { mCountsInput = counts; }
+    bool CountsInput() const { return mCountsInput; }
+
     // True when a `(` after the word `name` opens a call: it names a function-like macro, or an
     // object-like one whose expansion ends in the name of one (`#define MAKEINTRESOURCE
     // __MINGW_NAME_AW(MAKEINTRESOURCE)`), which the rescan takes the `(` to.
@@ -87,6 +93,7 @@ private:
     const MacroTable& mTable;
     std::unique_ptr<Scratch> mScratch;
     Budget mRun;
+    bool mCountsInput = true;
 };
 
 } // namespace CppPreprocessor2

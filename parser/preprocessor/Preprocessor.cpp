@@ -22,24 +22,29 @@ namespace CppPreprocessor2
 namespace
 {
 
-// Holds the start directory in the context while the outermost file is processed, and counts
-// the nesting of files.
+// Holds the start directory in the context while the outermost file is processed, counts the
+// nesting of files, and lets only the first reading of a file's rows in the run grow the
+// expansion budget: a header that includes itself, or is included again, earns no more of it.
 class FileScope
 {
 public:
-    FileScope(PreprocessorContext& context, const std::u16string& directory)
-        : mContext(context), mSetsRoot(context.rootDirectory.empty())
+    FileScope(PreprocessorContext& context, const std::u16string& directory,
+              const TextFileRowCollection& rows)
+        : mContext(context), mSetsRoot(context.rootDirectory.empty()),
+          mCountedInput(context.expander.CountsInput())
     {
         if (mSetsRoot)
         {
             mContext.rootDirectory = directory;
         }
         ++mContext.includeDepth;
+        mContext.expander.CountInput(mContext.filesRead.insert(&rows).second);
     }
     FileScope(const FileScope&) = delete;
     FileScope& operator=(const FileScope&) = delete;
     ~FileScope()
     {
+        mContext.expander.CountInput(mCountedInput);
         --mContext.includeDepth;
         if (mSetsRoot)
         {
@@ -50,6 +55,7 @@ public:
 private:
     PreprocessorContext& mContext;
     bool mSetsRoot;
+    bool mCountedInput;
 };
 
 // The row's include path when it is an `#include "..."` or `#include <...>` row; empty otherwise.
@@ -284,7 +290,7 @@ void CppPreprocessor::Preprocess(const std::u16string& startDirectory, const std
 void CppPreprocessor::ProcessFileRows(PreprocessorContext& context, const std::u16string& directory,
                                       const TextFileRowCollection& rows)
 {
-    const FileScope scope(context, directory);
+    const FileScope scope(context, directory, rows);
     IfBlockHandler conditions;
     const std::vector<TextFileRow>& list = rows.Rows();
     // Rows before this index that a macro call over several rows took in are empty.

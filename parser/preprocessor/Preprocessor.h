@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace CppPreprocessor2
@@ -105,6 +106,8 @@ struct PreprocessorContext
     RowExpander rowExpander;
     // Files being processed right now, the root text included.
     std::uint32_t includeDepth = 0;
+    // The files whose rows the run has begun to process, the root text included.
+    std::unordered_set<const TextFileRowCollection*> filesRead;
     // Where the warnings of the run go, in row order; none are kept when null.
     std::vector<PreprocessorWarning>* warnings = nullptr;
 };

@@ -114,6 +114,16 @@ def test_symbols_and_include_directories_reach_the_preprocessor(tmp_path):
     assert root.find("::Sized").size == 3 and root.find("::extra") is None
 
 
+def test_sizes_and_offsets_past_two_gigabytes_are_exact(tmp_path):
+    header = write(tmp_path / "large.h", "struct Large { int a[0x40000000]; char c; };\n")
+    large = vantrel.parse([header], target="x64").find("::Large")
+    assert large.size == 4294967300
+    assert [(field.member.name, field.offset) for field in large.fields] == [("a", 0), ("c", 4294967296)]
+    with pytest.raises(vantrel.ParseError) as raised:
+        vantrel.parse([header], target="x86")
+    assert raised.value.message == "Array is too large: a"
+
+
 def test_a_failure_raises_with_its_header_and_line(tmp_path):
     header = write(tmp_path / "broken.h", "int fine;\nint broken(;\n")
     with pytest.raises(vantrel.ParseError) as raised:

@@ -304,6 +304,14 @@ inline std::string NestedTemplateBackReferences(int references, int levels)
     return "?x@@3" + type + "A";
 }
 
+// The same blow-up as the class template around the variable x (`?x@?$A@...@@3HA`): its qualified
+// name itself is what blows up; 285 bytes for eight levels, 319 for nine.
+inline std::string ScopeBackReferences(int levels)
+{
+    const std::string type = NestedTemplateBackReferences(10, levels).substr(5);
+    return "?x@" + type.substr(1, type.size() - 2) + "3HA";
+}
+
 // A function whose parameters are function pointers, each taking the one before ten times
 // (`P6AX0000000000@Z`): the table of parameters makes the text grow tenfold nine times.
 inline std::string NestedParameterBackReferences()

@@ -27,6 +27,7 @@ using Platform::EstimateDemangleWork;
 using Platform::MaxDemangleWork;
 using Vantrel::DllImport::FunctionNameUndecorator;
 using VantrelTest::NestedTemplateBackReferences;
+using VantrelTest::ScopeBackReferences;
 
 // The length of the whole declaration the demangler writes, or nothing when it cannot read the name.
 std::optional<std::size_t> DemangledLength(const std::string& name)
@@ -63,6 +64,8 @@ std::vector<HostileName> HostileNames()
         {"function parameters", VantrelTest::NestedParameterBackReferences(), "f"},
         {"inside a local scope", "?y@?1?" + function + "@4HA", ""},
         {"behind a member pointer argument", "??$g@$1" + function + "@@YAXXZ", ""},
+        {"the scope of the name, eight levels", ScopeBackReferences(8), ""},
+        {"the scope of the name, nine levels", ScopeBackReferences(9), ""},
     };
 }
 
@@ -70,6 +73,8 @@ TEST(DemangleWork, HostileNamesFitTheLengthThatIsUndecorated)
 {
     EXPECT_EQ(NestedTemplateBackReferences(10, 8).size(), 286u);
     EXPECT_EQ(NestedTemplateBackReferences(10, 9).size(), 320u);
+    EXPECT_EQ(ScopeBackReferences(8).size(), 285u);
+    EXPECT_EQ(ScopeBackReferences(9).size(), 319u);
     for (const HostileName& hostile : HostileNames())
     {
         EXPECT_LE(hostile.name.size(), Platform::MaxDecoratedNameLength) << hostile.label;
@@ -77,7 +82,7 @@ TEST(DemangleWork, HostileNamesFitTheLengthThatIsUndecorated)
 }
 
 // The declaration comes back unchanged; the name alone is the qualified name where that is small,
-// and otherwise the name unchanged, which the cut of a function name leaves empty.
+// and otherwise the name unchanged, which the function name keeps whole: it is never empty.
 TEST(DemangleWork, NamesThatBlowUpTheDemanglerComeBackUnchanged)
 {
     for (const HostileName& hostile : HostileNames())
@@ -95,7 +100,8 @@ TEST(DemangleWork, NamesThatBlowUpTheDemanglerComeBackUnchanged)
         EXPECT_EQ(FunctionNameUndecorator::UndecorateToDeclaration(wide), wide.substr(0, 2047))
             << hostile.label;
         EXPECT_EQ(FunctionNameUndecorator::UndecorateToName(wide),
-                  Platform::AnsiToWide(hostile.qualifiedName))
+                  hostile.qualifiedName.empty() ? wide.substr(0, 2047)
+                                                : Platform::AnsiToWide(hostile.qualifiedName))
             << hostile.label;
     }
 }

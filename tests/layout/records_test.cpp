@@ -17,7 +17,7 @@ using namespace VantrelTest;
 // Size and alignment of a record on one target.
 struct Shape
 {
-    std::int32_t size;
+    std::int64_t size;
     std::int32_t alignment;
     friend bool operator==(const Shape&, const Shape&) = default;
     friend std::ostream& operator<<(std::ostream& out, const Shape& shape)
@@ -372,7 +372,7 @@ TEST_F(RecordTest, ARecordThatContainsItselfEndsTheWalk)
     EXPECT_GT(StructByteAligner::GetAlignment(*b), 0);
 }
 
-TEST_F(RecordTest, HugeSizesSaturateInsteadOfOverflowing)
+TEST_F(RecordTest, HugeSizesAreExactAndNeverOverflow)
 {
     const std::int32_t largest = std::numeric_limits<std::int32_t>::max();
     Struct* huge = mTree.Fill(mTree.NewStruct(u"Huge"), {{Char(), u"a", Declarator().Array({2000000000})},
@@ -388,7 +388,8 @@ TEST_F(RecordTest, HugeSizesSaturateInsteadOfOverflowing)
     mTree.Inherit(derived, huge);
     mTree.Inherit(derived, holder);
 
-    EXPECT_EQ(DefinitionTypeSizer::GetDefinitionSize(*huge), largest);
+    // 2000000000 twice and 65536 * 65536 ints, which no 32-bit number holds.
+    EXPECT_EQ(DefinitionTypeSizer::GetDefinitionSize(*huge), 4000000000 + (std::int64_t{1} << 34));
     for (const Definition* record : {static_cast<Definition*>(holder), static_cast<Definition*>(derived)})
     {
         for (const LayoutTarget target : {LayoutTarget::Win32, LayoutTarget::Win64})
@@ -401,7 +402,8 @@ TEST_F(RecordTest, HugeSizesSaturateInsteadOfOverflowing)
             }
         }
     }
-    EXPECT_EQ(StructByteAligner::GetAlignedSize(largest - 1, 16), largest);
+    EXPECT_EQ(StructByteAligner::GetAlignedSize(largest - 1, 16), std::int64_t{largest} + 1);
+    EXPECT_EQ(StructByteAligner::GetAlignedSize(std::int64_t{1} << 62, 16), std::int64_t{1} << 62);
 }
 
 TEST_F(RecordTest, DeepNestingAndLongTypedefChainsEnd)

@@ -203,6 +203,33 @@ TEST_F(IncludeTree, EndlessSelfInclusionStopsWithAnError)
     EXPECT_EQ(error.LineNumber(), 2u);
 }
 
+// A header that includes itself re-expands its macros at every level; its rows earn the run's
+// budget only the first time, so the loop stops at the floor of the budget, where it once went on
+// to the include limit with 200 times the budget of one reading.
+TEST_F(IncludeTree, SelfInclusionThatReExpandsDoublingMacrosStopsAtTheRunsBudget)
+{
+    std::string header = "#ifndef D0\n";
+    for (int level = 0; level < 6; ++level)
+    {
+        header += "#define D" + std::to_string(level) + "(a) D" + std::to_string(level + 1) + "(a) D" +
+                  std::to_string(level + 1) + "(a)\n";
+    }
+    header += "#define D6(a) a\n#endif\n";
+    std::string calls;
+    for (int call = 0; call < 40; ++call)
+    {
+        calls += "D0(x) ";
+    }
+    for (int row = 0; row < 16; ++row)
+    {
+        header += calls + "\n";
+    }
+    Write("proj/doubling.h", header + "#include \"doubling.h\"");
+    const CppPreprocessor2Exception error = ErrorOf("#include \"doubling.h\"");
+    EXPECT_EQ(error.What(), u"Macro expansion of symbol 'D6' takes the run past 16777216 expansions");
+    EXPECT_EQ(Platform::Utf16ToUtf8(error.FileName()), LowerPath("proj/doubling.h"));
+}
+
 TEST_F(IncludeTree, DeepButFiniteNestingWorks)
 {
     for (int level = 0; level < 150; ++level)

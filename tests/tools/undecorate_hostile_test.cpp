@@ -1,6 +1,6 @@
 // `vantrel undecorate` on names built to blow up the demangler: each declaration comes back
-// unchanged and each function name as the qualified name alone, at once, with the names around
-// them undecorated as usual.
+// unchanged and each function name as the qualified name alone, or the name unchanged where that
+// too blows up, at once, with the names around them undecorated as usual.
 #include "tests/dllimport/TestDlls.h"
 #include "tools/CliRunner.h"
 
@@ -20,11 +20,14 @@ TEST(UndecorateHostileCli, NamesThatBlowUpComeBackUnchangedOrAsTheirName)
     const struct
     {
         std::string name;
-        const char* functionName;
+        std::string functionName;
     } cases[] = {
         {VantrelTest::NestedTemplateBackReferences(10, 8), "x"},
         {VantrelTest::NestedTemplateBackReferences(10, 9), "x"},
         {VantrelTest::NestedParameterBackReferences(), "f"},
+        // A qualified name too large to render is the name unchanged, never an empty line.
+        {VantrelTest::ScopeBackReferences(8), VantrelTest::ScopeBackReferences(8)},
+        {VantrelTest::ScopeBackReferences(9), VantrelTest::ScopeBackReferences(9)},
     };
     for (const auto& hostile : cases)
     {
@@ -36,7 +39,7 @@ TEST(UndecorateHostileCli, NamesThatBlowUpComeBackUnchangedOrAsTheirName)
 
         const CliTest::Result functionNames = CliTest::Run("undecorate " + arguments, {}, TimeoutSeconds);
         EXPECT_EQ(functionNames.exitCode, 0) << functionNames.err;
-        EXPECT_EQ(functionNames.out, "bar::foo\n" + std::string(hostile.functionName) + "\n_foo\n");
+        EXPECT_EQ(functionNames.out, "bar::foo\n" + hostile.functionName + "\n_foo\n");
     }
 }
 

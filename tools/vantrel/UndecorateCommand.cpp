@@ -34,7 +34,8 @@ const CommandRegistration Registration({
     .description =
         "Prints one line per NAME: the plain function name undecorated from it, as `exports` gives it "
         "(`?foo@bar@@QAEHH@Z` gives `bar::foo`, `_foo@8` gives `_foo`). A name that cannot be "
-        "undecorated gives an empty line.",
+        "read gives an empty line; one too large to undecorate gives its qualified name, or, where "
+        "that is too large as well, the name unchanged.",
     .options = {{"--declaration", "", "print the full declaration instead of the function name", false}},
     .minOperands = 1,
     .run = RunUndecorate,

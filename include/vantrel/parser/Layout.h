@@ -4,7 +4,9 @@
 // of the records with these numbers, so they follow the compiler's rules record for record.
 //
 // Every operation without a target argument lays out for the target of the tree the definition
-// belongs to (IRootNamespace::Target(): the FileParser's target when it parsed).
+// belongs to (IRootNamespace::Target(): the FileParser's target when it parsed). Sizes and offsets
+// are 64-bit and exact up to 2^62 bytes, where they stop; a parse refuses a record or an array
+// too large for its target, so a tree laid out for its own target never comes near that.
 #pragma once
 
 #include "vantrel/parser/Definitions.h"
@@ -54,8 +56,8 @@ public:
     // pack in force where they were defined. A member variable of a record gives the room it takes
     // there: a flexible or zero-length array none, a reference a pointer's. Functions (other than
     // function pointers), namespaces, enum values and parameters have size 0.
-    static std::int32_t GetDefinitionSize(const IDefinition& definition);
-    static std::int32_t GetDefinitionSize(const IDefinition& definition, LayoutTarget target);
+    static std::int64_t GetDefinitionSize(const IDefinition& definition);
+    static std::int64_t GetDefinitionSize(const IDefinition& definition, LayoutTarget target);
 };
 
 // The primitive type whose size is a given alignment, for filler members.
@@ -82,7 +84,7 @@ public:
     static std::int32_t GetAlignment(const IDefinition& definition);
     static std::int32_t GetAlignment(const IDefinition& definition, LayoutTarget target);
     // `size` raised to the next multiple of `alignment`; unchanged for an alignment of 0 or less.
-    static std::int32_t GetAlignedSize(std::int32_t size, std::int32_t alignment);
+    static std::int64_t GetAlignedSize(std::int64_t size, std::int32_t alignment);
     // The primitive of size `alignment` (1, 2, 4 or 8); none for any other value.
     static std::optional<AlignerVariableType> GetAlignerVariableType(std::int32_t alignment);
 };
@@ -101,7 +103,7 @@ struct MemberLayout
 {
     std::shared_ptr<const IVariable> member;
     // Byte offset from the start of the record (of the bit-field's storage unit for a bit-field).
-    std::int32_t offset = 0;
+    std::int64_t offset = 0;
     // For a bit-field: the first bit inside its unit and the width (0 for a zero-width one).
     std::optional<std::int32_t> bitOffset;
     std::optional<std::int32_t> bitWidth;
@@ -112,13 +114,13 @@ struct BaseLayout
 {
     std::shared_ptr<const IClassStructBase> base;
     // Byte offset of the base inside the record.
-    std::int32_t offset = 0;
+    std::int64_t offset = 0;
 };
 
 // The layout of a class, struct, interface or union, computed by the same walk as its size.
 struct RecordLayout
 {
-    std::int32_t size = 0;
+    std::int64_t size = 0;
     std::int32_t alignment = 0;
     // 0 when the record has a vtable pointer of its own (it declares a virtual function and no
     // base brings one); none otherwise, also when it shares the one of its first polymorphic base.

@@ -148,7 +148,7 @@ bool VariableNameParser::ParseParenthesisedForm(const char16_t*& p)
     ParseChild(mArrayElementPointers, p);
     if (!mReturnValueMode)
     {
-        ParseChild(mName, p);
+        ParseIfStarts(mName, p);
     }
     if (*p != u')')
     {
@@ -160,7 +160,7 @@ bool VariableNameParser::ParseParenthesisedForm(const char16_t*& p)
         // `extern const DEVPROPKEY (DEVPKEY_PciRootBus_SecondaryInterface)` of pciprop.h: a name in
         // parentheses alone is the plain declarator where the declarator ends after it. Elsewhere,
         // as after an undefined macro's call `NAME(X)` without ";", it is no declarator.
-        if (!IsChildMatch(mName) || IsChildMatch(mArrayElementPointers) ||
+        if (!mName.IsMatch() || IsChildMatch(mArrayElementPointers) ||
             std::u16string_view(u";,=)").find(*p) == std::u16string_view::npos)
         {
             return false;
@@ -193,10 +193,10 @@ bool VariableNameParser::OnParse(const char16_t*& cursor)
             return true;
         }
         ReleaseChild(mArrayElementPointers);
-        ReleaseChild(mName);
+        mName.ResetMatch();
     }
 
-    if (!mReturnValueMode && ParseChild(mName, p))
+    if (!mReturnValueMode && ParseIfStarts(mName, p))
     {
         ParseChild(mConstructorArguments, p);
     }

@@ -107,7 +107,7 @@ public:
     explicit VariableNameParser(bool returnValueMode = false) : mReturnValueMode(returnValueMode) {}
 
     // The declared name; empty when there is none.
-    const StringRange& GetName() const { return GetOrEmpty(mName).GetMatch(); }
+    const StringRange& GetName() const { return mName.GetMatch(); }
     const VariablePointerOrReferenceParserList& GetPointersAndReferences() const
     {
         return GetOrEmpty(mPointers);
@@ -135,7 +135,9 @@ private:
     bool mReturnValueMode;
     ChildSlot<VariablePointerOrReferenceParserList> mPointers;
     ChildSlot<VariablePointerOrReferenceParserList> mArrayElementPointers;
-    ChildSlot<SymbolParser> mName;
+    // Embedded, not pooled: nearly every declarator has a name, and a declaration of ten million
+    // declarators holds them all until it is loaded.
+    SymbolParser mName;
     ChildSlot<VariableAssignmentParser> mAssignment;
     ChildSlot<RoundBracketParser> mConstructorArguments;
     ChildSlot<SquareBracketParserList> mArrays;

@@ -515,13 +515,18 @@ private:
 };
 
 // The base of the parser lists: the owned element parsers in the order they were parsed, read
-// through begin, end, empty, size and rbegin. The first chunk of 16 elements lives inside the list
-// object; further chunks come from the heap. Each list class defines its own OnParse loop with
+// through begin, end, empty, size and rbegin. The first chunk of ChunkElements elements lives
+// inside the list object; further chunks come from the heap. The chunk is small because most lists
+// hold one or two elements (the declarators of a declaration), and a struct of a million members
+// holds a million such lists until it is loaded. Each list class defines its own OnParse loop with
 // ParseElement or ParseOneOrMore. T may be incomplete where the list class is declared; the list's
 // destructor must then be defined where T is complete.
-template <class T> class ParserListBase : public ParserBase, private chunked_queue<T*, 16>
+inline constexpr std::size_t ParserListChunkElements = 4;
+
+template <class T>
+class ParserListBase : public ParserBase, private chunked_queue<T*, ParserListChunkElements>
 {
-    using Queue = chunked_queue<T*, 16>;
+    using Queue = chunked_queue<T*, ParserListChunkElements>;
 
 public:
     using Queue::begin;

@@ -185,41 +185,42 @@ std::u16string Words(int count)
     return text;
 }
 
-TEST(ParserListBaseTest, SixteenElementsUseOnlyTheEmbeddedChunk)
+TEST(ParserListBaseTest, AFullChunkOfElementsUsesOnlyTheEmbeddedChunk)
 {
     ParserInitialise guard;
-    const std::u16string sixteen = Words(16);
-    const std::u16string seventeen = Words(17);
+    constexpr int chunk = static_cast<int>(ParserListChunkElements);
+    const std::u16string full = Words(chunk);
+    const std::u16string oneMore = Words(chunk + 1);
     WordList list;
     const std::size_t before = ChunkAllocator::LiveCount();
     {
         // Warm the element pool so that only the list's own chunks are counted below.
         WordList warm;
-        const char16_t* cursor = seventeen.c_str();
+        const char16_t* cursor = oneMore.c_str();
         ASSERT_TRUE(warm.Parse(cursor));
     }
     const std::size_t warmed = ChunkAllocator::LiveCount();
     ASSERT_GE(warmed, before);
 
-    const char16_t* cursor = sixteen.c_str();
+    const char16_t* cursor = full.c_str();
     ASSERT_TRUE(list.Parse(cursor));
-    EXPECT_EQ(list.size(), 16u);
+    EXPECT_EQ(list.size(), ParserListChunkElements);
     EXPECT_EQ(list.ChunkCount(), 1u);
     EXPECT_EQ(ChunkAllocator::LiveCount(), warmed);
 
     list.ResetMatch();
-    cursor = seventeen.c_str();
+    cursor = oneMore.c_str();
     ASSERT_TRUE(list.Parse(cursor));
-    EXPECT_EQ(list.size(), 17u);
+    EXPECT_EQ(list.size(), ParserListChunkElements + 1);
     EXPECT_EQ(list.ChunkCount(), 2u);
     EXPECT_EQ(ChunkAllocator::LiveCount(), warmed + 1);
 
     list.ResetMatch();
     EXPECT_TRUE(list.empty());
     const std::size_t emptied = ChunkAllocator::LiveCount();
-    cursor = seventeen.c_str();
+    cursor = oneMore.c_str();
     ASSERT_TRUE(list.Parse(cursor));
-    EXPECT_EQ(list.size(), 17u);
+    EXPECT_EQ(list.size(), ParserListChunkElements + 1);
     EXPECT_EQ(ChunkAllocator::LiveCount(), emptied) << "refill allocated";
 }
 
