@@ -323,6 +323,16 @@ private:
         Flag(",\"forwardDeclaration\":", definition.IsForwardDeclaration());
         mJson.Raw(",\"declaredAlign\":");
         mJson.OptionalInt(definition.DeclaredAlignment());
+        OptionalGuid(",\"uuid\":", definition.Uuid());
+    }
+    // `key` and the canonical text of `guid`, only when there is one.
+    void OptionalGuid(std::string_view key, const std::optional<Guid>& guid)
+    {
+        if (guid)
+        {
+            mJson.Raw(key);
+            mJson.String(guid->ToString());
+        }
     }
     // Writes the keys of every variable; gives the definition of its type.
     std::shared_ptr<const IDefinition> Variable(const IVariable& variable)
@@ -416,6 +426,7 @@ private:
         {
             mJson.String(ToUtf8(constantType));
         }
+        OptionalGuid(",\"guid\":", variable.GuidValue());
         return typeDefinition;
     }
 

@@ -8,6 +8,7 @@
 #include "parser/preprocessor/Conditionals.h"
 #include "parser/preprocessor/DefineDirectives.h"
 #include "parser/preprocessor/Includes.h"
+#include "parser/preprocessor/MacroCallRecorder.h"
 #include "parser/preprocessor/Output.h"
 #include "parser/preprocessor/Pragmas.h"
 
@@ -154,16 +155,16 @@ std::size_t ProcessRow(PreprocessorContext& context, const std::u16string& direc
 void CppPreprocessor::Preprocess(const std::u16string& startDirectory, const std::u16string& fileName,
                                  const std::u16string& fileData, const std::vector<std::u16string>& paths,
                                  CppPreprocessorResultStream& result,
-                                 std::vector<PreprocessorWarning>* warnings)
+                                 std::vector<PreprocessorWarning>* warnings, MacroCallRecorder* recorder)
 {
     FileLoader diskLoader;
-    Preprocess(startDirectory, fileName, fileData, paths, result, diskLoader, warnings);
+    Preprocess(startDirectory, fileName, fileData, paths, result, diskLoader, warnings, recorder);
 }
 
 void CppPreprocessor::Preprocess(const std::u16string& startDirectory, const std::u16string& fileName,
                                  const std::u16string& fileData, const std::vector<std::u16string>& paths,
                                  CppPreprocessorResultStream& result, FileLoaderBase& includeLoader,
-                                 std::vector<PreprocessorWarning>* warnings)
+                                 std::vector<PreprocessorWarning>* warnings, MacroCallRecorder* recorder)
 {
     // The root text takes the same loading steps as an included file.
     FileLoaderMock rootLoader;
@@ -173,10 +174,18 @@ void CppPreprocessor::Preprocess(const std::u16string& startDirectory, const std
     const TextFileRowCollection noRows;
     const TextFileRowCollection* rootRows = rootCache.GetPreparedRows(fileName);
 
-    PreprocessorContext context(paths, result, includeLoader);
+    // A recorder needs to know the row of each call: the rows are counted on their way out.
+    std::optional<RowCountingStream> counted;
+    if (recorder != nullptr)
+    {
+        counted.emplace(result, *recorder);
+    }
+    CppPreprocessorResultStream& stream = counted ? *counted : result;
+    PreprocessorContext context(paths, stream, includeLoader);
     context.warnings = warnings;
+    context.rowExpander.SetRecorder(recorder);
     ProcessFileRows(context, startDirectory, rootRows != nullptr ? *rootRows : noRows);
-    result.Finish();
+    stream.Finish();
 }
 
 void CppPreprocessor::ProcessFileRows(PreprocessorContext& context, const std::u16string& directory,

@@ -256,6 +256,10 @@ private:
         {
             facts += Joined({" = ", ToUtf8(variable.ValueString())});
         }
+        if (const std::optional<Guid> guid = variable.GuidValue())
+        {
+            facts += Joined({" guid ", guid->ToString()});
+        }
         return facts;
     }
     std::string Layout(const IDefinition& record, const std::string& pack)
@@ -278,6 +282,10 @@ private:
         else if (!definition.IsTemplated())
         {
             facts += Layout(definition, pack);
+        }
+        if (const std::optional<Guid> uuid = definition.Uuid())
+        {
+            facts += Joined({" uuid ", uuid->ToString()});
         }
         Line(definition, facts);
         Children(definition);

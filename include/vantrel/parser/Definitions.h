@@ -10,6 +10,7 @@
 #pragma once
 
 #include "vantrel/parser/Export.h"
+#include "vantrel/parser/Guid.h"
 
 #include <compare>
 #include <cstddef>
@@ -415,6 +416,9 @@ public:
     // False past the end, and for marks a declarator does not write itself (the "*" of a typedef
     // of plain void, the one that an empty last bracket adds).
     virtual bool IsMarkConst(std::size_t index) const = 0;
+    // The 16 bytes a `DEFINE_GUID` call of the variable's name gives it, with or without
+    // `INITGUID`; none for a variable no such call declares.
+    virtual std::optional<Guid> GuidValue() const = 0;
 };
 
 // A typedef: a variable whose name names a type.
@@ -561,6 +565,9 @@ public:
     virtual bool IsForwardDeclaration() const = 0;
     // The alignment that `__declspec(align(N))` asked for; none without one.
     virtual std::optional<std::int32_t> DeclaredAlignment() const = 0;
+    // The uuid the headers give the record (`__declspec(uuid("..."))`, `MIDL_INTERFACE("...")`,
+    // `DECLSPEC_UUID("...")` or `__CRT_UUID_DECL`); none when they give none.
+    virtual std::optional<Guid> Uuid() const = 0;
 };
 
 class VANTREL_PARSER_API IStruct : public virtual IClassStructBase
