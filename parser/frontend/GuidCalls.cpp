@@ -4,6 +4,7 @@
 #include "parser/frontend/GuidCalls.h"
 
 #include "parser/expressions/ExpressionEvaluator.h"
+#include "parser/expressions/Literals.h"
 #include "parser/text/Ranges.h"
 
 #include <cstddef>
@@ -17,7 +18,11 @@ namespace Vantrel::Parser
 namespace
 {
 
+// The macros that declare a GUID variable `name` of the eleven numbers after it.
 constexpr std::u16string_view DefineGuid = u"DEFINE_GUID";
+constexpr std::u16string_view DefineKnownFolder = u"DEFINE_KNOWN_FOLDER";
+constexpr std::u16string_view ExternGuid = u"EXTERN_GUID";
+// The macros that give a record its uuid.
 constexpr std::u16string_view CrtUuidDecl = u"__CRT_UUID_DECL";
 constexpr std::u16string_view MidlInterface = u"MIDL_INTERFACE";
 constexpr std::u16string_view DeclspecUuid = u"DECLSPEC_UUID";
@@ -30,6 +35,13 @@ std::optional<std::uint32_t> Number(const std::u16string& text)
     if (text.empty())
     {
         return std::nullopt;
+    }
+    // Most arguments are one literal (`0x00000000L`, `0xc0`): read without the evaluator's passes.
+    ExpressionEvaluation::TypedValue literal;
+    if (ExpressionEvaluation::ConvertTypedLiteral(text, false, literal) ==
+        ExpressionEvaluation::LiteralConversion::Converted)
+    {
+        return static_cast<std::uint32_t>(literal.Unsigned());
     }
     std::u16string message;
     const int value = ExpressionEvaluation::ExpressionEvaluator::Evaluate(General::ConstStringRange(text),
@@ -88,8 +100,8 @@ std::optional<Guid> QuotedGuid(const std::vector<std::u16string>& arguments)
 
 std::vector<std::u16string> GuidMacroNames()
 {
-    return {std::u16string(DefineGuid), std::u16string(CrtUuidDecl), std::u16string(MidlInterface),
-            std::u16string(DeclspecUuid)};
+    return {std::u16string(DefineGuid),  std::u16string(DefineKnownFolder), std::u16string(ExternGuid),
+            std::u16string(CrtUuidDecl), std::u16string(MidlInterface),     std::u16string(DeclspecUuid)};
 }
 
 GuidMarks ReadGuidCalls(const std::vector<CppPreprocessor2::MacroCall>& calls, const std::u16string& text,
@@ -105,14 +117,16 @@ GuidMarks ReadGuidCalls(const std::vector<CppPreprocessor2::MacroCall>& calls, c
         }
         const std::size_t index = std::size_t(rows[call.row].startIndex) + call.column;
         const auto position = reinterpret_cast<std::uintptr_t>(text.data() + std::min(index, text.size()));
-        if (call.name == DefineGuid || call.name == CrtUuidDecl)
+        const bool variable =
+            call.name == DefineGuid || call.name == DefineKnownFolder || call.name == ExternGuid;
+        if (variable || call.name == CrtUuidDecl)
         {
             const std::optional<Guid> guid = NumberedGuid(call.arguments);
             if (!guid || call.arguments.front().empty())
             {
                 continue;
             }
-            if (call.name == DefineGuid)
+            if (variable)
             {
                 marks.AddVariable(call.arguments.front(), position, *guid);
             }

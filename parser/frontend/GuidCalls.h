@@ -1,7 +1,7 @@
 // The macro calls a parse records for their GUIDs, and their reading into the marks the loader
 // places: `DEFINE_GUID(name, l, w1, w2, b1, ..., b8)` (and every wrapper that expands to it, such as
-// `DEFINE_OLEGUID`), `MIDL_INTERFACE("...")`, `DECLSPEC_UUID("...")` and
-// `__CRT_UUID_DECL(type, l, w1, w2, b1, ..., b8)`.
+// `DEFINE_OLEGUID`) and the macros of the same shape `DEFINE_KNOWN_FOLDER` and `EXTERN_GUID`,
+// `MIDL_INTERFACE("...")`, `DECLSPEC_UUID("...")` and `__CRT_UUID_DECL(type, l, w1, w2, b1, ..., b8)`.
 #pragma once
 
 #include "parser/loader/GuidMarks.h"

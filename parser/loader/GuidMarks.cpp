@@ -10,7 +10,14 @@ namespace Vantrel::Parser
 
 void GuidMarks::AddVariable(std::u16string_view name, std::uintptr_t position, const Guid& guid)
 {
-    mVariables[std::u16string(name)].push_back(Mark{position, guid});
+    const std::size_t bit = FilterBit(name);
+    mNameFilter[bit / 64] |= std::uint64_t(1) << (bit % 64);
+    auto found = mVariables.find(name);
+    if (found == mVariables.end())
+    {
+        found = mVariables.emplace(mNames.emplace_back(name), std::vector<Mark>()).first;
+    }
+    found->second.push_back(Mark{position, guid});
 }
 
 void GuidMarks::AddRecord(std::uintptr_t position, const Guid& guid)
@@ -23,13 +30,9 @@ void GuidMarks::AddTypeName(std::u16string_view typeName, const Guid& guid)
     mTypeNames.emplace_back(std::u16string(typeName), guid);
 }
 
-const Guid* GuidMarks::VariableGuid(std::u16string_view name, std::uintptr_t position) const
+const Guid* GuidMarks::FindVariableGuid(std::u16string_view name, std::uintptr_t position) const
 {
-    if (mVariables.empty())
-    {
-        return nullptr;
-    }
-    const auto found = mVariables.find(std::u16string(name));
+    const auto found = mVariables.find(name);
     if (found == mVariables.end())
     {
         return nullptr;

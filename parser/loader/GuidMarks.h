@@ -6,7 +6,10 @@
 
 #include "vantrel/parser/Guid.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,6 +22,13 @@ namespace Vantrel::Parser
 class GuidMarks
 {
 public:
+    GuidMarks() = default;
+    // The keys view the names: a copy would view the original's.
+    GuidMarks(const GuidMarks&) = delete;
+    GuidMarks& operator=(const GuidMarks&) = delete;
+    GuidMarks(GuidMarks&&) = default;
+    GuidMarks& operator=(GuidMarks&&) = default;
+
     // A GUID at a position of the text.
     struct Mark
     {
@@ -36,7 +46,11 @@ public:
 
     // The GUID of the variable `name` declared at `position`: that of the last call of its name
     // that stands before it; null when there is none.
-    const Guid* VariableGuid(std::u16string_view name, std::uintptr_t position) const;
+    const Guid* VariableGuid(std::u16string_view name, std::uintptr_t position) const
+    {
+        const std::size_t bit = FilterBit(name);
+        return (mNameFilter[bit / 64] >> (bit % 64) & 1U) == 0 ? nullptr : FindVariableGuid(name, position);
+    }
     // The uuid of a call that stands in the head of a record, from its start to its name
     // (`nameStart`, the start again for an unnamed one); null when none does.
     const Guid* RecordUuid(std::uintptr_t start, std::uintptr_t nameStart) const;
@@ -46,8 +60,23 @@ public:
     bool Empty() const { return mVariables.empty() && mRecords.empty() && mTypeNames.empty(); }
 
 private:
+    const Guid* FindVariableGuid(std::u16string_view name, std::uintptr_t position) const;
+
+    // The bit of `name` in mNameFilter.
+    static std::size_t FilterBit(std::u16string_view name)
+    {
+        return name.empty() ? 0 : (name.size() * 131 + name.front() * 31 + name.back()) % (FilterWords * 64);
+    }
+
+    // The names of mVariables, which its keys view, so that asking for a variable's name copies
+    // nothing; a deque keeps them in place as it grows and when it moves.
+    std::deque<std::u16string> mNames;
     // By name, each list in text order.
-    std::unordered_map<std::u16string, std::vector<Mark>> mVariables;
+    std::unordered_map<std::u16string_view, std::vector<Mark>> mVariables;
+    // A filter over the names of mVariables that most other names fail without being hashed: a
+    // parse asks for every variable it loads, and few have a GUID.
+    static constexpr std::size_t FilterWords = 512;
+    std::array<std::uint64_t, FilterWords> mNameFilter{};
     // In text order.
     std::vector<Mark> mRecords;
     std::vector<std::pair<std::u16string, Guid>> mTypeNames;

@@ -34,7 +34,7 @@ void MacroCallRecorder::Record(std::u16string_view name, std::span<const Parsing
     {
         call.arguments.emplace_back(Parsing::Trimmed(argument).View());
     }
-    call.row = mRow;
+    call.row = mRows == nullptr ? 0 : static_cast<std::uint32_t>(mRows->RowCount());
     call.column = static_cast<std::uint32_t>(column);
 }
 

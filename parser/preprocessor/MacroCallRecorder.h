@@ -32,7 +32,8 @@ struct MacroCall
 class MacroCallRecorder
 {
 public:
-    // Records the calls of the macros named `names`.
+    // Records the calls of the macros named `names` (each shorter than 64 characters; a longer one
+    // is never watched).
     explicit MacroCallRecorder(std::vector<std::u16string> names);
 
     // True when calls of `name` are recorded; cheap enough for every call a run expands.
@@ -43,8 +44,8 @@ public:
     // Records a call of `name` with `arguments`, at `column` of the row being expanded.
     void Record(std::u16string_view name, std::span<const Parsing::StringRange> arguments,
                 std::size_t column);
-    // The row loop passed a row to the output: the next calls stand in the row after it.
-    void NextRow() { ++mRow; }
+    // The stream the run's rows go to: a call stands in the row after those it has received.
+    void SetRowSource(const CppPreprocessorResultStream& rows) { mRows = &rows; }
 
     // The calls in output order.
     const std::vector<MacroCall>& Calls() const { return mCalls; }
@@ -55,29 +56,8 @@ private:
     std::vector<std::u16string> mNames;
     // Bit n is set when a watched name has n characters.
     std::uint64_t mLengths = 0;
-    std::uint32_t mRow = 0;
+    const CppPreprocessorResultStream* mRows = nullptr;
     std::vector<MacroCall> mCalls;
-};
-
-// Passes every row on to `inner` and counts it for `recorder`, so that a call knows its row.
-class RowCountingStream : public CppPreprocessorResultStream
-{
-public:
-    RowCountingStream(CppPreprocessorResultStream& inner, MacroCallRecorder& recorder)
-        : mInner(inner), mRecorder(recorder)
-    {
-    }
-    void AddRow(const TextFileRow* row) override
-    {
-        mInner.AddRow(row);
-        mRecorder.NextRow();
-    }
-    void OnError() override { mInner.OnError(); }
-    void Finish() override { mInner.Finish(); }
-
-private:
-    CppPreprocessorResultStream& mInner;
-    MacroCallRecorder& mRecorder;
 };
 
 } // namespace CppPreprocessor2

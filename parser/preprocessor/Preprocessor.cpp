@@ -13,7 +13,6 @@
 #include "parser/preprocessor/Pragmas.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 
 namespace CppPreprocessor2
@@ -174,18 +173,15 @@ void CppPreprocessor::Preprocess(const std::u16string& startDirectory, const std
     const TextFileRowCollection noRows;
     const TextFileRowCollection* rootRows = rootCache.GetPreparedRows(fileName);
 
-    // A recorder needs to know the row of each call: the rows are counted on their way out.
-    std::optional<RowCountingStream> counted;
+    PreprocessorContext context(paths, result, includeLoader);
+    context.warnings = warnings;
     if (recorder != nullptr)
     {
-        counted.emplace(result, *recorder);
+        recorder->SetRowSource(result);
+        context.rowExpander.SetRecorder(recorder);
     }
-    CppPreprocessorResultStream& stream = counted ? *counted : result;
-    PreprocessorContext context(paths, stream, includeLoader);
-    context.warnings = warnings;
-    context.rowExpander.SetRecorder(recorder);
     ProcessFileRows(context, startDirectory, rootRows != nullptr ? *rootRows : noRows);
-    stream.Finish();
+    result.Finish();
 }
 
 void CppPreprocessor::ProcessFileRows(PreprocessorContext& context, const std::u16string& directory,

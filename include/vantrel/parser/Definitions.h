@@ -416,8 +416,8 @@ public:
     // False past the end, and for marks a declarator does not write itself (the "*" of a typedef
     // of plain void, the one that an empty last bracket adds).
     virtual bool IsMarkConst(std::size_t index) const = 0;
-    // The 16 bytes a `DEFINE_GUID` call of the variable's name gives it, with or without
-    // `INITGUID`; none for a variable no such call declares.
+    // The 16 bytes a `DEFINE_GUID` call of the variable's name gives it (or `DEFINE_KNOWN_FOLDER`,
+    // `EXTERN_GUID`), with or without `INITGUID`; none for a variable no such call declares.
     virtual std::optional<Guid> GuidValue() const = 0;
 };
 
