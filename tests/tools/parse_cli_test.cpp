@@ -143,7 +143,7 @@ TEST(ParseCli, TheOutlineShowsGuidsAndUuids)
                            "DEFINE_OLEGUID(IID_IUnknown, 0x00000000L, 0, 0);\n"
                            "struct __declspec(uuid(\"00000000-0000-0000-C000-000000000046\")) IUnknown;\n");
     const CliTest::Result result =
-        CliTest::Run("parse -D __cplusplus=199711L -I " +
+        CliTest::Run("parse --msvc -D __cplusplus=199711L -I " +
                      CliTest::Quote(std::filesystem::path(MingwWindows).parent_path().string()) + " " +
                      CliTest::Quote(input.HostPath("guids.h").string()));
     ASSERT_EQ(result.exitCode, 0) << result.err;
