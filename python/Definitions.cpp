@@ -394,6 +394,16 @@ void BindRecords(py::module_& module)
         .def_property_readonly(
             "declared_alignment", [](const RecordNode& node) { return DeclaredAlignment(node.Definition()); },
             "What __declspec(align(N)) asked for; None without one.")
+        .def_property_readonly(
+            "uuid",
+            [](const RecordNode& node) -> std::optional<std::string>
+            {
+                const auto* record = dynamic_cast<const IClassStructBase*>(&node.Definition());
+                const std::optional<Guid> uuid = record == nullptr ? std::nullopt : record->Uuid();
+                return uuid ? std::optional<std::string>(uuid->ToString()) : std::nullopt;
+            },
+            "The uuid the headers give a class, struct or interface, as '{XXXXXXXX-...}'; None without "
+            "one (always for a union).")
         .def_property_readonly("virtual_slots", &VirtualSlots,
                                "The virtual function table as MSVC lays it out, slot by slot; [] without one "
                                "(and for a union), None when it cannot be known.")
@@ -554,7 +564,16 @@ void BindVariables(py::module_& module)
                 }
                 return DirectionName(parameter->Direction());
             },
-            "A parameter's direction ('in', 'out', 'inout', 'return'); None for other kinds.");
+            "A parameter's direction ('in', 'out', 'inout', 'return'); None for other kinds.")
+        .def_property_readonly(
+            "guid",
+            [](const VariableNode& node) -> std::optional<std::string>
+            {
+                const std::optional<Guid> guid = As<IVariable>(node).GuidValue();
+                return guid ? std::optional<std::string>(guid->ToString()) : std::nullopt;
+            },
+            "The GUID a DEFINE_GUID call declares it with, as '{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}'; "
+            "None for any other variable.");
 }
 
 py::object ParseFunction(const NamespaceNode& root, const std::string& declaration)

@@ -7,6 +7,7 @@
 #include "parser/declarations/composite/UnionEnumParsers.h"
 #include "parser/declarations/core/Pools.h"
 #include "parser/frontend/Diagnostics.h"
+#include "parser/frontend/GuidCalls.h"
 #include "parser/frontend/Loading.h"
 #include "parser/frontend/ParseLoop.h"
 #include "parser/frontend/Pipeline.h"
@@ -80,14 +81,19 @@ CheckSummary CheckHeaders(const FileParser& settings, const std::vector<std::u16
     const RootText root = ComposeRootText(settings, filePaths);
     std::u16string text;
     CppPreprocessor2::FileLineCollection lines;
+    // The GUIDs are loaded as a parse loads them, so that the check meets what the parse meets.
+    CppPreprocessor2::MacroCallRecorder guidCalls(GuidMacroNames());
     PreprocessLoadedFile(root.text, root.filePath, settings.AdditionalIncludeDirectories(),
-                         settings.OutputPreprocessorFile(), progress, text, lines, diagnostics);
+                         settings.OutputPreprocessorFile(), progress, text, lines, diagnostics, &guidCalls);
+    const GuidMarks guids = ReadGuidCalls(guidCalls.Calls(), text, lines);
 
     LoadedTree tree(settings.Target());
     std::size_t declarations = 0;
-    ParseAndLoad parse(tree, text, lines, ProgressInterface(progress), settings.Jobs(), diagnostics,
-                       [&declarations](const CppParser::ParserElementList& parsed)
-                       { declarations += CountDeclarations(parsed); });
+    ParseAndLoad parse(
+        tree, text, lines, ProgressInterface(progress), settings.Jobs(), diagnostics,
+        [&declarations](const CppParser::ParserElementList& parsed)
+        { declarations += CountDeclarations(parsed); },
+        &guids);
     parse.FinishLoading();
 
     CheckSummary summary;

@@ -8,6 +8,7 @@
 #include "parser/declarations/core/Pools.h"
 #include "parser/frontend/DefinitionLocations.h"
 #include "parser/frontend/Diagnostics.h"
+#include "parser/frontend/GuidCalls.h"
 #include "parser/frontend/LoadedMacros.h"
 #include "parser/frontend/Loading.h"
 #include "parser/frontend/Pipeline.h"
@@ -180,14 +181,16 @@ FileParser::PreprocessAndParseLoadedFile(DefinitionFileLineCollection& fileLineC
     KeptDiagnostics kept(mDiagnostics, mKeepGoing);
     DiagnosticSink& diagnostics = kept.Sink();
     CppPreprocessor2::MacroEndState macros;
+    CppPreprocessor2::MacroCallRecorder guidCalls(GuidMacroNames());
     PreprocessLoadedFile(loadedFile, loadedFilePath, mAdditionalIncludeDirectories, mOutputPreprocessorFile,
-                         mProgress, text, locations.fileLineMapper, diagnostics, &macros);
+                         mProgress, text, locations.fileLineMapper, diagnostics, &macros, &guidCalls);
     locations.fileStartPointer = reinterpret_cast<std::uintptr_t>(text.c_str());
+    const GuidMarks guids = ReadGuidCalls(guidCalls.Calls(), text, locations.fileLineMapper);
 
     LoadedTree tree(mTarget);
     tree.SetPlaces(places);
     ParseAndLoad parse(tree, text, locations.fileLineMapper, ProgressInterface(mProgress), Jobs(),
-                       diagnostics);
+                       diagnostics, {}, &guids);
     // The parse stage succeeded: the new registry replaces the last one, even should loading fail.
     mTypeBuilder = tree.RegistryHandle();
     parse.FinishLoading();

@@ -34,8 +34,8 @@ std::shared_ptr<TypeBuilder> LoadedTree::RegistryHandle() const
 ParseAndLoad::ParseAndLoad(LoadedTree& tree, const std::u16string& text,
                            const CppPreprocessor2::FileLineCollection& lines,
                            const ProgressInterface& progress, unsigned jobs, DiagnosticSink& diagnostics,
-                           const ParsedRoundObserver& observer)
-    : mTree(tree), mTextData(text), mText(text.c_str()), mLines(lines), mProgress(progress),
+                           const ParsedRoundObserver& observer, const GuidMarks* guids)
+    : mTree(tree), mGuids(guids), mTextData(text), mText(text.c_str()), mLines(lines), mProgress(progress),
       mDiagnostics(diagnostics)
 {
     if (diagnostics.KeepGoing())
@@ -47,6 +47,7 @@ ParseAndLoad::ParseAndLoad(LoadedTree& tree, const std::u16string& text,
         return;
     }
     ElementLoader loader(tree.Registry());
+    loader.SetGuidMarks(mGuids);
     Scope& scope = tree.Root().InnerScope();
     // The top-level list's using level, as a load of the whole list holds it.
     const TypeBuilder::UsingLevel level(tree.Registry());
@@ -169,6 +170,7 @@ bool ParseAndLoad::LoadKeepingGoing(unsigned jobs, const ParsedRoundObserver& ob
     mParseFailures.clear();
     bool whole = true;
     ElementLoader loader(mTree.Registry());
+    loader.SetGuidMarks(mGuids);
     Scope& scope = mTree.Root().InnerScope();
     const TypeBuilder::UsingLevel level(mTree.Registry());
     const auto load = [&](const CppParser::ParserElementList& parsed)
@@ -240,6 +242,10 @@ void ParseAndLoad::FinishLoading()
         }
         ElementLoader::PostProcessForwardDeclares(mTree.Root().InnerScope(), mTree.Registry());
         ElementLoader::EvaluateLateConstants(mTree.Root().InnerScope(), mTree.Registry());
+        if (mGuids != nullptr)
+        {
+            ElementLoader::ApplyTypeUuids(*mGuids, mTree.Registry());
+        }
     }
     catch (const PositionedParserException& error)
     {
@@ -264,6 +270,10 @@ void ParseAndLoad::FinishKeepingGoing()
     {
         ElementLoader::PostProcessForwardDeclares(mTree.Root().InnerScope(), mTree.Registry());
         ElementLoader::EvaluateLateConstants(mTree.Root().InnerScope(), mTree.Registry());
+        if (mGuids != nullptr)
+        {
+            ElementLoader::ApplyTypeUuids(*mGuids, mTree.Registry());
+        }
     }
     catch (const PositionedParserException& error)
     {

@@ -31,6 +31,7 @@ namespace Vantrel::Parser
 {
 
 class ElementLoader;
+class GuidMarks;
 
 // The tree a parse builds and the registry it fills.
 class LoadedTree
@@ -88,9 +89,11 @@ using ParsedRoundObserver = std::function<void(const CppParser::ParserElementLis
 class ParseAndLoad
 {
 public:
+    // `guids` (may be null; it must outlive the loading) places the GUIDs of the parse's macro calls.
     ParseAndLoad(LoadedTree& tree, const std::u16string& text,
                  const CppPreprocessor2::FileLineCollection& lines, const ProgressInterface& progress,
-                 unsigned jobs, DiagnosticSink& diagnostics, const ParsedRoundObserver& observer = {});
+                 unsigned jobs, DiagnosticSink& diagnostics, const ParsedRoundObserver& observer = {},
+                 const GuidMarks* guids = nullptr);
 
     // Reports "Processing parser elements...", reports the first loading error (with the header
     // and line of its declaration) to the diagnostics or completes the forward declarations, and
@@ -123,6 +126,7 @@ private:
     void FinishKeepingGoing();
 
     LoadedTree& mTree;
+    const GuidMarks* mGuids;
     const std::u16string& mTextData;
     const char16_t* mText;
     const CppPreprocessor2::FileLineCollection& mLines;

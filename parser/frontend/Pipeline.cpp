@@ -244,7 +244,8 @@ void PreprocessFile(const std::u16string& fileData, const std::u16string& startD
                     const std::u16string& fileName, const std::vector<std::u16string>& paths,
                     std::u16string& result, CppPreprocessor2::FileLineCollection& fileLineMapper,
                     const std::u16string& outputFilePath, const ProgressInterface& progress,
-                    DiagnosticSink& diagnostics, CppPreprocessor2::MacroEndState* endState)
+                    DiagnosticSink& diagnostics, CppPreprocessor2::MacroEndState* endState,
+                    CppPreprocessor2::MacroCallRecorder* recorder)
 {
     progress.OnProgress(u"Loading headers and preprocessing...");
     const StageTimer timer(progress);
@@ -262,7 +263,7 @@ void PreprocessFile(const std::u16string& fileData, const std::u16string& startD
     try
     {
         CppPreprocessor2::CppPreprocessor::Preprocess(startDirectory, fileName, fileData, paths, stream,
-                                                      &warnings, endState);
+                                                      &warnings, endState, recorder);
     }
     catch (const CppPreprocessor2::CppPreprocessor2Exception& error)
     {
@@ -286,12 +287,13 @@ void PreprocessLoadedFile(const std::u16string& loadedFile, const std::u16string
                           const std::vector<std::u16string>& includeDirectories,
                           const std::u16string& outputFilePath, IFileParserProgress* progress,
                           std::u16string& result, CppPreprocessor2::FileLineCollection& fileLineMapper,
-                          DiagnosticSink& diagnostics, CppPreprocessor2::MacroEndState* endState)
+                          DiagnosticSink& diagnostics, CppPreprocessor2::MacroEndState* endState,
+                          CppPreprocessor2::MacroCallRecorder* recorder)
 {
     const ProgressInterface adapter(progress);
     const std::vector<std::u16string> paths(includeDirectories);
     PreprocessFile(loadedFile, DirectoryOf(loadedFilePath), General::FileName(loadedFilePath), paths, result,
-                   fileLineMapper, outputFilePath, adapter, diagnostics, endState);
+                   fileLineMapper, outputFilePath, adapter, diagnostics, endState, recorder);
 }
 
 void PreprocessLoadedFile(const std::u16string& loadedFile, const std::u16string& loadedFilePath,

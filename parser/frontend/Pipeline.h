@@ -13,6 +13,11 @@
 #include <string>
 #include <vector>
 
+namespace CppPreprocessor2
+{
+class MacroCallRecorder;
+}
+
 namespace Vantrel::Parser
 {
 
@@ -20,22 +25,25 @@ namespace Vantrel::Parser
 // `fileLineMapper`, searching includes in `paths` after the includer's and the start directory.
 // Writes the preprocessed-output file when `outputFilePath` is not empty. Reports each stage to
 // `progress`, and a preprocessor error, with its message, line and file, to `diagnostics`.
-// `endState`, when given, receives the macros at the end of the headers.
+// `endState`, when given, receives the macros at the end of the headers, and `recorder` the calls of
+// the macros it watches.
 void PreprocessFile(const std::u16string& fileData, const std::u16string& startDirectory,
                     const std::u16string& fileName, const std::vector<std::u16string>& paths,
                     std::u16string& result, CppPreprocessor2::FileLineCollection& fileLineMapper,
                     const std::u16string& outputFilePath, const ProgressInterface& progress,
-                    DiagnosticSink& diagnostics, CppPreprocessor2::MacroEndState* endState = nullptr);
+                    DiagnosticSink& diagnostics, CppPreprocessor2::MacroEndState* endState = nullptr,
+                    CppPreprocessor2::MacroCallRecorder* recorder = nullptr);
 
 // Preprocesses a root text taken to be the file `loadedFilePath`, as a parse does: the file's
 // directory is the start directory, `outputFilePath` (may be empty) receives the preprocessed
 // file, `progress` (may be null) the reports, `diagnostics` a preprocessor error, `endState` (may
-// be null) the macros at the end.
+// be null) the macros at the end, `recorder` (may be null) the watched calls.
 void PreprocessLoadedFile(const std::u16string& loadedFile, const std::u16string& loadedFilePath,
                           const std::vector<std::u16string>& includeDirectories,
                           const std::u16string& outputFilePath, IFileParserProgress* progress,
                           std::u16string& result, CppPreprocessor2::FileLineCollection& fileLineMapper,
-                          DiagnosticSink& diagnostics, CppPreprocessor2::MacroEndState* endState = nullptr);
+                          DiagnosticSink& diagnostics, CppPreprocessor2::MacroEndState* endState = nullptr,
+                          CppPreprocessor2::MacroCallRecorder* recorder = nullptr);
 // The same with diagnostics of its own: a preprocessor error is raised as ParserException all the
 // same.
 void PreprocessLoadedFile(const std::u16string& loadedFile, const std::u16string& loadedFilePath,

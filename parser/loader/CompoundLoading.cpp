@@ -155,11 +155,17 @@ Definition* ElementLoader::AddClassStructBase(const Part& part, std::u16string_v
 {
     const TypeName typeName = RecordTypeName(part.GetNamespace(), name, scope);
     const bool isForward = part.IsForwardDeclaration();
+    const std::optional<Guid> uuid = UuidOf(part);
     if (isForward)
     {
-        // `struct S;` and `struct S* p;` where S is known refer to it.
+        // `struct S;` and `struct S* p;` where S is known refer to it; a uuid written there is
+        // the record's all the same.
         if (Definition* found = FindTagged(typeName))
         {
+            if (Record* record = AsRecord(*found); record != nullptr && uuid)
+            {
+                record->SetUuid(*uuid);
+            }
             return found;
         }
     }
@@ -175,8 +181,13 @@ Definition* ElementLoader::AddClassStructBase(const Part& part, std::u16string_v
         definition = Make<Made>(scope.Owner(), name, isForward, isTemplated,
                                 mTypeBuilder.Packing().CurrentPackValue(), position);
     }
-    // Set before registering: completing a forward declaration takes the alignment over.
+    // Set before registering: completing a forward declaration takes the alignment and the uuid
+    // over.
     definition->SetDeclaredAlignment(GetDeclaredAlignment(alignment, declarationStart, scope));
+    if (uuid)
+    {
+        definition->SetUuid(*uuid);
+    }
     if (RegisterCompound(typeName, *definition, isTemplated))
     {
         scope.AddRecord(definition);
@@ -191,6 +202,44 @@ Definition* ElementLoader::AddClassStructBase(const Part& part, std::u16string_v
         }
     }
     return definition;
+}
+
+std::optional<Guid> ElementLoader::UuidOf(const CppParser::ClassAndStructSectionParser& part) const
+{
+    std::optional<Guid> uuid;
+    if (const CppParser::StringRange text = part.GetUuid(); !text.IsEmpty())
+    {
+        uuid = Guid::Parse(text.View());
+    }
+    if (!uuid && mGuids != nullptr)
+    {
+        const std::uintptr_t start = PositionOf(part);
+        const CppParser::StringRange& name = part.GetName();
+        const std::uintptr_t nameStart =
+            name.IsEmpty() ? start : reinterpret_cast<std::uintptr_t>(name.begin());
+        if (const Guid* marked = mGuids->RecordUuid(start, nameStart))
+        {
+            uuid = *marked;
+        }
+    }
+    return uuid;
+}
+
+void ElementLoader::ApplyTypeUuids(const GuidMarks& marks, const TypeBuilder& typeBuilder)
+{
+    for (const auto& [name, uuid] : marks.TypeNames())
+    {
+        Definition* found = typeBuilder.FindType(TypeName(u"", name), true);
+        if (found != nullptr)
+        {
+            found = ResolveTypedefs(found);
+        }
+        if (Record* record = found == nullptr ? nullptr : AsRecord(*found);
+            record != nullptr && record->Tag() != TagKind::Union)
+        {
+            record->SetUuid(uuid);
+        }
+    }
 }
 
 void ElementLoader::LoadClassOrStructInheritance(const CppParser::ClassAndStructSectionParser& part,

@@ -439,6 +439,13 @@ Variable* ElementLoader::AddVariable(Scope& scope, Vantrel::Parser::Type* type, 
 {
     Definition* owner = scope.Owner();
     auto* variable = Make<Variable>(owner, type, name, traits, position);
+    if (mGuids != nullptr && !name.empty())
+    {
+        if (const Guid* guid = mGuids->VariableGuid(name, position))
+        {
+            variable->SetGuid(*guid);
+        }
+    }
     scope.AddVariable(variable);
     RecordContainment::CheckMember(*variable, *owner);
     SizeLimits::CheckArray(*variable, mTypeBuilder.Target(), position);

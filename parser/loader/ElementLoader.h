@@ -19,6 +19,7 @@
 #include "parser/declarations/composite/Scopes.h"
 #include "parser/declarations/composite/UnionEnumParsers.h"
 #include "parser/declarations/core/FunctionParsers.h"
+#include "parser/loader/GuidMarks.h"
 #include "parser/model/Compounds.h"
 #include "parser/model/Members.h"
 #include "parser/model/Scope.h"
@@ -70,6 +71,12 @@ public:
     // The member scope of the namespace `name` in `scope`, made (at `position`) when there is none
     // yet: where a keep-going parse loads the members of a namespace block that failed to parse.
     Scope& NamespaceScope(std::u16string_view name, Scope& scope, std::uintptr_t position);
+    // The GUIDs the parse's macro calls give, for the variables and records loaded from now on;
+    // `marks` must outlive the loading (null for none).
+    void SetGuidMarks(const GuidMarks* marks) { mGuids = marks; }
+    // After the final pass: the uuids that `marks` gives by type name go to the records those names
+    // stand for in `typeBuilder` (through typedefs); a name that stands for no record gets none.
+    static void ApplyTypeUuids(const GuidMarks& marks, const TypeBuilder& typeBuilder);
 
 private:
     using AccessList = std::vector<CppParser::ClassAndStructSectionParser::Access>;
@@ -196,6 +203,9 @@ private:
     Definition* AddInterface(const CppParser::DefinitionContainerBase& parser,
                              const char16_t* declarationStart, Scope& scope,
                              std::u16string_view interfaceName);
+    // The uuid of the record `part` declares: that of a `__declspec(uuid("..."))` in it, else of a
+    // macro call in its head; none without either.
+    std::optional<Guid> UuidOf(const CppParser::ClassAndStructSectionParser& part) const;
     // `alignment`: the declared alignment text of the compound (DefinitionContainerBase).
     template <class Made, class Part>
     Definition* AddClassStructBase(const Part& part, std::u16string_view alignment,
@@ -238,6 +248,7 @@ private:
 
     TypeBuilder& mTypeBuilder;
     DefinitionStore& mStore;
+    const GuidMarks* mGuids = nullptr;
     // The full names of the scopes loaded into, by scope (NamespaceName), and the last one asked.
     std::unordered_map<const Scope*, std::u16string> mScopeNames;
     const Scope* mLastNamedScope = nullptr;

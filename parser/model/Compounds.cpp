@@ -81,6 +81,11 @@ void Record::ReplaceDefinition(Definition& definition)
         mIsTemplated = complete->mIsTemplated;
     }
     mDeclaredAlignment = complete->mDeclaredAlignment;
+    // `uuid` may stand on either declaration of a record.
+    if (complete->mUuid)
+    {
+        mUuid = complete->mUuid;
+    }
     // struct S; under one pack, struct S { ... } under another: the members lie as the second
     // lays them out, and Pack() says so. An interface records no pack.
     if (mTag != TagKind::Interface && complete->mTag != TagKind::Interface)

@@ -65,12 +65,17 @@ public:
     std::int32_t Pack() const { return mPacking; }
     std::optional<std::int32_t> DeclaredAlignment() const { return mDeclaredAlignment; }
     void SetDeclaredAlignment(std::optional<std::int32_t> alignment) { mDeclaredAlignment = alignment; }
+    // The uuid a declaration of the record gave it (`__declspec(uuid("..."))` and the macros that
+    // stand for it); none when no declaration gave one.
+    const std::optional<Guid>& RecordUuid() const { return mUuid; }
+    void SetUuid(const Guid& uuid) { mUuid = uuid; }
     // Completes this forward declaration with `definition`, which must be a record of the same
     // family (a union for a union; a class, struct or interface for the others), else
     // PositionedParserException "Forward declare type mismatch" at its position. This object takes
     // over its member scope and base classes (shared, not copied), its forward-declaration and
-    // templated (not for a union) flags, its declared alignment, its identity and its parent, and,
-    // when neither is an interface, the pack its members were laid out under. Nothing happens
+    // templated (not for a union) flags, its declared alignment, its uuid when it has one, its
+    // identity and its parent, and, when neither is an interface, the pack its members were laid
+    // out under. Nothing happens
     // when `definition` is this object or one around it.
     void ReplaceDefinition(Definition& definition);
 
@@ -89,6 +94,7 @@ private:
     bool mIsTemplated;
     std::int32_t mPacking;
     std::optional<std::int32_t> mDeclaredAlignment;
+    std::optional<Guid> mUuid;
     std::pmr::vector<const IInheritedType*>* mBaseClasses;
     Scope* mMembers;
 };
@@ -121,6 +127,7 @@ public:
     std::vector<VirtualSlot> VirtualSlots() const override;
     bool IsVirtualTableKnown() const override;
     std::shared_ptr<const IStruct> VirtualTableRecord() const override;
+    std::optional<Guid> Uuid() const override { return RecordUuid(); }
 
     // Appends a base class, inherited with `virtual` when `isVirtual`.
     void AddBaseClass(ClassStructBase* baseClass, AccessTypes access, bool isVirtual = false);

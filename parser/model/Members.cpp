@@ -29,6 +29,12 @@ Variable::Variable(DefinitionStore& store, Definition* parent, Vantrel::Parser::
     }
 }
 
+void Variable::SetGuid(const Guid& guid)
+{
+    void* memory = Store().Resource()->allocate(sizeof(Guid), alignof(Guid));
+    mGuid = ::new (memory) Guid(guid);
+}
+
 void Variable::SwitchOnType(ISwitchOnType& callback) const
 {
     callback.OnVariable(*this);

@@ -63,6 +63,13 @@ public:
         return index < 32 && index < PointersAndReferences().size() && ((mConstMarks >> index) & 1U) != 0;
     }
 
+    std::optional<Guid> GuidValue() const override
+    {
+        return mGuid == nullptr ? std::nullopt : std::optional<Guid>(*mGuid);
+    }
+    // Gives the variable the GUID a `DEFINE_GUID` call declares it with.
+    void SetGuid(const Guid& guid);
+
     Vantrel::Parser::Type* VariableType() const { return mType; }
     // Gives a constant its value and the C type of it, for a value known only once the headers are
     // loaded.
@@ -95,6 +102,8 @@ private:
     const InternedText* mConstantType;
     // In the arena; null for no dimensions.
     const std::int32_t* mArrayDimensions = nullptr;
+    // In the arena; null for a variable without a GUID, as most are.
+    const Guid* mGuid = nullptr;
     VariableValue mValue;
     std::int32_t mBitfield;
     std::int32_t mDeclaredAlignment;
@@ -190,6 +199,7 @@ public:
     std::optional<std::int32_t> PointerWidth() const override { return mParameter->PointerWidth(); }
     bool IsPointerToArray() const override { return mParameter->IsPointerToArray(); }
     bool IsMarkConst(std::size_t index) const override { return mParameter->IsMarkConst(index); }
+    std::optional<Guid> GuidValue() const override { return std::nullopt; }
 
     Variable* Parameter() const { return mParameter; }
 

@@ -326,6 +326,7 @@ private:
         Flag(",\"forwardDeclaration\":", definition.IsForwardDeclaration());
         mJson.Raw(",\"declaredAlign\":");
         mJson.OptionalInt(definition.DeclaredAlignment());
+        OptionalGuid(",\"uuid\":", definition.Uuid());
         VirtualTable(definition);
     }
     // The virtual function table, null when it cannot be known, and the C struct that holds it.
@@ -365,6 +366,15 @@ private:
         else
         {
             mJson.Int(mWalk.IdOf(*definition));
+        }
+    }
+    // `key` and the canonical text of `guid`, only when there is one.
+    void OptionalGuid(std::string_view key, const std::optional<Guid>& guid)
+    {
+        if (guid)
+        {
+            mJson.Raw(key);
+            mJson.String(guid->ToString());
         }
     }
     // Writes the keys of every variable; gives the definition of its type.
@@ -459,6 +469,7 @@ private:
         {
             mJson.String(ToUtf8(constantType));
         }
+        OptionalGuid(",\"guid\":", variable.GuidValue());
         return typeDefinition;
     }
 

@@ -250,7 +250,7 @@ std::size_t RowExpander::ExpandRow(TextFileRow& row, const std::vector<TextFileR
     {
         std::u16string& call = Fresh(mCall);
         const std::size_t last = CollectCallRows(row.range, rows, index, call);
-        if (!mExpander.Expand(StringRange(call), expanded))
+        if (!mExpander.Expand(StringRange(call), expanded, mRecorder))
         {
             return index;
         }
@@ -263,14 +263,14 @@ std::size_t RowExpander::ExpandRow(TextFileRow& row, const std::vector<TextFileR
         std::u16string& call = Fresh(mCall);
         call.append(row.range.begin, row.range.Size());
         const std::size_t last = CollectCallRows(rows[opening].range, rows, opening, call);
-        if (!mExpander.Expand(StringRange(call), expanded))
+        if (!mExpander.Expand(StringRange(call), expanded, mRecorder))
         {
             return index;
         }
         row.SetText(mStore, expanded);
         return last;
     }
-    if (mExpander.Expand(row.range, expanded))
+    if (mExpander.Expand(row.range, expanded, mRecorder))
     {
         row.SetText(mStore, expanded);
     }

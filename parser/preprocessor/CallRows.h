@@ -11,6 +11,7 @@
 namespace CppPreprocessor2
 {
 
+class MacroCallRecorder;
 class MacroExpander;
 class MacroTable;
 class RowTextStore;
@@ -41,10 +42,13 @@ public:
     // mismatched-quote messages for a call over several rows that does not close properly, and
     // the errors of MacroExpander::Expand.
     std::size_t ExpandRow(TextFileRow& row, const std::vector<TextFileRow>& rows, std::size_t index);
+    // The rows' calls of the macros `recorder` watches go to it from now on (none when null).
+    void SetRecorder(MacroCallRecorder* recorder) { mRecorder = recorder; }
 
 private:
     MacroExpander& mExpander;
     RowTextStore& mStore;
+    MacroCallRecorder* mRecorder = nullptr;
     std::u16string mExpanded;
     std::u16string mCall;
 };

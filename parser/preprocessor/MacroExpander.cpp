@@ -8,6 +8,7 @@
 #include "parser/preprocessor/MacroExpander.h"
 
 #include "parser/platform/Text.h"
+#include "parser/preprocessor/MacroCallRecorder.h"
 #include "parser/preprocessor/PreprocessorException.h"
 
 #include <algorithm>
@@ -233,14 +234,17 @@ struct Cursor
 class Expansion
 {
 public:
-    Expansion(const MacroTable& table, MacroExpander::Scratch& scratch, MacroExpander::Budget& run)
-        : mTable(table), mScratch(scratch), mRun(run)
+    Expansion(const MacroTable& table, MacroExpander::Scratch& scratch, MacroExpander::Budget& run,
+              MacroCallRecorder* recorder)
+        : mTable(table), mScratch(scratch), mRun(run), mRecorder(recorder)
     {
     }
 
     bool Expand(StringRange text, std::u16string& out)
     {
         const std::size_t before = out.size();
+        mTopOut = &out;
+        mTopBegin = before;
         if (!ExpandRange(GlobalMacros(mTable), text, out, nullptr, false, 0))
         {
             return false;
@@ -270,6 +274,9 @@ private:
     static void CheckLength(const std::u16string& text, StringRange name);
     // Adds `count` characters of expanded text to the run's total.
     void ChargeCharacters(std::size_t count, StringRange name);
+    // Where in the text's expansion, as the output trims it, the text written so far to the
+    // top-level output ends.
+    std::size_t TopColumn() const;
 
     const MacroTable& mTable;
     MacroExpander::Scratch& mScratch;
@@ -277,6 +284,13 @@ private:
     std::uint32_t mExpansions = 0;
     // The macro expanded last, named when the run's budget runs out at the end of the text.
     StringRange mLastName;
+    // Records the calls it watches; null when nothing is recorded.
+    MacroCallRecorder* mRecorder;
+    // The output of the whole text and its size before it; a call whose result goes there stands
+    // where it begins, one in an argument where the outermost call around it does.
+    const std::u16string* mTopOut = nullptr;
+    std::size_t mTopBegin = 0;
+    std::size_t mCallColumn = 0;
 };
 
 // Expands the words of `text` against `table`; in `paste` mode `##` joins its operands. True when
@@ -449,6 +463,10 @@ void Expansion::ExpandCall(const MacroDefinition& macro, StringRange name, Strin
         Raise(u"Incorrect number of #define parameters for symbol " + Quoted(name));
     }
     const std::size_t count = mScratch.pieces.size() - first;
+    if (mRecorder != nullptr && &out == mTopOut)
+    {
+        mCallColumn = TopColumn();
+    }
     // Arguments are expanded on their own first, with the caller's visited names.
     for (std::size_t i = 0; i < count; ++i)
     {
@@ -464,6 +482,11 @@ void Expansion::ExpandCall(const MacroDefinition& macro, StringRange name, Strin
     for (std::size_t i = 0; i < count; ++i)
     {
         mScratch.arguments.push_back(MacroDefinition{mScratch.pieces[first + i], {}, false, {}, false});
+    }
+    if (mRecorder != nullptr && mRecorder->Watches(name.View()))
+    {
+        mRecorder->Record(name.View(), std::span<const StringRange>(mScratch.pieces).subspan(first, count),
+                          mCallColumn);
     }
     const ArgumentMacros parameters(macro, std::span<const MacroDefinition>(mScratch.arguments).last(count));
     std::u16string& body = frame.AcquireString();
@@ -572,6 +595,17 @@ void Expansion::ChargeCharacters(std::size_t count, StringRange name)
     }
 }
 
+std::size_t Expansion::TopColumn() const
+{
+    const std::u16string_view written = std::u16string_view(*mTopOut).substr(mTopBegin);
+    std::size_t leading = 0;
+    while (leading < written.size() && General::StringHelpers::IsSpace(written[leading]))
+    {
+        ++leading;
+    }
+    return written.size() - leading;
+}
+
 void Expansion::CheckLength(const std::u16string& text, StringRange name)
 {
     if (text.size() > MaxMacroExpansionLength)
@@ -599,13 +633,13 @@ std::uint64_t MacroExpander::Budget::LengthLimit() const
     return std::max(MaxRunMacroExpansionLength, RunMacroExpansionLengthPerInputCharacter * input);
 }
 
-bool MacroExpander::Expand(StringRange text, std::u16string& out)
+bool MacroExpander::Expand(StringRange text, std::u16string& out, MacroCallRecorder* recorder)
 {
     if (mCountsInput)
     {
         mRun.input += text.Size();
     }
-    Expansion expansion(mTable, *mScratch, mRun);
+    Expansion expansion(mTable, *mScratch, mRun, recorder);
     return expansion.Expand(text, out);
 }
 

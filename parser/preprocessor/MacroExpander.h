@@ -48,6 +48,8 @@ inline constexpr std::uint64_t RunMacroExpansionLengthPerInputCharacter = 512;
 
 // Expands texts against the macros of a run. One expander serves the whole run, so the buffers
 // that expansion needs on the way are reused from text to text instead of allocated each time.
+class MacroCallRecorder;
+
 class MacroExpander
 {
 public:
@@ -61,8 +63,9 @@ public:
     // Expands every macro in `text`. True when anything was expanded, with the whole expanded
     // text appended to `out`; false with `out` unchanged otherwise. Raises
     // CppPreprocessor2Exception for a call whose argument list does not close or has the wrong
-    // number of arguments, and when expansion goes past the limits above.
-    bool Expand(Parsing::StringRange text, std::u16string& out);
+    // number of arguments, and when expansion goes past the limits above. `recorder`, when given,
+    // records the calls of the macros it watches, with their place in `text`'s expansion.
+    bool Expand(Parsing::StringRange text, std::u16string& out, MacroCallRecorder* recorder = nullptr);
 
     // Whether the texts given to Expand from now on grow the run's budget (they do at first):
     // the rows of a file read again in the run, which earned their part the first time, do not.

@@ -5,6 +5,7 @@
 
 #include "parser/preprocessor/Rows.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -69,6 +70,8 @@ public:
     virtual void OnError() = 0;
     // Called once after the last row.
     virtual void Finish() = 0;
+    // How many rows it has received.
+    virtual std::size_t RowCount() const = 0;
 };
 
 // Joins the rows into one text, each trimmed and ended by CR LF, and records the line map. The
@@ -86,6 +89,7 @@ public:
     void OnError() override {}
     // Hands the text (appended to the caller's) and the line map to the caller.
     void Finish() override;
+    std::size_t RowCount() const override { return mLines.Lines().size(); }
 
 private:
     std::u16string& mResult;

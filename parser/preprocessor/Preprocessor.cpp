@@ -8,12 +8,12 @@
 #include "parser/preprocessor/Conditionals.h"
 #include "parser/preprocessor/DefineDirectives.h"
 #include "parser/preprocessor/Includes.h"
+#include "parser/preprocessor/MacroCallRecorder.h"
 #include "parser/preprocessor/MacroValues.h"
 #include "parser/preprocessor/Output.h"
 #include "parser/preprocessor/Pragmas.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -258,16 +258,18 @@ void TakeEndState(PreprocessorContext& context, MacroEndState& state)
 void CppPreprocessor::Preprocess(const std::u16string& startDirectory, const std::u16string& fileName,
                                  const std::u16string& fileData, const std::vector<std::u16string>& paths,
                                  CppPreprocessorResultStream& result,
-                                 std::vector<PreprocessorWarning>* warnings, MacroEndState* endState)
+                                 std::vector<PreprocessorWarning>* warnings, MacroEndState* endState,
+                                 MacroCallRecorder* recorder)
 {
     FileLoader diskLoader;
-    Preprocess(startDirectory, fileName, fileData, paths, result, diskLoader, warnings, endState);
+    Preprocess(startDirectory, fileName, fileData, paths, result, diskLoader, warnings, endState, recorder);
 }
 
 void CppPreprocessor::Preprocess(const std::u16string& startDirectory, const std::u16string& fileName,
                                  const std::u16string& fileData, const std::vector<std::u16string>& paths,
                                  CppPreprocessorResultStream& result, FileLoaderBase& includeLoader,
-                                 std::vector<PreprocessorWarning>* warnings, MacroEndState* endState)
+                                 std::vector<PreprocessorWarning>* warnings, MacroEndState* endState,
+                                 MacroCallRecorder* recorder)
 {
     // The root text takes the same loading steps as an included file.
     FileLoaderMock rootLoader;
@@ -279,6 +281,11 @@ void CppPreprocessor::Preprocess(const std::u16string& startDirectory, const std
 
     PreprocessorContext context(paths, result, includeLoader);
     context.warnings = warnings;
+    if (recorder != nullptr)
+    {
+        recorder->SetRowSource(result);
+        context.rowExpander.SetRecorder(recorder);
+    }
     ProcessFileRows(context, startDirectory, rootRows != nullptr ? *rootRows : noRows);
     if (endState != nullptr)
     {

@@ -21,6 +21,7 @@ namespace CppPreprocessor2
 {
 
 class CppPreprocessorResultStream;
+class MacroCallRecorder;
 
 // A row the run went on through: an `#error` row in an active branch ("#error" and its text), with
 // its file and line.
@@ -120,18 +121,19 @@ public:
     // `result`, which is finished at the end. `fileData` must stay alive until then. Raises
     // CppPreprocessor2Exception with the file and line of the failing row; `result` is not
     // finished then. `warnings`, when given, receives the warnings of the run, those before a
-    // failure included. `endState`, when given, receives the macros at the end of the run.
+    // failure included. `endState`, when given, receives the macros at the end of the run;
+    // `recorder`, when given, the calls of the macros it watches.
     static void Preprocess(const std::u16string& startDirectory, const std::u16string& fileName,
                            const std::u16string& fileData, const std::vector<std::u16string>& paths,
                            CppPreprocessorResultStream& result,
                            std::vector<PreprocessorWarning>* warnings = nullptr,
-                           MacroEndState* endState = nullptr);
+                           MacroEndState* endState = nullptr, MacroCallRecorder* recorder = nullptr);
     // As above, with included files read through `includeLoader` instead of from disk.
     static void Preprocess(const std::u16string& startDirectory, const std::u16string& fileName,
                            const std::u16string& fileData, const std::vector<std::u16string>& paths,
                            CppPreprocessorResultStream& result, FileLoaderBase& includeLoader,
                            std::vector<PreprocessorWarning>* warnings = nullptr,
-                           MacroEndState* endState = nullptr);
+                           MacroEndState* endState = nullptr, MacroCallRecorder* recorder = nullptr);
 
     // The row loop over the rows of one file in `directory`; includes are processed in place,
     // recursively. Raises "Couldn't find matching #endif for #if/#ifdef/#ifndef" when the file ends

@@ -124,6 +124,24 @@ def test_sizes_and_offsets_past_two_gigabytes_are_exact(tmp_path):
     assert raised.value.message == "Array is too large: a"
 
 
+@pytest.mark.skipif(not os.path.exists("/usr/share/mingw-w64/include/guiddef.h"),
+                    reason="mingw-w64 headers are not installed")
+def test_guids_of_variables_and_uuids_of_records(tmp_path):
+    header = write(tmp_path / "guids.h", """\
+        #include <guiddef.h>
+        #define MIDL_INTERFACE(x) struct
+        DEFINE_OLEGUID(IID_IUnknown, 0x00000000L, 0, 0);
+        extern const GUID IID_Other;
+        MIDL_INTERFACE("00000000-0000-0000-C000-000000000046") IUnknown { int a; };
+        union __declspec(uuid("00000000-0000-0000-C000-000000000046")) U { int b; };
+        """)
+    root = vantrel.parse([header], include_dirs=["/usr/share/mingw-w64/include"],
+                         defines={"__cplusplus": "199711L"}, msvc=True)
+    unknown = "{00000000-0000-0000-C000-000000000046}"
+    assert root.find("::IID_IUnknown").guid == unknown and root.find("::IID_Other").guid is None
+    assert root.find("::IUnknown").uuid == unknown and root.find("::U").uuid is None
+
+
 def test_a_failure_raises_with_its_header_and_line(tmp_path):
     header = write(tmp_path / "broken.h", "int fine;\nint broken(;\n")
     with pytest.raises(vantrel.ParseError) as raised:

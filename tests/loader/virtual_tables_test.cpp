@@ -196,39 +196,52 @@ TEST(TablesOnThreads, AreTheSameOnEveryThread)
 }
 
 // A long chain of bases is walked without recursion, and a table does not depend on the order in
-// which tables were asked for.
+// which tables were asked for. The layout refuses records held by value deeper than it follows, so
+// the chain stays within that depth.
 TEST(LongChains, GiveTheSameTablesInAnyOrder)
 {
     std::string text = std::string(Cpp) + "struct R0 { virtual void f(); };\n";
-    for (int index = 1; index < 1200; ++index)
+    for (int index = 1; index < 250; ++index)
     {
         text += "struct R" + std::to_string(index) + " : R" + std::to_string(index - 1) + " { void f(); };\n";
     }
     const LoadedText topFirst(text);
     ASSERT_EQ(topFirst.error, "");
-    EXPECT_EQ(SlotsOf(topFirst.As<Struct>("::R1199")), "R1199::f()");
-    EXPECT_EQ(SlotsOf(topFirst.As<Struct>("::R600")), "R600::f()");
+    EXPECT_EQ(SlotsOf(topFirst.As<Struct>("::R249")), "R249::f()");
+    EXPECT_EQ(SlotsOf(topFirst.As<Struct>("::R125")), "R125::f()");
     const LoadedText middleFirst(text);
-    EXPECT_EQ(SlotsOf(middleFirst.As<Struct>("::R600")), "R600::f()");
-    EXPECT_EQ(SlotsOf(middleFirst.As<Struct>("::R1199")), "R1199::f()");
+    EXPECT_EQ(SlotsOf(middleFirst.As<Struct>("::R125")), "R125::f()");
+    EXPECT_EQ(SlotsOf(middleFirst.As<Struct>("::R249")), "R249::f()");
 }
 
-// A table of more than 1024 slots is unknown.
+// A table of more than 1024 slots is unknown, however the bases share the functions out.
 TEST(LongChains, TablesOfMoreThan1024SlotsAreUnknown)
 {
-    std::string text = std::string(Cpp) + "struct R0 { virtual void f0(); };\n";
-    for (int index = 1; index < 1025; ++index)
+    std::string text = std::string(Cpp) + "struct R0 {";
+    for (int index = 0; index < 1000; ++index)
+    {
+        text += " virtual void f" + std::to_string(index) + "();";
+    }
+    text += " };\n";
+    for (int index = 1; index < 26; ++index)
     {
         const std::string name = std::to_string(index);
         text +=
-            "struct R" + name + " : R" + std::to_string(index - 1) + " { virtual void f" + name + "(); };\n";
+            "struct R" + name + " : R" + std::to_string(index - 1) + " { virtual void g" + name + "(); };\n";
     }
+    text += "struct W : R23 {";
+    for (int index = 0; index < 2; ++index)
+    {
+        text += " virtual void w" + std::to_string(index) + "();";
+    }
+    text += " };\n";
     const LoadedText loaded(text);
     ASSERT_EQ(loaded.error, "");
-    EXPECT_EQ(loaded.As<Struct>("::R1023").VirtualSlots().size(), 1024u);
-    EXPECT_TRUE(loaded.As<Struct>("::R1023").IsVirtualTableKnown());
-    EXPECT_FALSE(loaded.As<Struct>("::R1024").IsVirtualTableKnown());
-    EXPECT_TRUE(loaded.As<Struct>("::R1024").VirtualSlots().empty());
+    EXPECT_EQ(loaded.As<Struct>("::R24").VirtualSlots().size(), 1024u);
+    EXPECT_TRUE(loaded.As<Struct>("::R24").IsVirtualTableKnown());
+    EXPECT_FALSE(loaded.As<Struct>("::R25").IsVirtualTableKnown());
+    EXPECT_TRUE(loaded.As<Struct>("::R25").VirtualSlots().empty());
+    EXPECT_FALSE(loaded.As<Struct>("::W").IsVirtualTableKnown());
 }
 
 } // namespace

@@ -318,4 +318,21 @@ TEST(DefinitionsJsonTest, VirtualTablesReferToTheirMethods)
         << cDocument;
 }
 
+// A record's uuid is written where the headers give one, and no other definition has the key.
+TEST(DefinitionsJsonTest, UuidIsWrittenOnlyWhereKnown)
+{
+    FileParser parser;
+    const std::shared_ptr<const IRootNamespace> root = parser.ParseLoadedFile(
+        u"struct __declspec(uuid(\"00000000-0000-0000-c000-000000000046\")) U { int a; };"
+        u"struct N { int b; }; extern const struct N n;");
+    std::ostringstream out;
+    WriteDefinitionsJson(*root, out, DefinitionsJsonOptions());
+    const std::string document = out.str();
+    EXPECT_NE(document.find(R"("declaredAlign":null,"uuid":"{00000000-0000-0000-C000-000000000046}")"),
+              std::string::npos)
+        << document;
+    EXPECT_EQ(document.find("\"uuid\""), document.rfind("\"uuid\"")) << document;
+    EXPECT_EQ(document.find("\"guid\""), std::string::npos) << document;
+}
+
 } // namespace

@@ -223,6 +223,32 @@ TEST(ParseCli, TheOutlineShowsWhatEachMacroIs)
     }
 }
 
+// The outline shows a variable's GUID and a record's uuid after its other facts.
+TEST(ParseCli, TheOutlineShowsGuidsAndUuids)
+{
+    if (!std::filesystem::exists(std::filesystem::path(MingwWindows).parent_path() / "guiddef.h"))
+    {
+        GTEST_SKIP() << "mingw-w64 headers are not installed";
+    }
+    const VantrelTest::TemporaryDirectory input("vantrel-parse-guids");
+    input.Write("guids.h", "#include <guiddef.h>\n"
+                           "DEFINE_OLEGUID(IID_IUnknown, 0x00000000L, 0, 0);\n"
+                           "struct __declspec(uuid(\"00000000-0000-0000-C000-000000000046\")) IUnknown;\n");
+    const CliTest::Result result =
+        CliTest::Run("parse --msvc -D __cplusplus=199711L -I " +
+                     CliTest::Quote(std::filesystem::path(MingwWindows).parent_path().string()) + " " +
+                     CliTest::Quote(input.HostPath("guids.h").string()));
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("variable IID_IUnknown  (guids.h:2) : const GUID guid "
+                              "{00000000-0000-0000-C000-000000000046}\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find(
+                  "struct IUnknown  (guids.h:3) (forward) uuid {00000000-0000-0000-C000-000000000046}\n"),
+              std::string::npos)
+        << result.out;
+}
+
 TEST(ParseCli, KeepGoingListsTheDiagnosticsInTheJson)
 {
     const VantrelTest::TemporaryDirectory directory("vantrel-parse-diagnostics");

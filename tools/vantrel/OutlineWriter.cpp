@@ -273,6 +273,10 @@ private:
         {
             facts += Joined({" = ", ToUtf8(variable.ValueString())});
         }
+        if (const std::optional<Guid> guid = variable.GuidValue())
+        {
+            facts += Joined({" guid ", guid->ToString()});
+        }
         return facts;
     }
     std::string Layout(const IDefinition& record, const std::string& pack)
@@ -295,6 +299,10 @@ private:
         else if (!definition.IsTemplated())
         {
             facts += Layout(definition, pack);
+        }
+        if (const std::optional<Guid> uuid = definition.Uuid())
+        {
+            facts += Joined({" uuid ", uuid->ToString()});
         }
         // The slots of its virtual function table, which its methods' lines show.
         std::unordered_map<std::uintptr_t, std::int32_t> slots;

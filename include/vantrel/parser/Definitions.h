@@ -10,6 +10,7 @@
 #pragma once
 
 #include "vantrel/parser/Export.h"
+#include "vantrel/parser/Guid.h"
 
 #include <compare>
 #include <cstddef>
@@ -415,6 +416,9 @@ public:
     // False past the end, and for marks a declarator does not write itself (the "*" of a typedef
     // of plain void, the one that an empty last bracket adds).
     virtual bool IsMarkConst(std::size_t index) const = 0;
+    // The 16 bytes a `DEFINE_GUID` call of the variable's name gives it (or `DEFINE_KNOWN_FOLDER`,
+    // `EXTERN_GUID`), with or without `INITGUID`; none for a variable no such call declares.
+    virtual std::optional<Guid> GuidValue() const = 0;
 };
 
 // A typedef: a variable whose name names a type.
@@ -598,6 +602,9 @@ public:
     // members, all pointers to functions that take a pointer to the record first (`This`), are the
     // slots; null for a C++ table and for a record without one.
     virtual std::shared_ptr<const IStruct> VirtualTableRecord() const = 0;
+    // The uuid the headers give the record (`__declspec(uuid("..."))`, `MIDL_INTERFACE("...")`,
+    // `DECLSPEC_UUID("...")` or `__CRT_UUID_DECL`); none when they give none.
+    virtual std::optional<Guid> Uuid() const = 0;
 };
 
 class VANTREL_PARSER_API IStruct : public virtual IClassStructBase

@@ -98,6 +98,10 @@ bool ClassAndStructContentsParser::OnParse(const char16_t*& cursor)
     DeclspecParser declspec;
     while (ParseDeclspec(declspec, c, mAlignment))
     {
+        if (const StringRange uuid = declspec.GetUuid(); !uuid.IsEmpty())
+        {
+            mUuid = uuid;
+        }
     }
     ParseIfStarts(mNamespace, c);
     if (ParseIfStarts(mName, c))

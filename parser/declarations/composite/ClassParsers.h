@@ -86,6 +86,8 @@ public:
     const NamespaceResolutionParserList& GetNamespace() const { return mNamespace; }
     // The N of the last `__declspec(align(N))` before the name; empty without one.
     const StringRange& GetDeclaredAlignment() const { return mAlignment; }
+    // The text of the last `__declspec(uuid("..."))` before the name; empty without one.
+    const StringRange& GetUuid() const { return mUuid; }
     bool IsForwardDeclaration() const { return mForwardDeclaration; }
     const ClassAndStructInheritanceParserList& GetInheritance() const { return mInheritance; }
     const ParserElementList& GetElements() const { return mElements; }
@@ -108,6 +110,7 @@ private:
     MemberAccess mCurrentAccess;
     SymbolParser mName;
     StringRange mAlignment;
+    StringRange mUuid;
     ParserElementList mElements;
     // A vector rather than a deque: a deque allocates on construction.
     std::vector<MemberAccess> mElementAccessList;
@@ -130,6 +133,8 @@ public:
     const NamespaceResolutionParserList& GetNamespace() const { return GetOrEmpty(mContents).GetNamespace(); }
     // The N of the last `__declspec(align(N))` after the keyword; empty without one.
     const StringRange& GetDeclaredAlignment() const { return GetOrEmpty(mContents).GetDeclaredAlignment(); }
+    // The text of the last `__declspec(uuid("..."))` after the keyword; empty without one.
+    const StringRange& GetUuid() const { return GetOrEmpty(mContents).GetUuid(); }
     // True when no body followed the name.
     bool IsForwardDeclaration() const { return GetOrEmpty(mContents).IsForwardDeclaration(); }
     // The base classes; empty when none.

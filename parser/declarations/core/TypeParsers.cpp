@@ -93,11 +93,11 @@ bool DeclspecParser::OnParse(const char16_t*& cursor)
     return true;
 }
 
-// The arguments are read as words, as the compiler's modifiers are: `align` among them, or nested in
-// another modifier's parentheses, with its group right after it.
-StringRange DeclspecParser::GetAlignment() const
+// The arguments are read as words, as the compiler's modifiers are: `modifier` among them, or nested
+// in another modifier's parentheses, with its group right after it.
+StringRange DeclspecParser::GetModifierGroup(std::u16string_view modifier) const
 {
-    StringRange alignment;
+    StringRange group;
     const char16_t* const end = GetValue().end();
     for (const char16_t* p = GetValue().begin(); p != end;)
     {
@@ -108,7 +108,7 @@ StringRange DeclspecParser::GetAlignment() const
             {
                 ++p;
             }
-            if (StringRange(word, p) == u"align")
+            if (StringRange(word, p).View() == modifier)
             {
                 while (p != end && IsWhiteSpace(*p))
                 {
@@ -116,7 +116,7 @@ StringRange DeclspecParser::GetAlignment() const
                 }
                 if (const StringRange value = TakeGroup(p, end); !value.IsEmpty())
                 {
-                    alignment = value;
+                    group = value;
                 }
             }
         }
@@ -129,7 +129,22 @@ StringRange DeclspecParser::GetAlignment() const
             ++p;
         }
     }
-    return alignment;
+    return group;
+}
+
+StringRange DeclspecParser::GetAlignment() const
+{
+    return GetModifierGroup(u"align");
+}
+
+StringRange DeclspecParser::GetUuid() const
+{
+    const StringRange group = GetModifierGroup(u"uuid");
+    if (group.size() < 2 || *group.begin() != u'"' || group.end()[-1] != u'"')
+    {
+        return {};
+    }
+    return StringRange(group.begin() + 1, group.end() - 1);
 }
 
 bool ParseDeclspec(DeclspecParser& declspec, const char16_t*& cursor, StringRange& alignment)

@@ -9,6 +9,7 @@
 #include "parser/declarations/core/Parser.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace CppParser
 {
@@ -57,11 +58,18 @@ public:
     // (`__declspec(align(16))`, `__declspec(dllimport align(8))`), wherever it stands outside
     // literals; empty when there is none or N is blank.
     StringRange GetAlignment() const;
+    // The text inside the quotes of the last `uuid("...")` among the arguments, braces kept
+    // (`__declspec(uuid("00000000-0000-0000-C000-000000000046"))`); empty when there is none.
+    StringRange GetUuid() const;
 
 protected:
     bool OnParse(const char16_t*& cursor) override;
 
 private:
+    // The contents of the group after the last modifier `modifier`, found as GetAlignment finds
+    // `align`; empty when there is none.
+    StringRange GetModifierGroup(std::u16string_view modifier) const;
+
     RoundBracketParser mArguments;
 };
 

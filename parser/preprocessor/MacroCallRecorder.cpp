@@ -1,0 +1,41 @@
+// The recorder of watched macro calls: a name test by length first, so that the calls of other
+// macros cost one shift, then the arguments copied out of the expander's scratch space.
+#include "parser/preprocessor/MacroCallRecorder.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace CppPreprocessor2
+{
+
+MacroCallRecorder::MacroCallRecorder(std::vector<std::u16string> names) : mNames(std::move(names))
+{
+    for (const std::u16string& name : mNames)
+    {
+        if (name.size() < 64)
+        {
+            mLengths |= std::uint64_t(1) << name.size();
+        }
+    }
+}
+
+bool MacroCallRecorder::WatchesName(std::u16string_view name) const
+{
+    return std::find(mNames.begin(), mNames.end(), name) != mNames.end();
+}
+
+void MacroCallRecorder::Record(std::u16string_view name, std::span<const Parsing::StringRange> arguments,
+                               std::size_t column)
+{
+    MacroCall& call = mCalls.emplace_back();
+    call.name.assign(name);
+    call.arguments.reserve(arguments.size());
+    for (const Parsing::StringRange& argument : arguments)
+    {
+        call.arguments.emplace_back(Parsing::Trimmed(argument).View());
+    }
+    call.row = mRows == nullptr ? 0 : static_cast<std::uint32_t>(mRows->RowCount());
+    call.column = static_cast<std::uint32_t>(column);
+}
+
+} // namespace CppPreprocessor2
