@@ -84,7 +84,8 @@ CheckSummary CheckHeaders(const FileParser& settings, const std::vector<std::u16
     // The GUIDs are loaded as a parse loads them, so that the check meets what the parse meets.
     CppPreprocessor2::MacroCallRecorder guidCalls(GuidMacroNames());
     PreprocessLoadedFile(root.text, root.filePath, settings.AdditionalIncludeDirectories(),
-                         settings.OutputPreprocessorFile(), progress, text, lines, diagnostics, &guidCalls);
+                         settings.OutputPreprocessorFile(), progress, text, lines, diagnostics, nullptr,
+                         &guidCalls);
     const GuidMarks guids = ReadGuidCalls(guidCalls.Calls(), text, lines);
 
     LoadedTree tree(settings.Target());

@@ -26,7 +26,7 @@ Recorded PreprocessRecording(const std::string& root, std::vector<std::u16string
     MacroCallRecorder recorder(std::move(names));
     CppPreprocessor2::StringPreprocessorResultStream stream(recorded.run.lines, recorded.run.text);
     CppPreprocessor2::CppPreprocessor::Preprocess(u"c:\\root", u"Root.h", Platform::Utf8ToUtf16(root), {},
-                                                  stream, nullptr, &recorder);
+                                                  stream, nullptr, nullptr, &recorder);
     recorded.calls = recorder.Calls();
     return recorded;
 }
