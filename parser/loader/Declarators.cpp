@@ -16,19 +16,6 @@ namespace
 
 constexpr char16_t ArrayDimensionIsNegative[] = u"Array dimension is negative";
 
-// True when `type` is a typedef whose chain of typedefs holds one of plain `void`.
-bool StandsForVoidPointer(const Definition& type)
-{
-    bool found = false;
-    FollowTypedefs(&type,
-                   [&](const Typedef& typedefinition)
-                   {
-                       found = typedefinition.IsNoPointerVoidType();
-                       return found;
-                   });
-    return found;
-}
-
 // One mark of a pointer text and whether it carries const.
 struct Mark
 {
@@ -48,16 +35,6 @@ void AppendMarks(const CppParser::VariablePointerOrReferenceParserList& marks, s
         {
             out.push_back({u'&', mark->IsConst()});
         }
-    }
-}
-
-void DropFirstPointer(std::vector<Mark>& marks, std::size_t from)
-{
-    const auto first = std::find_if(marks.begin() + static_cast<std::ptrdiff_t>(from), marks.end(),
-                                    [](const Mark& mark) { return mark.text == u'*'; });
-    if (first != marks.end())
-    {
-        marks.erase(first);
     }
 }
 
@@ -172,21 +149,12 @@ std::u16string
 PointersAndReferencesHelper::GetString(const CppParser::VariablePointerOrReferenceParserList& marks,
                                        const CppParser::VariablePointerOrReferenceParserList& elementMarks,
                                        const CppParser::SquareBracketParserList& brackets,
-                                       const Definition& type, std::uint32_t& constMarks)
+                                       std::uint32_t& constMarks)
 {
     std::vector<Mark> all;
     AppendMarks(elementMarks, all);
-    const bool voidPointer = StandsForVoidPointer(type);
-    if (voidPointer)
-    {
-        DropFirstPointer(all, 0);
-    }
     const std::size_t ownStart = all.size();
     AppendMarks(marks, all);
-    if (voidPointer)
-    {
-        DropFirstPointer(all, ownStart);
-    }
     if (!brackets.empty())
     {
         all.erase(std::remove_if(all.begin() + static_cast<std::ptrdiff_t>(ownStart), all.end(),

@@ -40,14 +40,13 @@ public:
     static std::optional<std::int32_t>
     LastPointerWidth(const CppParser::VariablePointerOrReferenceParserList& marks,
                      const CppParser::VariablePointerOrReferenceParserList& elementMarks);
-    // The pointer text of a declarator: the array-element marks, then its own marks. From each the
-    // first '*' is dropped when `type` is a typedef whose chain holds one of plain `void` (it stands
-    // for that pointer already); with brackets, the own marks lose their '&'s and an empty last
-    // bracket adds a '*'. `constMarks` gets bit i set for each mark i of the text that carries const.
+    // The pointer text of a declarator: the array-element marks, then its own marks; with brackets,
+    // the own marks lose their '&'s and an empty last bracket adds a '*'. `constMarks` gets bit i
+    // set for each mark i of the text that carries const.
     static std::u16string GetString(const CppParser::VariablePointerOrReferenceParserList& marks,
                                     const CppParser::VariablePointerOrReferenceParserList& elementMarks,
                                     const CppParser::SquareBracketParserList& brackets,
-                                    const Definition& type, std::uint32_t& constMarks);
+                                    std::uint32_t& constMarks);
 };
 
 // A type specifier as the registry forms its lookup name from it.

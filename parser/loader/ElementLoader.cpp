@@ -329,7 +329,6 @@ void ElementLoader::LoadDeclarators(const CppParser::ParserElement& element, Van
 }
 
 VariableTraits ElementLoader::GetDeclaratorTraits(const CppParser::VariableNameParser& declarator,
-                                                  const Definition& type,
                                                   const CppParser::ParserElement& element,
                                                   bool declaresCompound, Scope& scope,
                                                   std::u16string& pointers)
@@ -339,7 +338,7 @@ VariableTraits ElementLoader::GetDeclaratorTraits(const CppParser::VariableNameP
         declarator.GetArrayElementPointersAndReferences();
     const CppParser::SquareBracketParserList& brackets = declarator.GetArrays();
     VariableTraits traits;
-    pointers = PointersAndReferencesHelper::GetString(marks, elementMarks, brackets, type, traits.constMarks);
+    pointers = PointersAndReferencesHelper::GetString(marks, elementMarks, brackets, traits.constMarks);
     traits.isConst = PointersAndReferencesHelper::CarriesConst(marks);
     traits.pointersAndReferences = pointers;
     // `__declspec(align(N))` before a compound's body belongs to the compound.
@@ -353,32 +352,12 @@ VariableTraits ElementLoader::GetDeclaratorTraits(const CppParser::VariableNameP
     return traits;
 }
 
-Vantrel::Parser::Type*
-ElementLoader::PlainVoidUse(Vantrel::Parser::Type* type,
-                            const CppParser::VariablePointerOrReferenceParserList& marks,
-                            const CppParser::VariablePointerOrReferenceParserList& elementMarks,
-                            const CppParser::SquareBracketParserList& brackets, const Scope& scope)
-{
-    const Definition* definition = type->TypeDefinition();
-    if (definition->Kind() != DefinitionKind::Typedef ||
-        !static_cast<const Typedef*>(definition)->IsNoPointerVoidType() || !brackets.empty() ||
-        PointersAndReferencesHelper::HasPointer(marks) ||
-        PointersAndReferencesHelper::HasPointer(elementMarks))
-    {
-        return type;
-    }
-    return MakeType(BuiltInType(TypeName(u"::", u"void"), u"void", false, false, scope), type->IsConst());
-}
-
 void ElementLoader::LoadVariable(const CppParser::VariableNameParser& declarator, Vantrel::Parser::Type* type,
                                  const CppParser::ParserElement& element, bool declaresCompound, Scope& scope)
 {
-    type = PlainVoidUse(type, declarator.GetPointersAndReferences(),
-                        declarator.GetArrayElementPointersAndReferences(), declarator.GetArrays(), scope);
     const Definition& typeDefinition = *type->TypeDefinition();
     std::u16string pointers;
-    VariableTraits traits =
-        GetDeclaratorTraits(declarator, typeDefinition, element, declaresCompound, scope, pointers);
+    VariableTraits traits = GetDeclaratorTraits(declarator, element, declaresCompound, scope, pointers);
     const auto position = PositionOf(declarator);
     const std::u16string& namespaceName = NamespaceName(scope);
     traits.valueString = declarator.GetValue().View();
@@ -442,11 +421,8 @@ Variable* ElementLoader::AddVariable(Scope& scope, Vantrel::Parser::Type* type, 
 void ElementLoader::LoadTypedef(const CppParser::VariableNameParser& declarator, Vantrel::Parser::Type* type,
                                 const CppParser::ParserElement& element, bool declaresCompound, Scope& scope)
 {
-    type = PlainVoidUse(type, declarator.GetPointersAndReferences(),
-                        declarator.GetArrayElementPointersAndReferences(), declarator.GetArrays(), scope);
     std::u16string pointers;
-    VariableTraits traits =
-        GetDeclaratorTraits(declarator, *type->TypeDefinition(), element, declaresCompound, scope, pointers);
+    VariableTraits traits = GetDeclaratorTraits(declarator, element, declaresCompound, scope, pointers);
     // A typedef whose dimensions do not evaluate is kept without them.
     DimensionBuffer dimensions;
     std::optional<PositionedParserException> dimensionError;

@@ -93,22 +93,13 @@ private:
     // Variables or typedefs (as the element is) for the declarators of `element`, of type `type`.
     void LoadDeclarators(const CppParser::ParserElement& element, Vantrel::Parser::Type* type, Scope& scope,
                          bool declaresCompound);
-    // What a variable and a typedef take alike from a declarator of a declaration of type `type`:
-    // const, the pointer text (held in `pointers`), declared alignment, pointer width, pointer to
-    // array.
+    // What a variable and a typedef take alike from a declarator: const, the pointer text (held in
+    // `pointers`), declared alignment, pointer width, pointer to array.
     VariableTraits GetDeclaratorTraits(const CppParser::VariableNameParser& declarator,
-                                       const Definition& type, const CppParser::ParserElement& element,
-                                       bool declaresCompound, Scope& scope, std::u16string& pointers);
+                                       const CppParser::ParserElement& element, bool declaresCompound,
+                                       Scope& scope, std::u16string& pointers);
     void LoadVariable(const CppParser::VariableNameParser& declarator, Vantrel::Parser::Type* type,
                       const CppParser::ParserElement& element, bool declaresCompound, Scope& scope);
-    // `type`, or the built-in void when `type` is a typedef of plain `void` named without a pointer
-    // mark or brackets: such a typedef stands for a pointer to void, so `V g(void);` with `typedef
-    // void V;` returns void, not what `V* h(void);` returns.
-    Vantrel::Parser::Type* PlainVoidUse(Vantrel::Parser::Type* type,
-                                        const CppParser::VariablePointerOrReferenceParserList& marks,
-                                        const CppParser::VariablePointerOrReferenceParserList& elementMarks,
-                                        const CppParser::SquareBracketParserList& brackets,
-                                        const Scope& scope);
     // Makes the variable, adds it to the scope, registers it in a namespace and records it as a
     // constant when it is one, with `symbolValue` when given (the 32-bit value of a constant whose
     // own value is typed), else its own value.

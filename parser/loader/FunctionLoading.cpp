@@ -249,10 +249,9 @@ void ElementLoader::AddFunctionParameter(const CppParser::FunctionParameterParse
     }
     else
     {
-        type = PlainVoidUse(type, marks, elementMarks, parameter.GetArrays(), scope);
         name = parameter.GetParameterName().View();
         pointers = PointersAndReferencesHelper::GetString(marks, elementMarks, parameter.GetArrays(),
-                                                          *type->TypeDefinition(), traits.constMarks);
+                                                          traits.constMarks);
         traits.pointerWidth = PointersAndReferencesHelper::LastPointerWidth(marks, elementMarks);
         traits.isPointerToArray =
             !parameter.GetArrays().empty() && PointersAndReferencesHelper::HasPointer(marks);

@@ -51,10 +51,9 @@ std::optional<std::span<const std::int32_t>> Variable::ArrayDimensions() const
 namespace
 {
 
-VariableTraits TypedefTraits(const Vantrel::Parser::Type& type, const VariableTraits& declared)
+VariableTraits TypedefTraits(const VariableTraits& declared)
 {
     VariableTraits traits = declared;
-    traits.pointersAndReferences = Typedef::GetPointersAndReferences(type, declared.pointersAndReferences);
     traits.valueString = {};
     traits.value = {};
     traits.isStatic = false;
@@ -67,7 +66,7 @@ VariableTraits TypedefTraits(const Vantrel::Parser::Type& type, const VariableTr
 
 Typedef::Typedef(DefinitionStore& store, Definition* parent, Vantrel::Parser::Type* type,
                  std::u16string_view name, const VariableTraits& traits, std::uintptr_t definitionStart)
-    : Variable(store, parent, type, name, TypedefTraits(*type, traits), definitionStart),
+    : Variable(store, parent, type, name, TypedefTraits(traits), definitionStart),
       mIsNoPointerVoidType(GetIsNoPointerVoidType(*type, traits.pointersAndReferences))
 {
 }
@@ -83,12 +82,6 @@ bool Typedef::GetIsNoPointerVoidType(const Vantrel::Parser::Type& type,
     const Vantrel::Parser::Definition* definition = type.TypeDefinition();
     return pointersAndReferences.empty() && definition->Kind() == DefinitionKind::StandardType &&
            static_cast<const StandardType*>(definition)->Type() == StandardTypes::VoidType;
-}
-
-std::u16string_view Typedef::GetPointersAndReferences(const Vantrel::Parser::Type& type,
-                                                      std::u16string_view pointersAndReferences)
-{
-    return GetIsNoPointerVoidType(type, pointersAndReferences) ? u"*" : pointersAndReferences;
 }
 
 FunctionParameter::FunctionParameter(DefinitionStore& store, Definition* parent, ParameterDirection direction,

@@ -101,7 +101,7 @@ private:
     std::uint32_t mConstMarks;
 };
 
-// A typedef. A typedef of plain `void` stands for a pointer to void: it gets the pointer text "*".
+// A typedef. A typedef of plain `void` names void itself; its users keep their own pointer marks.
 class Typedef final : public Variable, public virtual ITypedef
 {
 public:
@@ -117,9 +117,6 @@ public:
     // True when `type` is plain `void` and there are no pointer marks.
     static bool GetIsNoPointerVoidType(const Vantrel::Parser::Type& type,
                                        std::u16string_view pointersAndReferences);
-    // "*" for plain void, else the marks unchanged.
-    static std::u16string_view GetPointersAndReferences(const Vantrel::Parser::Type& type,
-                                                        std::u16string_view pointersAndReferences);
 
 private:
     bool mIsNoPointerVoidType;

@@ -547,7 +547,7 @@ void WriteDefinitionsJson(const IRootNamespace& root, std::ostream& stream,
     const DocumentFacts facts(walk, options.target, threads);
 
     JsonText json(stream, BlockSize);
-    json.Raw("{\"format\":\"vantrel-definitions\",\"version\":2,\"target\":");
+    json.Raw("{\"format\":\"vantrel-definitions\",\"version\":3,\"target\":");
     json.Raw(options.target == LayoutTarget::Win64 ? std::string_view("\"x64\"")
                                                    : std::string_view("\"x86\""));
     json.Raw(",\"headers\":[");

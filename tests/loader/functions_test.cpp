@@ -111,21 +111,24 @@ TEST(Functions, ACallingConventionInsideTheParenthesesOfAFunctionTypeIsTheFuncti
     EXPECT_EQ(declared.FunctionNamed("::f").CallingConvention(), CallingConvention::StdCall);
 }
 
-// `typedef void V;` stands for a pointer to void (its pointer text is "*"), so `V*` is written `V`;
-// `V` without a mark is plain void, and is loaded as the built-in void so that the two differ.
-TEST(Functions, ATypedefOfVoidWithoutAPointerMarkIsVoid)
+// `typedef void V;` names void itself: a `V*` keeps its '*', and `V* h(void)` differs from
+// `V g(void)`, as winuser.h's `LoadMenuIndirectA(const MENUTEMPLATEA*)` needs.
+TEST(Functions, ATypedefOfVoidKeepsThePointerMarksOfItsUsers)
 {
     const LoadedText loaded("typedef void V; typedef V W; void f(V* p); V* h(void); V g(void); W k(void);"
-                            "V** pp; V* vp;");
+                            "V** pp; V* vp; void m(const V* t);");
     ASSERT_EQ(loaded.error, "");
-    EXPECT_EQ(Describe(loaded.FunctionNamed("::f")), "f(p : ::V) -> parameter0 : ::void");
-    EXPECT_EQ(Describe(loaded.FunctionNamed("::h")), "h() -> parameter0 : ::V");
-    EXPECT_EQ(Describe(loaded.FunctionNamed("::g")), "g() -> parameter0 : ::void");
-    EXPECT_EQ(Describe(loaded.FunctionNamed("::k")), "k() -> parameter0 : ::void");
-    EXPECT_EQ(Describe(loaded.As<Typedef>("::W")), "W : ::void '*'");
-    EXPECT_TRUE(loaded.As<Typedef>("::W").IsNoPointerVoidType());
-    EXPECT_EQ(Describe(loaded.As<Variable>("::pp")), "pp : ::V '*'");
-    EXPECT_EQ(Describe(loaded.As<Variable>("::vp")), "vp : ::V");
+    EXPECT_EQ(Describe(loaded.FunctionNamed("::f")), "f(p : ::V '*') -> parameter0 : ::void");
+    EXPECT_EQ(Describe(loaded.FunctionNamed("::h")), "h() -> parameter0 : ::V '*'");
+    EXPECT_EQ(Describe(loaded.FunctionNamed("::g")), "g() -> parameter0 : ::V");
+    EXPECT_EQ(Describe(loaded.FunctionNamed("::k")), "k() -> parameter0 : ::W");
+    EXPECT_EQ(Describe(loaded.FunctionNamed("::m")), "m(t : ::V const '*') -> parameter0 : ::void");
+    EXPECT_EQ(Describe(loaded.As<Typedef>("::V")), "V : ::void");
+    EXPECT_TRUE(loaded.As<Typedef>("::V").IsNoPointerVoidType());
+    EXPECT_EQ(Describe(loaded.As<Typedef>("::W")), "W : ::V");
+    EXPECT_FALSE(loaded.As<Typedef>("::W").IsNoPointerVoidType());
+    EXPECT_EQ(Describe(loaded.As<Variable>("::pp")), "pp : ::V '**'");
+    EXPECT_EQ(Describe(loaded.As<Variable>("::vp")), "vp : ::V '*'");
 }
 
 // `...` marks the function and its function pointers as variadic and is no parameter.

@@ -55,9 +55,9 @@ TEST(Variables, TypesPointerTextsAndDimensions)
         {"struct S { int i; }; S *ps;", "::ps", "ps : ::S '*'"},
         {"namespace N { struct T { int i; }; } N::T t;", "::t", "t : ::N::T"},
         {"namespace N { struct T { int i; }; T inner; }", "::N::inner", "inner : ::N::T"},
-        // A typedef of plain void stands for the pointer: a pointer to it is one pointer.
-        {"typedef void H; H *ph;", "::ph", "ph : ::H"},
-        {"typedef void H; typedef H G; G *pg;", "::pg", "pg : ::G"},
+        // A typedef of plain void names void: a pointer to it keeps its mark.
+        {"typedef void H; H *ph;", "::ph", "ph : ::H '*'"},
+        {"typedef void H; typedef H G; G *pg;", "::pg", "pg : ::G '*'"},
         {"typedef void *PV; PV *ppv;", "::ppv", "ppv : ::PV '*'"},
         // Before the mend a "const" after "__ptr64" ended the declarator: "Unknown type - ::p".
         {"char * const q;", "::q", "q : ::char markconst '*'"},
@@ -186,8 +186,8 @@ TEST(Variables, EachPointerMarkKeepsItsOwnConst)
         {"const char* const* const p;", "::p", "**", {true, true}},
         {"int* q;", "::q", "*", {false}},
         {"typedef char* const* PCSZ;", "::PCSZ", "**", {true, false}},
-        {"typedef void V; V* const vp;", "::vp", "", {}},
-        {"typedef void V; V** const vp;", "::vp", "*", {true}},
+        {"typedef void V; V* const vp;", "::vp", "*", {true}},
+        {"typedef void V; V** const vp;", "::vp", "**", {false, true}},
     };
     for (const Case& c : cases)
     {
@@ -336,7 +336,7 @@ TEST(Typedefs, PointerTextsDimensionsAndVoid)
         // Dimensions that do not evaluate are dropped for a typedef.
         {"typedef int A[-1];", "::A", "A : ::int"},
         {"typedef int A[MISSING];", "::A", "A : ::int"},
-        {"typedef void H;", "::H", "H : ::void '*'"},
+        {"typedef void H;", "::H", "H : ::void"},
         {"typedef void *PV;", "::PV", "PV : ::void '*'"},
         {"typedef struct S { int a; } T, *PT;", "::PT", "PT : ::S '*'"},
     };

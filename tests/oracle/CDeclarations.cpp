@@ -60,7 +60,7 @@ void CDeclarationWriter::SetUnnamed(const IDefinition& record)
 std::string CDeclarationWriter::Variable(const IVariable& variable, const std::string& name,
                                          bool keepTopConst) const
 {
-    return Declarator(variable, name, false, keepTopConst, true);
+    return Declarator(variable, name, false, keepTopConst);
 }
 
 std::string CDeclarationWriter::Function(const IFunction& function, const std::string& name) const
@@ -69,21 +69,14 @@ std::string CDeclarationWriter::Function(const IFunction& function, const std::s
 }
 
 std::string CDeclarationWriter::Declarator(const IVariable& variable, const std::string& inner, bool addConst,
-                                           bool keepTopConst, bool dropVoidMark) const
+                                           bool keepTopConst) const
 {
     const std::u16string& marks = variable.PointersAndReferences();
     if (marks.find(u'&') != std::u16string::npos)
     {
         throw CannotState("a reference");
     }
-    std::size_t stars = marks.size();
-    const auto* typedefinition = dynamic_cast<const ITypedef*>(&variable);
-    // The tree gives a typedef of plain void a pointer mark that stands for the one its users
-    // lose: it is the typedef's own in a chain of typedefs, and not there in its own declaration.
-    if (dropVoidMark && typedefinition != nullptr && typedefinition->IsNoPointerVoidType() && stars > 0)
-    {
-        --stars;
-    }
+    const std::size_t stars = marks.size();
     const std::shared_ptr<const IType> type = variable.Type();
     bool baseConst = type->IsConst() || (stars == 0 && addConst);
     if (!keepTopConst && stars == 0 && !variable.IsArray())
@@ -144,7 +137,7 @@ std::string CDeclarationWriter::Base(const IDefinition& type, bool isConst,
         }
         return Join(qualifier + type.NameUtf8(), declarator);
     case DefinitionKind::Typedef:
-        return Declarator(dynamic_cast<const ITypedef&>(type), declarator, isConst, true, false);
+        return Declarator(dynamic_cast<const ITypedef&>(type), declarator, isConst, true);
     case DefinitionKind::Struct:
     case DefinitionKind::Class:
     case DefinitionKind::Interface:
@@ -172,7 +165,7 @@ std::string CDeclarationWriter::FunctionType(const IFunction& function, const st
     {
         throw CannotState("a function without a return type");
     }
-    return Declarator(*result, inner, false, true, false);
+    return Declarator(*result, inner, false, true);
 }
 
 std::string CDeclarationWriter::Parameters(const IFunction& function) const
@@ -187,7 +180,7 @@ std::string CDeclarationWriter::Parameters(const IFunction& function) const
         }
         list += IsEllipsis(*parameter)
                     ? "..."
-                    : Declarator(*parameter, "vantrel_p" + std::to_string(index), false, true, false);
+                    : Declarator(*parameter, "vantrel_p" + std::to_string(index), false, true);
         ++index;
     }
     if (function.IsVariadic())

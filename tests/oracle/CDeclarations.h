@@ -44,7 +44,7 @@ public:
 
 private:
     std::string Declarator(const Vantrel::Parser::IVariable& variable, const std::string& inner,
-                           bool addConst, bool keepTopConst, bool dropVoidMark) const;
+                           bool addConst, bool keepTopConst) const;
     std::string Base(const Vantrel::Parser::IDefinition& type, bool isConst,
                      const std::string& declarator) const;
     std::string FunctionType(const Vantrel::Parser::IFunction& function, const std::string& declarator) const;

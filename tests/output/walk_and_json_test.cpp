@@ -221,7 +221,7 @@ TEST(DefinitionsJsonTest, ADocumentWithoutLocationsHasNoFilesOrLines)
     WriteDefinitionsJson(*root, out, options);
     const std::string document = out.str();
     for (const char* part : {
-             R"({"format":"vantrel-definitions","version":2,"target":"x64","headers":["/inc/p.h"],)",
+             R"({"format":"vantrel-definitions","version":3,"target":"x64","headers":["/inc/p.h"],)",
              R"({"id":0,"kind":"namespace","name":"","fullName":"","parent":null,"file":null,"line":null,)",
              R"("name":"p","fullName":"::P::p","parent":1,"file":null,"line":null,"access":"public",)",
              R"("pack":8,"size":16,"align":8})",

@@ -412,8 +412,8 @@ public:
     virtual bool IsPointerToArray() const = 0;
     // Whether the mark at `index` of PointersAndReferences() carries const: `char* const* p` has
     // "**" with mark 0 const, `char** const p` "**" with mark 1 (the variable's own pointer) const.
-    // False past the end, and for marks a declarator does not write itself (the "*" of a typedef
-    // of plain void, the one that an empty last bracket adds).
+    // False past the end, and for a mark a declarator does not write itself (the "*" that an empty
+    // last bracket adds).
     virtual bool IsMarkConst(std::size_t index) const = 0;
 };
 
@@ -422,9 +422,8 @@ class VANTREL_PARSER_API ITypedef : public virtual IVariable
 {
 public:
     ~ITypedef() override;
-    // True for a typedef of plain `void` (`typedef void H;`), which stands for a pointer to void:
-    // `H* p` is loaded as type H without the '*', and `H g(void)`, which returns void, as the
-    // built-in void.
+    // True for a typedef of plain `void` (`typedef void H;`): it names void itself, with no pointer
+    // marks of its own, and its users keep theirs (`H* p` is type H with "*", `H g(void)` returns H).
     virtual bool IsNoPointerVoidType() const = 0;
 };
 
