@@ -253,7 +253,13 @@ bool ConstantSymbolEvaluator::SizeOfRegisteredType(std::u16string_view name, int
     {
         return false;
     }
-    result = DefinitionTypeSizer::GetDefinitionSize(*found, mTypeBuilder.Target());
+    // A type of unknown layout has no size to give.
+    const std::optional<std::int32_t> size = DefinitionTypeSizer::GetKnownSize(*found, mTypeBuilder.Target());
+    if (!size)
+    {
+        return false;
+    }
+    result = *size;
     return true;
 }
 

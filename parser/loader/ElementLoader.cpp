@@ -296,6 +296,11 @@ void ElementLoader::AddVariablesOrTypedefs(const CppParser::ParserElement& eleme
     }
     if (variableType.IsTemplated())
     {
+        // A member of a template type takes room the tree cannot measure.
+        if (scope.Owner()->IsRecord() && !element.IsStatic())
+        {
+            scope.MarkUnloadedMember();
+        }
         return;
     }
     LoadDeclarators(element, type, scope, false);

@@ -63,6 +63,10 @@ public:
     Definition* LastAddedDefinition() const { return mLastAddedDefinition; }
     // Every member in order of arrival, for the library's own walks.
     const std::pmr::vector<Definition*>& Members() const { return mMembers; }
+    // A record's scope that lost a member the tree cannot hold (one of a template type): the
+    // record has no known layout. A completed forward declaration shares the scope, and so this.
+    void MarkUnloadedMember() { mHoldsUnloadedMember = true; }
+    bool HoldsUnloadedMember() const { return mHoldsUnloadedMember; }
 
     // Its lists are in the store's arena.
     static constexpr bool OwnsOnlyStoreMemory = true;
@@ -78,6 +82,7 @@ private:
     DefinitionStore* mStore;
     Definition* mParent;
     Definition* mLastAddedDefinition = nullptr;
+    bool mHoldsUnloadedMember = false;
     std::pmr::vector<const IFunction*> mFunctions;
     std::pmr::vector<const IVariable*> mVariables;
     std::pmr::vector<const IClass*> mClasses;

@@ -156,7 +156,11 @@ public:
         Variable(variable);
         Flag(",\"static\":", variable.IsStatic());
         const MemberPlace& place = mFacts.PlaceOf(mId);
-        if (place.known)
+        if (place.known && place.unknown)
+        {
+            mJson.Raw(",\"offset\":null");
+        }
+        else if (place.known)
         {
             mJson.Raw(",\"offset\":");
             mJson.Int(place.offset);
@@ -229,10 +233,22 @@ private:
     }
     void SizeAndAlignment(const IDefinition& definition)
     {
+        const std::optional<std::int32_t> size = DefinitionTypeSizer::GetKnownSize(definition, mTarget);
+        if (!size)
+        {
+            UnknownLayout(DefinitionTypeSizer::GetUnknownLayout(definition, mTarget));
+            return;
+        }
         mJson.Raw(",\"size\":");
-        mJson.Int(DefinitionTypeSizer::GetDefinitionSize(definition, mTarget));
+        mJson.Int(*size);
         mJson.Raw(",\"align\":");
         mJson.Int(StructByteAligner::GetAlignment(definition, mTarget));
+    }
+    // No size and alignment, and why.
+    void UnknownLayout(std::optional<Vantrel::Parser::UnknownLayout> reason)
+    {
+        mJson.Raw(",\"size\":null,\"align\":null,\"layoutUnknown\":");
+        mJson.String(reason ? DescribeUnknownLayout(*reason) : "");
     }
     // A typedef that names a class, struct or union as it is (no pointer, array or alignment of
     // its own) has the record's size, and the record's alignment unless its pack lowers that: the
@@ -243,6 +259,11 @@ private:
         if (layout == nullptr)
         {
             SizeAndAlignment(definition);
+            return;
+        }
+        if (layout->unknown)
+        {
+            UnknownLayout(layout->unknown);
             return;
         }
         mJson.Raw(",\"size\":");
@@ -281,6 +302,11 @@ private:
     void Layout()
     {
         const RecordLayout& layout = *mFacts.LayoutOf(mId);
+        if (layout.unknown)
+        {
+            UnknownLayout(layout.unknown);
+            return;
+        }
         mJson.Raw(",\"size\":");
         mJson.Int(layout.size);
         mJson.Raw(",\"align\":");

@@ -233,6 +233,40 @@ TEST(DefinitionsJsonTest, ADocumentWithoutLocationsHasNoFilesOrLines)
     EXPECT_EQ(document.back(), '\n');
 }
 
+// A record the tree cannot measure has null for its size, alignment and member offsets, with the
+// reason, and so have the records and typedefs that hold it by value; a pointer to it is measured.
+TEST(DefinitionsJsonTest, LayoutsThatAreNotKnownAreNull)
+{
+    FileParser parser;
+    const std::shared_ptr<const IRootNamespace> root =
+        parser.ParseLoadedFile(u"const int __cplusplus = 199711;\n"
+                               u"template <class T> struct Box { T t; };\n"
+                               u"struct Holder { int a; Box<int> b; };\n"
+                               u"struct Outer { char c; Holder h; };\n"
+                               u"struct Pointing { Holder* p; int i; };\n"
+                               u"struct Opaque;\n"
+                               u"typedef Holder THolder;\n");
+    std::ostringstream out;
+    WriteDefinitionsJson(*root, out, DefinitionsJsonOptions());
+    const std::string document = out.str();
+    for (
+        const char* part : {
+            R"("fullName":"::Box",)",
+            R"("size":null,"align":null,"layoutUnknown":"is a template"})",
+            R"("fullName":"::Holder",)",
+            R"("size":null,"align":null,"layoutUnknown":"has a member of a template type"})",
+            R"("name":"a","fullName":"::Holder::a",)",
+            R"("static":false,"offset":null})",
+            R"("size":null,"align":null,"layoutUnknown":"has a member or base whose layout is not known"})",
+            R"("pack":8,"size":8,"align":4})",
+            R"("size":null,"align":null,"layoutUnknown":"is incomplete"})",
+            R"("noPointerVoidType":false,"size":null,"align":null,"layoutUnknown":"has a member of a template type"})",
+        })
+    {
+        EXPECT_NE(document.find(part), std::string::npos) << part << "\nin\n" << document;
+    }
+}
+
 // The signature facts a document carries, each as a part of the text that must appear in it.
 TEST(DefinitionsJsonTest, SignatureFactsAreWritten)
 {

@@ -261,6 +261,10 @@ private:
     std::string Layout(const IDefinition& record, const std::string& pack)
     {
         const RecordLayout layout = RecordLayouts::GetRecordLayout(record, mTarget);
+        if (layout.unknown)
+        {
+            return Joined({pack, " size unknown (", DescribeUnknownLayout(*layout.unknown), ")"});
+        }
         return Joined(
             {pack, " size ", std::to_string(layout.size), " align ", std::to_string(layout.alignment)});
     }
