@@ -412,6 +412,12 @@ void BindFunctions(py::module_& module)
         .def_property_readonly(
             "is_variadic", [](const FunctionNode& node) { return As<IFunction>(node).IsVariadic(); },
             "True when the parameters end with '...'.")
+        .def_property_readonly(
+            "has_prototype", [](const FunctionNode& node) { return As<IFunction>(node).HasPrototype(); },
+            "False for a C declaration with an empty parameter list, 'int f();'.")
+        .def_property_readonly(
+            "is_noreturn", [](const FunctionNode& node) { return As<IFunction>(node).IsNoReturn(); },
+            "True when declared not to return (__declspec(noreturn), _Noreturn).")
         .def_property_readonly("is_inline",
                                [](const FunctionNode& node) { return As<IFunction>(node).IsInline(); })
         .def_property_readonly("is_virtual",

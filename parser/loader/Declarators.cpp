@@ -16,11 +16,12 @@ namespace
 
 constexpr char16_t ArrayDimensionIsNegative[] = u"Array dimension is negative";
 
-// One mark of a pointer text and whether it carries const.
+// One mark of a pointer text and whether it carries const and volatile.
 struct Mark
 {
     char16_t text;
     bool isConst;
+    bool isVolatile;
 };
 
 void AppendMarks(const CppParser::VariablePointerOrReferenceParserList& marks, std::vector<Mark>& out)
@@ -29,11 +30,11 @@ void AppendMarks(const CppParser::VariablePointerOrReferenceParserList& marks, s
     {
         if (mark->IsPointer())
         {
-            out.push_back({u'*', mark->IsConst()});
+            out.push_back({u'*', mark->IsConst(), mark->IsVolatile()});
         }
         else if (mark->IsReference())
         {
-            out.push_back({u'&', mark->IsConst()});
+            out.push_back({u'&', mark->IsConst(), mark->IsVolatile()});
         }
     }
 }
@@ -149,7 +150,7 @@ std::u16string
 PointersAndReferencesHelper::GetString(const CppParser::VariablePointerOrReferenceParserList& marks,
                                        const CppParser::VariablePointerOrReferenceParserList& elementMarks,
                                        const CppParser::SquareBracketParserList& brackets,
-                                       std::uint32_t& constMarks)
+                                       std::uint32_t& constMarks, std::uint32_t& volatileMarks)
 {
     std::vector<Mark> all;
     AppendMarks(elementMarks, all);
@@ -162,16 +163,21 @@ PointersAndReferencesHelper::GetString(const CppParser::VariablePointerOrReferen
                   all.end());
         if ((*brackets.rbegin())->GetValue().IsEmpty())
         {
-            all.push_back({u'*', false});
+            all.push_back({u'*', false, false});
         }
     }
     std::u16string text;
     constMarks = 0;
+    volatileMarks = 0;
     for (const Mark& mark : all)
     {
         if (mark.isConst && text.size() < 32)
         {
             constMarks |= 1U << text.size();
+        }
+        if (mark.isVolatile && text.size() < 32)
+        {
+            volatileMarks |= 1U << text.size();
         }
         text += mark.text;
     }

@@ -42,11 +42,11 @@ public:
                      const CppParser::VariablePointerOrReferenceParserList& elementMarks);
     // The pointer text of a declarator: the array-element marks, then its own marks; with brackets,
     // the own marks lose their '&'s and an empty last bracket adds a '*'. `constMarks` gets bit i
-    // set for each mark i of the text that carries const.
+    // set for each mark i of the text that carries const, `volatileMarks` for volatile.
     static std::u16string GetString(const CppParser::VariablePointerOrReferenceParserList& marks,
                                     const CppParser::VariablePointerOrReferenceParserList& elementMarks,
                                     const CppParser::SquareBracketParserList& brackets,
-                                    std::uint32_t& constMarks);
+                                    std::uint32_t& constMarks, std::uint32_t& volatileMarks);
 };
 
 // A type specifier as the registry forms its lookup name from it.

@@ -140,12 +140,12 @@ void ElementLoader::EvaluateLateConstants(const Scope& scope, const TypeBuilder&
     EvaluateConstantsOnceLoaded(scope, typeBuilder);
 }
 
-Vantrel::Parser::Type* ElementLoader::MakeType(Definition* definition, bool isConst)
+Vantrel::Parser::Type* ElementLoader::MakeType(Definition* definition, bool isConst, bool isVolatile)
 {
-    Vantrel::Parser::Type*& made = mTypes[definition][isConst ? 1 : 0];
+    Vantrel::Parser::Type*& made = mTypes[definition][(isConst ? 1 : 0) + (isVolatile ? 2 : 0)];
     if (made == nullptr)
     {
-        made = mStore.Make<Vantrel::Parser::Type>(definition, isConst);
+        made = mStore.Make<Vantrel::Parser::Type>(definition, isConst, isVolatile);
     }
     return made;
 }
@@ -343,7 +343,8 @@ VariableTraits ElementLoader::GetDeclaratorTraits(const CppParser::VariableNameP
         declarator.GetArrayElementPointersAndReferences();
     const CppParser::SquareBracketParserList& brackets = declarator.GetArrays();
     VariableTraits traits;
-    pointers = PointersAndReferencesHelper::GetString(marks, elementMarks, brackets, traits.constMarks);
+    pointers = PointersAndReferencesHelper::GetString(marks, elementMarks, brackets, traits.constMarks,
+                                                      traits.volatileMarks);
     traits.isConst = PointersAndReferencesHelper::CarriesConst(marks);
     traits.pointersAndReferences = pointers;
     // `__declspec(align(N))` before a compound's body belongs to the compound.
@@ -469,7 +470,7 @@ Vantrel::Parser::Type* ElementLoader::GetType(bool isConst, const CppParser::Var
     {
         if (const auto known = mKnownTypes.find(key); known != mKnownTypes.end())
         {
-            return MakeType(known->second, isConstType);
+            return MakeType(known->second, isConstType, variableType.IsVolatile());
         }
     }
     const std::u16string qualifiers = TypeSpecifierHelper::GetQualifiers(variableType.GetNamespace());
@@ -507,7 +508,7 @@ Vantrel::Parser::Type* ElementLoader::GetType(bool isConst, const CppParser::Var
     {
         mKnownTypes.emplace(key, found);
     }
-    return MakeType(found, isConstType);
+    return MakeType(found, isConstType, variableType.IsVolatile());
 }
 
 Definition* ElementLoader::BuiltInType(const TypeName& name, std::u16string_view typeText, bool isUnsigned,

@@ -77,7 +77,7 @@ private:
     }
     // The type object of `definition`, const or not: one per pair, made on first use (types never
     // change once made). ArgumentException for a null definition.
-    Vantrel::Parser::Type* MakeType(Definition* definition, bool isConst);
+    Vantrel::Parser::Type* MakeType(Definition* definition, bool isConst, bool isVolatile = false);
     // The full name of the owner of `scope` ("" for the root), where its constants are evaluated
     // from and its names registered.
     const std::u16string& NamespaceName(const Scope& scope);
@@ -232,7 +232,7 @@ private:
     std::unordered_map<TypeKey, Definition*, TypeKeyHash> mKnownTypes;
     // The types made so far, by definition, plain and const: windows.h declares some 76,000
     // variables, parameters and typedefs of a few thousand distinct types.
-    std::unordered_map<const Definition*, std::array<Vantrel::Parser::Type*, 2>> mTypes;
+    std::unordered_map<const Definition*, std::array<Vantrel::Parser::Type*, 4>> mTypes;
     // Forward declarations the final pass completed, checked for containment afterwards.
     std::vector<const Definition*> mCompleted;
 };

@@ -15,7 +15,8 @@ Variable::Variable(DefinitionStore& store, Definition* parent, Vantrel::Parser::
       mValueString(store.Intern(traits.valueString)), mConstantType(store.Intern(traits.constantType)),
       mValue(traits.value), mBitfield(traits.bitfield.value_or(0)),
       mDeclaredAlignment(traits.declaredAlignment.value_or(0)),
-      mPointerWidth(traits.pointerWidth.value_or(0)), mConstMarks(traits.constMarks)
+      mPointerWidth(traits.pointerWidth.value_or(0)), mConstMarks(traits.constMarks),
+      mVolatileMarks(traits.volatileMarks)
 {
     if (traits.arrayDimensions && !traits.arrayDimensions->empty())
     {

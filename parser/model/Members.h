@@ -29,6 +29,8 @@ struct VariableTraits
     bool isPointerToArray = false;
     // Bit i set: the mark at index i of pointersAndReferences carries const (marks past 32 never).
     std::uint32_t constMarks = 0;
+    // The same for volatile.
+    std::uint32_t volatileMarks = 0;
 };
 
 class Variable : public Definition, public virtual IVariable
@@ -61,6 +63,10 @@ public:
     bool IsMarkConst(std::size_t index) const override
     {
         return index < 32 && index < PointersAndReferences().size() && ((mConstMarks >> index) & 1U) != 0;
+    }
+    bool IsMarkVolatile(std::size_t index) const override
+    {
+        return index < 32 && index < PointersAndReferences().size() && ((mVolatileMarks >> index) & 1U) != 0;
     }
 
     Vantrel::Parser::Type* VariableType() const { return mType; }
@@ -99,6 +105,7 @@ private:
     std::int32_t mPointerWidth;
     std::uint32_t mDimensionCount = 0;
     std::uint32_t mConstMarks;
+    std::uint32_t mVolatileMarks;
 };
 
 // A typedef. A typedef of plain `void` names void itself; its users keep their own pointer marks.
@@ -185,6 +192,7 @@ public:
     std::optional<std::int32_t> PointerWidth() const override { return mParameter->PointerWidth(); }
     bool IsPointerToArray() const override { return mParameter->IsPointerToArray(); }
     bool IsMarkConst(std::size_t index) const override { return mParameter->IsMarkConst(index); }
+    bool IsMarkVolatile(std::size_t index) const override { return mParameter->IsMarkVolatile(index); }
 
     Variable* Parameter() const { return mParameter; }
 
@@ -204,6 +212,9 @@ struct FunctionTraits
     bool isDestructor = false;
     bool isTemplated = false;
     bool isVariadic = false;
+    // False for a C declaration with an empty parameter list, `int f();`.
+    bool hasPrototype = true;
+    bool isNoReturn = false;
     Vantrel::Parser::CallingConvention callingConvention = Vantrel::Parser::CallingConvention::Cdecl;
 };
 
@@ -231,8 +242,15 @@ public:
         return mTraits.callingConvention;
     }
 
+    bool HasPrototype() const override { return mTraits.hasPrototype; }
+    bool IsNoReturn() const override { return mTraits.isNoReturn; }
+
     // Marks the function as taking `...` after its parameters.
     void SetVariadic() { mTraits.isVariadic = true; }
+    // Marks a C function declared with an empty parameter list as having no prototype.
+    void SetNoPrototype() { mTraits.hasPrototype = false; }
+    // Marks the function as declared not to return, by a specifier before its declaration.
+    void SetNoReturn() { mTraits.isNoReturn = true; }
 
     // A parameter whose direction is Return becomes the return type (replacing an earlier one);
     // every other one is appended.

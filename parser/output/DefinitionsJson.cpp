@@ -148,6 +148,8 @@ public:
         Flag(",\"destructor\":", function.IsDestructor());
         Flag(",\"templated\":", function.IsTemplated());
         Flag(",\"variadic\":", function.IsVariadic());
+        Flag(",\"prototype\":", function.HasPrototype());
+        Flag(",\"noreturn\":", function.IsNoReturn());
         mJson.Raw(",\"overloads\":");
         Ids(function.Overloads());
     }
@@ -204,17 +206,18 @@ private:
         mJson.Raw(key);
         mJson.Bool(value);
     }
-    // The indices of the marks that carry const, only when one does.
-    void ConstMarks(const IVariable& variable)
+    // The indices of the marks that carry a qualifier (`carries`), only when one does.
+    void MarkIndices(std::string_view key, const IVariable& variable,
+                     bool (IVariable::*carries)(std::size_t) const)
     {
         char separator = '[';
         for (std::size_t index = 0; index < variable.PointersAndReferences().size(); ++index)
         {
-            if (variable.IsMarkConst(index))
+            if ((variable.*carries)(index))
             {
                 if (separator == '[')
                 {
-                    mJson.Raw(",\"constMarks\":");
+                    mJson.Raw(key);
                 }
                 mJson.Raw(separator);
                 mJson.Int(static_cast<std::int64_t>(index));
@@ -358,6 +361,10 @@ private:
         mJson.Raw(",\"type\":{\"definition\":");
         mJson.Int(mWalk.IdOf(*typeDefinition));
         Flag(",\"const\":", type->IsConst());
+        if (type->IsVolatile())
+        {
+            Flag(",\"volatile\":", true);
+        }
         mJson.Raw('}');
         Flag(",\"const\":", variable.IsConst());
         mJson.Raw(",\"pointersAndReferences\":");
@@ -365,7 +372,8 @@ private:
         const std::u16string& pointers = variable.PointersAndReferences();
         mPointers.assign(pointers.begin(), pointers.end());
         mJson.String(mPointers);
-        ConstMarks(variable);
+        MarkIndices(",\"constMarks\":", variable, &IVariable::IsMarkConst);
+        MarkIndices(",\"volatileMarks\":", variable, &IVariable::IsMarkVolatile);
         mJson.Raw(",\"pointerWidth\":");
         mJson.OptionalInt(variable.PointerWidth());
         Flag(",\"pointerToArray\":", variable.IsPointerToArray());

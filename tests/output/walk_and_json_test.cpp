@@ -274,13 +274,21 @@ TEST(DefinitionsJsonTest, SignatureFactsAreWritten)
     const std::shared_ptr<const IRootNamespace> root =
         parser.ParseLoadedFile(u"int printf(const char* format, ...); signed char sc; typedef int TI;"
                                u"char* const* p1; char** const p2;"
-                               u"enum E : unsigned char { A }; enum F { B };");
+                               u"enum E : unsigned char { A }; enum F { B };"
+                               u"int old(); void __cdecl _exit(int code) __declspec(noreturn);"
+                               u"void* volatile* vp; volatile long vl;");
     std::ostringstream out;
     WriteDefinitionsJson(*root, out, DefinitionsJsonOptions());
     const std::string document = out.str();
     for (
         const char* part : {
-            R"("templated":false,"variadic":true,"overloads":[])",
+            R"("templated":false,"variadic":true,"prototype":true,"noreturn":false,"overloads":[])",
+            R"("name":"old","fullName":"::old",)",
+            R"("variadic":false,"prototype":false,"noreturn":false,"overloads":[])",
+            R"("variadic":false,"prototype":true,"noreturn":true,"overloads":[])",
+            R"("pointersAndReferences":"**","volatileMarks":[0],"pointerWidth":null,)",
+            R"("name":"vl","fullName":"::vl","parent":0,"file":null,"line":null,"type":{"definition":)",
+            R"(,"const":false,"volatile":true},"const":false,"pointersAndReferences":"",)",
             R"("name":"parameter0","fullName":"::printf::parameter0","nameGenerated":true,"parent":)",
             R"("name":"format","fullName":"::printf::format","parent":)",
             R"("name":"signed char","fullName":"::signed char",)",

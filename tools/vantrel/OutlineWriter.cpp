@@ -54,6 +54,10 @@ std::string VariableTypeText(const IVariable& variable, int depth)
 {
     const std::shared_ptr<const IType> type = variable.Type();
     std::string text = type->IsConst() ? "const " : "";
+    if (type->IsVolatile())
+    {
+        text += "volatile ";
+    }
     text += TypeText(*type->Definition(), depth);
     // `char* const* p`: each mark with the const it carries.
     const std::string marks = ToUtf8(variable.PointersAndReferences());
@@ -65,6 +69,10 @@ std::string VariableTypeText(const IVariable& variable, int depth)
         {
             text += " const";
             markConst = true;
+        }
+        if (variable.IsMarkVolatile(index))
+        {
+            text += " volatile";
         }
     }
     if (variable.IsConst() && !markConst)
@@ -221,6 +229,14 @@ public:
         if (function.IsVirtual())
         {
             facts += function.IsPure() ? " pure virtual" : " virtual";
+        }
+        if (!function.HasPrototype())
+        {
+            facts += " noprototype";
+        }
+        if (function.IsNoReturn())
+        {
+            facts += " noreturn";
         }
         if (!function.Overloads().empty())
         {

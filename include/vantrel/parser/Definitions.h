@@ -370,6 +370,9 @@ public:
     virtual bool IsConst() const = 0;
     // Never null.
     virtual std::shared_ptr<const IDefinition> Definition() const = 0;
+    // Whether the type itself was declared volatile (`volatile LONG x`, `volatile void* p`); false
+    // without the keyword.
+    virtual bool IsVolatile() const = 0;
 };
 
 // A variable, a struct member, a constant.
@@ -415,6 +418,10 @@ public:
     // False past the end, and for a mark a declarator does not write itself (the "*" that an empty
     // last bracket adds).
     virtual bool IsMarkConst(std::size_t index) const = 0;
+    // Whether the mark at `index` of PointersAndReferences() carries volatile, as IsMarkConst for
+    // const: `void* volatile* p` has "**" with mark 0 volatile. False past the end and for marks a
+    // declarator does not write itself; the volatile of the type is Type()->IsVolatile().
+    virtual bool IsMarkVolatile(std::size_t index) const = 0;
 };
 
 // A typedef: a variable whose name names a type.
@@ -466,6 +473,12 @@ public:
     // True when the parameter list ends in `...` (`int printf(const char*, ...)`); the `...` is no
     // parameter.
     virtual bool IsVariadic() const = 0;
+    // False for a C declaration with an empty parameter list (`int f();`), which says nothing of
+    // the parameters; true for every other, `int f(void);` and every C++ declaration among them.
+    virtual bool HasPrototype() const = 0;
+    // True when declared not to return: `__declspec(noreturn)` (`DECLSPEC_NORETURN`), `_Noreturn`
+    // or `__attribute__((noreturn))` after the parameters. False without one.
+    virtual bool IsNoReturn() const = 0;
 };
 
 class VANTREL_PARSER_API IFunctionPointer : public virtual IFunction
