@@ -3,10 +3,12 @@
 #include "parser/loader/Declarators.h"
 
 #include "parser/constants/ConstantEvaluator.h"
+#include "parser/constants/TypedConstants.h"
 #include "parser/model/Members.h"
 #include "parser/text/Scanners.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Vantrel::Parser
 {
@@ -15,6 +17,7 @@ namespace
 {
 
 constexpr char16_t ArrayDimensionIsNegative[] = u"Array dimension is negative";
+constexpr char16_t ArrayDimensionIsTooLarge[] = u"Array dimension is too large";
 
 // One mark of a pointer text and whether it carries const and volatile.
 struct Mark
@@ -260,18 +263,33 @@ ArrayDimensionHelper::GetDimensions(const TypeBuilder& typeBuilder, std::u16stri
             buffer.Append(0);
             continue;
         }
-        const std::int32_t dimension =
-            ConstantEvaluator::GetIntValue(typeBuilder, startNamespace, text, position, error);
-        if (error)
+        // As C computes it; the 32-bit evaluation only for what C gives no integer value.
+        std::int64_t dimension = 0;
+        if (const std::optional<ExpressionEvaluation::TypedValue> value =
+                TypedConstants::EvaluateInteger(typeBuilder, startNamespace, text))
         {
-            return std::nullopt;
+            if (value->type.IsSigned() ? value->Signed() > std::numeric_limits<std::int32_t>::max()
+                                       : value->Unsigned() > std::numeric_limits<std::int32_t>::max())
+            {
+                error.emplace(ArrayDimensionIsTooLarge, position);
+                return std::nullopt;
+            }
+            dimension = value->Signed();
+        }
+        else
+        {
+            dimension = ConstantEvaluator::GetIntValue(typeBuilder, startNamespace, text, position, error);
+            if (error)
+            {
+                return std::nullopt;
+            }
         }
         if (dimension < 0)
         {
             error.emplace(ArrayDimensionIsNegative, position);
             return std::nullopt;
         }
-        buffer.Append(dimension);
+        buffer.Append(static_cast<std::int32_t>(dimension));
     }
     if (lastEmpty)
     {

@@ -81,8 +81,9 @@ class ArrayDimensionHelper
 public:
     // The dimensions of `brackets` evaluated from `startNamespace`, held in `buffer`: none without
     // brackets; an empty bracket counts 0, and an empty last bracket is dropped (`a[]` is an array
-    // without dimensions). On failure none, with `error` set: the constant evaluator's error, or
-    // "Array dimension is negative", at the brackets.
+    // without dimensions). Each is computed as C computes it. On failure none, with `error` set:
+    // the constant evaluator's error, "Array dimension is negative", or "Array dimension is too
+    // large" past the largest 32-bit value, at the brackets.
     static std::optional<std::span<const std::int32_t>>
     GetDimensions(const TypeBuilder& typeBuilder, std::u16string_view startNamespace,
                   const CppParser::SquareBracketParserList& brackets, DimensionBuffer& buffer,

@@ -376,15 +376,9 @@ void ElementLoader::LoadVariable(const CppParser::VariableNameParser& declarator
         CheckBitfieldWidth(*traits.bitfield, typeDefinition, mTypeBuilder.Target(),
                            declarator.GetName().View(), position);
     }
-    if ((traits.isConst || type->IsConst()) && pointers.empty() &&
-        typeDefinition.Kind() == DefinitionKind::StandardType)
-    {
-        traits.value = ConstantEvaluator::GetValue(mTypeBuilder, namespaceName, traits.valueString,
-                                                   static_cast<const StandardType&>(typeDefinition).Type());
-    }
     traits.isStatic = element.IsStatic();
-    // The other constant expressions keep reading the 32-bit value, as they always have.
-    const VariableValue symbolValue = traits.value;
+    // A macro's constant is computed once, as C computes it; the 32-bit evaluation serves only what
+    // C gives no integer value, and the other constants.
     std::optional<TypedConstant> typed;
     if (IsMacroConstant(traits, *type, scope))
     {
@@ -395,6 +389,15 @@ void ElementLoader::LoadVariable(const CppParser::VariableNameParser& declarator
         traits.value = typed->value;
         traits.constantType = typed->type;
     }
+    else if ((traits.isConst || type->IsConst()) && pointers.empty() &&
+             typeDefinition.Kind() == DefinitionKind::StandardType)
+    {
+        traits.value = ConstantEvaluator::GetValue(mTypeBuilder, namespaceName, traits.valueString,
+                                                   static_cast<const StandardType&>(typeDefinition).Type());
+    }
+    // The constant expressions that read 32-bit values (bit-field widths, alignments) get the value
+    // cut to 32 bits.
+    const VariableValue symbolValue = typed ? TypedConstants::ToInt32(typed->value) : traits.value;
     AddVariable(scope, type, declarator.GetName().View(), traits, position, &symbolValue);
 }
 

@@ -116,6 +116,33 @@ TEST(Variables, IntegerConstantsServeLaterConstantExpressions)
     EXPECT_EQ(Describe(loaded.As<Variable>("::y")), "y : ::int [9]");
 }
 
+// Array dimensions and enumerators are computed as C computes them, in the types C gives the
+// operands: clang-14 gives these values, where a 32-bit signed reading gave 0 for A and D, the
+// negative -134217728 for C and 0 for the last two dimensions. A dimension past the largest 32-bit
+// value is refused as such, not taken for a negative one.
+TEST(Variables, DimensionsAndEnumeratorsAreComputedAsCComputesThem)
+{
+    const LoadedText loaded("enum E { A = 0xFFFFFFFF / 2, B = 0x80000000, C = (1u << 31) >> 4, D = -1 / 2u };"
+                            "const int K = 0x10000; typedef int T1[0x7FFFFFFF / 0x1000];"
+                            "typedef int T2[(0xFFFFFFFFu >> 4) / 1024]; int a1[0x100000000 / K];");
+    ASSERT_EQ(loaded.error, "");
+    std::vector<std::int32_t> values;
+    for (const IEnumValue* value : loaded.As<Enum>("::E").Values())
+    {
+        values.push_back(value->IntValue());
+    }
+    EXPECT_EQ(values, (std::vector<std::int32_t>{2147483647, -2147483647 - 1, 134217728, 2147483647}));
+    EXPECT_EQ(Describe(loaded.As<Typedef>("::T1")), "T1 : ::int [524287]");
+    EXPECT_EQ(Describe(loaded.As<Typedef>("::T2")), "T2 : ::int [262143]");
+    EXPECT_EQ(Describe(loaded.As<Variable>("::a1")), "a1 : ::int [65536]");
+
+    for (const char* text : {"int big[0x80000000];", "int big[4294967296];", "int big[2][1ull << 40];"})
+    {
+        EXPECT_EQ(LoadedText(text).error, "Array dimension is too large") << text;
+    }
+    EXPECT_EQ(LoadedText("int small[-1];").error, "Array dimension is negative");
+}
+
 // netmon.h sizes an array with __builtin_offsetof of a member inside an unnamed union; clang-14 gives
 // these offsets for x86 (4, 8, 0 and 8).
 TEST(Variables, OffsetOfLaidOutMembersIsAConstant)
