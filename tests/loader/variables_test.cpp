@@ -143,6 +143,17 @@ TEST(Variables, DimensionsAndEnumeratorsAreComputedAsCComputesThem)
     EXPECT_EQ(LoadedText("int small[-1];").error, "Array dimension is negative");
 }
 
+// A type whose layout is not known has no size for `sizeof` to give: the dimension does not
+// evaluate, where it was the 1 of an empty record.
+TEST(Variables, SizeofOfAnIncompleteTypeDoesNotEvaluate)
+{
+    const LoadedText loaded("typedef struct Opaque O; int a[sizeof(O)];");
+    EXPECT_EQ(loaded.error, "Unable to evaluate value 'sizeof(O)' : Unrecognised symbol : sizeof(O)");
+    const LoadedText complete("typedef struct Known { int i; } K; int a[sizeof(K)];");
+    ASSERT_EQ(complete.error, "");
+    EXPECT_EQ(Describe(complete.As<Variable>("::a")), "a : ::int [4]");
+}
+
 // netmon.h sizes an array with __builtin_offsetof of a member inside an unnamed union; clang-14 gives
 // these offsets for x86 (4, 8, 0 and 8).
 TEST(Variables, OffsetOfLaidOutMembersIsAConstant)
