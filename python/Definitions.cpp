@@ -372,11 +372,21 @@ void BindRecords(py::module_& module)
         .def_readonly("offset", &Base::offset, "Byte offset of the base inside the record.");
     py::class_<RecordNode, Node>(module, "Record", "A class, struct, interface or union.")
         .def_property_readonly(
-            "size", [](const RecordNode& node) { return LayoutOf(node).size; },
-            "Its size in bytes on the parse's target.")
+            "size",
+            [](const RecordNode& node)
+            {
+                const RecordLayout layout = LayoutOf(node);
+                return layout.unknown ? std::nullopt : std::optional<std::int32_t>(layout.size);
+            },
+            "Its size in bytes on the parse's target; None when its layout is not known.")
         .def_property_readonly(
-            "align", [](const RecordNode& node) { return LayoutOf(node).alignment; },
-            "Its alignment in bytes on the parse's target.")
+            "align",
+            [](const RecordNode& node)
+            {
+                const RecordLayout layout = LayoutOf(node);
+                return layout.unknown ? std::nullopt : std::optional<std::int32_t>(layout.alignment);
+            },
+            "Its alignment in bytes on the parse's target; None when its layout is not known.")
         .def_property_readonly(
             "pack", [](const RecordNode& node) { return Pack(node.Definition()); },
             "The #pragma pack in force where it was declared; None for an interface.")
@@ -463,6 +473,12 @@ void BindFunctions(py::module_& module)
         .def_property_readonly(
             "is_variadic", [](const FunctionNode& node) { return As<IFunction>(node).IsVariadic(); },
             "True when the parameters end with '...'.")
+        .def_property_readonly(
+            "has_prototype", [](const FunctionNode& node) { return As<IFunction>(node).HasPrototype(); },
+            "False for a C declaration with an empty parameter list, 'int f();'.")
+        .def_property_readonly(
+            "is_noreturn", [](const FunctionNode& node) { return As<IFunction>(node).IsNoReturn(); },
+            "True when declared not to return (__declspec(noreturn), _Noreturn).")
         .def_property_readonly("is_inline",
                                [](const FunctionNode& node) { return As<IFunction>(node).IsInline(); })
         .def_property_readonly("is_virtual",

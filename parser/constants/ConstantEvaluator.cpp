@@ -254,13 +254,14 @@ bool ConstantSymbolEvaluator::SizeOfRegisteredType(std::u16string_view name, int
     {
         return false;
     }
-    // A size beyond what the 32-bit evaluation holds gets no value rather than a wrong one.
-    const std::int64_t size = DefinitionTypeSizer::GetDefinitionSize(*found, mTypeBuilder.Target());
-    if (size > std::numeric_limits<int>::max())
+    // A type of unknown layout has no size to give, and a size beyond what the 32-bit evaluation
+    // holds gets no value rather than a wrong one.
+    const std::optional<std::int64_t> size = DefinitionTypeSizer::GetKnownSize(*found, mTypeBuilder.Target());
+    if (!size || *size > std::numeric_limits<int>::max())
     {
         return false;
     }
-    result = static_cast<int>(size);
+    result = static_cast<int>(*size);
     return true;
 }
 

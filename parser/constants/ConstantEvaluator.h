@@ -1,5 +1,6 @@
-// Constant evaluation for declarations: the values of enumerators, array dimensions, bit-field
-// widths and constant initialisers. C casts are removed from the text first, then the expression
+// The 32-bit constant evaluation for declarations: bit-field widths, declared alignments and
+// constant initialisers, and the enumerators and array dimensions to which C gives no integer value
+// (TypedConstants computes the others). C casts are removed from the text first, then the expression
 // evaluator runs with a symbol evaluator that knows `sizeof` and finds constants and enumerators in
 // the type registry. Built-in type sizes come from the layout's table; user types are sized by the
 // layout's sizer.

@@ -100,33 +100,40 @@ bool TypedConstantSymbols::Evaluate(const General::ConstStringRange& symbol, int
 bool TypedConstantSymbols::EvaluateTyped(const General::ConstStringRange& symbol, TypedValue& result) const
 {
     const std::uint8_t pointerBytes = PointerBytes(mTypeBuilder);
-    if (int size = 0; mUntyped.EvaluateSizeOf(symbol, size))
+    if (int size = 0; mUntyped.EvaluateSizeOf(symbol, size) || mUntyped.EvaluateOffsetOf(symbol, size))
     {
         result = TypedValue::Of(static_cast<std::uint64_t>(size),
                                 pointerBytes == 8 ? ValueKind::UnsignedLongLong : ValueKind::UnsignedInt);
         return true;
     }
     const TypeName name(mStartNamespace, symbol.View());
+    const std::optional<std::int32_t> symbolValue = mTypeBuilder.FindSymbolValue(name);
     if (const Definition* found = mTypeBuilder.FindType(name, false);
         found != nullptr && found->Kind() == DefinitionKind::Variable)
     {
         const auto& variable = static_cast<const Variable&>(*found);
-        if (const std::optional<TypedValue> value = ValueOfConstant(*this, variable, pointerBytes))
+        const std::optional<TypedValue> value = ValueOfConstant(*this, variable, pointerBytes);
+        // A constant of an inner namespace that shadows an outer one is recorded as a symbol only,
+        // not as a type: the nearer symbol then tells another value.
+        const bool shadowed =
+            value && symbolValue &&
+            *symbolValue != static_cast<std::int32_t>(static_cast<std::uint32_t>(value->Unsigned()));
+        if (value && !shadowed)
         {
             // The constant's type keeps its spelling (`LPCSTR`) through a name that gives it.
             result = *value;
             result.castType = variable.ConstantType();
             return true;
         }
-        if (AwaitsTypedValue(variable))
+        if (!shadowed && AwaitsTypedValue(variable))
         {
             return false;
         }
     }
-    if (const std::optional<std::int32_t> value = mTypeBuilder.FindSymbolValue(name))
+    if (symbolValue)
     {
-        result =
-            TypedValue::Of(static_cast<std::uint64_t>(static_cast<std::int64_t>(*value)), ValueKind::Int);
+        result = TypedValue::Of(static_cast<std::uint64_t>(static_cast<std::int64_t>(*symbolValue)),
+                                ValueKind::Int);
         return true;
     }
     return false;
@@ -171,9 +178,13 @@ std::optional<ValueType> TypedConstantSymbols::TypeOf(const General::ConstString
     return std::nullopt;
 }
 
-std::optional<TypedConstant> TypedConstants::Evaluate(const TypeBuilder& typeBuilder,
-                                                      std::u16string_view startNamespace,
-                                                      std::u16string_view text)
+namespace
+{
+
+// The value of `text` as C computes it when it is an integer or a pointer; nullopt otherwise. A
+// cast type of the result views `text`.
+std::optional<TypedValue> EvaluateScalar(const TypeBuilder& typeBuilder, std::u16string_view startNamespace,
+                                         std::u16string_view text)
 {
     const std::u16string_view trimmed = Parsing::Trimmed(text);
     if (trimmed.empty())
@@ -188,6 +199,61 @@ std::optional<TypedConstant> TypedConstants::Evaluate(const TypeBuilder& typeBui
         General::ConstStringRange(trimmed.data(), trimmed.data() + trimmed.size()), message, &symbols,
         options);
     if (!value || !(value->type.IsInteger() || value->type.IsPointer()))
+    {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+std::optional<TypedValue> TypedConstants::EvaluateInteger(const TypeBuilder& typeBuilder,
+                                                          std::u16string_view startNamespace,
+                                                          std::u16string_view text)
+{
+    std::optional<TypedValue> value = EvaluateScalar(typeBuilder, startNamespace, text);
+    if (value && !value->type.IsInteger())
+    {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::int32_t TypedConstants::GetIntValue(const TypeBuilder& typeBuilder, std::u16string_view startNamespace,
+                                         std::u16string_view text, std::uintptr_t itemStart)
+{
+    if (const std::optional<TypedValue> value = EvaluateInteger(typeBuilder, startNamespace, text))
+    {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(value->Unsigned()));
+    }
+    return ConstantEvaluator::GetIntValue(typeBuilder, startNamespace, text, itemStart);
+}
+
+VariableValue TypedConstants::ToInt32(const VariableValue& value)
+{
+    return std::visit(
+        [](const auto& held) -> VariableValue
+        {
+            using Held = std::decay_t<decltype(held)>;
+            if constexpr (std::is_same_v<Held, std::int32_t> || std::is_same_v<Held, std::int64_t> ||
+                          std::is_same_v<Held, std::uint64_t>)
+            {
+                return static_cast<std::int32_t>(static_cast<std::uint32_t>(held));
+            }
+            else
+            {
+                return {};
+            }
+        },
+        value);
+}
+
+std::optional<TypedConstant> TypedConstants::Evaluate(const TypeBuilder& typeBuilder,
+                                                      std::u16string_view startNamespace,
+                                                      std::u16string_view text)
+{
+    const std::optional<TypedValue> value = EvaluateScalar(typeBuilder, startNamespace, text);
+    if (!value)
     {
         return std::nullopt;
     }

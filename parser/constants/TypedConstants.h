@@ -7,6 +7,7 @@
 #include "parser/constants/ConstantEvaluator.h"
 #include "parser/expressions/TypedValue.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,18 @@ public:
     // `startNamespace`; nullopt when C gives it no integer or pointer value.
     static std::optional<TypedConstant>
     Evaluate(const TypeBuilder& typeBuilder, std::u16string_view startNamespace, std::u16string_view text);
+    // The value of the integer constant expression `text` (an array dimension, an enumerator) as C
+    // computes it, names resolved from `startNamespace`; nullopt when C gives it no integer value.
+    static std::optional<ExpressionEvaluation::TypedValue> EvaluateInteger(const TypeBuilder& typeBuilder,
+                                                                           std::u16string_view startNamespace,
+                                                                           std::u16string_view text);
+    // The value of the integer constant expression `text` as C computes it, cut to 32 bits as C
+    // converts it to int (an enumerator's value); when C gives it no integer value, the 32-bit
+    // evaluation's value, or its error raised ("Unable to evaluate value ...") at `itemStart`.
+    static std::int32_t GetIntValue(const TypeBuilder& typeBuilder, std::u16string_view startNamespace,
+                                    std::u16string_view text, std::uintptr_t itemStart);
+    // `value` (as ValueOf gives it) cut to 32 bits as C converts it to int; nothing for no integer.
+    static VariableValue ToInt32(const VariableValue& value);
     // `value` as the tree holds it (see VariableValue): std::int32_t for the signed types up to 32
     // bits and the unsigned ones narrower than that, std::int64_t for long long, std::uint64_t for
     // the other unsigned types and pointers.

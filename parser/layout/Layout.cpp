@@ -13,6 +13,22 @@
 namespace Vantrel::Parser
 {
 
+const char* DescribeUnknownLayout(UnknownLayout reason)
+{
+    switch (reason)
+    {
+    case UnknownLayout::TemplateMember:
+        return "has a member of a template type";
+    case UnknownLayout::Templated:
+        return "is a template";
+    case UnknownLayout::Incomplete:
+        return "is incomplete";
+    case UnknownLayout::UnknownMember:
+        return "has a member or base whose layout is not known";
+    }
+    return "";
+}
+
 std::int32_t TypeHelpers::GetPointerCount(const IVariable& variable)
 {
     return static_cast<std::int32_t>(
@@ -26,9 +42,38 @@ std::int64_t DefinitionTypeSizer::GetDefinitionSize(const IDefinition& definitio
 
 std::int64_t DefinitionTypeSizer::GetDefinitionSize(const IDefinition& definition, LayoutTarget target)
 {
+    return GetKnownSize(definition, target).value_or(0);
+}
+
+std::optional<std::int64_t> DefinitionTypeSizer::GetKnownSize(const IDefinition& definition)
+{
+    return GetKnownSize(definition, TreeTarget(AsDefinition(definition)));
+}
+
+std::optional<std::int64_t> DefinitionTypeSizer::GetKnownSize(const IDefinition& definition,
+                                                              LayoutTarget target)
+{
     const Definition& own = AsDefinition(definition);
     LayoutContext context(target);
-    return context.TypeInfo(own, IsLaidOutMember(own), 0).size;
+    const ElementInfo info = context.TypeInfo(own, IsLaidOutMember(own), 0);
+    if (info.unknown)
+    {
+        return std::nullopt;
+    }
+    return info.size;
+}
+
+std::optional<UnknownLayout> DefinitionTypeSizer::GetUnknownLayout(const IDefinition& definition)
+{
+    return GetUnknownLayout(definition, TreeTarget(AsDefinition(definition)));
+}
+
+std::optional<UnknownLayout> DefinitionTypeSizer::GetUnknownLayout(const IDefinition& definition,
+                                                                   LayoutTarget target)
+{
+    const Definition& own = AsDefinition(definition);
+    LayoutContext context(target);
+    return context.TypeInfo(own, IsLaidOutMember(own), 0).unknown;
 }
 
 std::int32_t StructByteAligner::GetAlignment(const IDefinition& definition, std::int32_t packingSize)
@@ -42,6 +87,10 @@ std::int32_t StructByteAligner::GetAlignment(const IDefinition& definition, std:
     const Definition& own = AsDefinition(definition);
     LayoutContext context(target);
     const ElementInfo info = context.TypeInfo(own, IsLaidOutMember(own), 0);
+    if (info.unknown)
+    {
+        return 0;
+    }
     std::int32_t required = info.requiredAlignment;
     if (own.IsRecord() && info.record->hasDeclaredAlignment)
     {

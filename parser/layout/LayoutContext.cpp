@@ -87,13 +87,14 @@ ElementInfo LayoutContext::TypeInfo(const Definition& definition, bool asMember,
         // The natural alignment of every built-in type is its size.
         const auto& standard = static_cast<const StandardType&>(definition);
         const std::int32_t size = StandardTypeSize(standard.Type(), standard.IsLong(), mTarget);
-        return ElementInfo{size, size, 0, nullptr};
+        return ElementInfo{size, size, 0, nullptr, std::nullopt};
     }
     case DefinitionKind::Enum:
     {
         // `enum E : unsigned char` is laid out as its base type.
         const Definition* base = static_cast<const Enum&>(definition).BaseDefinition();
-        return base == nullptr ? ElementInfo{4, 4, 0, nullptr} : TypeInfo(*base, asMember, depth);
+        return base == nullptr ? ElementInfo{4, 4, 0, nullptr, std::nullopt}
+                               : TypeInfo(*base, asMember, depth);
     }
     case DefinitionKind::FunctionPointer:
         return PointerInfo(PointerSize(mTarget));
@@ -106,10 +107,10 @@ ElementInfo LayoutContext::TypeInfo(const Definition& definition, bool asMember,
     case DefinitionKind::Union:
     {
         const RecordFacts& facts = Record(definition, depth);
-        return ElementInfo{facts.size, facts.alignment, facts.requiredAlignment, &facts};
+        return ElementInfo{facts.size, facts.alignment, facts.requiredAlignment, &facts, facts.unknown};
     }
     default:
-        return ElementInfo{0, 0, 0, nullptr};
+        return ElementInfo{0, 0, 0, nullptr, std::nullopt};
     }
 }
 
@@ -127,7 +128,7 @@ ElementInfo LayoutContext::VariableInfo(const Variable& variable, bool asMember,
     if (!IsPointerLevel(variable, asMember) &&
         FollowTypedefs(variable.VariableType()->TypeDefinition(), addLevel) == nullptr)
     {
-        return ElementInfo{0, 1, 0, nullptr};
+        return ElementInfo{0, 1, 0, nullptr, std::nullopt};
     }
 
     // Bottom up, as the compiler builds the type. At each level: the size (arrays of the type

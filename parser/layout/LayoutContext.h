@@ -11,6 +11,7 @@
 #include "vantrel/parser/Layout.h"
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 
 namespace Vantrel::Parser
@@ -36,6 +37,8 @@ struct RecordFacts
     // Zero-sized parts at either end: two such neighbouring bases get a byte between them.
     bool endsWithZeroSizedObject = false;
     bool leadsWithZeroSizedBase = false;
+    // Why the record has no layout; none when it has one (size and alignment are then 0).
+    std::optional<UnknownLayout> unknown;
 };
 
 // The size and alignments of one type, or of one member with its declarator.
@@ -50,6 +53,9 @@ struct ElementInfo
     std::int32_t requiredAlignment = 0;
     // The record at the base of the type (the element record of an array), else null.
     const RecordFacts* record = nullptr;
+    // Why the type has no layout (a record of unknown layout at its base, not behind a pointer);
+    // none when it has one.
+    std::optional<UnknownLayout> unknown;
 };
 
 class LayoutContext
@@ -85,7 +91,10 @@ private:
         bool done = false;
     };
 
-    ElementInfo PointerInfo(std::int32_t width) const { return ElementInfo{width, width, 0, nullptr}; }
+    ElementInfo PointerInfo(std::int32_t width) const
+    {
+        return ElementInfo{width, width, 0, nullptr, std::nullopt};
+    }
 
     LayoutTarget mTarget;
     // Keyed by the member scope, which a forward declaration shares with its completion.

@@ -58,8 +58,29 @@ std::int32_t RecordLayoutBuilder::CappedByPack(std::int32_t alignment) const
     return mMaxFieldAlignment > 0 ? std::min(alignment, mMaxFieldAlignment) : alignment;
 }
 
+void RecordLayoutBuilder::MarkUnknown(UnknownLayout reason)
+{
+    if (!mUnknown)
+    {
+        mUnknown = reason;
+    }
+}
+
 RecordFacts RecordLayoutBuilder::LayOut(RecordLayout* listing)
 {
+    const auto& owner = static_cast<const Record&>(*mScope.Owner());
+    if (owner.IsTemplated())
+    {
+        MarkUnknown(UnknownLayout::Templated);
+    }
+    else if (owner.IsForwardDeclaration())
+    {
+        MarkUnknown(UnknownLayout::Incomplete);
+    }
+    else if (mScope.HoldsUnloadedMember())
+    {
+        MarkUnknown(UnknownLayout::TemplateMember);
+    }
     const bool polymorphicBase = LayOutBases();
     bool declaresVirtualFunction = false;
     for (const Definition* member : mScope.Members())
@@ -90,15 +111,22 @@ RecordFacts RecordLayoutBuilder::LayOut(RecordLayout* listing)
     {
         InjectVtablePointer(listing);
     }
-    const std::int64_t nonVirtualSize = AlignTo(mSize, CappedByPack(mAlignment));
+    std::int64_t nonVirtualSize = AlignTo(mSize, CappedByPack(mAlignment));
     mSize = nonVirtualSize;
     Finish();
+    if (mUnknown)
+    {
+        // No number stands for a layout that is not known.
+        mSize = 0;
+        mAlignment = 0;
+        nonVirtualSize = 0;
+    }
 
     if (listing != nullptr)
     {
         listing->size = mSize;
         listing->alignment = mAlignment;
-        const Definition& owner = *mScope.Owner();
+        listing->unknown = mUnknown;
         if (owner.IsClassStructBase())
         {
             // Listed in declaration order, whatever order they were placed in.
@@ -120,7 +148,8 @@ RecordFacts RecordLayoutBuilder::LayOut(RecordLayout* listing)
                        nonVirtualSize,
                        mHasOwnVtablePointer || mHasPrimaryBase,
                        mEndsWithZeroSizedObject,
-                       mLeadsWithZeroSizedBase};
+                       mLeadsWithZeroSizedBase,
+                       mUnknown};
 }
 
 bool RecordLayoutBuilder::LayOutBases()
@@ -180,6 +209,10 @@ void RecordLayoutBuilder::LayOutBase(const ClassStructBase& base, const RecordFa
     // Like a record member, a base hands on whether it ends with a zero-sized part; members of
     // other types that follow do not clear it again, as the compiler does not.
     mEndsWithZeroSizedObject = facts.endsWithZeroSizedObject;
+    if (facts.unknown)
+    {
+        MarkUnknown(UnknownLayout::UnknownMember);
+    }
     std::int32_t alignment = CappedByPack(facts.alignment);
     mAlignment = std::max(mAlignment, alignment);
     mRequiredAlignment = std::max(mRequiredAlignment, facts.requiredAlignment);
@@ -211,6 +244,10 @@ bool RecordLayoutBuilder::IsVirtual(const Function& function) const
 void RecordLayoutBuilder::LayOutField(const Variable& variable, MemberLayout& placed)
 {
     const ElementInfo info = mContext.VariableInfo(variable, true, mDepth);
+    if (info.unknown)
+    {
+        MarkUnknown(UnknownLayout::UnknownMember);
+    }
     // The type's own alignment (a record's under its own pack), capped by this record's pack, but
     // never below what __declspec(align(N)) demands.
     const std::int32_t alignment = std::max(CappedByPack(info.alignment), info.requiredAlignment);

@@ -50,6 +50,9 @@ private:
 
     std::int32_t CappedByPack(std::int32_t alignment) const;
 
+    // Takes `reason` as why the record has no layout, unless it has one already.
+    void MarkUnknown(UnknownLayout reason);
+
     LayoutContext& mContext;
     const Scope& mScope;
     int mDepth;
@@ -65,6 +68,7 @@ private:
     bool mHasOwnVtablePointer = false;
     bool mHasPrimaryBase = false;
     const RecordFacts* mPreviousBase = nullptr;
+    std::optional<UnknownLayout> mUnknown;
     std::vector<PlacedBase> mBases;
 
     // The bit-field unit being filled: the last member was a bit-field of non-zero width.

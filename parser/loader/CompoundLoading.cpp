@@ -1,6 +1,6 @@
 // Classes, structs and interfaces with their bases and member bodies, unions, enums with their
 // values, anonymous struct and union members, and `#pragma pack`.
-#include "parser/constants/ConstantEvaluator.h"
+#include "parser/constants/TypedConstants.h"
 #include "parser/declarations/core/TypeParsers.h"
 #include "parser/loader/Containment.h"
 #include "parser/loader/Declarators.h"
@@ -350,7 +350,7 @@ Definition* ElementLoader::AddEnum(const CppParser::DefinitionContainerBase& par
         const std::uintptr_t position = PositionOf(*value);
         if (!text.empty())
         {
-            counter = ConstantEvaluator::GetIntValue(mTypeBuilder, namespaceName, text, position);
+            counter = TypedConstants::GetIntValue(mTypeBuilder, namespaceName, text, position);
         }
         auto* enumValue = Make<EnumValue>(definition, valueName, text, counter, position);
         definition->AddValue(enumValue);

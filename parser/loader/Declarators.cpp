@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <variant>
 
 namespace Vantrel::Parser
 {
@@ -20,45 +19,12 @@ namespace
 constexpr char16_t ArrayDimensionIsNegative[] = u"Array dimension is negative";
 constexpr char16_t ArrayDimensionIsTooLarge[] = u"Array dimension is too large";
 
-// The 32-bit evaluation stops a larger dimension at the largest int and wraps an unsigned one
-// below 0; C's value of the expression tells whether it was larger than the tree holds.
-bool IsBeyondInt32(const TypeBuilder& typeBuilder, std::u16string_view startNamespace,
-                   std::u16string_view text)
-{
-    const std::optional<TypedConstant> typed = TypedConstants::Evaluate(typeBuilder, startNamespace, text);
-    if (!typed)
-    {
-        return false;
-    }
-    if (const auto* wide = std::get_if<std::int64_t>(&typed->value))
-    {
-        return *wide > std::numeric_limits<std::int32_t>::max();
-    }
-    if (const auto* wide = std::get_if<std::uint64_t>(&typed->value))
-    {
-        return *wide > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
-    }
-    return false;
-}
-
-// True when `type` is a typedef whose chain of typedefs holds one of plain `void`.
-bool StandsForVoidPointer(const Definition& type)
-{
-    bool found = false;
-    FollowTypedefs(&type,
-                   [&](const Typedef& typedefinition)
-                   {
-                       found = typedefinition.IsNoPointerVoidType();
-                       return found;
-                   });
-    return found;
-}
-
-// One mark of a pointer text and whether it carries const.
+// One mark of a pointer text and whether it carries const and volatile.
 struct Mark
 {
     char16_t text;
     bool isConst;
+    bool isVolatile;
 };
 
 void AppendMarks(const CppParser::VariablePointerOrReferenceParserList& marks, std::vector<Mark>& out)
@@ -67,22 +33,12 @@ void AppendMarks(const CppParser::VariablePointerOrReferenceParserList& marks, s
     {
         if (mark->IsPointer())
         {
-            out.push_back({u'*', mark->IsConst()});
+            out.push_back({u'*', mark->IsConst(), mark->IsVolatile()});
         }
         else if (mark->IsReference())
         {
-            out.push_back({u'&', mark->IsConst()});
+            out.push_back({u'&', mark->IsConst(), mark->IsVolatile()});
         }
-    }
-}
-
-void DropFirstPointer(std::vector<Mark>& marks, std::size_t from)
-{
-    const auto first = std::find_if(marks.begin() + static_cast<std::ptrdiff_t>(from), marks.end(),
-                                    [](const Mark& mark) { return mark.text == u'*'; });
-    if (first != marks.end())
-    {
-        marks.erase(first);
     }
 }
 
@@ -197,21 +153,12 @@ std::u16string
 PointersAndReferencesHelper::GetString(const CppParser::VariablePointerOrReferenceParserList& marks,
                                        const CppParser::VariablePointerOrReferenceParserList& elementMarks,
                                        const CppParser::SquareBracketParserList& brackets,
-                                       const Definition& type, std::uint32_t& constMarks)
+                                       std::uint32_t& constMarks, std::uint32_t& volatileMarks)
 {
     std::vector<Mark> all;
     AppendMarks(elementMarks, all);
-    const bool voidPointer = StandsForVoidPointer(type);
-    if (voidPointer)
-    {
-        DropFirstPointer(all, 0);
-    }
     const std::size_t ownStart = all.size();
     AppendMarks(marks, all);
-    if (voidPointer)
-    {
-        DropFirstPointer(all, ownStart);
-    }
     if (!brackets.empty())
     {
         all.erase(std::remove_if(all.begin() + static_cast<std::ptrdiff_t>(ownStart), all.end(),
@@ -219,16 +166,21 @@ PointersAndReferencesHelper::GetString(const CppParser::VariablePointerOrReferen
                   all.end());
         if ((*brackets.rbegin())->GetValue().IsEmpty())
         {
-            all.push_back({u'*', false});
+            all.push_back({u'*', false, false});
         }
     }
     std::u16string text;
     constMarks = 0;
+    volatileMarks = 0;
     for (const Mark& mark : all)
     {
         if (mark.isConst && text.size() < 32)
         {
             constMarks |= 1U << text.size();
+        }
+        if (mark.isVolatile && text.size() < 32)
+        {
+            volatileMarks |= 1U << text.size();
         }
         text += mark.text;
     }
@@ -311,24 +263,33 @@ ArrayDimensionHelper::GetDimensions(const TypeBuilder& typeBuilder, std::u16stri
             buffer.Append(0);
             continue;
         }
-        const std::int32_t dimension =
-            ConstantEvaluator::GetIntValue(typeBuilder, startNamespace, text, position, error);
-        if (error)
+        // As C computes it; the 32-bit evaluation only for what C gives no integer value.
+        std::int64_t dimension = 0;
+        if (const std::optional<ExpressionEvaluation::TypedValue> value =
+                TypedConstants::EvaluateInteger(typeBuilder, startNamespace, text))
         {
-            return std::nullopt;
+            if (value->type.IsSigned() ? value->Signed() > std::numeric_limits<std::int32_t>::max()
+                                       : value->Unsigned() > std::numeric_limits<std::int32_t>::max())
+            {
+                error.emplace(ArrayDimensionIsTooLarge, position);
+                return std::nullopt;
+            }
+            dimension = value->Signed();
         }
-        if ((dimension < 0 || dimension == std::numeric_limits<std::int32_t>::max()) &&
-            IsBeyondInt32(typeBuilder, startNamespace, text))
+        else
         {
-            error.emplace(ArrayDimensionIsTooLarge, position);
-            return std::nullopt;
+            dimension = ConstantEvaluator::GetIntValue(typeBuilder, startNamespace, text, position, error);
+            if (error)
+            {
+                return std::nullopt;
+            }
         }
         if (dimension < 0)
         {
             error.emplace(ArrayDimensionIsNegative, position);
             return std::nullopt;
         }
-        buffer.Append(dimension);
+        buffer.Append(static_cast<std::int32_t>(dimension));
     }
     if (lastEmpty)
     {

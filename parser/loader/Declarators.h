@@ -40,14 +40,13 @@ public:
     static std::optional<std::int32_t>
     LastPointerWidth(const CppParser::VariablePointerOrReferenceParserList& marks,
                      const CppParser::VariablePointerOrReferenceParserList& elementMarks);
-    // The pointer text of a declarator: the array-element marks, then its own marks. From each the
-    // first '*' is dropped when `type` is a typedef whose chain holds one of plain `void` (it stands
-    // for that pointer already); with brackets, the own marks lose their '&'s and an empty last
-    // bracket adds a '*'. `constMarks` gets bit i set for each mark i of the text that carries const.
+    // The pointer text of a declarator: the array-element marks, then its own marks; with brackets,
+    // the own marks lose their '&'s and an empty last bracket adds a '*'. `constMarks` gets bit i
+    // set for each mark i of the text that carries const, `volatileMarks` for volatile.
     static std::u16string GetString(const CppParser::VariablePointerOrReferenceParserList& marks,
                                     const CppParser::VariablePointerOrReferenceParserList& elementMarks,
                                     const CppParser::SquareBracketParserList& brackets,
-                                    const Definition& type, std::uint32_t& constMarks);
+                                    std::uint32_t& constMarks, std::uint32_t& volatileMarks);
 };
 
 // A type specifier as the registry forms its lookup name from it.
@@ -82,8 +81,9 @@ class ArrayDimensionHelper
 public:
     // The dimensions of `brackets` evaluated from `startNamespace`, held in `buffer`: none without
     // brackets; an empty bracket counts 0, and an empty last bracket is dropped (`a[]` is an array
-    // without dimensions). On failure none, with `error` set: the constant evaluator's error, or
-    // "Array dimension is negative", at the brackets.
+    // without dimensions). Each is computed as C computes it. On failure none, with `error` set:
+    // the constant evaluator's error, "Array dimension is negative", or "Array dimension is too
+    // large" past the largest 32-bit value, at the brackets.
     static std::optional<std::span<const std::int32_t>>
     GetDimensions(const TypeBuilder& typeBuilder, std::u16string_view startNamespace,
                   const CppParser::SquareBracketParserList& brackets, DimensionBuffer& buffer,

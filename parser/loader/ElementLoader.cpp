@@ -142,12 +142,12 @@ void ElementLoader::EvaluateLateConstants(const Scope& scope, const TypeBuilder&
     EvaluateConstantsOnceLoaded(scope, typeBuilder);
 }
 
-Vantrel::Parser::Type* ElementLoader::MakeType(Definition* definition, bool isConst)
+Vantrel::Parser::Type* ElementLoader::MakeType(Definition* definition, bool isConst, bool isVolatile)
 {
-    Vantrel::Parser::Type*& made = mTypes[definition][isConst ? 1 : 0];
+    Vantrel::Parser::Type*& made = mTypes[definition][(isConst ? 1 : 0) + (isVolatile ? 2 : 0)];
     if (made == nullptr)
     {
-        made = mStore.Make<Vantrel::Parser::Type>(definition, isConst);
+        made = mStore.Make<Vantrel::Parser::Type>(definition, isConst, isVolatile);
     }
     return made;
 }
@@ -298,6 +298,11 @@ void ElementLoader::AddVariablesOrTypedefs(const CppParser::ParserElement& eleme
     }
     if (variableType.IsTemplated())
     {
+        // A member of a template type takes room the tree cannot measure.
+        if (scope.Owner()->IsRecord() && !element.IsStatic())
+        {
+            scope.MarkUnloadedMember();
+        }
         return;
     }
     LoadDeclarators(element, type, scope, false);
@@ -331,7 +336,6 @@ void ElementLoader::LoadDeclarators(const CppParser::ParserElement& element, Van
 }
 
 VariableTraits ElementLoader::GetDeclaratorTraits(const CppParser::VariableNameParser& declarator,
-                                                  const Definition& type,
                                                   const CppParser::ParserElement& element,
                                                   bool declaresCompound, Scope& scope,
                                                   std::u16string& pointers)
@@ -341,7 +345,8 @@ VariableTraits ElementLoader::GetDeclaratorTraits(const CppParser::VariableNameP
         declarator.GetArrayElementPointersAndReferences();
     const CppParser::SquareBracketParserList& brackets = declarator.GetArrays();
     VariableTraits traits;
-    pointers = PointersAndReferencesHelper::GetString(marks, elementMarks, brackets, type, traits.constMarks);
+    pointers = PointersAndReferencesHelper::GetString(marks, elementMarks, brackets, traits.constMarks,
+                                                      traits.volatileMarks);
     traits.isConst = PointersAndReferencesHelper::CarriesConst(marks);
     traits.pointersAndReferences = pointers;
     // `__declspec(align(N))` before a compound's body belongs to the compound.
@@ -355,32 +360,12 @@ VariableTraits ElementLoader::GetDeclaratorTraits(const CppParser::VariableNameP
     return traits;
 }
 
-Vantrel::Parser::Type*
-ElementLoader::PlainVoidUse(Vantrel::Parser::Type* type,
-                            const CppParser::VariablePointerOrReferenceParserList& marks,
-                            const CppParser::VariablePointerOrReferenceParserList& elementMarks,
-                            const CppParser::SquareBracketParserList& brackets, const Scope& scope)
-{
-    const Definition* definition = type->TypeDefinition();
-    if (definition->Kind() != DefinitionKind::Typedef ||
-        !static_cast<const Typedef*>(definition)->IsNoPointerVoidType() || !brackets.empty() ||
-        PointersAndReferencesHelper::HasPointer(marks) ||
-        PointersAndReferencesHelper::HasPointer(elementMarks))
-    {
-        return type;
-    }
-    return MakeType(BuiltInType(TypeName(u"::", u"void"), u"void", false, false, scope), type->IsConst());
-}
-
 void ElementLoader::LoadVariable(const CppParser::VariableNameParser& declarator, Vantrel::Parser::Type* type,
                                  const CppParser::ParserElement& element, bool declaresCompound, Scope& scope)
 {
-    type = PlainVoidUse(type, declarator.GetPointersAndReferences(),
-                        declarator.GetArrayElementPointersAndReferences(), declarator.GetArrays(), scope);
     const Definition& typeDefinition = *type->TypeDefinition();
     std::u16string pointers;
-    VariableTraits traits =
-        GetDeclaratorTraits(declarator, typeDefinition, element, declaresCompound, scope, pointers);
+    VariableTraits traits = GetDeclaratorTraits(declarator, element, declaresCompound, scope, pointers);
     const auto position = PositionOf(declarator);
     const std::u16string& namespaceName = NamespaceName(scope);
     traits.valueString = declarator.GetValue().View();
@@ -393,28 +378,32 @@ void ElementLoader::LoadVariable(const CppParser::VariableNameParser& declarator
         CheckBitfieldWidth(*traits.bitfield, typeDefinition, mTypeBuilder.Target(),
                            declarator.GetName().View(), position);
     }
-    if ((traits.isConst || type->IsConst()) && pointers.empty() &&
-        typeDefinition.Kind() == DefinitionKind::StandardType)
-    {
-        traits.value = ConstantEvaluator::GetValue(mTypeBuilder, namespaceName, traits.valueString,
-                                                   static_cast<const StandardType&>(typeDefinition).Type());
-    }
     traits.isStatic = element.IsStatic();
-    // The other constant expressions keep reading the 32-bit value, as they always have.
-    const VariableValue symbolValue = traits.value;
+    // A macro's constant is computed once, as C computes it; the 32-bit evaluation serves only what
+    // C gives no integer value, and the other constants.
     std::optional<TypedConstant> typed;
-    if (IsMacroConstant(traits, *type, scope))
+    const bool macroConstant = IsMacroConstant(traits, *type, scope);
+    if (macroConstant)
     {
-        if (ShadowsEnumerator(declarator.GetName().View(), symbolValue, scope))
-        {
-            return;
-        }
         typed = TypedConstants::Evaluate(mTypeBuilder, namespaceName, traits.valueString);
     }
     if (typed)
     {
         traits.value = typed->value;
         traits.constantType = typed->type;
+    }
+    else if ((traits.isConst || type->IsConst()) && pointers.empty() &&
+             typeDefinition.Kind() == DefinitionKind::StandardType)
+    {
+        traits.value = ConstantEvaluator::GetValue(mTypeBuilder, namespaceName, traits.valueString,
+                                                   static_cast<const StandardType&>(typeDefinition).Type());
+    }
+    // The constant expressions that read 32-bit values (bit-field widths, alignments) get the value
+    // cut to 32 bits.
+    const VariableValue symbolValue = typed ? TypedConstants::ToInt32(typed->value) : traits.value;
+    if (macroConstant && ShadowsEnumerator(declarator.GetName().View(), symbolValue, scope))
+    {
+        return;
     }
     AddVariable(scope, type, declarator.GetName().View(), traits, position, &symbolValue);
 }
@@ -470,11 +459,8 @@ Variable* ElementLoader::AddVariable(Scope& scope, Vantrel::Parser::Type* type, 
 void ElementLoader::LoadTypedef(const CppParser::VariableNameParser& declarator, Vantrel::Parser::Type* type,
                                 const CppParser::ParserElement& element, bool declaresCompound, Scope& scope)
 {
-    type = PlainVoidUse(type, declarator.GetPointersAndReferences(),
-                        declarator.GetArrayElementPointersAndReferences(), declarator.GetArrays(), scope);
     std::u16string pointers;
-    VariableTraits traits =
-        GetDeclaratorTraits(declarator, *type->TypeDefinition(), element, declaresCompound, scope, pointers);
+    VariableTraits traits = GetDeclaratorTraits(declarator, element, declaresCompound, scope, pointers);
     // A typedef whose dimensions do not evaluate is kept without them.
     DimensionBuffer dimensions;
     std::optional<PositionedParserException> dimensionError;
@@ -529,7 +515,7 @@ Vantrel::Parser::Type* ElementLoader::GetType(bool isConst, const CppParser::Var
     {
         if (const auto known = mKnownTypes.find(key); known != mKnownTypes.end())
         {
-            return MakeType(known->second, isConstType);
+            return MakeType(known->second, isConstType, variableType.IsVolatile());
         }
     }
     const std::u16string qualifiers = TypeSpecifierHelper::GetQualifiers(variableType.GetNamespace());
@@ -573,7 +559,7 @@ Vantrel::Parser::Type* ElementLoader::GetType(bool isConst, const CppParser::Var
     {
         mKnownTypes.emplace(key, found);
     }
-    return MakeType(found, isConstType);
+    return MakeType(found, isConstType, variableType.IsVolatile());
 }
 
 Definition* ElementLoader::BuiltInType(const TypeName& name, std::u16string_view typeText, bool isUnsigned,

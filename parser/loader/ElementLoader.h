@@ -87,7 +87,7 @@ private:
     }
     // The type object of `definition`, const or not: one per pair, made on first use (types never
     // change once made). ArgumentException for a null definition.
-    Vantrel::Parser::Type* MakeType(Definition* definition, bool isConst);
+    Vantrel::Parser::Type* MakeType(Definition* definition, bool isConst, bool isVolatile = false);
     // The full name of the owner of `scope` ("" for the root), where its constants are evaluated
     // from and its names registered.
     const std::u16string& NamespaceName(const Scope& scope);
@@ -103,22 +103,13 @@ private:
     // Variables or typedefs (as the element is) for the declarators of `element`, of type `type`.
     void LoadDeclarators(const CppParser::ParserElement& element, Vantrel::Parser::Type* type, Scope& scope,
                          bool declaresCompound);
-    // What a variable and a typedef take alike from a declarator of a declaration of type `type`:
-    // const, the pointer text (held in `pointers`), declared alignment, pointer width, pointer to
-    // array.
+    // What a variable and a typedef take alike from a declarator: const, the pointer text (held in
+    // `pointers`), declared alignment, pointer width, pointer to array.
     VariableTraits GetDeclaratorTraits(const CppParser::VariableNameParser& declarator,
-                                       const Definition& type, const CppParser::ParserElement& element,
-                                       bool declaresCompound, Scope& scope, std::u16string& pointers);
+                                       const CppParser::ParserElement& element, bool declaresCompound,
+                                       Scope& scope, std::u16string& pointers);
     void LoadVariable(const CppParser::VariableNameParser& declarator, Vantrel::Parser::Type* type,
                       const CppParser::ParserElement& element, bool declaresCompound, Scope& scope);
-    // `type`, or the built-in void when `type` is a typedef of plain `void` named without a pointer
-    // mark or brackets: such a typedef stands for a pointer to void, so `V g(void);` with `typedef
-    // void V;` returns void, not what `V* h(void);` returns.
-    Vantrel::Parser::Type* PlainVoidUse(Vantrel::Parser::Type* type,
-                                        const CppParser::VariablePointerOrReferenceParserList& marks,
-                                        const CppParser::VariablePointerOrReferenceParserList& elementMarks,
-                                        const CppParser::SquareBracketParserList& brackets,
-                                        const Scope& scope);
     // True for the constant of a macro (`enum { MAX_X = 1024 };` then `#define MAX_X 255`, whose
     // row is `const int MAX_X = 255;`) whose name an enumerator of the scope holds with another
     // value: the preprocessor has put the macro's value in every later use, and the enumerator
@@ -271,7 +262,7 @@ private:
     std::unordered_map<TypeKey, Definition*, TypeKeyHash> mKnownTypes;
     // The types made so far, by definition, plain and const: windows.h declares some 76,000
     // variables, parameters and typedefs of a few thousand distinct types.
-    std::unordered_map<const Definition*, std::array<Vantrel::Parser::Type*, 2>> mTypes;
+    std::unordered_map<const Definition*, std::array<Vantrel::Parser::Type*, 4>> mTypes;
     // Forward declarations the final pass completed, checked for containment afterwards.
     std::vector<const Definition*> mCompleted;
 };

@@ -111,6 +111,10 @@ void ElementLoader::AddFunction(const CppParser::ParserElement& element, Scope& 
         return;
     }
     Function* function = LoadFunction(parser, scope, element.IsConst());
+    if (element.IsNoReturn())
+    {
+        function->SetNoReturn();
+    }
     // An extern "C" function is listed and registered at the top, whatever namespace declares it;
     // its parent stays that namespace.
     Scope& target = parser.IsExternC() || element.IsExternC()
@@ -166,6 +170,7 @@ Function* ElementLoader::LoadFunction(const CppParser::FunctionDeclarationParser
     traits.isConstructor = parser.IsConstructor() && !parser.IsDestructor() && !isConversionOperator;
     traits.isDestructor = parser.IsDestructor();
     traits.isTemplated = parser.IsTemplated();
+    traits.isNoReturn = parser.IsNoReturn();
     traits.callingConvention = ConventionOf(parser.GetCallingConvention());
     const std::uintptr_t position = PositionOf(parser);
     auto* function = Make<Function>(scope.Owner(), name, traits, position);
@@ -208,6 +213,11 @@ Function* ElementLoader::LoadFunction(const CppParser::FunctionDeclarationParser
 void ElementLoader::AddFunctionParameters(const CppParser::FunctionParameterParserList& parameters,
                                           Scope& scope, Function& function)
 {
+    // In C, `int f();` says nothing of the parameters; in C++ it takes none.
+    if (parameters.empty() && !ReadsCpp())
+    {
+        function.SetNoPrototype();
+    }
     if (parameters.size() == 1)
     {
         // `f(void)` has no parameters.
@@ -249,10 +259,9 @@ void ElementLoader::AddFunctionParameter(const CppParser::FunctionParameterParse
     }
     else
     {
-        type = PlainVoidUse(type, marks, elementMarks, parameter.GetArrays(), scope);
         name = parameter.GetParameterName().View();
         pointers = PointersAndReferencesHelper::GetString(marks, elementMarks, parameter.GetArrays(),
-                                                          *type->TypeDefinition(), traits.constMarks);
+                                                          traits.constMarks, traits.volatileMarks);
         traits.pointerWidth = PointersAndReferencesHelper::LastPointerWidth(marks, elementMarks);
         traits.isPointerToArray =
             !parameter.GetArrays().empty() && PointersAndReferencesHelper::HasPointer(marks);

@@ -187,7 +187,8 @@ const Definition& AsDefinition(const IDefinition& definition)
     return *own;
 }
 
-Type::Type(Vantrel::Parser::Definition* definition, bool isConst) : mDefinition(definition), mIsConst(isConst)
+Type::Type(Vantrel::Parser::Definition* definition, bool isConst, bool isVolatile)
+    : mDefinition(definition), mIsConst(isConst), mIsVolatile(isVolatile)
 {
     if (definition == nullptr)
     {

@@ -103,15 +103,16 @@ template <class D> D* NearestNamespace(D* definition)
 // not part of a parsed tree" (argument "definition") for an object of another origin.
 const Definition& AsDefinition(const IDefinition& definition);
 
-// The type of a declaration: a definition and whether the type was declared const.
+// The type of a declaration: a definition and whether the type was declared const and volatile.
 class Type final : public IType
 {
 public:
     // Raises ArgumentException "Definition was null" (argument "definition") for a null definition.
-    Type(Vantrel::Parser::Definition* definition, bool isConst);
+    Type(Vantrel::Parser::Definition* definition, bool isConst, bool isVolatile = false);
 
     bool IsConst() const override { return mIsConst; }
     std::shared_ptr<const IDefinition> Definition() const override;
+    bool IsVolatile() const override { return mIsVolatile; }
     Vantrel::Parser::Definition* TypeDefinition() const { return mDefinition; }
 
     static constexpr bool OwnsOnlyStoreMemory = true;
@@ -119,6 +120,7 @@ public:
 private:
     Vantrel::Parser::Definition* mDefinition;
     bool mIsConst;
+    bool mIsVolatile;
 };
 
 // The display names of the built-in types, both ways.

@@ -15,7 +15,8 @@ Variable::Variable(DefinitionStore& store, Definition* parent, Vantrel::Parser::
       mValueString(store.Intern(traits.valueString)), mConstantType(store.Intern(traits.constantType)),
       mValue(traits.value), mBitfield(traits.bitfield.value_or(0)),
       mDeclaredAlignment(traits.declaredAlignment.value_or(0)),
-      mPointerWidth(traits.pointerWidth.value_or(0)), mConstMarks(traits.constMarks)
+      mPointerWidth(traits.pointerWidth.value_or(0)), mConstMarks(traits.constMarks),
+      mVolatileMarks(traits.volatileMarks)
 {
     if (traits.arrayDimensions && !traits.arrayDimensions->empty())
     {
@@ -57,10 +58,9 @@ std::optional<std::span<const std::int32_t>> Variable::ArrayDimensions() const
 namespace
 {
 
-VariableTraits TypedefTraits(const Vantrel::Parser::Type& type, const VariableTraits& declared)
+VariableTraits TypedefTraits(const VariableTraits& declared)
 {
     VariableTraits traits = declared;
-    traits.pointersAndReferences = Typedef::GetPointersAndReferences(type, declared.pointersAndReferences);
     traits.valueString = {};
     traits.value = {};
     traits.isStatic = false;
@@ -73,7 +73,7 @@ VariableTraits TypedefTraits(const Vantrel::Parser::Type& type, const VariableTr
 
 Typedef::Typedef(DefinitionStore& store, Definition* parent, Vantrel::Parser::Type* type,
                  std::u16string_view name, const VariableTraits& traits, std::uintptr_t definitionStart)
-    : Variable(store, parent, type, name, TypedefTraits(*type, traits), definitionStart),
+    : Variable(store, parent, type, name, TypedefTraits(traits), definitionStart),
       mIsNoPointerVoidType(GetIsNoPointerVoidType(*type, traits.pointersAndReferences))
 {
 }
@@ -89,12 +89,6 @@ bool Typedef::GetIsNoPointerVoidType(const Vantrel::Parser::Type& type,
     const Vantrel::Parser::Definition* definition = type.TypeDefinition();
     return pointersAndReferences.empty() && definition->Kind() == DefinitionKind::StandardType &&
            static_cast<const StandardType*>(definition)->Type() == StandardTypes::VoidType;
-}
-
-std::u16string_view Typedef::GetPointersAndReferences(const Vantrel::Parser::Type& type,
-                                                      std::u16string_view pointersAndReferences)
-{
-    return GetIsNoPointerVoidType(type, pointersAndReferences) ? u"*" : pointersAndReferences;
 }
 
 FunctionParameter::FunctionParameter(DefinitionStore& store, Definition* parent, ParameterDirection direction,

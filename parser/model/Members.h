@@ -29,6 +29,8 @@ struct VariableTraits
     bool isPointerToArray = false;
     // Bit i set: the mark at index i of pointersAndReferences carries const (marks past 32 never).
     std::uint32_t constMarks = 0;
+    // The same for volatile.
+    std::uint32_t volatileMarks = 0;
 };
 
 class Variable : public Definition, public virtual IVariable
@@ -61,6 +63,10 @@ public:
     bool IsMarkConst(std::size_t index) const override
     {
         return index < 32 && index < PointersAndReferences().size() && ((mConstMarks >> index) & 1U) != 0;
+    }
+    bool IsMarkVolatile(std::size_t index) const override
+    {
+        return index < 32 && index < PointersAndReferences().size() && ((mVolatileMarks >> index) & 1U) != 0;
     }
 
     std::optional<Guid> GuidValue() const override
@@ -110,9 +116,10 @@ private:
     std::int32_t mPointerWidth;
     std::uint32_t mDimensionCount = 0;
     std::uint32_t mConstMarks;
+    std::uint32_t mVolatileMarks;
 };
 
-// A typedef. A typedef of plain `void` stands for a pointer to void: it gets the pointer text "*".
+// A typedef. A typedef of plain `void` names void itself; its users keep their own pointer marks.
 class Typedef final : public Variable, public virtual ITypedef
 {
 public:
@@ -128,9 +135,6 @@ public:
     // True when `type` is plain `void` and there are no pointer marks.
     static bool GetIsNoPointerVoidType(const Vantrel::Parser::Type& type,
                                        std::u16string_view pointersAndReferences);
-    // "*" for plain void, else the marks unchanged.
-    static std::u16string_view GetPointersAndReferences(const Vantrel::Parser::Type& type,
-                                                        std::u16string_view pointersAndReferences);
 
 private:
     bool mIsNoPointerVoidType;
@@ -200,6 +204,7 @@ public:
     bool IsPointerToArray() const override { return mParameter->IsPointerToArray(); }
     bool IsMarkConst(std::size_t index) const override { return mParameter->IsMarkConst(index); }
     std::optional<Guid> GuidValue() const override { return std::nullopt; }
+    bool IsMarkVolatile(std::size_t index) const override { return mParameter->IsMarkVolatile(index); }
 
     Variable* Parameter() const { return mParameter; }
 
@@ -219,6 +224,9 @@ struct FunctionTraits
     bool isDestructor = false;
     bool isTemplated = false;
     bool isVariadic = false;
+    // False for a C declaration with an empty parameter list, `int f();`.
+    bool hasPrototype = true;
+    bool isNoReturn = false;
     Vantrel::Parser::CallingConvention callingConvention = Vantrel::Parser::CallingConvention::Cdecl;
 };
 
@@ -246,8 +254,15 @@ public:
         return mTraits.callingConvention;
     }
 
+    bool HasPrototype() const override { return mTraits.hasPrototype; }
+    bool IsNoReturn() const override { return mTraits.isNoReturn; }
+
     // Marks the function as taking `...` after its parameters.
     void SetVariadic() { mTraits.isVariadic = true; }
+    // Marks a C function declared with an empty parameter list as having no prototype.
+    void SetNoPrototype() { mTraits.hasPrototype = false; }
+    // Marks the function as declared not to return, by a specifier before its declaration.
+    void SetNoReturn() { mTraits.isNoReturn = true; }
 
     // A parameter whose direction is Return becomes the return type (replacing an earlier one);
     // every other one is appended.

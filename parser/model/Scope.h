@@ -67,6 +67,10 @@ public:
     const std::pmr::vector<Definition*>& Members() const { return mMembers; }
     // Takes `variables` out of every list of the scope, once loading is over.
     void RemoveVariables(std::span<Variable* const> variables);
+    // A record's scope that lost a member the tree cannot hold (one of a template type): the
+    // record has no known layout. A completed forward declaration shares the scope, and so this.
+    void MarkUnloadedMember() { mHoldsUnloadedMember = true; }
+    bool HoldsUnloadedMember() const { return mHoldsUnloadedMember; }
 
     // Its lists are in the store's arena.
     static constexpr bool OwnsOnlyStoreMemory = true;
@@ -82,6 +86,7 @@ private:
     DefinitionStore* mStore;
     Definition* mParent;
     Definition* mLastAddedDefinition = nullptr;
+    bool mHoldsUnloadedMember = false;
     std::pmr::vector<const IFunction*> mFunctions;
     std::pmr::vector<const IVariable*> mVariables;
     std::pmr::vector<const IClass*> mClasses;

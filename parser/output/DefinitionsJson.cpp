@@ -151,6 +151,8 @@ public:
         Flag(",\"destructor\":", function.IsDestructor());
         Flag(",\"templated\":", function.IsTemplated());
         Flag(",\"variadic\":", function.IsVariadic());
+        Flag(",\"prototype\":", function.HasPrototype());
+        Flag(",\"noreturn\":", function.IsNoReturn());
         mJson.Raw(",\"overloads\":");
         Ids(function.Overloads());
     }
@@ -159,7 +161,11 @@ public:
         Variable(variable);
         Flag(",\"static\":", variable.IsStatic());
         const MemberPlace& place = mFacts.PlaceOf(mId);
-        if (place.known)
+        if (place.known && place.unknown)
+        {
+            mJson.Raw(",\"offset\":null");
+        }
+        else if (place.known)
         {
             mJson.Raw(",\"offset\":");
             mJson.Int(place.offset);
@@ -203,17 +209,18 @@ private:
         mJson.Raw(key);
         mJson.Bool(value);
     }
-    // The indices of the marks that carry const, only when one does.
-    void ConstMarks(const IVariable& variable)
+    // The indices of the marks that carry a qualifier (`carries`), only when one does.
+    void MarkIndices(std::string_view key, const IVariable& variable,
+                     bool (IVariable::*carries)(std::size_t) const)
     {
         char separator = '[';
         for (std::size_t index = 0; index < variable.PointersAndReferences().size(); ++index)
         {
-            if (variable.IsMarkConst(index))
+            if ((variable.*carries)(index))
             {
                 if (separator == '[')
                 {
-                    mJson.Raw(",\"constMarks\":");
+                    mJson.Raw(key);
                 }
                 mJson.Raw(separator);
                 mJson.Int(static_cast<std::int64_t>(index));
@@ -232,10 +239,22 @@ private:
     }
     void SizeAndAlignment(const IDefinition& definition)
     {
+        const std::optional<std::int32_t> size = DefinitionTypeSizer::GetKnownSize(definition, mTarget);
+        if (!size)
+        {
+            UnknownLayout(DefinitionTypeSizer::GetUnknownLayout(definition, mTarget));
+            return;
+        }
         mJson.Raw(",\"size\":");
-        mJson.Int(DefinitionTypeSizer::GetDefinitionSize(definition, mTarget));
+        mJson.Int(*size);
         mJson.Raw(",\"align\":");
         mJson.Int(StructByteAligner::GetAlignment(definition, mTarget));
+    }
+    // No size and alignment, and why.
+    void UnknownLayout(std::optional<Vantrel::Parser::UnknownLayout> reason)
+    {
+        mJson.Raw(",\"size\":null,\"align\":null,\"layoutUnknown\":");
+        mJson.String(reason ? DescribeUnknownLayout(*reason) : "");
     }
     // A typedef that names a class, struct or union as it is (no pointer, array or alignment of
     // its own) has the record's size, and the record's alignment unless its pack lowers that: the
@@ -246,6 +265,11 @@ private:
         if (layout == nullptr)
         {
             SizeAndAlignment(definition);
+            return;
+        }
+        if (layout->unknown)
+        {
+            UnknownLayout(layout->unknown);
             return;
         }
         mJson.Raw(",\"size\":");
@@ -284,6 +308,11 @@ private:
     void Layout()
     {
         const RecordLayout& layout = *mFacts.LayoutOf(mId);
+        if (layout.unknown)
+        {
+            UnknownLayout(layout.unknown);
+            return;
+        }
         mJson.Raw(",\"size\":");
         mJson.Int(layout.size);
         mJson.Raw(",\"align\":");
@@ -385,6 +414,10 @@ private:
         mJson.Raw(",\"type\":{\"definition\":");
         mJson.Int(mWalk.IdOf(*typeDefinition));
         Flag(",\"const\":", type->IsConst());
+        if (type->IsVolatile())
+        {
+            Flag(",\"volatile\":", true);
+        }
         mJson.Raw('}');
         Flag(",\"const\":", variable.IsConst());
         mJson.Raw(",\"pointersAndReferences\":");
@@ -392,7 +425,8 @@ private:
         const std::u16string& pointers = variable.PointersAndReferences();
         mPointers.assign(pointers.begin(), pointers.end());
         mJson.String(mPointers);
-        ConstMarks(variable);
+        MarkIndices(",\"constMarks\":", variable, &IVariable::IsMarkConst);
+        MarkIndices(",\"volatileMarks\":", variable, &IVariable::IsMarkVolatile);
         mJson.Raw(",\"pointerWidth\":");
         mJson.OptionalInt(variable.PointerWidth());
         Flag(",\"pointerToArray\":", variable.IsPointerToArray());
@@ -745,7 +779,7 @@ void WriteDefinitionsJson(const IRootNamespace& root, std::ostream& stream,
     const DocumentFacts facts(walk, options.target, threads);
 
     JsonText json(stream, BlockSize);
-    json.Raw("{\"format\":\"vantrel-definitions\",\"version\":2,\"target\":");
+    json.Raw("{\"format\":\"vantrel-definitions\",\"version\":3,\"target\":");
     json.Raw(options.target == LayoutTarget::Win64 ? std::string_view("\"x64\"")
                                                    : std::string_view("\"x86\""));
     json.Raw(",\"headers\":[");

@@ -87,8 +87,8 @@ void DocumentFacts::PlaceMembers(const NumberedWalk& walk)
             if (memberId > static_cast<std::int64_t>(id) &&
                 !mPlaces[static_cast<std::size_t>(memberId)].known)
             {
-                mPlaces[static_cast<std::size_t>(memberId)] = {true, member.offset, member.bitOffset,
-                                                               member.bitWidth};
+                mPlaces[static_cast<std::size_t>(memberId)] = {
+                    true, layout->unknown.has_value(), member.offset, member.bitOffset, member.bitWidth};
             }
         }
     }

@@ -22,6 +22,8 @@ namespace Vantrel::Parser
 struct MemberPlace
 {
     bool known = false;
+    // Placed by a record whose layout is not known: the offset is no fact.
+    bool unknown = false;
     std::int64_t offset = 0;
     std::optional<std::int32_t> bitOffset;
     std::optional<std::int32_t> bitWidth;

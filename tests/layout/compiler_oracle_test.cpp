@@ -283,7 +283,8 @@ TEST_F(CompilerOracleTest, PointersFunctionPointersAndEnums)
                     {integer, u"pointers", Declarator().Pointer(u"*").Array({3})},
                     {callback, u"callback"},
                     {callback, u"callbacks", Declarator().Array({3})},
-                    {handle, u"handle"},
+                    // `typedef void HANDLE;` names void: `HANDLE* handle` is one pointer.
+                    {handle, u"handle", Declarator().Pointer(u"*")},
                     {e, u"e"},
                     {mTree.Standard(u"size_t"), u"size"}});
     }

@@ -347,12 +347,44 @@ TEST_F(RecordTest, AnythingButARecordHasAnEmptyLayout)
     EXPECT_TRUE(RecordLayouts::GetRecordLayout(*mTree.root).members.empty());
 }
 
-TEST_F(RecordTest, AForwardDeclaredRecordNeverCompletedIsEmpty)
+// A record that was only declared forward has no layout, nor has a record that holds one by value
+// (a pointer to it is a pointer), nor one that holds such a record in turn: no size stands for them.
+TEST_F(RecordTest, ARecordOfUnknownLayoutHasNoSizeAndNeitherHaveItsHolders)
 {
     Struct* forward = mTree.AddStruct(mTree.root->InnerScope(), u"Opaque", true);
     Struct* s = mTree.Fill(mTree.NewStruct(u"S"), {{forward, u"o"}, {Int(), u"i"}});
-    EXPECT_EQ(ShapeOf(*forward), (Shape{1, 1}));
-    EXPECT_EQ(ShapeOf(*s), (Shape{8, 4}));
+    Struct* outer = mTree.Fill(mTree.NewStruct(u"Outer"), {{mTree.Standard(u"char"), u"c"}, {s, u"s"}});
+    Struct* pointing = mTree.Fill(mTree.NewStruct(u"Pointing"),
+                                  {{forward, u"p", Declarator().Pointer(u"*")}, {Int(), u"i"}});
+    Struct* derived = mTree.NewStruct(u"Derived");
+    mTree.Inherit(derived, s);
+    const struct
+    {
+        const Definition* record;
+        std::optional<UnknownLayout> unknown;
+    } cases[] = {
+        {forward, UnknownLayout::Incomplete},
+        {s, UnknownLayout::UnknownMember},
+        {outer, UnknownLayout::UnknownMember},
+        {derived, UnknownLayout::UnknownMember},
+        {pointing, std::nullopt},
+    };
+    for (const auto& c : cases)
+    {
+        const RecordLayout layout = RecordLayouts::GetRecordLayout(*c.record);
+        EXPECT_EQ(layout.unknown, c.unknown) << c.record->NameUtf8();
+        EXPECT_EQ(DefinitionTypeSizer::GetUnknownLayout(*c.record), c.unknown) << c.record->NameUtf8();
+        if (c.unknown)
+        {
+            EXPECT_EQ(DefinitionTypeSizer::GetKnownSize(*c.record), std::nullopt) << c.record->NameUtf8();
+            EXPECT_EQ(ShapeOf(*c.record), (Shape{0, 0})) << c.record->NameUtf8();
+            EXPECT_EQ(StructByteAligner::GetAlignment(*c.record, 8), 0) << c.record->NameUtf8();
+        }
+    }
+    EXPECT_EQ(DefinitionTypeSizer::GetKnownSize(*pointing), 8);
+    EXPECT_EQ(DefinitionTypeSizer::GetKnownSize(*pointing, LayoutTarget::Win64), 16);
+    EXPECT_STREQ(DescribeUnknownLayout(UnknownLayout::Incomplete), "is incomplete");
+    EXPECT_STREQ(DescribeUnknownLayout(static_cast<UnknownLayout>(0)), "");
 }
 
 TEST_F(RecordTest, ARecordThatContainsItselfEndsTheWalk)

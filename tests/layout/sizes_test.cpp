@@ -147,10 +147,12 @@ TEST(TypeSizeTest, TypedefsAddTheirDeclaratorToTheType)
     Typedef* callback = tree.Alias(function, u"PFN", Declarator().Pointer(u"*"));
     Struct* s = tree.NewStruct(u"S");
     Variable* callbacks = tree.Member(s, callback, u"cb", Declarator().Array({3}));
+    Variable* opaque = tree.Member(s, handle, u"h", Declarator().Pointer(u"*"));
 
-    // `typedef void HANDLE;` stands for a pointer to void.
-    EXPECT_EQ(DefinitionTypeSizer::GetDefinitionSize(*handle), 4);
-    EXPECT_EQ(DefinitionTypeSizer::GetDefinitionSize(*handle, LayoutTarget::Win64), 8);
+    // `typedef void HANDLE;` names void: a `HANDLE*` member is one pointer.
+    EXPECT_EQ(DefinitionTypeSizer::GetDefinitionSize(*opaque), 4);
+    EXPECT_EQ(DefinitionTypeSizer::GetDefinitionSize(*opaque, LayoutTarget::Win64), 8);
+    EXPECT_EQ(StructByteAligner::GetAlignment(*opaque, LayoutTarget::Win64), 8);
     EXPECT_EQ(DefinitionTypeSizer::GetDefinitionSize(*grid), 24);
     EXPECT_EQ(DefinitionTypeSizer::GetDefinitionSize(*pointers, LayoutTarget::Win64), 32);
     // `void (*cb[3])(int)` is three pointers, not nine.

@@ -111,21 +111,24 @@ TEST(Functions, ACallingConventionInsideTheParenthesesOfAFunctionTypeIsTheFuncti
     EXPECT_EQ(declared.FunctionNamed("::f").CallingConvention(), CallingConvention::StdCall);
 }
 
-// `typedef void V;` stands for a pointer to void (its pointer text is "*"), so `V*` is written `V`;
-// `V` without a mark is plain void, and is loaded as the built-in void so that the two differ.
-TEST(Functions, ATypedefOfVoidWithoutAPointerMarkIsVoid)
+// `typedef void V;` names void itself: a `V*` keeps its '*', and `V* h(void)` differs from
+// `V g(void)`, as winuser.h's `LoadMenuIndirectA(const MENUTEMPLATEA*)` needs.
+TEST(Functions, ATypedefOfVoidKeepsThePointerMarksOfItsUsers)
 {
     const LoadedText loaded("typedef void V; typedef V W; void f(V* p); V* h(void); V g(void); W k(void);"
-                            "V** pp; V* vp;");
+                            "V** pp; V* vp; void m(const V* t);");
     ASSERT_EQ(loaded.error, "");
-    EXPECT_EQ(Describe(loaded.FunctionNamed("::f")), "f(p : ::V) -> parameter0 : ::void");
-    EXPECT_EQ(Describe(loaded.FunctionNamed("::h")), "h() -> parameter0 : ::V");
-    EXPECT_EQ(Describe(loaded.FunctionNamed("::g")), "g() -> parameter0 : ::void");
-    EXPECT_EQ(Describe(loaded.FunctionNamed("::k")), "k() -> parameter0 : ::void");
-    EXPECT_EQ(Describe(loaded.As<Typedef>("::W")), "W : ::void '*'");
-    EXPECT_TRUE(loaded.As<Typedef>("::W").IsNoPointerVoidType());
-    EXPECT_EQ(Describe(loaded.As<Variable>("::pp")), "pp : ::V '*'");
-    EXPECT_EQ(Describe(loaded.As<Variable>("::vp")), "vp : ::V");
+    EXPECT_EQ(Describe(loaded.FunctionNamed("::f")), "f(p : ::V '*') -> parameter0 : ::void");
+    EXPECT_EQ(Describe(loaded.FunctionNamed("::h")), "h() -> parameter0 : ::V '*'");
+    EXPECT_EQ(Describe(loaded.FunctionNamed("::g")), "g() -> parameter0 : ::V");
+    EXPECT_EQ(Describe(loaded.FunctionNamed("::k")), "k() -> parameter0 : ::W");
+    EXPECT_EQ(Describe(loaded.FunctionNamed("::m")), "m(t : ::V const '*') -> parameter0 : ::void");
+    EXPECT_EQ(Describe(loaded.As<Typedef>("::V")), "V : ::void");
+    EXPECT_TRUE(loaded.As<Typedef>("::V").IsNoPointerVoidType());
+    EXPECT_EQ(Describe(loaded.As<Typedef>("::W")), "W : ::V");
+    EXPECT_FALSE(loaded.As<Typedef>("::W").IsNoPointerVoidType());
+    EXPECT_EQ(Describe(loaded.As<Variable>("::pp")), "pp : ::V '**'");
+    EXPECT_EQ(Describe(loaded.As<Variable>("::vp")), "vp : ::V '*'");
 }
 
 // `...` marks the function and its function pointers as variadic and is no parameter.
@@ -437,6 +440,98 @@ TEST(FunctionPointers, APointerToMemberFunctionParameterIsAFunctionPointer)
               "f(get : ::f_get_Delegate, c : ::char) -> parameter0 : ::void");
     EXPECT_EQ(Describe(loaded.As<Typedef>("::f_get_Delegate")), "f_get_Delegate : ::f_get_Delegate '*'");
     EXPECT_TRUE(loaded.Has("::after"));
+}
+
+// In C an empty parameter list gives no prototype, `(void)` and any parameter do; in C++ every
+// declaration is a prototype. A function pointer declared so has none either.
+TEST(Functions, AnEmptyParameterListInCDeclaresNoPrototype)
+{
+    const std::string text = "int f(); int g(void); int h(int a); int v(const char* s, ...);"
+                             "typedef int (__stdcall *OLD)(); typedef int (__stdcall *NEW)(void);";
+    const LoadedText c(text);
+    ASSERT_EQ(c.error, "");
+    const LoadedText cpp("const int __cplusplus = 199711;\n" + text);
+    ASSERT_EQ(cpp.error, "");
+    const struct
+    {
+        const char* name;
+        bool inC;
+    } cases[] = {{"::f", false}, {"::g", true}, {"::h", true}, {"::v", true}};
+    for (const auto& item : cases)
+    {
+        EXPECT_EQ(c.FunctionNamed(item.name).HasPrototype(), item.inC) << item.name;
+        EXPECT_TRUE(cpp.FunctionNamed(item.name).HasPrototype()) << item.name;
+    }
+    const auto pointee = [](const LoadedText& loaded, const char* name)
+    { return static_cast<const Function*>(loaded.As<Typedef>(name).VariableType()->TypeDefinition()); };
+    EXPECT_FALSE(pointee(c, "::OLD")->HasPrototype());
+    EXPECT_TRUE(pointee(c, "::NEW")->HasPrototype());
+    EXPECT_TRUE(pointee(cpp, "::OLD")->HasPrototype());
+}
+
+// The spellings of noreturn that the headers use: processthreadsapi.h's DECLSPEC_NORETURN before
+// the declaration, stdlib.h's declspec among the conventions and after the declarator, and C11's
+// and GCC's.
+TEST(Functions, NoreturnIsKeptWhereverItIsWritten)
+{
+    const LoadedText loaded("__declspec(noreturn) void __stdcall ExitProcess(unsigned int code);"
+                            "void __cdecl __declspec(noreturn) abort(void);"
+                            "void __cdecl _exit(int code) __declspec(noreturn);"
+                            "_Noreturn void quit(void);"
+                            "void leave(int code) __attribute__((noreturn));"
+                            "__declspec(dllimport) void plain(void);"
+                            "void noreturned(void);");
+    ASSERT_EQ(loaded.error, "");
+    for (const char* name : {"::ExitProcess", "::abort", "::_exit", "::quit", "::leave"})
+    {
+        EXPECT_TRUE(loaded.FunctionNamed(name).IsNoReturn()) << name;
+    }
+    EXPECT_EQ(loaded.FunctionNamed("::ExitProcess").CallingConvention(), CallingConvention::StdCall);
+    EXPECT_FALSE(loaded.FunctionNamed("::plain").IsNoReturn());
+    EXPECT_FALSE(loaded.FunctionNamed("::noreturned").IsNoReturn());
+}
+
+// volatile on the type and on each pointer mark, as synchapi.h's `WaitOnAddress(volatile VOID*
+// Address, ...)` and winnt.h's `void* volatile* Target` write it, on variables, members and
+// parameters.
+TEST(Functions, VolatileIsKeptOnTheTypeAndOnEachMark)
+{
+    const LoadedText loaded("volatile long counter; void* volatile* target; long* volatile q; long plain;"
+                            "struct S { volatile int flag; int** volatile p; };"
+                            "int WaitOnAddress(volatile void* address, void* compare);");
+    ASSERT_EQ(loaded.error, "");
+    const auto volatileMarks = [](const IVariable& variable)
+    {
+        std::vector<bool> marks;
+        for (std::size_t index = 0; index < variable.PointersAndReferences().size(); ++index)
+        {
+            marks.push_back(variable.IsMarkVolatile(index));
+        }
+        return marks;
+    };
+    const struct
+    {
+        const char* owner;
+        const char* name;
+        bool typeVolatile;
+        std::vector<bool> marks;
+    } cases[] = {
+        {"", "::counter", true, {}}, {"", "::target", false, {true, false}},
+        {"", "::q", false, {true}},  {"", "::plain", false, {}},
+        {"::S", "flag", true, {}},   {"::S", "p", false, {false, true}},
+    };
+    for (const auto& item : cases)
+    {
+        const Variable& variable =
+            *item.owner == 0 ? loaded.As<Variable>(item.name) : loaded.MemberVariable(item.owner, item.name);
+        EXPECT_EQ(variable.Type()->IsVolatile(), item.typeVolatile) << item.name;
+        EXPECT_EQ(volatileMarks(variable), item.marks) << item.name;
+        EXPECT_FALSE(variable.IsMarkVolatile(5)) << item.name;
+    }
+    const Function& wait = loaded.FunctionNamed("::WaitOnAddress");
+    EXPECT_TRUE(wait.Parameters()[0]->Type()->IsVolatile());
+    EXPECT_FALSE(wait.Parameters()[1]->Type()->IsVolatile());
+    EXPECT_FALSE(wait.Parameters()[0]->IsMarkVolatile(0));
 }
 
 } // namespace

@@ -55,9 +55,9 @@ TEST(Variables, TypesPointerTextsAndDimensions)
         {"struct S { int i; }; S *ps;", "::ps", "ps : ::S '*'"},
         {"namespace N { struct T { int i; }; } N::T t;", "::t", "t : ::N::T"},
         {"namespace N { struct T { int i; }; T inner; }", "::N::inner", "inner : ::N::T"},
-        // A typedef of plain void stands for the pointer: a pointer to it is one pointer.
-        {"typedef void H; H *ph;", "::ph", "ph : ::H"},
-        {"typedef void H; typedef H G; G *pg;", "::pg", "pg : ::G"},
+        // A typedef of plain void names void: a pointer to it keeps its mark.
+        {"typedef void H; H *ph;", "::ph", "ph : ::H '*'"},
+        {"typedef void H; typedef H G; G *pg;", "::pg", "pg : ::G '*'"},
         {"typedef void *PV; PV *ppv;", "::ppv", "ppv : ::PV '*'"},
         // Before the mend a "const" after "__ptr64" ended the declarator: "Unknown type - ::p".
         {"char * const q;", "::q", "q : ::char markconst '*'"},
@@ -114,6 +114,44 @@ TEST(Variables, IntegerConstantsServeLaterConstantExpressions)
     }
     EXPECT_EQ(Describe(loaded.As<Variable>("::N::x")), "x : ::int [40]");
     EXPECT_EQ(Describe(loaded.As<Variable>("::y")), "y : ::int [9]");
+}
+
+// Array dimensions and enumerators are computed as C computes them, in the types C gives the
+// operands: clang-14 gives these values, where a 32-bit signed reading gave 0 for A and D, the
+// negative -134217728 for C and 0 for the last two dimensions. A dimension past the largest 32-bit
+// value is refused as such, not taken for a negative one.
+TEST(Variables, DimensionsAndEnumeratorsAreComputedAsCComputesThem)
+{
+    const LoadedText loaded("enum E { A = 0xFFFFFFFF / 2, B = 0x80000000, C = (1u << 31) >> 4, D = -1 / 2u };"
+                            "const int K = 0x10000; typedef int T1[0x7FFFFFFF / 0x1000];"
+                            "typedef int T2[(0xFFFFFFFFu >> 4) / 1024]; int a1[0x100000000 / K];");
+    ASSERT_EQ(loaded.error, "");
+    std::vector<std::int32_t> values;
+    for (const IEnumValue* value : loaded.As<Enum>("::E").Values())
+    {
+        values.push_back(value->IntValue());
+    }
+    EXPECT_EQ(values, (std::vector<std::int32_t>{2147483647, -2147483647 - 1, 134217728, 2147483647}));
+    EXPECT_EQ(Describe(loaded.As<Typedef>("::T1")), "T1 : ::int [524287]");
+    EXPECT_EQ(Describe(loaded.As<Typedef>("::T2")), "T2 : ::int [262143]");
+    EXPECT_EQ(Describe(loaded.As<Variable>("::a1")), "a1 : ::int [65536]");
+
+    for (const char* text : {"int big[0x80000000];", "int big[4294967296];", "int big[2][1ull << 40];"})
+    {
+        EXPECT_EQ(LoadedText(text).error, "Array dimension is too large") << text;
+    }
+    EXPECT_EQ(LoadedText("int small[-1];").error, "Array dimension is negative");
+}
+
+// A type whose layout is not known has no size for `sizeof` to give: the dimension does not
+// evaluate, where it was the 1 of an empty record.
+TEST(Variables, SizeofOfAnIncompleteTypeDoesNotEvaluate)
+{
+    const LoadedText loaded("typedef struct Opaque O; int a[sizeof(O)];");
+    EXPECT_EQ(loaded.error, "Unable to evaluate value 'sizeof(O)' : Unrecognised symbol : sizeof(O)");
+    const LoadedText complete("typedef struct Known { int i; } K; int a[sizeof(K)];");
+    ASSERT_EQ(complete.error, "");
+    EXPECT_EQ(Describe(complete.As<Variable>("::a")), "a : ::int [4]");
 }
 
 // netmon.h sizes an array with __builtin_offsetof of a member inside an unnamed union; clang-14 gives
@@ -186,8 +224,8 @@ TEST(Variables, EachPointerMarkKeepsItsOwnConst)
         {"const char* const* const p;", "::p", "**", {true, true}},
         {"int* q;", "::q", "*", {false}},
         {"typedef char* const* PCSZ;", "::PCSZ", "**", {true, false}},
-        {"typedef void V; V* const vp;", "::vp", "", {}},
-        {"typedef void V; V** const vp;", "::vp", "*", {true}},
+        {"typedef void V; V* const vp;", "::vp", "*", {true}},
+        {"typedef void V; V** const vp;", "::vp", "**", {false, true}},
     };
     for (const Case& c : cases)
     {
@@ -336,7 +374,7 @@ TEST(Typedefs, PointerTextsDimensionsAndVoid)
         // Dimensions that do not evaluate are dropped for a typedef.
         {"typedef int A[-1];", "::A", "A : ::int"},
         {"typedef int A[MISSING];", "::A", "A : ::int"},
-        {"typedef void H;", "::H", "H : ::void '*'"},
+        {"typedef void H;", "::H", "H : ::void"},
         {"typedef void *PV;", "::PV", "PV : ::void '*'"},
         {"typedef struct S { int a; } T, *PT;", "::PT", "PT : ::S '*'"},
     };

@@ -94,13 +94,13 @@ TEST(CallingConventionConverterTest, MapsEveryParserCode)
     EXPECT_STREQ(EnumeratorName(CallingConvention::StdCall), "StdCall");
 }
 
-TEST(TypedefTest, PlainVoidStandsForAPointer)
+TEST(TypedefTest, PlainVoidNamesVoidItself)
 {
     ModelTree tree;
     Typedef* handle = tree.AddTypedef(tree.root->InnerScope(), tree.Standard(u"void"), u"HANDLE");
     Typedef* pointer = tree.AddTypedef(tree.root->InnerScope(), tree.Standard(u"void"), u"PVOID", u"*");
     Typedef* integer = tree.AddTypedef(tree.root->InnerScope(), tree.Standard(u"int"), u"INT");
-    EXPECT_EQ(handle->PointersAndReferences(), u"*");
+    EXPECT_EQ(handle->PointersAndReferences(), u"");
     EXPECT_TRUE(handle->IsNoPointerVoidType());
     EXPECT_EQ(pointer->PointersAndReferences(), u"*");
     EXPECT_FALSE(pointer->IsNoPointerVoidType());

@@ -60,7 +60,7 @@ void CDeclarationWriter::SetUnnamed(const IDefinition& record)
 std::string CDeclarationWriter::Variable(const IVariable& variable, const std::string& name,
                                          bool keepTopConst) const
 {
-    return Declarator(variable, name, false, keepTopConst, true);
+    return Declarator(variable, name, {}, keepTopConst);
 }
 
 std::string CDeclarationWriter::Function(const IFunction& function, const std::string& name) const
@@ -68,36 +68,39 @@ std::string CDeclarationWriter::Function(const IFunction& function, const std::s
     return FunctionType(function, name);
 }
 
-std::string CDeclarationWriter::Declarator(const IVariable& variable, const std::string& inner, bool addConst,
-                                           bool keepTopConst, bool dropVoidMark) const
+std::string CDeclarationWriter::Declarator(const IVariable& variable, const std::string& inner,
+                                           Qualifiers added, bool keepTopConst) const
 {
     const std::u16string& marks = variable.PointersAndReferences();
     if (marks.find(u'&') != std::u16string::npos)
     {
         throw CannotState("a reference");
     }
-    std::size_t stars = marks.size();
-    const auto* typedefinition = dynamic_cast<const ITypedef*>(&variable);
-    // The tree gives a typedef of plain void a pointer mark that stands for the one its users
-    // lose: it is the typedef's own in a chain of typedefs, and not there in its own declaration.
-    if (dropVoidMark && typedefinition != nullptr && typedefinition->IsNoPointerVoidType() && stars > 0)
-    {
-        --stars;
-    }
+    const std::size_t stars = marks.size();
     const std::shared_ptr<const IType> type = variable.Type();
-    bool baseConst = type->IsConst() || (stars == 0 && addConst);
+    bool baseConst = type->IsConst() || (stars == 0 && added.isConst);
+    const bool baseVolatile = type->IsVolatile() || (stars == 0 && added.isVolatile);
     if (!keepTopConst && stars == 0 && !variable.IsArray())
     {
         baseConst = false;
     }
-    std::string pointers(stars, '*');
+    // Each mark with the volatile it carries; the const of the outermost one follows below.
+    std::string pointers;
+    for (std::size_t index = 0; index < stars; ++index)
+    {
+        pointers += '*';
+        if (variable.IsMarkVolatile(index) || (index + 1 == stars && added.isVolatile))
+        {
+            pointers += " volatile ";
+        }
+    }
     if (stars > 0)
     {
         if (const std::optional<std::int32_t> width = variable.PointerWidth())
         {
             pointers += *width == 4 ? " __ptr32" : " __ptr64";
         }
-        if ((variable.IsConst() || addConst) && keepTopConst)
+        if ((variable.IsConst() || added.isConst) && keepTopConst)
         {
             pointers += " const";
         }
@@ -128,13 +131,14 @@ std::string CDeclarationWriter::Declarator(const IVariable& variable, const std:
     {
         declarator = pointers.empty() ? inner : Join(pointers, inner);
     }
-    return Base(*type->Definition(), baseConst, declarator);
+    return Base(*type->Definition(), {baseConst, baseVolatile}, declarator);
 }
 
-std::string CDeclarationWriter::Base(const IDefinition& type, bool isConst,
+std::string CDeclarationWriter::Base(const IDefinition& type, Qualifiers qualifiers,
                                      const std::string& declarator) const
 {
-    const std::string qualifier = isConst ? "const " : "";
+    const std::string qualifier =
+        std::string(qualifiers.isConst ? "const " : "") + (qualifiers.isVolatile ? "volatile " : "");
     switch (type.Kind())
     {
     case DefinitionKind::StandardType:
@@ -144,7 +148,7 @@ std::string CDeclarationWriter::Base(const IDefinition& type, bool isConst,
         }
         return Join(qualifier + type.NameUtf8(), declarator);
     case DefinitionKind::Typedef:
-        return Declarator(dynamic_cast<const ITypedef&>(type), declarator, isConst, true, false);
+        return Declarator(dynamic_cast<const ITypedef&>(type), declarator, qualifiers, true);
     case DefinitionKind::Struct:
     case DefinitionKind::Class:
     case DefinitionKind::Interface:
@@ -167,12 +171,17 @@ std::string CDeclarationWriter::FunctionType(const IFunction& function, const st
                             ? "(" + convention + declarator + ")"
                             : declarator;
     inner += "(" + Parameters(function) + ")";
+    // `__attribute`, since the headers define `__attribute__` away for MSVC.
+    if (function.IsNoReturn())
+    {
+        inner += " __attribute((noreturn))";
+    }
     const std::shared_ptr<const IFunctionParameter> result = function.ReturnType();
     if (result == nullptr)
     {
         throw CannotState("a function without a return type");
     }
-    return Declarator(*result, inner, false, true, false);
+    return Declarator(*result, inner, {}, true);
 }
 
 std::string CDeclarationWriter::Parameters(const IFunction& function) const
@@ -187,14 +196,14 @@ std::string CDeclarationWriter::Parameters(const IFunction& function) const
         }
         list += IsEllipsis(*parameter)
                     ? "..."
-                    : Declarator(*parameter, "vantrel_p" + std::to_string(index), false, true, false);
+                    : Declarator(*parameter, "vantrel_p" + std::to_string(index), {}, true);
         ++index;
     }
     if (function.IsVariadic())
     {
         list += list.empty() ? "..." : ", ...";
     }
-    return list.empty() ? "void" : list;
+    return list.empty() && function.HasPrototype() ? "void" : list;
 }
 
 std::string CDeclarationWriter::RecordSpelling(const IDefinition& record) const

@@ -43,9 +43,16 @@ public:
     std::string Function(const Vantrel::Parser::IFunction& function, const std::string& name) const;
 
 private:
+    // The qualifiers a declaration puts on the type it names.
+    struct Qualifiers
+    {
+        bool isConst = false;
+        bool isVolatile = false;
+    };
+
     std::string Declarator(const Vantrel::Parser::IVariable& variable, const std::string& inner,
-                           bool addConst, bool keepTopConst, bool dropVoidMark) const;
-    std::string Base(const Vantrel::Parser::IDefinition& type, bool isConst,
+                           Qualifiers added, bool keepTopConst) const;
+    std::string Base(const Vantrel::Parser::IDefinition& type, Qualifiers qualifiers,
                      const std::string& declarator) const;
     std::string FunctionType(const Vantrel::Parser::IFunction& function, const std::string& declarator) const;
     std::string Parameters(const Vantrel::Parser::IFunction& function) const;

@@ -65,10 +65,10 @@ const Expected Facts[] = {
     {FactCategory::ConstantType, "SMALL", FactStatus::Agree, nullptr},
     {FactCategory::ConstantValue, "K", FactStatus::Agree, nullptr},
     {FactCategory::ConstantType, "K", FactStatus::Agree, nullptr},
-    // The fault: "()" reads as "(void)". A convention inside the parentheses of a function type,
-    // signed char and constants have the compiler's facts.
+    // "()" in C declares no prototype, unlike "(void)". A convention inside the parentheses of a
+    // function type, signed char and constants have the compiler's facts.
     {FactCategory::FunctionPointer, "FNTYPE", FactStatus::Agree, nullptr},
-    {FactCategory::FunctionPointer, "OLDSTYLE", FactStatus::Disagree, nullptr},
+    {FactCategory::FunctionPointer, "OLDSTYLE", FactStatus::Agree, nullptr},
     {FactCategory::Typedef, "INT8", FactStatus::Agree, nullptr},
     {FactCategory::ConstantValue, "BIG", FactStatus::Agree, nullptr},
     {FactCategory::ConstantType, "BIG", FactStatus::Agree, nullptr},

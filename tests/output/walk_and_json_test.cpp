@@ -221,7 +221,7 @@ TEST(DefinitionsJsonTest, ADocumentWithoutLocationsHasNoFilesOrLines)
     WriteDefinitionsJson(*root, out, options);
     const std::string document = out.str();
     for (const char* part : {
-             R"({"format":"vantrel-definitions","version":2,"target":"x64","headers":["/inc/p.h"],)",
+             R"({"format":"vantrel-definitions","version":3,"target":"x64","headers":["/inc/p.h"],)",
              R"({"id":0,"kind":"namespace","name":"","fullName":"","parent":null,"file":null,"line":null,)",
              R"("name":"p","fullName":"::P::p","parent":1,"file":null,"line":null,"access":"public",)",
              R"("pack":8,"size":16,"align":8})",
@@ -233,6 +233,40 @@ TEST(DefinitionsJsonTest, ADocumentWithoutLocationsHasNoFilesOrLines)
     EXPECT_EQ(document.back(), '\n');
 }
 
+// A record the tree cannot measure has null for its size, alignment and member offsets, with the
+// reason, and so have the records and typedefs that hold it by value; a pointer to it is measured.
+TEST(DefinitionsJsonTest, LayoutsThatAreNotKnownAreNull)
+{
+    FileParser parser;
+    const std::shared_ptr<const IRootNamespace> root =
+        parser.ParseLoadedFile(u"const int __cplusplus = 199711;\n"
+                               u"template <class T> struct Box { T t; };\n"
+                               u"struct Holder { int a; Box<int> b; };\n"
+                               u"struct Outer { char c; Holder h; };\n"
+                               u"struct Pointing { Holder* p; int i; };\n"
+                               u"struct Opaque;\n"
+                               u"typedef Holder THolder;\n");
+    std::ostringstream out;
+    WriteDefinitionsJson(*root, out, DefinitionsJsonOptions());
+    const std::string document = out.str();
+    for (
+        const char* part : {
+            R"("fullName":"::Box",)",
+            R"("size":null,"align":null,"layoutUnknown":"is a template"})",
+            R"("fullName":"::Holder",)",
+            R"("size":null,"align":null,"layoutUnknown":"has a member of a template type"})",
+            R"("name":"a","fullName":"::Holder::a",)",
+            R"("static":false,"offset":null})",
+            R"("size":null,"align":null,"layoutUnknown":"has a member or base whose layout is not known"})",
+            R"("pack":8,"size":8,"align":4})",
+            R"("size":null,"align":null,"layoutUnknown":"is incomplete"})",
+            R"("noPointerVoidType":false,"size":null,"align":null,"layoutUnknown":"has a member of a template type"})",
+        })
+    {
+        EXPECT_NE(document.find(part), std::string::npos) << part << "\nin\n" << document;
+    }
+}
+
 // The signature facts a document carries, each as a part of the text that must appear in it.
 TEST(DefinitionsJsonTest, SignatureFactsAreWritten)
 {
@@ -240,13 +274,21 @@ TEST(DefinitionsJsonTest, SignatureFactsAreWritten)
     const std::shared_ptr<const IRootNamespace> root =
         parser.ParseLoadedFile(u"int printf(const char* format, ...); signed char sc; typedef int TI;"
                                u"char* const* p1; char** const p2;"
-                               u"enum E : unsigned char { A }; enum F { B };");
+                               u"enum E : unsigned char { A }; enum F { B };"
+                               u"int old(); void __cdecl _exit(int code) __declspec(noreturn);"
+                               u"void* volatile* vp; volatile long vl;");
     std::ostringstream out;
     WriteDefinitionsJson(*root, out, DefinitionsJsonOptions());
     const std::string document = out.str();
     for (
         const char* part : {
-            R"("templated":false,"variadic":true,"overloads":[])",
+            R"("templated":false,"variadic":true,"prototype":true,"noreturn":false,"overloads":[])",
+            R"("name":"old","fullName":"::old",)",
+            R"("variadic":false,"prototype":false,"noreturn":false,"overloads":[])",
+            R"("variadic":false,"prototype":true,"noreturn":true,"overloads":[])",
+            R"("pointersAndReferences":"**","volatileMarks":[0],"pointerWidth":null,)",
+            R"("name":"vl","fullName":"::vl","parent":0,"file":null,"line":null,"type":{"definition":)",
+            R"(,"const":false,"volatile":true},"const":false,"pointersAndReferences":"",)",
             R"("name":"parameter0","fullName":"::printf::parameter0","nameGenerated":true,"parent":)",
             R"("name":"format","fullName":"::printf::format","parent":)",
             R"("name":"signed char","fullName":"::signed char",)",

@@ -273,7 +273,7 @@ TEST(ParseCli, TheJsonOfTheSampleValidates)
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(result.out.empty());
     const std::string document = output.Read("sample.json");
-    EXPECT_EQ(document.rfind("{\"format\":\"vantrel-definitions\",\"version\":2,\"target\":\"x86\",", 0), 0u);
+    EXPECT_EQ(document.rfind("{\"format\":\"vantrel-definitions\",\"version\":3,\"target\":\"x86\",", 0), 0u);
     EXPECT_NE(document.find("\"name\":\"Shape\",\"fullName\":\"::Shape\""), std::string::npos);
     EXPECT_EQ(Validate(output.HostPath("sample.json")), "");
 }

@@ -59,6 +59,10 @@ std::string VariableTypeText(const IVariable& variable, int depth)
 {
     const std::shared_ptr<const IType> type = variable.Type();
     std::string text = type->IsConst() ? "const " : "";
+    if (type->IsVolatile())
+    {
+        text += "volatile ";
+    }
     text += TypeText(*type->Definition(), depth);
     // `char* const* p`: each mark with the const it carries.
     const std::string marks = ToUtf8(variable.PointersAndReferences());
@@ -70,6 +74,10 @@ std::string VariableTypeText(const IVariable& variable, int depth)
         {
             text += " const";
             markConst = true;
+        }
+        if (variable.IsMarkVolatile(index))
+        {
+            text += " volatile";
         }
     }
     if (variable.IsConst() && !markConst)
@@ -227,6 +235,14 @@ public:
         {
             facts += function.IsPure() ? " pure virtual" : " virtual";
         }
+        if (!function.HasPrototype())
+        {
+            facts += " noprototype";
+        }
+        if (function.IsNoReturn())
+        {
+            facts += " noreturn";
+        }
         if (!function.Overloads().empty())
         {
             facts += Joined({" +", std::to_string(function.Overloads().size()), " overloads"});
@@ -282,6 +298,10 @@ private:
     std::string Layout(const IDefinition& record, const std::string& pack)
     {
         const RecordLayout layout = RecordLayouts::GetRecordLayout(record, mTarget);
+        if (layout.unknown)
+        {
+            return Joined({pack, " size unknown (", DescribeUnknownLayout(*layout.unknown), ")"});
+        }
         return Joined(
             {pack, " size ", std::to_string(layout.size), " align ", std::to_string(layout.alignment)});
     }

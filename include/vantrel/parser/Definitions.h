@@ -371,6 +371,9 @@ public:
     virtual bool IsConst() const = 0;
     // Never null.
     virtual std::shared_ptr<const IDefinition> Definition() const = 0;
+    // Whether the type itself was declared volatile (`volatile LONG x`, `volatile void* p`); false
+    // without the keyword.
+    virtual bool IsVolatile() const = 0;
 };
 
 // A variable, a struct member, a constant.
@@ -413,12 +416,16 @@ public:
     virtual bool IsPointerToArray() const = 0;
     // Whether the mark at `index` of PointersAndReferences() carries const: `char* const* p` has
     // "**" with mark 0 const, `char** const p` "**" with mark 1 (the variable's own pointer) const.
-    // False past the end, and for marks a declarator does not write itself (the "*" of a typedef
-    // of plain void, the one that an empty last bracket adds).
+    // False past the end, and for a mark a declarator does not write itself (the "*" that an empty
+    // last bracket adds).
     virtual bool IsMarkConst(std::size_t index) const = 0;
     // The 16 bytes a `DEFINE_GUID` call of the variable's name gives it (or `DEFINE_KNOWN_FOLDER`,
     // `EXTERN_GUID`), with or without `INITGUID`; none for a variable no such call declares.
     virtual std::optional<Guid> GuidValue() const = 0;
+    // Whether the mark at `index` of PointersAndReferences() carries volatile, as IsMarkConst for
+    // const: `void* volatile* p` has "**" with mark 0 volatile. False past the end and for marks a
+    // declarator does not write itself; the volatile of the type is Type()->IsVolatile().
+    virtual bool IsMarkVolatile(std::size_t index) const = 0;
 };
 
 // A typedef: a variable whose name names a type.
@@ -426,9 +433,8 @@ class VANTREL_PARSER_API ITypedef : public virtual IVariable
 {
 public:
     ~ITypedef() override;
-    // True for a typedef of plain `void` (`typedef void H;`), which stands for a pointer to void:
-    // `H* p` is loaded as type H without the '*', and `H g(void)`, which returns void, as the
-    // built-in void.
+    // True for a typedef of plain `void` (`typedef void H;`): it names void itself, with no pointer
+    // marks of its own, and its users keep theirs (`H* p` is type H with "*", `H g(void)` returns H).
     virtual bool IsNoPointerVoidType() const = 0;
 };
 
@@ -471,6 +477,12 @@ public:
     // True when the parameter list ends in `...` (`int printf(const char*, ...)`); the `...` is no
     // parameter.
     virtual bool IsVariadic() const = 0;
+    // False for a C declaration with an empty parameter list (`int f();`), which says nothing of
+    // the parameters; true for every other, `int f(void);` and every C++ declaration among them.
+    virtual bool HasPrototype() const = 0;
+    // True when declared not to return: `__declspec(noreturn)` (`DECLSPEC_NORETURN`), `_Noreturn`
+    // or `__attribute__((noreturn))` after the parameters. False without one.
+    virtual bool IsNoReturn() const = 0;
 };
 
 class VANTREL_PARSER_API IFunctionPointer : public virtual IFunction

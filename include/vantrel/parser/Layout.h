@@ -41,6 +41,24 @@ private:
     std::int32_t mIntPtrSize;
 };
 
+// Why the tree knows no layout for a type: it then gives it no size, no alignment and no offsets
+// rather than numbers a binding would trust.
+enum class UnknownLayout : std::int32_t
+{
+    // A record with a member of a template type, which the tree does not hold (`std::vector<int> v;`).
+    TemplateMember = 1,
+    // A record declared under a template head: its members are not loaded.
+    Templated = 2,
+    // A record that was only ever declared forward.
+    Incomplete = 3,
+    // A record with a member or base (by value) whose layout is not known.
+    UnknownMember = 4,
+};
+
+// The reason in words ("has a member of a template type", "is a template", "is incomplete", "has a
+// member or base whose layout is not known"); empty for a value outside the enumeration.
+VANTREL_PARSER_API const char* DescribeUnknownLayout(UnknownLayout reason);
+
 class VANTREL_PARSER_API TypeHelpers
 {
 public:
@@ -58,6 +76,13 @@ public:
     // function pointers), namespaces, enum values and parameters have size 0.
     static std::int64_t GetDefinitionSize(const IDefinition& definition);
     static std::int64_t GetDefinitionSize(const IDefinition& definition, LayoutTarget target);
+    // The size GetDefinitionSize gives; none when the layout of `definition` is not known (a record
+    // of GetUnknownLayout, or a variable or typedef of one by value), where GetDefinitionSize gives 0.
+    static std::optional<std::int64_t> GetKnownSize(const IDefinition& definition);
+    static std::optional<std::int64_t> GetKnownSize(const IDefinition& definition, LayoutTarget target);
+    // Why the layout of `definition` is not known; none when it is, or when the kind has none.
+    static std::optional<UnknownLayout> GetUnknownLayout(const IDefinition& definition);
+    static std::optional<UnknownLayout> GetUnknownLayout(const IDefinition& definition, LayoutTarget target);
 };
 
 // The primitive type whose size is a given alignment, for filler members.
@@ -74,7 +99,8 @@ class VANTREL_PARSER_API StructByteAligner
 public:
     // The alignment `definition` gets as a member of a record under `packingSize`: its own
     // alignment (a record's as laid out under its own pack) capped by the packing, but never below
-    // what `__declspec(align(N))` demands. Kinds that are no type give 0.
+    // what `__declspec(align(N))` demands. Kinds that are no type, and types whose layout is not
+    // known (DefinitionTypeSizer::GetUnknownLayout), give 0.
     static std::int32_t GetAlignment(const IDefinition& definition, std::int32_t packingSize);
     static std::int32_t GetAlignment(const IDefinition& definition, std::int32_t packingSize,
                                      LayoutTarget target);
@@ -129,6 +155,9 @@ struct RecordLayout
     std::vector<BaseLayout> bases;
     // Every member variable in declaration order; static members are not laid out and not listed.
     std::vector<MemberLayout> members;
+    // Why the layout is not known; none when it is. When set, size and alignment are 0 and no
+    // offset is a fact.
+    std::optional<UnknownLayout> unknown;
 };
 
 class VANTREL_PARSER_API RecordLayouts

@@ -406,6 +406,7 @@ bool ParserElement::SkipDeclspecRun(const char16_t*& c)
             break;
         }
         c = t;
+        mNoReturn = mNoReturn || mDeclspec->IsNoReturn();
         if (IsDeprecated(*mDeclspec))
         {
             return true;

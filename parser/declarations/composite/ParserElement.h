@@ -58,6 +58,8 @@ public:
     bool IsConst() const { return IsChildMatch(mConst); }
     // True when "static" came among the leading qualifiers.
     bool IsStatic() const { return IsChildMatch(mStatic); }
+    // True when a leading `__declspec(noreturn)` came before the declaration (`DECLSPEC_NORETURN`).
+    bool IsNoReturn() const { return mNoReturn; }
     // The N of the last `__declspec(align(N))` written before the declarators: among the declspecs of
     // the type specifier, else of the compound type's head, else among the leading ones; empty
     // without one.
@@ -112,6 +114,7 @@ private:
     ChildSlot<FriendKeywordParser> mFriend;
     ChildSlot<PragmaPackParser> mPragmaPack;
     bool mImplicitInt = false;
+    bool mNoReturn = false;
 };
 
 } // namespace CppParser

@@ -37,7 +37,7 @@ void SkipToTopLevelStop(const char16_t*& p, std::u16string_view stops)
 } // namespace
 
 // Real headers write `void * volatile * Target` and, for MSVC, `char * __restrict Dest`: both
-// qualifiers are stepped over so that the name after them is read as the name.
+// qualifiers are read so that the name after them is read as the name.
 bool VariablePointerOrReferenceParser::OnParse(const char16_t*& cursor)
 {
     const char16_t* p = cursor;
@@ -47,7 +47,7 @@ bool VariablePointerOrReferenceParser::OnParse(const char16_t*& cursor)
     }
     StepOver(p);
     ParseIfStarts(mConst, p);
-    MatchKeyword(p, u"volatile");
+    mVolatile = MatchKeyword(p, u"volatile");
     mPtr64 = MatchKeyword(p, u"__ptr64");
     mPtr32 = MatchKeyword(p, u"__ptr32");
     MatchKeyword(p, u"__restrict");

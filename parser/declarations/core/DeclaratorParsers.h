@@ -12,8 +12,8 @@ namespace CppParser
 {
 
 // ( '*' | '&' ) [ 'const' ] [ 'volatile' ] [ '__ptr64' ] [ '__ptr32' ] [ '__restrict' ]
-// The match is the mark with its qualifiers, e.g. `* const`; the const and the pointer sizes are
-// reported.
+// The match is the mark with its qualifiers, e.g. `* const`; the const, the volatile and the pointer
+// sizes are reported.
 class VariablePointerOrReferenceParser final : public PooledParser<VariablePointerOrReferenceParser>
 {
 public:
@@ -24,6 +24,8 @@ public:
     bool IsReference() const { return !GetMatch().IsEmpty() && *GetMatch().begin() == u'&'; }
     // True when "const" followed the mark.
     bool IsConst() const { return mConst.IsMatch(); }
+    // True when "volatile" followed the mark.
+    bool IsVolatile() const { return mVolatile; }
     // True when "__ptr64" followed the mark.
     bool IsPtr64() const { return mPtr64; }
     // True when "__ptr32" followed the mark.
@@ -37,6 +39,7 @@ protected:
 
 private:
     ConstParser mConst;
+    bool mVolatile = false;
     bool mPtr64 = false;
     bool mPtr32 = false;
 };

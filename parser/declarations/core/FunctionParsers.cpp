@@ -388,9 +388,24 @@ bool FunctionDeclarationParser::IsTemplated() const
 
 bool FunctionDeclarationParser::ParseSpecifier(const char16_t*& p)
 {
-    return ParseChild(mDeclspec, p) || ParseChild(mExtern, p) || ParseChild(mStatic, p) ||
+    if (MatchKeyword(p, u"_Noreturn"))
+    {
+        mNoReturn = true;
+        return true;
+    }
+    return ParseDeclspecSpecifier(p) || ParseChild(mExtern, p) || ParseChild(mStatic, p) ||
            ParseChild(mInline, p) || ParseChild(mVirtual, p) || ParseChild(mExplicit, p) ||
            ParseChild(mFriend, p);
+}
+
+bool FunctionDeclarationParser::ParseDeclspecSpecifier(const char16_t*& p)
+{
+    if (!ParseChild(mDeclspec, p))
+    {
+        return false;
+    }
+    mNoReturn = mNoReturn || mDeclspec->IsNoReturn();
+    return true;
 }
 
 bool FunctionDeclarationParser::ParseConstructorLookAhead(const char16_t*& p)
@@ -506,7 +521,7 @@ bool FunctionDeclarationParser::OnParse(const char16_t*& cursor)
                     mConvention = mInnerCallingConvention->GetConvention();
                 }
             }
-            while (ParseChild(mDeclspec, p) || ParseChild(mStatic, p) || ParseChild(mInline, p))
+            while (ParseDeclspecSpecifier(p) || ParseChild(mStatic, p) || ParseChild(mInline, p))
             {
             }
             TakeCallingConvention();
@@ -528,7 +543,7 @@ bool FunctionDeclarationParser::OnParse(const char16_t*& cursor)
             // the calling conventions before the name, and count as those before the return type.
             // The declspec child is kept from the specifiers, so its FIRST set is tested here.
             ParseCallingConventions(p);
-            while (MayStart<DeclspecParser>(p) && ParseChild(mDeclspec, p))
+            while (MayStart<DeclspecParser>(p) && ParseDeclspecSpecifier(p))
             {
                 ParseCallingConventions(p);
             }
@@ -584,7 +599,9 @@ bool FunctionDeclarationParser::OnParse(const char16_t*& cursor)
     }
 
     // Exception specifications, attributes and constructor initialisers are not read; the ";" or
-    // body must come within LookAheadLimit.
+    // body must come within LookAheadLimit. Of the attributes only noreturn counts
+    // (`void _exit(int) __declspec(noreturn);` of stdlib.h).
+    const char16_t* const trailing = p;
     for (std::ptrdiff_t read = 0; *p != u';' && *p != u'{'; ++read, ++p)
     {
         if (*p == 0 || read == LookAheadLimit)
@@ -592,6 +609,7 @@ bool FunctionDeclarationParser::OnParse(const char16_t*& cursor)
             return false;
         }
     }
+    mNoReturn = mNoReturn || HoldsNoReturnWord(trailing, p);
     if (SkipCharacter(p, u';'))
     {
         cursor = p;

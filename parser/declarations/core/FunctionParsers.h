@@ -266,6 +266,9 @@ public:
     // The last `__declspec(...)` among the specifiers, after the return type included; unmatched
     // without one.
     const DeclspecParser& GetDeclspec() const { return GetOrEmpty(mDeclspec); }
+    // True for `_Noreturn`, `__declspec(noreturn)` among the specifiers, or noreturn in what stands
+    // between the parameters and the ";" or body (`__attribute__((noreturn))`, a declspec there).
+    bool IsNoReturn() const { return mNoReturn; }
 
 protected:
     bool OnParse(const char16_t*& cursor) override;
@@ -273,6 +276,8 @@ protected:
 private:
     // Tries each leading specifier once; true when one matched.
     bool ParseSpecifier(const char16_t*& p);
+    // A `__declspec(...)` into the declspec child, noting a noreturn in it; true when one matched.
+    bool ParseDeclspecSpecifier(const char16_t*& p);
     // `name ( ... )` followed by ";", "{", ":", "=" or "throw", tried on a copy of `p`; on success
     // `p` stands after the name.
     bool ParseConstructorLookAhead(const char16_t*& p);
@@ -312,6 +317,7 @@ private:
     bool mDestructor = false;
     bool mNoConstructorForm = false;
     bool mReturnsFunctionPointer = false;
+    bool mNoReturn = false;
     CallingConvention mConvention = CallingConventionNone;
 };
 

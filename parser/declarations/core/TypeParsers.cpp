@@ -2,6 +2,8 @@
 // calling-convention keywords.
 #include "parser/declarations/core/TypeParsers.h"
 
+#include <string_view>
+
 namespace CppParser
 {
 
@@ -91,6 +93,27 @@ bool DeclspecParser::OnParse(const char16_t*& cursor)
     }
     cursor = p;
     return true;
+}
+
+bool HoldsNoReturnWord(const char16_t* begin, const char16_t* end)
+{
+    constexpr std::u16string_view word = u"noreturn";
+    const std::u16string_view text(begin, static_cast<std::size_t>(end - begin));
+    for (std::size_t at = text.find(word); at != std::u16string_view::npos; at = text.find(word, at + 1))
+    {
+        const std::size_t after = at + word.size();
+        if ((at == 0 || !IsIdentifierCharacter(text[at - 1])) &&
+            (after == text.size() || !IsIdentifierCharacter(text[after])))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DeclspecParser::IsNoReturn() const
+{
+    return HoldsNoReturnWord(GetValue().begin(), GetValue().end());
 }
 
 // The arguments are read as words, as the compiler's modifiers are: `modifier` among them, or nested

@@ -61,6 +61,8 @@ public:
     // The text inside the quotes of the last `uuid("...")` among the arguments, braces kept
     // (`__declspec(uuid("00000000-0000-0000-C000-000000000046"))`); empty when there is none.
     StringRange GetUuid() const;
+    // True when the word `noreturn` stands among the arguments (`__declspec(noreturn)`).
+    bool IsNoReturn() const;
 
 protected:
     bool OnParse(const char16_t*& cursor) override;
@@ -72,6 +74,10 @@ private:
 
     RoundBracketParser mArguments;
 };
+
+// True when the word `noreturn` stands in [begin, end) as a whole word: the argument of
+// `__declspec(noreturn)` or of `__attribute__((noreturn))`.
+bool HoldsNoReturnWord(const char16_t* begin, const char16_t* end);
 
 // Parses `declspec` at `cursor` where it may start, as ParseIfStarts does; on success a declared
 // alignment of it replaces `alignment`, so that the last one written wins.
@@ -113,14 +119,16 @@ private:
 //     { modifier } [ declspec ]
 // modifier: '__w64' | '__ptr64' | '__ptr32' | 'volatile' | 'const' | 'signed' | 'unsigned' | 'long'
 // tag-keyword: 'struct' | 'class' | 'union' | 'enum'
-// `long`, `unsigned` and `signed` alone are complete types; "volatile", "typename", "__w64",
-// "__ptr32" and "__ptr64" are consumed and not reported, nor are the declspecs beyond the alignment
-// they declare; a tag keyword is reported (GetTagKeyword), for a tag named before it is declared.
+// `long`, `unsigned` and `signed` alone are complete types; "typename", "__w64", "__ptr32" and
+// "__ptr64" are consumed and not reported, nor are the declspecs beyond the alignment they declare;
+// a tag keyword is reported (GetTagKeyword), for a tag named before it is declared.
 class VariableTypeParser final : public PooledParser<VariableTypeParser>
 {
 public:
     static bool CanStart(const char16_t* p) { return UserDefinedVariableTypeParser::CanStart(p); }
     bool IsConst() const { return IsChildMatch(mConst); }
+    // True when "volatile" stood before or after the type name.
+    bool IsVolatile() const { return IsChildMatch(mVolatile); }
     bool IsSigned() const { return IsChildMatch(mSigned); }
     bool IsUnsigned() const { return IsChildMatch(mUnsigned); }
     // "long" as a modifier: false when "long" itself became the type name (`long x`).
