@@ -376,7 +376,7 @@ void BindRecords(py::module_& module)
             [](const RecordNode& node)
             {
                 const RecordLayout layout = LayoutOf(node);
-                return layout.unknown ? std::nullopt : std::optional<std::int32_t>(layout.size);
+                return layout.unknown ? std::nullopt : std::optional<std::int64_t>(layout.size);
             },
             "Its size in bytes on the parse's target; None when its layout is not known.")
         .def_property_readonly(

@@ -10,6 +10,7 @@
 #include "parser/model/TypeName.h"
 
 #include <optional>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -39,6 +40,19 @@ const CppPreprocessor2::EndConstant* EndConstantOf(const Variable& variable, con
         return nullptr;
     }
     return &constant;
+}
+
+// Gives the constant `variable` of a `#define` `value` of C type `type`, in the tree and in the
+// registry, whose recorded value later evaluations read.
+void SetConstant(Variable& variable, const Definition& owner, const VariableValue& value,
+                 std::u16string_view type, TypeBuilder& registry)
+{
+    variable.SetConstant(value, type);
+    const VariableValue cut = TypedConstants::ToInt32(value);
+    if (const auto* number = std::get_if<std::int32_t>(&cut))
+    {
+        registry.ReplaceSymbolValue(TypeName(owner, variable.Name()), *number);
+    }
 }
 
 // ApplyConstantsAtEnd over `scope` and the namespaces in it.
@@ -71,7 +85,7 @@ void ApplyConstantsAtEnd(Scope& scope, TypeBuilder& registry, const EndConstants
         if (typed)
         {
             variable.SetValueString(*constant->value);
-            variable.SetConstant(typed->value, typed->type);
+            SetConstant(variable, *scope.Owner(), typed->value, typed->type, registry);
             continue;
         }
         removed.push_back(&variable);
@@ -80,6 +94,69 @@ void ApplyConstantsAtEnd(Scope& scope, TypeBuilder& registry, const EndConstants
     if (!removed.empty())
     {
         scope.RemoveVariables(removed);
+    }
+}
+
+// True when the constant's value is `integer`.
+bool Holds(const VariableValue& value, const MacroInteger& integer)
+{
+    const auto* asSigned = std::get_if<std::int64_t>(&integer);
+    const auto* asUnsigned = std::get_if<std::uint64_t>(&integer);
+    if (const auto* number = std::get_if<std::int32_t>(&value))
+    {
+        return asSigned != nullptr ? *asSigned == *number
+                                   : *number >= 0 && *asUnsigned == std::uint64_t(*number);
+    }
+    if (const auto* number = std::get_if<std::int64_t>(&value))
+    {
+        return asSigned != nullptr ? *asSigned == *number
+                                   : *number >= 0 && *asUnsigned == std::uint64_t(*number);
+    }
+    if (const auto* number = std::get_if<std::uint64_t>(&value))
+    {
+        return asUnsigned != nullptr ? *asUnsigned == *number
+                                     : *asSigned >= 0 && std::uint64_t(*asSigned) == *number;
+    }
+    return false;
+}
+
+// A constant of a `#define` at the root whose row was evaluated while a macro it names had another
+// definition (`#define F (B + 1)` before B is defined again) takes the value that the macro's
+// expansion at the end gives, as every later use of F sees it.
+void ApplyMacroValues(LoadedTree& tree, const CppPreprocessor2::MacroEndState& state,
+                      std::span<const MacroSource> sources, std::span<const MacroFacts> facts)
+{
+    const DefinitionPlaces* places = tree.Registry().Store().Places();
+    if (places == nullptr)
+    {
+        return;
+    }
+    const std::u16string rootName = FullNameOf(tree.Root());
+    for (std::size_t i = 0; i < facts.size(); ++i)
+    {
+        if (facts[i].kind != MacroKind::Integer || !facts[i].integer)
+        {
+            continue;
+        }
+        Definition* found = tree.Registry().FindType(TypeName(tree.Root(), sources[i].name), false);
+        if (found == nullptr || found->Kind() != DefinitionKind::Variable)
+        {
+            continue;
+        }
+        auto& variable = static_cast<Variable&>(*found);
+        const CppPreprocessor2::EndMacro& end = state.macros[i];
+        const std::uintptr_t position = variable.DefinitionStartPointer();
+        if (!variable.VariableType()->IsConst() || variable.ValueString().empty() ||
+            Holds(variable.Value(), *facts[i].integer) || places->LineOf(position) != end.line ||
+            places->HeaderOf(position) != state.files[end.file])
+        {
+            continue;
+        }
+        if (const std::optional<TypedConstant> typed =
+                TypedConstants::Evaluate(tree.Registry(), rootName, sources[i].expansion))
+        {
+            SetConstant(variable, tree.Root(), typed->value, typed->type, tree.Registry());
+        }
     }
 }
 
@@ -141,6 +218,7 @@ void AddMacros(LoadedTree& tree, CppPreprocessor2::MacroEndState& state)
     {
         facts.push_back(classifier.Classify(source));
     }
+    ApplyMacroValues(tree, state, sources, facts);
     for (const EncodingPairFacts& pair : classifier.EncodingPairs(sources, facts))
     {
         if (pair.ansi != nullptr && pair.wide != nullptr)

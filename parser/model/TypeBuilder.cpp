@@ -297,6 +297,14 @@ void TypeBuilder::AddSymbolValue(const TypeName& typeName, std::int32_t value, c
     mMapSymbolToValue.Insert(mStore.Keep(key), value);
 }
 
+void TypeBuilder::ReplaceSymbolValue(const TypeName& typeName, std::int32_t value)
+{
+    if (std::int32_t* recorded = mMapSymbolToValue.Find(typeName.FullName()))
+    {
+        *recorded = value;
+    }
+}
+
 std::optional<std::int32_t> TypeBuilder::FindSymbolValue(const TypeName& typeName) const
 {
     const auto probe = [this](std::u16string_view fullName) -> std::optional<std::int32_t>

@@ -79,6 +79,9 @@ public:
     void AddSymbolValue(const TypeName& typeName, std::int32_t value, const Definition& definition);
     // The value of the constant found by walking outwards from the name; none if none.
     std::optional<std::int32_t> FindSymbolValue(const TypeName& typeName) const;
+    // Gives the constant recorded under exactly that full name `value` instead, once loading is
+    // over: a macro's constant that its last definition changed. Nothing happens without one.
+    void ReplaceSymbolValue(const TypeName& typeName, std::int32_t value);
 
     // `name` unchanged; for an empty name a fresh "UnnamedType__{0}" (1, 2, ... per parse).
     std::u16string GetTypeName(std::u16string_view name);

@@ -34,7 +34,8 @@ const char* const Outer = "#include \"inner.h\"\n"
                           "#define D 1\n"
                           "#define D \"no longer a number\"\n"
                           "#define E 2\n"
-                          "#define E (B + 1)\n";
+                          "#define E (B + 1)\n"
+                          "#define F (B + 2)\n";
 
 class MacrosTest : public ::testing::Test
 {
@@ -80,7 +81,7 @@ TEST_F(MacrosTest, EveryMacroAtTheEndAndOnlyThoseInOrder)
         names.push_back(macro->Name());
     }
     const std::vector<std::u16string> expected{u"FROM_HOST", u"INNER", u"INNER_CALL", u"OBJECT", u"CALL",
-                                               u"LOG",       u"B",     u"D",          u"E"};
+                                               u"LOG",       u"B",     u"D",          u"E",      u"F"};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(mRoot->FindMacro(u"A"), nullptr);
     EXPECT_EQ(mRoot->FindMacro(u"C"), nullptr);
@@ -150,6 +151,11 @@ TEST_F(MacrosTest, ConstantsOfDefinesHoldTheDefinitionAtTheEnd)
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->Value(), VariableValue(std::int64_t{4294967297}));
     EXPECT_EQ(e->ConstantType(), u"long long");
+    // Defined once, after a constant it names was defined again: the value every use of it sees.
+    const std::shared_ptr<const IVariable> f = Variable(u"F");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Value(), VariableValue(std::int64_t{4294967298}));
+    EXPECT_EQ(f->ConstantType(), u"long long");
 }
 
 TEST(MacrosOfWindowsHeaders, TheTableHasWhatTheHeadersDefineAtTheEnd)
