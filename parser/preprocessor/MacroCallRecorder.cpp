@@ -10,6 +10,7 @@ namespace CppPreprocessor2
 
 MacroCallRecorder::MacroCallRecorder(std::vector<std::u16string> names) : mNames(std::move(names))
 {
+    std::sort(mNames.begin(), mNames.end());
     for (const std::u16string& name : mNames)
     {
         if (name.size() < 64)
@@ -21,11 +22,11 @@ MacroCallRecorder::MacroCallRecorder(std::vector<std::u16string> names) : mNames
 
 bool MacroCallRecorder::WatchesName(std::u16string_view name) const
 {
-    return std::find(mNames.begin(), mNames.end(), name) != mNames.end();
+    return std::binary_search(mNames.begin(), mNames.end(), name);
 }
 
 void MacroCallRecorder::Record(std::u16string_view name, std::span<const Parsing::StringRange> arguments,
-                               std::size_t column)
+                               std::size_t column, bool exact)
 {
     MacroCall& call = mCalls.emplace_back();
     call.name.assign(name);
@@ -36,6 +37,7 @@ void MacroCallRecorder::Record(std::u16string_view name, std::span<const Parsing
     }
     call.row = mRows == nullptr ? 0 : static_cast<std::uint32_t>(mRows->RowCount());
     call.column = static_cast<std::uint32_t>(column);
+    call.exact = exact;
 }
 
 } // namespace CppPreprocessor2

@@ -27,6 +27,8 @@ struct MacroCall
     // that row's text the expansion of the outermost call around it begins.
     std::uint32_t row = 0;
     std::uint32_t column = 0;
+    // False when the call stood in a macro argument: its column is then that of the outermost call.
+    bool exact = true;
 };
 
 class MacroCallRecorder
@@ -41,9 +43,10 @@ public:
     {
         return name.size() < 64 && (mLengths >> name.size() & 1U) != 0 && WatchesName(name);
     }
-    // Records a call of `name` with `arguments`, at `column` of the row being expanded.
-    void Record(std::u16string_view name, std::span<const Parsing::StringRange> arguments,
-                std::size_t column);
+    // Records a call of `name` with `arguments` (none for an object-like macro), at `column` of the
+    // row being expanded; `exact` is false for a call in a macro argument.
+    void Record(std::u16string_view name, std::span<const Parsing::StringRange> arguments, std::size_t column,
+                bool exact = true);
     // The stream the run's rows go to: a call stands in the row after those it has received.
     void SetRowSource(const CppPreprocessorResultStream& rows) { mRows = &rows; }
 
@@ -53,6 +56,7 @@ public:
 private:
     bool WatchesName(std::u16string_view name) const;
 
+    // Sorted, for the search of WatchesName.
     std::vector<std::u16string> mNames;
     // Bit n is set when a watched name has n characters.
     std::uint64_t mLengths = 0;
