@@ -299,7 +299,7 @@ void ElementLoader::AddFunctionParameter(const CppParser::FunctionParameterParse
     FunctionParameter* made = AddParameter(
         function, parameter.IsReturnParameter() ? ParameterDirection::Return : ParameterDirection::In, type,
         parameterName, traits, PositionOf(parameter), name.empty());
-    if (mAnnotations != nullptr && &parameter != mParameterPointerReturn)
+    if (mAnnotations != nullptr && !mAnnotations->Empty() && &parameter != mParameterPointerReturn)
     {
         Annotate(*made, parameter, annotationsBegin);
     }

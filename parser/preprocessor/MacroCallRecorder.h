@@ -7,6 +7,7 @@
 #include "parser/preprocessor/Output.h"
 #include "parser/text/Scanners.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -55,11 +56,17 @@ public:
 
 private:
     bool WatchesName(std::u16string_view name) const;
+    // The bit of `name` in mNameFilter.
+    static std::size_t FilterBit(std::u16string_view name);
 
     // Sorted, for the search of WatchesName.
     std::vector<std::u16string> mNames;
     // Bit n is set when a watched name has n characters.
     std::uint64_t mLengths = 0;
+    // A filter over the watched names that most other names of their lengths fail before the
+    // search: a run asks for every object-like macro it expands.
+    static constexpr std::size_t FilterWords = 64;
+    std::array<std::uint64_t, FilterWords> mNameFilter{};
     const CppPreprocessorResultStream* mRows = nullptr;
     std::vector<MacroCall> mCalls;
 };
