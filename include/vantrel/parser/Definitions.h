@@ -441,7 +441,8 @@ public:
     // (`_Out_`, `_Inout_`, `__out`), In otherwise (an unannotated parameter included).
     virtual ParameterDirection Direction() const = 0;
     // The parameter annotations written on it, in text order, each as its name with its arguments
-    // after macro expansion (`_In_reads_bytes_(cbData)`); empty when it carries none.
+    // after macro expansion (`_In_reads_bytes_(cbData)`); empty when it carries none (one written
+    // inside a macro's argument has no place of its own and is given to no parameter).
     virtual std::span<const std::u16string_view> Annotations() const = 0;
     // Whether its annotations let the argument be null (`_In_opt_`, `_Reserved_`) or not (`_In_`);
     // none when it carries no annotation that says either.
