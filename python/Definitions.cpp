@@ -589,7 +589,56 @@ void BindVariables(py::module_& module)
                 return guid ? std::optional<std::string>(guid->ToString()) : std::nullopt;
             },
             "The GUID a DEFINE_GUID call declares it with, as '{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}'; "
-            "None for any other variable.");
+            "None for any other variable.")
+        .def_property_readonly(
+            "annotations",
+            [](const VariableNode& node) -> std::optional<std::vector<std::string>>
+            {
+                const auto* parameter = dynamic_cast<const IFunctionParameter*>(&node.Definition());
+                if (parameter == nullptr)
+                {
+                    return std::nullopt;
+                }
+                std::vector<std::string> texts;
+                for (const std::u16string_view annotation : parameter->Annotations())
+                {
+                    texts.push_back(ToUtf8(annotation));
+                }
+                return texts;
+            },
+            "A parameter's annotations as written ['_In_reads_(n)']; None for other kinds.")
+        .def_property_readonly(
+            "optional",
+            [](const VariableNode& node) -> std::optional<bool>
+            {
+                const auto* parameter = dynamic_cast<const IFunctionParameter*>(&node.Definition());
+                return parameter == nullptr ? std::nullopt : parameter->IsOptional();
+            },
+            "Whether a parameter's annotations let it be null; None when none says, and for other kinds.")
+        .def_property_readonly(
+            "count",
+            [](const VariableNode& node) -> std::optional<std::string>
+            {
+                const auto* parameter = dynamic_cast<const IFunctionParameter*>(&node.Definition());
+                if (parameter == nullptr || parameter->CountExpression().empty())
+                {
+                    return std::nullopt;
+                }
+                return ToUtf8(parameter->CountExpression());
+            },
+            "The buffer size a parameter's annotations give ('cch * 2'); None without one.")
+        .def_property_readonly(
+            "count_in_bytes",
+            [](const VariableNode& node) -> std::optional<bool>
+            {
+                const auto* parameter = dynamic_cast<const IFunctionParameter*>(&node.Definition());
+                if (parameter == nullptr || parameter->CountExpression().empty())
+                {
+                    return std::nullopt;
+                }
+                return parameter->IsCountInBytes();
+            },
+            "True when count counts bytes, False when elements; None without a count.");
 }
 
 py::object ParseFunction(const NamespaceNode& root, const std::string& declaration)

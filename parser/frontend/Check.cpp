@@ -6,6 +6,7 @@
 #include "parser/declarations/composite/ParserElement.h"
 #include "parser/declarations/composite/UnionEnumParsers.h"
 #include "parser/declarations/core/Pools.h"
+#include "parser/frontend/AnnotationCalls.h"
 #include "parser/frontend/Diagnostics.h"
 #include "parser/frontend/GuidCalls.h"
 #include "parser/frontend/Loading.h"
@@ -82,11 +83,12 @@ CheckSummary CheckHeaders(const FileParser& settings, const std::vector<std::u16
     std::u16string text;
     CppPreprocessor2::FileLineCollection lines;
     // The GUIDs are loaded as a parse loads them, so that the check meets what the parse meets.
-    CppPreprocessor2::MacroCallRecorder guidCalls(GuidMacroNames());
+    CppPreprocessor2::MacroCallRecorder guidCalls(WithAnnotationMacroNames(GuidMacroNames()));
     PreprocessLoadedFile(root.text, root.filePath, settings.AdditionalIncludeDirectories(),
                          settings.OutputPreprocessorFile(), progress, text, lines, diagnostics, nullptr,
                          &guidCalls);
     const GuidMarks guids = ReadGuidCalls(guidCalls.Calls(), text, lines);
+    const AnnotationMarks annotations = ReadAnnotationCalls(guidCalls.Calls(), text, lines);
 
     LoadedTree tree(settings.Target());
     std::size_t declarations = 0;
@@ -94,7 +96,7 @@ CheckSummary CheckHeaders(const FileParser& settings, const std::vector<std::u16
         tree, text, lines, ProgressInterface(progress), settings.Jobs(), diagnostics,
         [&declarations](const CppParser::ParserElementList& parsed)
         { declarations += CountDeclarations(parsed); },
-        &guids);
+        &guids, &annotations);
     parse.FinishLoading();
 
     CheckSummary summary;

@@ -6,6 +6,7 @@
 #include "parser/declarations/core/FunctionParsers.h"
 #include "parser/declarations/core/KeywordParsers.h"
 #include "parser/declarations/core/Pools.h"
+#include "parser/frontend/AnnotationCalls.h"
 #include "parser/frontend/DefinitionLocations.h"
 #include "parser/frontend/Diagnostics.h"
 #include "parser/frontend/GuidCalls.h"
@@ -181,16 +182,18 @@ FileParser::PreprocessAndParseLoadedFile(DefinitionFileLineCollection& fileLineC
     KeptDiagnostics kept(mDiagnostics, mKeepGoing);
     DiagnosticSink& diagnostics = kept.Sink();
     CppPreprocessor2::MacroEndState macros;
-    CppPreprocessor2::MacroCallRecorder guidCalls(GuidMacroNames());
+    CppPreprocessor2::MacroCallRecorder guidCalls(WithAnnotationMacroNames(GuidMacroNames()));
     PreprocessLoadedFile(loadedFile, loadedFilePath, mAdditionalIncludeDirectories, mOutputPreprocessorFile,
                          mProgress, text, locations.fileLineMapper, diagnostics, &macros, &guidCalls);
     locations.fileStartPointer = reinterpret_cast<std::uintptr_t>(text.c_str());
     const GuidMarks guids = ReadGuidCalls(guidCalls.Calls(), text, locations.fileLineMapper);
+    const AnnotationMarks annotations =
+        ReadAnnotationCalls(guidCalls.Calls(), text, locations.fileLineMapper);
 
     LoadedTree tree(mTarget);
     tree.SetPlaces(places);
     ParseAndLoad parse(tree, text, locations.fileLineMapper, ProgressInterface(mProgress), Jobs(),
-                       diagnostics, {}, &guids);
+                       diagnostics, {}, &guids, &annotations);
     // The parse stage succeeded: the new registry replaces the last one, even should loading fail.
     mTypeBuilder = tree.RegistryHandle();
     parse.FinishLoading();

@@ -135,6 +135,10 @@ GuidMarks ReadGuidCalls(const std::vector<CppPreprocessor2::MacroCall>& calls, c
                 marks.AddTypeName(call.arguments.front(), *guid);
             }
         }
+        else if (call.name != MidlInterface && call.name != DeclspecUuid)
+        {
+            continue;
+        }
         else if (const std::optional<Guid> guid = QuotedGuid(call.arguments))
         {
             marks.AddRecord(position, *guid);

@@ -34,9 +34,10 @@ std::shared_ptr<TypeBuilder> LoadedTree::RegistryHandle() const
 ParseAndLoad::ParseAndLoad(LoadedTree& tree, const std::u16string& text,
                            const CppPreprocessor2::FileLineCollection& lines,
                            const ProgressInterface& progress, unsigned jobs, DiagnosticSink& diagnostics,
-                           const ParsedRoundObserver& observer, const GuidMarks* guids)
-    : mTree(tree), mGuids(guids), mTextData(text), mText(text.c_str()), mLines(lines), mProgress(progress),
-      mDiagnostics(diagnostics)
+                           const ParsedRoundObserver& observer, const GuidMarks* guids,
+                           const AnnotationMarks* annotations)
+    : mTree(tree), mGuids(guids), mAnnotations(annotations), mTextData(text), mText(text.c_str()),
+      mLines(lines), mProgress(progress), mDiagnostics(diagnostics)
 {
     if (diagnostics.KeepGoing())
     {
@@ -48,6 +49,7 @@ ParseAndLoad::ParseAndLoad(LoadedTree& tree, const std::u16string& text,
     }
     ElementLoader loader(tree.Registry());
     loader.SetGuidMarks(mGuids);
+    loader.SetAnnotationMarks(mAnnotations);
     Scope& scope = tree.Root().InnerScope();
     // The top-level list's using level, as a load of the whole list holds it.
     const TypeBuilder::UsingLevel level(tree.Registry());
@@ -171,6 +173,7 @@ bool ParseAndLoad::LoadKeepingGoing(unsigned jobs, const ParsedRoundObserver& ob
     bool whole = true;
     ElementLoader loader(mTree.Registry());
     loader.SetGuidMarks(mGuids);
+    loader.SetAnnotationMarks(mAnnotations);
     Scope& scope = mTree.Root().InnerScope();
     const TypeBuilder::UsingLevel level(mTree.Registry());
     const auto load = [&](const CppParser::ParserElementList& parsed)

@@ -30,6 +30,7 @@
 namespace Vantrel::Parser
 {
 
+class AnnotationMarks;
 class ElementLoader;
 class GuidMarks;
 
@@ -89,11 +90,12 @@ using ParsedRoundObserver = std::function<void(const CppParser::ParserElementLis
 class ParseAndLoad
 {
 public:
-    // `guids` (may be null; it must outlive the loading) places the GUIDs of the parse's macro calls.
+    // `guids` (may be null; it must outlive the loading) places the GUIDs of the parse's macro calls,
+    // `annotations` (the same) its parameter annotations.
     ParseAndLoad(LoadedTree& tree, const std::u16string& text,
                  const CppPreprocessor2::FileLineCollection& lines, const ProgressInterface& progress,
                  unsigned jobs, DiagnosticSink& diagnostics, const ParsedRoundObserver& observer = {},
-                 const GuidMarks* guids = nullptr);
+                 const GuidMarks* guids = nullptr, const AnnotationMarks* annotations = nullptr);
 
     // Reports "Processing parser elements...", reports the first loading error (with the header
     // and line of its declaration) to the diagnostics or completes the forward declarations, and
@@ -127,6 +129,7 @@ private:
 
     LoadedTree& mTree;
     const GuidMarks* mGuids;
+    const AnnotationMarks* mAnnotations;
     const std::u16string& mTextData;
     const char16_t* mText;
     const CppPreprocessor2::FileLineCollection& mLines;

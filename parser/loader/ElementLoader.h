@@ -19,6 +19,7 @@
 #include "parser/declarations/composite/Scopes.h"
 #include "parser/declarations/composite/UnionEnumParsers.h"
 #include "parser/declarations/core/FunctionParsers.h"
+#include "parser/loader/AnnotationMarks.h"
 #include "parser/loader/GuidMarks.h"
 #include "parser/model/Compounds.h"
 #include "parser/model/Members.h"
@@ -74,6 +75,9 @@ public:
     // The GUIDs the parse's macro calls give, for the variables and records loaded from now on;
     // `marks` must outlive the loading (null for none).
     void SetGuidMarks(const GuidMarks* marks) { mGuids = marks; }
+    // The parameter annotations of the parse, for the functions loaded from now on; `marks` must
+    // outlive the loading (null for none).
+    void SetAnnotationMarks(const AnnotationMarks* marks) { mAnnotations = marks; }
     // After the final pass: the uuids that `marks` gives by type name go to the records those names
     // stand for in `typeBuilder` (through typedefs); a name that stands for no record gets none.
     static void ApplyTypeUuids(const GuidMarks& marks, const TypeBuilder& typeBuilder);
@@ -159,15 +163,22 @@ private:
                            bool returnTypeConst);
     void AddFunctionParameters(const CppParser::FunctionParameterParserList& parameters, Scope& scope,
                                Function& function);
+    // `annotationsBegin`: where the annotations of a return type may begin (the declaration's
+    // start); 0 for the parameter's own start.
     void AddFunctionParameter(const CppParser::FunctionParameterParser& parameter, std::int32_t index,
-                              bool isConst, Scope& scope, Function& function);
+                              bool isConst, Scope& scope, Function& function,
+                              std::uintptr_t annotationsBegin = 0);
+    // Gives `made` the annotations of `parameter` that stand in its text or directly before it.
+    void Annotate(FunctionParameter& made, const CppParser::FunctionParameterParser& parameter,
+                  std::uintptr_t annotationsBegin) const;
     Vantrel::Parser::Type* GetFunctionParameterType(const CppParser::FunctionParameterParser& parameter,
                                                     std::u16string_view functionName, std::int32_t index,
                                                     bool isConst, Scope& scope);
     // Wraps a variable of `type` into a parameter of `function` with `direction`.
-    void AddParameter(Function& function, ParameterDirection direction, Vantrel::Parser::Type* type,
-                      std::u16string_view name, const VariableTraits& traits, std::uintptr_t position,
-                      bool nameGenerated = false);
+    FunctionParameter* AddParameter(Function& function, ParameterDirection direction,
+                                    Vantrel::Parser::Type* type, std::u16string_view name,
+                                    const VariableTraits& traits, std::uintptr_t position,
+                                    bool nameGenerated = false);
     void AddFunctionPointer(const CppParser::ParserElement& element, Scope& scope);
     // The delegate typedef `typedefName` of a function pointer declarator, in `scope`.
     Vantrel::Parser::Type* AddTypedeffedFunctionPointer(const CppParser::FunctionPointerParser& parser,
@@ -240,6 +251,10 @@ private:
     TypeBuilder& mTypeBuilder;
     DefinitionStore& mStore;
     const GuidMarks* mGuids = nullptr;
+    const AnnotationMarks* mAnnotations = nullptr;
+    // The return type of the function pointer a parameter is declared as: the annotations before
+    // it are the parameter's.
+    const CppParser::FunctionParameterParser* mParameterPointerReturn = nullptr;
     // The full names of the scopes loaded into, by scope (NamespaceName), and the last one asked.
     std::unordered_map<const Scope*, std::u16string> mScopeNames;
     const Scope* mLastNamedScope = nullptr;

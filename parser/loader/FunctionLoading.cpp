@@ -54,6 +54,26 @@ void MarkDelegateNamesGenerated(FunctionPointer& function, Definition& registere
     }
 }
 
+// Marks the return type of a parameter's function pointer for as long as the pointer loads, and
+// restores the outer mark, also when loading fails.
+class ParameterPointerReturn
+{
+public:
+    ParameterPointerReturn(const CppParser::FunctionParameterParser*& slot,
+                           const CppParser::FunctionParameterParser* returnType)
+        : mSlot(slot), mOuter(slot)
+    {
+        mSlot = returnType;
+    }
+    ParameterPointerReturn(const ParameterPointerReturn&) = delete;
+    ParameterPointerReturn& operator=(const ParameterPointerReturn&) = delete;
+    ~ParameterPointerReturn() { mSlot = mOuter; }
+
+private:
+    const CppParser::FunctionParameterParser*& mSlot;
+    const CppParser::FunctionParameterParser* mOuter;
+};
+
 } // namespace
 
 Function* ElementLoader::LoadFunction(const CppParser::FunctionDeclarationParser& parser,
@@ -205,7 +225,7 @@ Function* ElementLoader::LoadFunction(const CppParser::FunctionDeclarationParser
     }
     else
     {
-        AddFunctionParameter(parser.GetReturnType(), 0, returnTypeConst, scope, *function);
+        AddFunctionParameter(parser.GetReturnType(), 0, returnTypeConst, scope, *function, position);
     }
     return function;
 }
@@ -241,7 +261,8 @@ void ElementLoader::AddFunctionParameters(const CppParser::FunctionParameterPars
 }
 
 void ElementLoader::AddFunctionParameter(const CppParser::FunctionParameterParser& parameter,
-                                         std::int32_t index, bool isConst, Scope& scope, Function& function)
+                                         std::int32_t index, bool isConst, Scope& scope, Function& function,
+                                         std::uintptr_t annotationsBegin)
 {
     Vantrel::Parser::Type* type = GetFunctionParameterType(parameter, function.Name(), index, isConst, scope);
     const CppParser::FunctionPointerParser& functionPointer = parameter.GetFunctionPointerParameterType();
@@ -284,9 +305,70 @@ void ElementLoader::AddFunctionParameter(const CppParser::FunctionParameterParse
     DimensionBuffer dimensions;
     traits.arrayDimensions = ArrayDimensionHelper::GetDimensions(mTypeBuilder, NamespaceName(scope),
                                                                  parameter.GetArrays(), dimensions);
-    AddParameter(function,
-                 parameter.IsReturnParameter() ? ParameterDirection::Return : ParameterDirection::In, type,
-                 parameterName, traits, PositionOf(parameter), name.empty());
+    FunctionParameter* made = AddParameter(
+        function, parameter.IsReturnParameter() ? ParameterDirection::Return : ParameterDirection::In, type,
+        parameterName, traits, PositionOf(parameter), name.empty());
+    if (mAnnotations != nullptr && !mAnnotations->Empty() && &parameter != mParameterPointerReturn)
+    {
+        Annotate(*made, parameter, annotationsBegin);
+    }
+}
+
+void ElementLoader::Annotate(FunctionParameter& made, const CppParser::FunctionParameterParser& parameter,
+                             std::uintptr_t annotationsBegin) const
+{
+    const CppParser::StringRange& match = parameter.GetMatch();
+    const std::uintptr_t begin =
+        annotationsBegin != 0 ? annotationsBegin : reinterpret_cast<std::uintptr_t>(match.begin());
+    // A parameter's annotations stand before the parameter list of a function pointer it declares;
+    // those in that list are its own parameters'.
+    const CppParser::FunctionPointerParser& functionPointer = parameter.GetFunctionPointerParameterType();
+    const char16_t* end = functionPointer.IsMatch() && functionPointer.GetParameters().IsMatch()
+                              ? functionPointer.GetParameters().GetMatch().begin()
+                              : match.end();
+    const std::span<const AnnotationMarks::Mark> marks =
+        mAnnotations->Within(begin, reinterpret_cast<std::uintptr_t>(end));
+    if (marks.empty())
+    {
+        return;
+    }
+    std::vector<std::u16string_view> texts;
+    texts.reserve(marks.size());
+    bool in = false;
+    bool out = false;
+    FunctionParameter::AnnotationFacts facts;
+    const AnnotationMarks::Mark* counted = nullptr;
+    for (const AnnotationMarks::Mark& mark : marks)
+    {
+        texts.push_back(mark.text);
+        in = in || mark.flow == AnnotationFlow::In || mark.flow == AnnotationFlow::InOut;
+        out = out || mark.flow == AnnotationFlow::Out || mark.flow == AnnotationFlow::InOut;
+        // One annotation that lets the argument be null makes it optional.
+        if (mark.optional == AnnotationOptional::Yes)
+        {
+            facts.optional = true;
+        }
+        else if (mark.optional == AnnotationOptional::No && !facts.optional)
+        {
+            facts.optional = false;
+        }
+        if (counted == nullptr && mark.counts != AnnotationCount::None)
+        {
+            counted = &mark;
+        }
+    }
+    facts.texts = texts;
+    if (counted != nullptr)
+    {
+        facts.count = counted->count;
+        facts.countInBytes = counted->counts == AnnotationCount::Bytes;
+    }
+    facts.direction = made.Direction();
+    if (facts.direction != ParameterDirection::Return && out)
+    {
+        facts.direction = in ? ParameterDirection::InOut : ParameterDirection::Out;
+    }
+    made.SetAnnotations(facts);
 }
 
 Vantrel::Parser::Type*
@@ -312,6 +394,7 @@ ElementLoader::GetFunctionParameterType(const CppParser::FunctionParameterParser
         }
         const std::u16string delegateName =
             mTypeBuilder.GetNewDelegateName(std::u16string(functionName) + u"_" + parameterName);
+        const ParameterPointerReturn marked(mParameterPointerReturn, &functionPointer.GetReturnType());
         Vantrel::Parser::Type* delegate =
             AddTypedeffedFunctionPointer(functionPointer, delegateName, false, false, scope);
         return MakeType(delegate->TypeDefinition(), parameter.IsConst());
@@ -319,9 +402,10 @@ ElementLoader::GetFunctionParameterType(const CppParser::FunctionParameterParser
     return GetType(isConst || parameter.IsConst(), parameter.GetParameterType(), scope, false);
 }
 
-void ElementLoader::AddParameter(Function& function, ParameterDirection direction,
-                                 Vantrel::Parser::Type* type, std::u16string_view name,
-                                 const VariableTraits& traits, std::uintptr_t position, bool nameGenerated)
+FunctionParameter* ElementLoader::AddParameter(Function& function, ParameterDirection direction,
+                                               Vantrel::Parser::Type* type, std::u16string_view name,
+                                               const VariableTraits& traits, std::uintptr_t position,
+                                               bool nameGenerated)
 {
     auto* variable = Make<Variable>(&function, type, name, traits, position);
     auto* parameter = Make<FunctionParameter>(&function, direction, variable, position);
@@ -332,6 +416,7 @@ void ElementLoader::AddParameter(Function& function, ParameterDirection directio
     }
     variable->SetParent(parameter);
     function.AddParameter(parameter);
+    return parameter;
 }
 
 void ElementLoader::AddFunctionPointer(const CppParser::ParserElement& element, Scope& scope)

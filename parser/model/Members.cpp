@@ -98,6 +98,21 @@ FunctionParameter::FunctionParameter(DefinitionStore& store, Definition* parent,
 {
 }
 
+void FunctionParameter::SetAnnotations(const AnnotationFacts& facts)
+{
+    std::pmr::memory_resource* arena = Store().Resource();
+    auto* texts = static_cast<std::u16string_view*>(
+        arena->allocate(sizeof(std::u16string_view) * facts.texts.size(), alignof(std::u16string_view)));
+    for (std::size_t i = 0; i < facts.texts.size(); ++i)
+    {
+        ::new (texts + i) std::u16string_view(Store().Intern(facts.texts[i])->text);
+    }
+    void* memory = arena->allocate(sizeof(Annotated), alignof(Annotated));
+    mAnnotations = ::new (memory) Annotated{std::span<const std::u16string_view>(texts, facts.texts.size()),
+                                            Store().Intern(facts.count), facts.optional, facts.countInBytes};
+    mDirection = facts.direction;
+}
+
 void FunctionParameter::SwitchOnType(ISwitchOnType& callback) const
 {
     callback.OnFunctionParameter(*this);

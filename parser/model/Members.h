@@ -205,12 +205,48 @@ public:
     bool IsMarkConst(std::size_t index) const override { return mParameter->IsMarkConst(index); }
     std::optional<Guid> GuidValue() const override { return std::nullopt; }
     bool IsMarkVolatile(std::size_t index) const override { return mParameter->IsMarkVolatile(index); }
+    std::span<const std::u16string_view> Annotations() const override
+    {
+        return mAnnotations == nullptr ? std::span<const std::u16string_view>() : mAnnotations->texts;
+    }
+    std::optional<bool> IsOptional() const override
+    {
+        return mAnnotations == nullptr ? std::nullopt : mAnnotations->optional;
+    }
+    const std::u16string& CountExpression() const override
+    {
+        return mAnnotations == nullptr ? Store().Empty()->text : mAnnotations->count->text;
+    }
+    bool IsCountInBytes() const override { return mAnnotations != nullptr && mAnnotations->countInBytes; }
+
+    // What the parameter annotations on a parameter say.
+    struct AnnotationFacts
+    {
+        std::span<const std::u16string_view> texts;
+        std::optional<bool> optional;
+        std::u16string_view count;
+        bool countInBytes = false;
+        ParameterDirection direction = ParameterDirection::In;
+    };
+    // Gives the parameter its annotations (the texts are copied into the store).
+    void SetAnnotations(const AnnotationFacts& facts);
 
     Variable* Parameter() const { return mParameter; }
 
 private:
+    // The facts in the arena.
+    struct Annotated
+    {
+        std::span<const std::u16string_view> texts;
+        const InternedText* count;
+        std::optional<bool> optional;
+        bool countInBytes;
+    };
+
     ParameterDirection mDirection;
     Variable* mParameter;
+    // Null for a parameter without annotations, as most are.
+    const Annotated* mAnnotations = nullptr;
 };
 
 // What a function is made from, apart from its parent and name.

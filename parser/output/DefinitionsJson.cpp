@@ -189,6 +189,7 @@ public:
         Variable(parameter);
         mJson.Raw(",\"direction\":");
         mJson.String(DirectionName(parameter.Direction()));
+        Annotations(parameter);
     }
     void OnStandardType(const IStandardType& type) override
     {
@@ -204,6 +205,33 @@ public:
     }
 
 private:
+    // The keys of a parameter's annotations, each only when it says something.
+    void Annotations(const IFunctionParameter& parameter)
+    {
+        const std::span<const std::u16string_view> annotations = parameter.Annotations();
+        if (!annotations.empty())
+        {
+            char separator = '[';
+            mJson.Raw(",\"annotations\":");
+            for (const std::u16string_view annotation : annotations)
+            {
+                mJson.Raw(separator);
+                separator = ',';
+                mJson.String(ToUtf8(annotation));
+            }
+            mJson.Raw(']');
+        }
+        if (const std::optional<bool> optional = parameter.IsOptional())
+        {
+            Flag(",\"optional\":", *optional);
+        }
+        if (!parameter.CountExpression().empty())
+        {
+            mJson.Raw(",\"count\":");
+            mJson.String(ToUtf8(parameter.CountExpression()));
+            Flag(",\"countInBytes\":", parameter.IsCountInBytes());
+        }
+    }
     void Flag(std::string_view key, bool value)
     {
         mJson.Raw(key);

@@ -7,6 +7,7 @@
 #include "parser/preprocessor/Output.h"
 #include "parser/text/Scanners.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -27,6 +28,8 @@ struct MacroCall
     // that row's text the expansion of the outermost call around it begins.
     std::uint32_t row = 0;
     std::uint32_t column = 0;
+    // False when the call stood in a macro argument: its column is then that of the outermost call.
+    bool exact = true;
 };
 
 class MacroCallRecorder
@@ -41,9 +44,10 @@ public:
     {
         return name.size() < 64 && (mLengths >> name.size() & 1U) != 0 && WatchesName(name);
     }
-    // Records a call of `name` with `arguments`, at `column` of the row being expanded.
-    void Record(std::u16string_view name, std::span<const Parsing::StringRange> arguments,
-                std::size_t column);
+    // Records a call of `name` with `arguments` (none for an object-like macro), at `column` of the
+    // row being expanded; `exact` is false for a call in a macro argument.
+    void Record(std::u16string_view name, std::span<const Parsing::StringRange> arguments, std::size_t column,
+                bool exact = true);
     // The stream the run's rows go to: a call stands in the row after those it has received.
     void SetRowSource(const CppPreprocessorResultStream& rows) { mRows = &rows; }
 
@@ -52,10 +56,17 @@ public:
 
 private:
     bool WatchesName(std::u16string_view name) const;
+    // The bit of `name` in mNameFilter.
+    static std::size_t FilterBit(std::u16string_view name);
 
+    // Sorted, for the search of WatchesName.
     std::vector<std::u16string> mNames;
     // Bit n is set when a watched name has n characters.
     std::uint64_t mLengths = 0;
+    // A filter over the watched names that most other names of their lengths fail before the
+    // search: a run asks for every object-like macro it expands.
+    static constexpr std::size_t FilterWords = 64;
+    std::array<std::uint64_t, FilterWords> mNameFilter{};
     const CppPreprocessorResultStream* mRows = nullptr;
     std::vector<MacroCall> mCalls;
 };

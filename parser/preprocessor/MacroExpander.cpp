@@ -359,6 +359,14 @@ bool Expansion::ExpandWord(const Table& table, Cursor& cursor, StringRange word,
         CountExpansion(word, depth);
         const StringRange value = macro->value;
         Append(cursor.out, cursor.copied, word.begin);
+        if constexpr (std::is_same_v<Table, GlobalMacros>)
+        {
+            if (mRecorder != nullptr && mRecorder->Watches(word.View()))
+            {
+                const bool top = &cursor.out == mTopOut;
+                mRecorder->Record(word.View(), {}, top ? TopColumn() : mCallColumn, top);
+            }
+        }
         const std::size_t start = cursor.out.size();
         if (!ExpandRange(table, value, cursor.out, &self, false, depth + 1))
         {
@@ -486,7 +494,7 @@ void Expansion::ExpandCall(const MacroDefinition& macro, StringRange name, Strin
     if (mRecorder != nullptr && mRecorder->Watches(name.View()))
     {
         mRecorder->Record(name.View(), std::span<const StringRange>(mScratch.pieces).subspan(first, count),
-                          mCallColumn);
+                          mCallColumn, &out == mTopOut);
     }
     const ArgumentMacros parameters(macro, std::span<const MacroDefinition>(mScratch.arguments).last(count));
     std::u16string& body = frame.AcquireString();

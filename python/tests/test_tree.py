@@ -232,3 +232,20 @@ def test_the_whole_walk_agrees_with_the_json_document(windows_x64, source, tmp_p
     assert {name: walked[name] for name in common} == {name: expected[name] for name in common}
     print(f"windows.h x64: {visited} definitions walked in {walk_seconds:.2f} s; "
           f"vantrel parse --json and json.load in {json_seconds:.2f} s")
+
+
+def test_parameter_annotations(tmp_path):
+    header = write(tmp_path / "annotated.h", """\
+        #define _In_reads_(n)
+        #define _Inout_opt_
+        int Fill(_In_reads_(count * 2) const short* data, _Inout_opt_ int* state, int count);
+        """)
+    root = vantrel.parse([header])
+    data, state, count = root.find("::Fill").parameters
+    assert (data.direction, data.annotations, data.optional) == ("in", ["_In_reads_(count * 2)"], False)
+    assert (data.count, data.count_in_bytes) == ("count * 2", False)
+    assert (state.direction, state.annotations, state.optional) == ("inout", ["_Inout_opt_"], True)
+    assert state.count is None
+    assert (count.direction, count.annotations, count.optional, count.count, count.count_in_bytes) == (
+        "in", [], None, None, None)
+    assert root.find("::Fill").return_type.annotations == []

@@ -381,4 +381,33 @@ TEST(ParseCli, TheHelpSaysHowToReadHeadersAsCpp)
     EXPECT_NE(result.out.find("--keep-going"), std::string::npos) << result.out;
 }
 
+// A parameter's annotations: in the outline's signature before the parameter, as the headers wrote
+// them, and in the JSON as `annotations`, `optional`, `count` and `countInBytes`, valid by the schema.
+TEST(ParseCli, ParameterAnnotationsAreShown)
+{
+    const VantrelTest::TemporaryDirectory input("vantrel-parse-annotations");
+    input.Write("copy.h", "#define _In_reads_bytes_(n)\n#define _Out_opt_\n"
+                          "int Copy(_In_reads_bytes_(cb * 2) const void* data,\n"
+                          "         _Out_opt_ int* written, unsigned int cb);\n");
+    const CliTest::Result outline = CliTest::Run("parse copy.h", input.Root().string());
+    ASSERT_EQ(outline.exitCode, 0) << outline.err;
+    EXPECT_NE(outline.out.find("int __cdecl Copy(_In_reads_bytes_(cb * 2) const void* data, _Out_opt_ int* "
+                               "written, unsigned int cb)\n"),
+              std::string::npos)
+        << outline.out;
+    const CliTest::Result json = CliTest::Run("parse --json -o copy.json copy.h", input.Root().string());
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    std::ifstream file(input.HostPath("copy.json"));
+    const std::string document((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(
+        document.find(R"x("direction":"in","annotations":["_In_reads_bytes_(cb * 2)"],"optional":false,)x"
+                      R"x("count":"cb * 2","countInBytes":true})x"),
+        std::string::npos)
+        << document;
+    EXPECT_NE(document.find(R"("direction":"out","annotations":["_Out_opt_"],"optional":true})"),
+              std::string::npos)
+        << document;
+    EXPECT_EQ(Validate(input.HostPath("copy.json")), "");
+}
+
 } // namespace

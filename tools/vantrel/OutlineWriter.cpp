@@ -98,7 +98,7 @@ std::string VariableTypeText(const IVariable& variable, int depth)
     return text;
 }
 
-// `(int a, char* b)`.
+// `(int a, _Out_ char* b)`.
 std::string ParameterList(const IFunction& function, int depth)
 {
     std::string text = "(";
@@ -110,6 +110,11 @@ std::string ParameterList(const IFunction& function, int depth)
             text += ", ";
         }
         first = false;
+        // Its annotations stand before it, as the headers write them.
+        for (const std::u16string_view annotation : parameter->Annotations())
+        {
+            text += Joined({ToUtf8(annotation), " "});
+        }
         text += Joined({VariableTypeText(*parameter, depth), " ", parameter->NameUtf8()});
     }
     if (function.IsVariadic())

@@ -443,8 +443,22 @@ class VANTREL_PARSER_API IFunctionParameter : public virtual IVariable
 {
 public:
     ~IFunctionParameter() override;
-    // In for a parameter, Return for the return value (the direction annotations are not read yet).
+    // Return for the return value; for a parameter Out or InOut when its annotations say so
+    // (`_Out_`, `_Inout_`, `__out`), In otherwise (an unannotated parameter included).
     virtual ParameterDirection Direction() const = 0;
+    // The parameter annotations written on it, in text order, each as its name with its arguments
+    // after macro expansion (`_In_reads_bytes_(cbData)`); empty when it carries none (one written
+    // inside a macro's argument has no place of its own and is given to no parameter).
+    virtual std::span<const std::u16string_view> Annotations() const = 0;
+    // Whether its annotations let the argument be null (`_In_opt_`, `_Reserved_`) or not (`_In_`);
+    // none when it carries no annotation that says either.
+    virtual std::optional<bool> IsOptional() const = 0;
+    // The size of the buffer its annotations give, as written after macro expansion (`cch * 2` of
+    // `_In_reads_(cch * 2)`; the first that gives one); empty when none gives one.
+    virtual const std::u16string& CountExpression() const = 0;
+    // True when CountExpression counts bytes (`_In_reads_bytes_`, `__in_bcount`); false when it
+    // counts elements, or is empty.
+    virtual bool IsCountInBytes() const = 0;
 };
 
 // A function, or (IFunctionPointer) the type a function pointer points to.
