@@ -1,5 +1,5 @@
-// The facts that the writers of a document's definitions share: record layouts and member places,
-// computed on several threads, then member places and holders' names in one pass in number order.
+// The facts that the writers of a document's definitions share: record layouts, computed on several
+// threads, then member places, holders' names and const types, each in one pass in number order.
 #include "parser/output/DocumentFacts.h"
 
 #include "parser/output/Stretches.h"
@@ -19,6 +19,19 @@ public:
     void OnUnion(const IUnion& definition) override { scope = definition.Members(); }
 
     std::shared_ptr<const IScope> scope;
+};
+
+class TypeConstness : public SwitchOnTypeBase
+{
+public:
+    void OnVariable(const IVariable& definition) override { Of(definition); }
+    void OnTypedef(const ITypedef& definition) override { Of(definition); }
+    void OnFunctionParameter(const IFunctionParameter& definition) override { Of(definition); }
+
+    bool isConst = false;
+
+private:
+    void Of(const IVariable& variable) { isConst = variable.Type()->IsConst(); }
 };
 
 bool IsRecord(DefinitionKind kind)
@@ -42,6 +55,7 @@ DocumentFacts::DocumentFacts(const NumberedWalk& walk, LayoutTarget target, std:
     LayOutRecords(walk, target, stretches);
     PlaceMembers(walk);
     NameHolders(walk);
+    MarkConstTypes(walk);
 }
 
 void DocumentFacts::LayOutRecords(const NumberedWalk& walk, LayoutTarget target, std::size_t stretches)
@@ -111,6 +125,22 @@ void DocumentFacts::NameHolders(const NumberedWalk& walk)
         {
             ComposeFullName(id, walk.ParentIdOf(id), walk.At(id).NameUtf8(), fullName);
             mHolderNames.emplace(id, fullName);
+        }
+    }
+}
+
+void DocumentFacts::MarkConstTypes(const NumberedWalk& walk)
+{
+    mTypeConst.resize(walk.Size());
+    for (std::size_t id = 0; id < walk.Size(); ++id)
+    {
+        const DefinitionKind kind = walk.KindOf(id);
+        if (kind == DefinitionKind::Variable || kind == DefinitionKind::Typedef ||
+            kind == DefinitionKind::FunctionParameter)
+        {
+            TypeConstness type;
+            walk.At(id).SwitchOnType(type);
+            mTypeConst[id] = type.isConst;
         }
     }
 }
