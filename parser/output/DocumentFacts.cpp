@@ -1,5 +1,6 @@
 // The facts that the writers of a document's definitions share: record layouts, computed on several
-// threads, then member places, holders' names and const types, each in one pass in number order.
+// threads while holders' names and const types are taken in number order beside them, then member
+// places in number order.
 #include "parser/output/DocumentFacts.h"
 
 #include "parser/output/Stretches.h"
@@ -52,10 +53,23 @@ std::shared_ptr<const IScope> RecordMembers(const IDefinition& definition)
 DocumentFacts::DocumentFacts(const NumberedWalk& walk, LayoutTarget target, std::size_t stretches)
     : mLayoutIndex(walk.Size(), -1), mPlaces(walk.Size())
 {
-    LayOutRecords(walk, target, stretches);
+    // The names and the const types need no layout: on more than one thread they are worked out
+    // beside the layouts, on a thread of their own.
+    const std::size_t besideLayouts = stretches > 1 ? 1 : 0;
+    ForEachStretch(1 + besideLayouts, 1 + besideLayouts,
+                   [&](std::size_t begin, std::size_t, std::size_t)
+                   {
+                       if (begin == 0)
+                       {
+                           LayOutRecords(walk, target, stretches);
+                       }
+                       if (begin == besideLayouts)
+                       {
+                           NameHolders(walk);
+                           MarkConstTypes(walk);
+                       }
+                   });
     PlaceMembers(walk);
-    NameHolders(walk);
-    MarkConstTypes(walk);
 }
 
 void DocumentFacts::LayOutRecords(const NumberedWalk& walk, LayoutTarget target, std::size_t stretches)
