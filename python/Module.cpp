@@ -216,7 +216,7 @@ PYBIND11_MODULE(vantrel, module)
                "of their tree. include_dirs are searched after the including file's directory; defines "
                "is a dict of names to values or a list of 'NAME' and 'NAME=VALUE'; msvc adds the symbols "
                "of an MSVC build for the target ('x86' or 'x64'), which also sets the layout; jobs "
-               "limits the threads (None: the cores). Raises ParseError at the first failure; with "
+               "limits the threads (None: one). Raises ParseError at the first failure; with "
                "keep_going a declaration that does not parse or load is skipped instead, and the root's "
                "diagnostics list every error and warning.");
     module.def("exports", &Exports, py::arg("dll"),

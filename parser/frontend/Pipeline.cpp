@@ -6,6 +6,7 @@
 #include "parser/preprocessor/Preprocessor.h"
 #include "vantrel/parser/ParserException.h"
 
+#include <bit>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -64,6 +65,24 @@ public:
         }
         char* out = AppendPrefix(mFill, lineNumber);
         out = AppendUtf8(out, row);
+        *out++ = '\n';
+        mFill = out;
+    }
+
+    // Writes `fileName(lineNumber) : ` and a line feed: an empty row, the most common kind.
+    void WriteEmpty(std::uint32_t lineNumber)
+    {
+        const std::size_t needed = mFileNameSize + PrefixRoom + 1;
+        if (Room() < needed)
+        {
+            Flush();
+            if (mBuffer.size() < needed)
+            {
+                mBuffer.resize(needed);
+                mFill = mBuffer.data();
+            }
+        }
+        char* out = AppendPrefix(mFill, lineNumber);
         *out++ = '\n';
         mFill = out;
     }
@@ -171,41 +190,57 @@ private:
     }
 
     // Writes `value` in decimal digits at `out`; returns the end. Rows mostly follow each other in
-    // one file, so the digits of the last number are counted up by one where that gives `value`.
+    // one file, so the last digit of the last number is counted up by one where that gives `value`.
+    // Up to eight digits are kept in one word, which is stored whole and read back whole: the
+    // processor hands such a store on to the load, where it would stall on bytes stored one by one.
     char* AppendLineNumber(char* out, std::uint32_t value)
     {
-        if (value != mLastNumber + 1 || mLastNumber == 0 || value == 0)
+        if (value == mLastNumber + 1 && mLastNumber != 0 && mDigitCount <= WordDigits &&
+            ((mDigitWord >> LastDigitShift()) & 0xFF) != '9')
         {
-            mDigitCount = 0;
-            for (std::uint32_t rest = value;; rest /= 10)
-            {
-                mDigits[DigitsEnd - 1 - mDigitCount++] = static_cast<char>('0' + rest % 10);
-                if (rest < 10)
-                {
-                    break;
-                }
-            }
+            mDigitWord += std::uint64_t(1) << LastDigitShift();
         }
         else
         {
-            std::size_t i = DigitsEnd - 1;
-            while (mDigits[i] == '9' && i > DigitsEnd - mDigitCount)
-            {
-                mDigits[i--] = '0';
-            }
-            if (mDigits[i] == '9')
-            {
-                mDigits[i] = '0';
-                mDigits[DigitsEnd - 1 - mDigitCount++] = '1';
-            }
-            else
-            {
-                ++mDigits[i];
-            }
+            Spell(value);
         }
         mLastNumber = value;
-        std::memcpy(out, mDigits + DigitsEnd - mDigitCount, Block);
+        if (mDigitCount <= WordDigits)
+        {
+            std::memcpy(out, &mDigitWord, WordDigits);
+        }
+        else
+        {
+            std::memcpy(out, mDigits, Block);
+        }
         return out + mDigitCount;
+    }
+
+    // Spells `value` into mDigits and mDigitWord.
+    void Spell(std::uint32_t value)
+    {
+        char reversed[Block];
+        mDigitCount = 0;
+        for (std::uint32_t rest = value;; rest /= 10)
+        {
+            reversed[mDigitCount++] = static_cast<char>('0' + rest % 10);
+            if (rest < 10)
+            {
+                break;
+            }
+        }
+        for (std::size_t i = 0; i < mDigitCount; ++i)
+        {
+            mDigits[i] = reversed[mDigitCount - 1 - i];
+        }
+        std::memcpy(&mDigitWord, mDigits, WordDigits);
+    }
+
+    // Where the last digit lies in mDigitWord, whose bytes are the digits in memory order.
+    unsigned LastDigitShift() const
+    {
+        const auto index = static_cast<unsigned>(mDigitCount - 1);
+        return 8 * (std::endian::native == std::endian::little ? index : WordDigits - 1 - index);
     }
 
     // Writes `text` in UTF-8 at `out`; returns the end. ASCII, nearly all of a header, is copied
@@ -230,10 +265,11 @@ private:
     char* mFill;
     std::string mFileName;
     std::size_t mFileNameSize = 0;
-    // The digits of the line number written last, ending at DigitsEnd, and that number. The array
-    // goes on past them, so that they are copied as one block.
-    static constexpr std::size_t DigitsEnd = Block;
-    char mDigits[2 * Block] = {};
+    // The digits of the line number written last (the first eight also as one word, the rest of
+    // the array past them copied with them as one block), their number, and that line number.
+    static constexpr std::size_t WordDigits = sizeof(std::uint64_t);
+    char mDigits[Block] = {};
+    std::uint64_t mDigitWord = 0;
     std::size_t mDigitCount = 0;
     std::uint32_t mLastNumber = 0;
 };
@@ -338,8 +374,13 @@ void WritePreprocessedRows(std::ostream& out, const std::u16string& result,
     for (const char16_t* rowStart = text; rowStart != end;)
     {
         // Nearly every row is ASCII: it is written as it is scanned. The others take the general
-        // path below.
+        // path below. Most rows are empty (directives, comments and inactive branches leave only
+        // the line break), and an empty row ends in CR LF.
         const char16_t* first = rowStart;
+        if (end - rowStart >= 2 && rowStart[0] == u'\r' && rowStart[1] == u'\n')
+        {
+            ++first;
+        }
         while (first != end && *first <= 32 && *first != u'\n')
         {
             ++first;
@@ -359,6 +400,12 @@ void WritePreprocessedRows(std::ostream& out, const std::u16string& result,
                     Platform::Utf16ToUtf8(General::FileName(fileLineMapper.FileNameOf(lastFileId))));
             }
             lineNumber = lines[line].lineNumber;
+        }
+        if (first != end && *first == u'\n')
+        {
+            writer.WriteEmpty(lineNumber);
+            rowStart = first + 1;
+            continue;
         }
         if (const char16_t* written = writer.TryWriteAscii(lineNumber, first, end))
         {

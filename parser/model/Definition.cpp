@@ -4,6 +4,10 @@
 #include "vantrel/parser/Errors.h"
 
 #include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <typeinfo>
 
 namespace Vantrel::Parser
 {
@@ -177,13 +181,95 @@ static_assert(DefinitionKind::Class < DefinitionKind::Interface &&
               DefinitionKind::Interface < DefinitionKind::Union &&
               DefinitionKind::Union < DefinitionKind::Enum && DefinitionKind::Class == DefinitionKind{});
 
+namespace
+{
+
+// Where Definition lies from the IDefinition of a complete object of each type met so far. A cast
+// from the virtual base walks the whole class graph and compares type names on the way, a thousand
+// instructions, while the distance is the same for every object of one type; the writers of a tree
+// ask for every definition. Slots are filled once, under the lock, and read without it.
+class DefinitionOffsets
+{
+public:
+    const Definition* Find(const IDefinition& definition) const
+    {
+        const std::type_info* type = &typeid(definition);
+        for (std::size_t probe = 0, slot = SlotOf(type); probe < Slots; ++probe, slot = (slot + 1) % Slots)
+        {
+            const std::type_info* held = mSlots[slot].type.load(std::memory_order_acquire);
+            if (held == type)
+            {
+                return reinterpret_cast<const Definition*>(reinterpret_cast<const char*>(&definition) +
+                                                           mSlots[slot].offset);
+            }
+            if (held == nullptr)
+            {
+                break;
+            }
+        }
+        return nullptr;
+    }
+
+    // Notes where `own` lies from `definition`, the same object; a full table notes nothing.
+    void Note(const IDefinition& definition, const Definition& own)
+    {
+        const std::type_info* type = &typeid(definition);
+        const std::lock_guard lock(mMutex);
+        for (std::size_t probe = 0, slot = SlotOf(type); probe < Slots; ++probe, slot = (slot + 1) % Slots)
+        {
+            const std::type_info* held = mSlots[slot].type.load(std::memory_order_relaxed);
+            if (held == type)
+            {
+                return;
+            }
+            if (held == nullptr)
+            {
+                mSlots[slot].offset =
+                    reinterpret_cast<const char*>(&own) - reinterpret_cast<const char*>(&definition);
+                mSlots[slot].type.store(type, std::memory_order_release);
+                return;
+            }
+        }
+    }
+
+private:
+    static constexpr std::size_t Slots = 64;
+
+    struct Slot
+    {
+        std::atomic<const std::type_info*> type{nullptr};
+        std::ptrdiff_t offset = 0;
+    };
+
+    static std::size_t SlotOf(const std::type_info* type)
+    {
+        return (reinterpret_cast<std::uintptr_t>(type) >> 4) % Slots;
+    }
+
+    std::array<Slot, Slots> mSlots;
+    std::mutex mMutex;
+};
+
+DefinitionOffsets& Offsets()
+{
+    static DefinitionOffsets offsets;
+    return offsets;
+}
+
+} // namespace
+
 const Definition& AsDefinition(const IDefinition& definition)
 {
+    if (const Definition* known = Offsets().Find(definition))
+    {
+        return *known;
+    }
     const auto* own = dynamic_cast<const Definition*>(&definition);
     if (own == nullptr)
     {
         throw ArgumentException(u"Definition is not part of a parsed tree", u"definition");
     }
+    Offsets().Note(definition, *own);
     return *own;
 }
 

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <span>
 #include <type_traits>
 #include <unordered_map>
 #include <variant>
@@ -29,9 +31,9 @@ constexpr std::size_t BlockSize = std::size_t(1) << 16;
 constexpr std::size_t StretchSize = 1024;
 // Fewer definitions than this per thread are not worth the thread.
 constexpr std::size_t SmallestShare = 4096;
-// Every handle of a tree shares the tree's one reference count, and writing a definition copies a
-// few handles: past two threads they contend for it more than they gain.
-constexpr unsigned MostThreads = 2;
+// More threads than this gain nothing on the largest header sets: the walk before the writing
+// takes as long as a quarter of the writing.
+constexpr unsigned MostThreads = 4;
 // The pack that the sizer assumes where nothing records one.
 constexpr std::int32_t DefaultPack = 8;
 
@@ -62,6 +64,49 @@ const char* DirectionName(ParameterDirection direction)
         return "in";
     }
 }
+
+// A function parameter's direction, told without a handle.
+class DirectionSwitch : public SwitchOnTypeBase
+{
+public:
+    void OnFunctionParameter(const IFunctionParameter& parameter) override
+    {
+        direction = parameter.Direction();
+    }
+
+    std::optional<ParameterDirection> direction;
+};
+
+// What a function holds, as the walk numbered it: its return value when it has one, its parameters,
+// then its overloads (functions).
+struct FunctionEdges
+{
+    FunctionEdges(const NumberedWalk& walk, std::size_t id)
+    {
+        std::span<const std::uint32_t> held = walk.HeldOf(id);
+        if (!held.empty())
+        {
+            DirectionSwitch first;
+            walk.At(held[0]).SwitchOnType(first);
+            if (first.direction == ParameterDirection::Return)
+            {
+                returned = held[0];
+                held = held.subspan(1);
+            }
+        }
+        std::size_t count = 0;
+        while (count < held.size() && walk.KindOf(held[count]) == DefinitionKind::FunctionParameter)
+        {
+            ++count;
+        }
+        parameters = held.first(count);
+        overloads = held.subspan(count);
+    }
+
+    std::optional<std::uint32_t> returned;
+    std::span<const std::uint32_t> parameters;
+    std::span<const std::uint32_t> overloads;
+};
 
 // Writes the keys of one definition that follow those every definition has.
 class DefinitionKeys : public ISwitchOnType
@@ -98,7 +143,7 @@ public:
     }
     void OnUnion(const IUnion& definition) override
     {
-        Members(*definition.Members());
+        Members();
         Flag(",\"templated\":", definition.IsTemplated());
         Flag(",\"forwardDeclaration\":", definition.IsForwardDeclaration());
         mJson.Raw(",\"declaredAlign\":");
@@ -106,15 +151,15 @@ public:
         Pack(definition.Pack());
         Layout();
     }
-    void OnNamespace(const INamespace& definition) override { Members(*definition.Members()); }
-    void OnEnum(const IEnum& definition) override
+    void OnNamespace(const INamespace&) override { Members(); }
+    void OnEnum(const IEnum&) override
     {
         mJson.Raw(",\"values\":");
-        Ids(definition.Members());
+        Ids(mWalk.HeldOf(mId));
         mJson.Raw(",\"baseType\":");
-        if (const std::shared_ptr<const IDefinition> base = definition.BaseType())
+        if (const std::span<const std::uint32_t> base = mWalk.ReferredOf(mId); !base.empty())
         {
-            mJson.Int(mWalk.IdOf(*base));
+            mJson.Int(base[0]);
         }
         else
         {
@@ -132,17 +177,18 @@ public:
     {
         mJson.Raw(",\"callingConvention\":");
         mJson.String(EnumeratorName(function.CallingConvention()));
+        const FunctionEdges edges(mWalk, mId);
         mJson.Raw(",\"returnType\":");
-        if (const std::shared_ptr<const IFunctionParameter> returned = function.ReturnType())
+        if (edges.returned)
         {
-            mJson.Int(mWalk.IdOf(*returned));
+            mJson.Int(*edges.returned);
         }
         else
         {
             mJson.Null();
         }
         mJson.Raw(",\"parameters\":");
-        Ids(function.Parameters());
+        Ids(edges.parameters);
         Flag(",\"const\":", function.IsConst());
         Flag(",\"virtual\":", function.IsVirtual());
         Flag(",\"pure\":", function.IsPure());
@@ -154,7 +200,7 @@ public:
         Flag(",\"prototype\":", function.HasPrototype());
         Flag(",\"noreturn\":", function.IsNoReturn());
         mJson.Raw(",\"overloads\":");
-        Ids(function.Overloads());
+        Ids(edges.overloads);
     }
     void OnVariable(const IVariable& variable) override
     {
@@ -180,9 +226,9 @@ public:
     }
     void OnTypedef(const ITypedef& definition) override
     {
-        const std::shared_ptr<const IDefinition> type = Variable(definition);
+        const IDefinition& type = Variable(definition);
         Flag(",\"noPointerVoidType\":", definition.IsNoPointerVoidType());
-        TypedefSizeAndAlignment(definition, *type);
+        TypedefSizeAndAlignment(definition, type);
     }
     void OnFunctionParameter(const IFunctionParameter& parameter) override
     {
@@ -346,27 +392,28 @@ private:
         mJson.Raw(",\"align\":");
         mJson.Int(layout.alignment);
     }
-    template <class T> void Ids(const DefinitionList<T>& list)
+    void Ids(std::span<const std::uint32_t> ids)
     {
         mJson.Raw('[');
-        for (std::size_t index = 0; index < list.size(); ++index)
+        for (std::size_t index = 0; index < ids.size(); ++index)
         {
             if (index > 0)
             {
                 mJson.Raw(',');
             }
-            mJson.Int(mWalk.IdOf(*list[index]));
+            mJson.Int(ids[index]);
         }
         mJson.Raw(']');
     }
-    void Members(const IScope& scope)
+    // The members of the definition being written, a namespace or a record: what it holds.
+    void Members()
     {
         mJson.Raw(",\"members\":");
-        Ids(scope.Definitions());
+        Ids(mWalk.HeldOf(mId));
     }
     void Record(const IClassStructBase& definition)
     {
-        Members(*definition.Members());
+        Members();
         mJson.Raw(",\"bases\":[");
         bool first = true;
         for (const std::shared_ptr<const IInheritedType>& base : definition.BaseClasses())
@@ -435,14 +482,14 @@ private:
         }
     }
     // Writes the keys of every variable; gives the definition of its type.
-    std::shared_ptr<const IDefinition> Variable(const IVariable& variable)
+    const IDefinition& Variable(const IVariable& variable)
     {
-        const std::shared_ptr<const IType> type = variable.Type();
-        std::shared_ptr<const IDefinition> typeDefinition = type->Definition();
+        // What a variable refers to is its type's definition, and only that.
+        const IDefinition& typeDefinition = mWalk.ReferredObjectOf(mId, 0);
         mJson.Raw(",\"type\":{\"definition\":");
-        mJson.Int(mWalk.IdOf(*typeDefinition));
-        Flag(",\"const\":", type->IsConst());
-        if (type->IsVolatile())
+        mJson.Int(mWalk.ReferredOf(mId)[0]);
+        Flag(",\"const\":", mFacts.IsTypeConst(mId));
+        if (mFacts.IsTypeVolatile(mId))
         {
             Flag(",\"volatile\":", true);
         }

@@ -1,5 +1,6 @@
-// The facts that the writers of a document's definitions share: record layouts and member places,
-// computed on several threads, then member places and holders' names in one pass in number order.
+// The facts that the writers of a document's definitions share: record layouts, computed on several
+// threads while holders' names and const types are taken in number order beside them, then member
+// places in number order.
 #include "parser/output/DocumentFacts.h"
 
 #include "parser/output/Stretches.h"
@@ -21,6 +22,25 @@ public:
     std::shared_ptr<const IScope> scope;
 };
 
+class TypeConstness : public SwitchOnTypeBase
+{
+public:
+    void OnVariable(const IVariable& definition) override { Of(definition); }
+    void OnTypedef(const ITypedef& definition) override { Of(definition); }
+    void OnFunctionParameter(const IFunctionParameter& definition) override { Of(definition); }
+
+    bool isConst = false;
+    bool isVolatile = false;
+
+private:
+    void Of(const IVariable& variable)
+    {
+        const std::shared_ptr<const IType> type = variable.Type();
+        isConst = type->IsConst();
+        isVolatile = type->IsVolatile();
+    }
+};
+
 bool IsRecord(DefinitionKind kind)
 {
     return kind == DefinitionKind::Class || kind == DefinitionKind::Struct ||
@@ -39,9 +59,23 @@ std::shared_ptr<const IScope> RecordMembers(const IDefinition& definition)
 DocumentFacts::DocumentFacts(const NumberedWalk& walk, LayoutTarget target, std::size_t stretches)
     : mLayoutIndex(walk.Size(), -1), mPlaces(walk.Size())
 {
-    LayOutRecords(walk, target, stretches);
+    // The names and the const types need no layout: on more than one thread they are worked out
+    // beside the layouts, on a thread of their own.
+    const std::size_t besideLayouts = stretches > 1 ? 1 : 0;
+    ForEachStretch(1 + besideLayouts, 1 + besideLayouts,
+                   [&](std::size_t begin, std::size_t, std::size_t)
+                   {
+                       if (begin == 0)
+                       {
+                           LayOutRecords(walk, target, stretches);
+                       }
+                       if (begin == besideLayouts)
+                       {
+                           NameHolders(walk);
+                           MarkConstTypes(walk);
+                       }
+                   });
     PlaceMembers(walk);
-    NameHolders(walk);
 }
 
 void DocumentFacts::LayOutRecords(const NumberedWalk& walk, LayoutTarget target, std::size_t stretches)
@@ -111,6 +145,24 @@ void DocumentFacts::NameHolders(const NumberedWalk& walk)
         {
             ComposeFullName(id, walk.ParentIdOf(id), walk.At(id).NameUtf8(), fullName);
             mHolderNames.emplace(id, fullName);
+        }
+    }
+}
+
+void DocumentFacts::MarkConstTypes(const NumberedWalk& walk)
+{
+    mTypeConst.resize(walk.Size());
+    mTypeVolatile.resize(walk.Size());
+    for (std::size_t id = 0; id < walk.Size(); ++id)
+    {
+        const DefinitionKind kind = walk.KindOf(id);
+        if (kind == DefinitionKind::Variable || kind == DefinitionKind::Typedef ||
+            kind == DefinitionKind::FunctionParameter)
+        {
+            TypeConstness type;
+            walk.At(id).SwitchOnType(type);
+            mTypeConst[id] = type.isConst;
+            mTypeVolatile[id] = type.isVolatile;
         }
     }
 }

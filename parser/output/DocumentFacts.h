@@ -1,7 +1,7 @@
 // What the writers of a document's definitions share, worked out before the list is split among
 // threads: the layout of every record, where each member variable lies in its record, the members
-// of every record, and the full names of the definitions that hold others. Made once, then only
-// read, so any number of threads may read it at once.
+// of every record, the full names of the definitions that hold others, and which variables have a
+// const type. Made once, then only read, so any number of threads may read it at once.
 #pragma once
 
 #include "parser/output/NumberedWalk.h"
@@ -47,6 +47,11 @@ public:
         return mLayoutIndex[id] < 0 ? nullptr : mScopes[static_cast<std::size_t>(mLayoutIndex[id])];
     }
     const MemberPlace& PlaceOf(std::size_t id) const { return mPlaces[id]; }
+    // Whether the type of definition `id` (a variable, typedef or parameter) was declared const;
+    // false for any other definition.
+    bool IsTypeConst(std::size_t id) const { return mTypeConst[id]; }
+    // Whether it was declared volatile, likewise.
+    bool IsTypeVolatile(std::size_t id) const { return mTypeVolatile[id]; }
     // The full name (UTF-8) of definition `id` when it holds others, else null.
     const std::string* HolderNameOf(std::size_t id) const
     {
@@ -62,6 +67,7 @@ private:
     void LayOutRecords(const NumberedWalk& walk, LayoutTarget target, std::size_t stretches);
     void PlaceMembers(const NumberedWalk& walk);
     void NameHolders(const NumberedWalk& walk);
+    void MarkConstTypes(const NumberedWalk& walk);
 
     // By number: the index of the definition's layout and members, -1 for no record.
     std::vector<std::int32_t> mLayoutIndex;
@@ -72,6 +78,9 @@ private:
     // Only the names of definitions that hold others are kept (one in ten): the others are
     // composed when written.
     std::unordered_map<std::size_t, std::string> mHolderNames;
+    // Taken here, on one thread, because reading it takes a handle of the type.
+    std::vector<bool> mTypeConst;
+    std::vector<bool> mTypeVolatile;
 };
 
 // The members of a class, struct, interface or union; null for any other definition.

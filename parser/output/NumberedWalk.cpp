@@ -10,14 +10,12 @@ NumberedWalk::NumberedWalk(const IRootNamespace& root) : mSlots(std::size_t(1) <
     // Referred definitions may refer to more; the queue grows while it is worked off.
     for (std::size_t next = 0; next < mReferenced.size(); ++next)
     {
-        const IDefinition& definition = *mReferenced[next];
-        if (IdOf(definition) < 0)
-        {
-            Visit(definition);
-        }
+        const std::uint32_t edge = mReferenced[next];
+        mEdges[edge] = Visit(*mEdgeObjects[edge]);
     }
-    // Given back: the queue holds a reference of every variable, parameter and typedef.
-    std::vector<const IDefinition*>().swap(mReferenced);
+    mHeldStarts.push_back(static_cast<std::uint32_t>(mEdges.size()));
+    // Given back: the queue holds an edge of every variable, parameter and typedef.
+    std::vector<std::uint32_t>().swap(mReferenced);
     mParents.reserve(mDefinitions.size());
     mKinds.reserve(mDefinitions.size());
     for (const IDefinition* definition : mDefinitions)
@@ -39,13 +37,8 @@ std::size_t NumberedWalk::SlotOf(std::uintptr_t identity) const
     return slot;
 }
 
-bool NumberedWalk::Number(const IDefinition& definition)
+std::uint32_t NumberedWalk::Number(const IDefinition& definition, std::size_t slot)
 {
-    std::size_t slot = SlotOf(definition.Identity());
-    if (mSlots[slot] != 0)
-    {
-        return false;
-    }
     // Kept at most half full, so that probes stay short.
     if (2 * (mDefinitions.size() + 1) > mSlots.size())
     {
@@ -63,7 +56,7 @@ bool NumberedWalk::Number(const IDefinition& definition)
     }
     mDefinitions.push_back(&definition);
     mSlots[slot] = static_cast<std::uint32_t>(mDefinitions.size());
-    return true;
+    return static_cast<std::uint32_t>(mDefinitions.size() - 1);
 }
 
 void NumberedWalk::OnHeld(const IDefinition& held)
@@ -76,26 +69,38 @@ void NumberedWalk::OnReferred(const IDefinition& referred)
     mReferredHere.push_back(&referred);
 }
 
-void NumberedWalk::Visit(const IDefinition& definition)
+std::uint32_t NumberedWalk::Visit(const IDefinition& definition)
 {
-    if (!Number(definition))
+    const std::size_t slot = SlotOf(definition.Identity());
+    if (mSlots[slot] != 0)
     {
-        return;
+        return mSlots[slot] - 1;
     }
-    const std::size_t heldStart = mHeld.size();
-    const std::size_t referredStart = mReferredHere.size();
+    const std::uint32_t id = Number(definition, slot);
+    mHeld.clear();
+    mReferredHere.clear();
     VisitEdges(definition, *this);
-    const std::size_t heldEnd = mHeld.size();
-    const std::size_t referredEnd = mReferredHere.size();
-    // By index: the visits below push their own edges past these stretches and take them off again.
-    for (std::size_t held = heldStart; held < heldEnd; ++held)
+    // Numbers are given in the order the edges are stored in: those of `id` come before those of
+    // what it holds, which the visits below number.
+    const auto held = static_cast<std::uint32_t>(mEdges.size());
+    const auto referred = static_cast<std::uint32_t>(held + mHeld.size());
+    mHeldStarts.push_back(held);
+    mReferredStarts.push_back(referred);
+    mEdgeObjects.insert(mEdgeObjects.end(), mHeld.begin(), mHeld.end());
+    mEdgeObjects.insert(mEdgeObjects.end(), mReferredHere.begin(), mReferredHere.end());
+    const auto end = static_cast<std::uint32_t>(mEdgeObjects.size());
+    mEdges.resize(end);
+    // By index: the visits below add edges of their own.
+    for (std::uint32_t edge = held; edge < referred; ++edge)
     {
-        Visit(*mHeld[held]);
+        mEdges[edge] = Visit(*mEdgeObjects[edge]);
     }
-    mHeld.resize(heldStart);
-    mReferenced.insert(mReferenced.end(), mReferredHere.begin() + static_cast<std::ptrdiff_t>(referredStart),
-                       mReferredHere.begin() + static_cast<std::ptrdiff_t>(referredEnd));
-    mReferredHere.resize(referredStart);
+    // What a definition refers to is queued after what the definitions it holds refer to.
+    for (std::uint32_t edge = referred; edge < end; ++edge)
+    {
+        mReferenced.push_back(edge);
+    }
+    return id;
 }
 
 std::int64_t NumberedWalk::IdOf(const IDefinition& definition) const

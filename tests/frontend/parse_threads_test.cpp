@@ -75,10 +75,10 @@ TEST(TopLevelSplitter, KeepsRunsAtLeastTheGivenLength)
     EXPECT_EQ(splitter.Next(10), end);
 }
 
-TEST(FileParserJobs, DefaultsToTheProcessorCoresAndIsBounded)
+TEST(FileParserJobs, DefaultsToOneAndIsBounded)
 {
     FileParser parser;
-    EXPECT_EQ(parser.Jobs(), std::max(1u, std::thread::hardware_concurrency()));
+    EXPECT_EQ(parser.Jobs(), 1u);
     parser.SetJobs(3);
     EXPECT_EQ(parser.Jobs(), 3u);
     parser.SetJobs(1);

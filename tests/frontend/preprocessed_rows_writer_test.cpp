@@ -58,6 +58,14 @@ TEST(PreprocessedRowsWriter, MatchesPlainFormattingAcrossLineNumberCarriesAndFil
             rows.push_back({u"c:beta.h", 10, u""});
         }
     }
+    // Counted on across the eighth and the ninth digit, mostly empty rows.
+    for (const std::uint32_t start : {9999997u, 99999997u})
+    {
+        for (std::uint32_t line = start; line < start + 6; ++line)
+        {
+            rows.push_back({u"delta.h", line, line % 3 == 0 ? u"int d;" : u""});
+        }
+    }
     rows.push_back({u"gamma.h", 4294967295u, u"last"});
     EXPECT_EQ(Written(rows), Reference(rows));
 }

@@ -53,7 +53,9 @@ int RunParse(const Invocation& invocation, std::ostream& out)
         options.headers = invocation.Positionals();
         options.locations = &locations;
         options.diagnostics = &run.Parser().Diagnostics();
-        options.jobs = run.Parser().Jobs();
+        // The document is written on several threads unless --jobs says how many: they pay off
+        // there, where the parse's do not.
+        options.jobs = invocation.Has("--jobs") ? run.Parser().Jobs() : 0;
         Vantrel::Parser::WriteDefinitionsJson(*root, target, options);
     }
     else

@@ -184,8 +184,8 @@ void RefuseOutputOverFilesRead(const std::string& outputPath, const std::vector<
 OptionSpec JobsOptionSpec()
 {
     return {"--jobs", "N",
-            "parse on up to N threads (at most 4 are used); 1 parses on one (default: the number of "
-            "processor cores)",
+            "parse, and write the JSON document of parse --json, on up to N threads (at most 4 are "
+            "used); 1 works on one (default: the parse on one, the document on one per processor core)",
             false};
 }
 

@@ -29,7 +29,7 @@ struct DefinitionsJsonOptions
     // Without one, every "file" and "line" is null.
     const DefinitionFileLineCollection* locations = nullptr;
     // How many threads may write the definitions (0: one per processor core): the calling thread
-    // and workers, at most one, that write stretches of the list ahead of it, handed on in order.
+    // and workers, at most three, that write stretches of the list ahead of it, handed on in order.
     // The bytes do not depend on it.
     unsigned jobs = 1;
     // What the parse reported (FileParser::Diagnostics), listed by "diagnostics" when there is any;

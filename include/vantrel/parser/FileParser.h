@@ -93,10 +93,11 @@ public:
     // How many threads a parse uses: the calling thread, which loads the declarations in text
     // order, and workers that parse the text ahead of it (at most three: the loading on the calling
     // thread is the slower half, so more would only hold memory). 1 parses and loads on the calling
-    // thread alone. Unless set, the number of processor cores. The result of a parse, its errors
-    // included, does not depend on it.
+    // thread alone, and is the default: the loading of what another core parsed is slower by about
+    // what the parse ahead saves (windows.h), so more threads only cost processor time. The result
+    // of a parse, its errors included, does not depend on it.
     unsigned Jobs() const;
-    // Sets Jobs (at most MaxJobs); 0 goes back to the number of processor cores.
+    // Sets Jobs (at most MaxJobs); 0 is the number of processor cores.
     void SetJobs(unsigned jobs);
 
     // The target whose sizes `sizeof` gives in the constants of the headers (array dimensions,
@@ -164,7 +165,7 @@ private:
     std::u16string mOutputPreprocessorFile;
     LayoutTarget mTarget = LayoutTarget::Win32;
     // 0: the number of processor cores.
-    unsigned mJobs = 0;
+    unsigned mJobs = 1;
     bool mKeepGoing = false;
     // Set by Preprocess too, which changes no setting.
     mutable std::vector<Diagnostic> mDiagnostics;
