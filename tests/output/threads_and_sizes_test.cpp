@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <rapidjson/document.h>
 #include <sstream>
 #include <streambuf>
@@ -124,14 +125,21 @@ protected:
             }
             ++checked;
             const IDefinition& definition = walk.At(written["id"].GetUint64());
-            const std::int32_t size = DefinitionTypeSizer::GetDefinitionSize(definition, target);
+            // A typedef of a record whose layout is unknown has null for both.
+            const std::optional<std::int64_t> size = DefinitionTypeSizer::GetKnownSize(definition, target);
             const std::int32_t align = StructByteAligner::GetAlignment(definition, target);
-            if (written["size"].GetInt() != size || written["align"].GetInt() != align)
+            const rapidjson::Value& writtenSize = written["size"];
+            const rapidjson::Value& writtenAlign = written["align"];
+            const bool same = writtenSize.IsNull()
+                                  ? !size && writtenAlign.IsNull()
+                                  : size && writtenSize.IsInt64() && writtenSize.GetInt64() == *size &&
+                                        writtenAlign.IsInt() && writtenAlign.GetInt() == align;
+            if (!same)
             {
                 unlike.push_back(std::string(written["fullName"].GetString()) + " " +
-                                 std::to_string(written["size"].GetInt()) + "/" +
-                                 std::to_string(written["align"].GetInt()) + " not " + std::to_string(size) +
-                                 "/" + std::to_string(align));
+                                 (writtenSize.IsInt64() ? std::to_string(writtenSize.GetInt64()) : "null") +
+                                 " not " + (size ? std::to_string(*size) : "unknown") + "/" +
+                                 std::to_string(align));
             }
         }
         return unlike;
