@@ -304,7 +304,7 @@ py::object VirtualSlots(const Node& node)
     const auto* record = dynamic_cast<const IClassStructBase*>(&node.Definition());
     if (record == nullptr)
     {
-        return std::move(result);
+        return result;
     }
     if (!record->IsVirtualTableKnown())
     {
@@ -315,7 +315,7 @@ py::object VirtualSlots(const Node& node)
         result.append(
             Slot{slot.slot, slot.NameUtf8(), Wrap(node.tree, slot.method), Wrap(node.tree, slot.member)});
     }
-    return std::move(result);
+    return result;
 }
 
 py::object VirtualTableRecord(const Node& node)
