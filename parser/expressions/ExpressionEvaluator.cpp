@@ -21,7 +21,11 @@ namespace ExpressionEvaluation
 namespace
 {
 
-// An entry of the operator stack; `(` is kept with level 0.
+// The level of `?` and `:` on the operator stack: below every binary operator.
+constexpr int ConditionalLevel = 11;
+
+// An entry of the operator stack; `(` is kept with level 0, `?` and `:` with ConditionalLevel
+// (a `?` becomes the `:` that completes it).
 struct StackedOperator
 {
     ExpressionWord word;
@@ -50,9 +54,10 @@ bool MayBeEvaluatorKey(std::u16string_view word)
 
 // The conversion of both evaluations. With `KeepsCasts` (the typed evaluation of C) a cast is kept
 // as one unary word and a bracketed name that is no type is an operand; otherwise (the 32-bit
-// evaluation and `#if`) casts are dropped. A template, so that the 32-bit conversion has no test
-// of its own to pass for what it never does.
-template <bool KeepsCasts>
+// evaluation and `#if`) casts are dropped. With `HasConditional` (both typed evaluations) `a ? b :
+// c` becomes `a b c :`, grouped from the right; the 32-bit evaluation knows no `?:`. A template,
+// so that the 32-bit conversion has no test of its own to pass for what it never does.
+template <bool KeepsCasts, bool HasConditional>
 bool ConvertWords(const General::ConstStringRange& expression, const SymbolEvaluator* symbols,
                   [[maybe_unused]] std::uint8_t pointerBytes, std::vector<ExpressionWord>& postfix)
 {
@@ -116,6 +121,10 @@ bool ConvertWords(const General::ConstStringRange& expression, const SymbolEvalu
             bool moved = false;
             while (!operators.empty() && operators.back().word.View() != u"(")
             {
+                if (operators.back().word.View() == u"?")
+                {
+                    return false;
+                }
                 postfix.push_back(operators.back().word);
                 operators.pop_back();
                 moved = true;
@@ -133,6 +142,46 @@ bool ConvertWords(const General::ConstStringRange& expression, const SymbolEvalu
             }
             operators.pop_back();
             expectOperand = false;
+            continue;
+        }
+
+        if (ExpressionWord::IsConditionalWord(text))
+        {
+            if (!HasConditional || expectOperand)
+            {
+                return false;
+            }
+            if (text == u"?")
+            {
+                // Right to left: a `?` or `:` on the stack waits for its own alternatives.
+                while (!operators.empty() && operators.back().word.View() != u"(" &&
+                       (operators.back().level < ConditionalLevel || operators.back().isUnary))
+                {
+                    postfix.push_back(operators.back().word);
+                    operators.pop_back();
+                }
+                operators.push_back({word, ConditionalLevel, false});
+            }
+            else
+            {
+                // Everything back to the `?` this `:` completes, inner conditionals included.
+                while (!operators.empty() && operators.back().word.View() != u"?")
+                {
+                    if (operators.back().word.View() == u"(")
+                    {
+                        return false;
+                    }
+                    postfix.push_back(operators.back().word);
+                    operators.pop_back();
+                }
+                if (operators.empty())
+                {
+                    return false;
+                }
+                operators.back().word = word;
+            }
+            expectOperand = true;
+            castPending = false;
             continue;
         }
 
@@ -185,6 +234,10 @@ bool ConvertWords(const General::ConstStringRange& expression, const SymbolEvalu
     }
     while (!operators.empty())
     {
+        if (operators.back().word.View() == u"?")
+        {
+            return false;
+        }
         postfix.push_back(operators.back().word);
         operators.pop_back();
     }
@@ -212,15 +265,16 @@ bool ExpressionEvaluator::ConvertToPostfix(const General::ConstStringRange& expr
                                            const SymbolEvaluator* symbols,
                                            std::vector<ExpressionWord>& postfix)
 {
-    return ConvertWords<false>(expression, symbols, 0, postfix);
+    return ConvertWords<false, false>(expression, symbols, 0, postfix);
 }
 
 bool ExpressionEvaluator::ConvertToTypedPostfix(const General::ConstStringRange& expression,
                                                 const SymbolEvaluator* symbols, const TypedOptions& options,
                                                 std::vector<ExpressionWord>& postfix)
 {
-    return options.preprocessor ? ConvertWords<false>(expression, symbols, 0, postfix)
-                                : ConvertWords<true>(expression, symbols, options.pointerBytes, postfix);
+    return options.preprocessor
+               ? ConvertWords<false, true>(expression, symbols, 0, postfix)
+               : ConvertWords<true, true>(expression, symbols, options.pointerBytes, postfix);
 }
 
 int ExpressionEvaluator::EvaluatePostfix(const std::vector<ExpressionWord>& postfix, std::u16string& message,

@@ -17,10 +17,13 @@ namespace
 {
 
 // Steps over a C integer suffix: an optional `u` and an optional `l` or `ll`, in either order and
-// either case (`U`, `L`, `UL`, `ull`, `LLU`).
+// either case (`U`, `L`, `UL`, `ull`, `LLU`), or an MSVC sized one (`i64`, `ui32`).
 const char16_t* SkipSuffix(const char16_t* p, const char16_t* end)
 {
-    return p + LeadingIntegerSuffixLength(std::u16string_view(p, static_cast<std::size_t>(end - p)));
+    // The sized suffix first, as `ui64` begins with the C suffix `u`.
+    const std::u16string_view rest(p, static_cast<std::size_t>(end - p));
+    const std::size_t length = LeadingSizedIntegerSuffixLength(rest);
+    return p + (length != 0 ? length : LeadingIntegerSuffixLength(rest));
 }
 
 // '0' ( 'x' | 'X' ) hex-digit { hex-digit } [ 'U' ] [ 'L' ]
@@ -103,14 +106,22 @@ bool IsAsciiNameCharacter(char16_t c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
 }
 
-// A name, with a `(...)` group that follows it (after optional whitespace) taken along.
+// A `:` that is no part of `::`: the one that separates the alternatives of `?:`.
+bool IsLoneColon(const char16_t* p, const char16_t* begin, const char16_t* end)
+{
+    return *p == u':' && (p + 1 == end || p[1] != u':') && (p == begin || p[-1] != u':');
+}
+
+// A name, with a `(...)` group that follows it (after optional whitespace) taken along. A scope
+// operator `::` belongs to the name; a lone `:` ends it.
 const char16_t* ScanName(const char16_t* p, const char16_t* end)
 {
     const char16_t* q = p;
     // Letters, digits and `_` (nearly every character of a name) are neither space nor operator
     // characters, so they need not be classified.
     while (q != end && (IsAsciiNameCharacter(*q) ||
-                        (!General::StringHelpers::IsSpace(*q) && !ExpressionWord::IsOperatorCharacter(*q))))
+                        (!General::StringHelpers::IsSpace(*q) && !ExpressionWord::IsOperatorCharacter(*q) &&
+                         !IsLoneColon(q, p, end))))
     {
         ++q;
     }
@@ -149,7 +160,7 @@ const char16_t* ScanWord(const char16_t* p, const char16_t* end)
             return q;
         }
     }
-    if (first == u'(' || first == u')')
+    if (first == u'(' || first == u')' || first == u'?' || IsLoneColon(p, p, end))
     {
         return p + 1;
     }
@@ -223,6 +234,41 @@ std::size_t LeadingIntegerSuffixLength(std::u16string_view text)
         length = longLength + (text.size() > longLength && IsUnsignedLetter(text[longLength]) ? 1 : 0);
     }
     return length;
+}
+
+std::size_t LeadingSizedIntegerSuffixLength(std::u16string_view text)
+{
+    std::size_t length = !text.empty() && IsUnsignedLetter(text[0]) ? 1 : 0;
+    if (text.size() <= length || (text[length] != u'i' && text[length] != u'I'))
+    {
+        return 0;
+    }
+    ++length;
+    for (const std::u16string_view width : {u"8", u"16", u"32", u"64"})
+    {
+        if (text.substr(length).starts_with(width))
+        {
+            return length + width.size();
+        }
+    }
+    return 0;
+}
+
+std::size_t SizedIntegerSuffixLength(std::u16string_view text, unsigned& width, bool& isUnsigned)
+{
+    // The suffix is two to four letters: `i8` to `ui64`.
+    for (std::size_t length = std::min<std::size_t>(4, text.size()); length > 1; --length)
+    {
+        const std::u16string_view suffix = text.substr(text.size() - length);
+        if (LeadingSizedIntegerSuffixLength(suffix) == length)
+        {
+            isUnsigned = IsUnsignedLetter(suffix[0]);
+            const std::u16string_view digits = suffix.substr(isUnsigned ? 2 : 1);
+            width = digits == u"8" ? 8 : digits == u"16" ? 16 : digits == u"32" ? 32 : 64;
+            return length;
+        }
+    }
+    return 0;
 }
 
 std::size_t IntegerSuffixLength(std::u16string_view text)

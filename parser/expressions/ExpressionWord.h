@@ -33,7 +33,7 @@ public:
     virtual std::optional<ValueType> TypeOf(const General::ConstStringRange& name) const;
 };
 
-// number | character-literal | '(' | ')' | operator | name [ '(' ... ')' ]
+// number | character-literal | '(' | ')' | '?' | ':' | operator | name [ '(' ... ')' ]
 class ExpressionWord : public General::ConstStringRange
 {
 public:
@@ -45,6 +45,9 @@ public:
 
     // True for the characters operators are made of: punctuation but `:`, `_`, `$` and `'`.
     static bool IsOperatorCharacter(char16_t c);
+
+    // True for the two words of the conditional operator, `?` and a lone `:`.
+    static bool IsConditionalWord(std::u16string_view word) { return word == u"?" || word == u":"; }
 };
 
 // The length of the C integer suffix that `text` ends with: an optional `u` and an optional `l` or
@@ -52,5 +55,12 @@ public:
 std::size_t IntegerSuffixLength(std::u16string_view text);
 // The same for a suffix that `text` begins with.
 std::size_t LeadingIntegerSuffixLength(std::u16string_view text);
+
+// The length of the MSVC sized-integer suffix that `text` ends with: `i` or `ui` in either case
+// and a width of 8, 16, 32 or 64 (`i64`, `UI32`); 0 when it ends with none. Its width is in
+// `width` and whether it is unsigned in `isUnsigned`.
+std::size_t SizedIntegerSuffixLength(std::u16string_view text, unsigned& width, bool& isUnsigned);
+// The length of such a suffix that `text` begins with; 0 when it begins with none.
+std::size_t LeadingSizedIntegerSuffixLength(std::u16string_view text);
 
 } // namespace ExpressionEvaluation

@@ -226,6 +226,8 @@ struct NumberParts
     unsigned base = 10;
     bool isUnsigned = false;
     int longCount = 0;
+    // The width of an MSVC sized suffix (`i64` 64); 0 for a C suffix or none.
+    unsigned sizedWidth = 0;
 };
 
 bool DigitsOfBase(std::u16string_view digits, unsigned base)
@@ -248,12 +250,16 @@ bool DigitsOfBase(std::u16string_view digits, unsigned base)
 // A C number: `0x` and hexadecimal digits, `0` and octal digits, or decimal digits, then a suffix.
 bool SplitNumber(std::u16string_view word, NumberParts& parts)
 {
-    const std::size_t suffixLength = IntegerSuffixLength(word);
+    std::size_t suffixLength = IntegerSuffixLength(word);
     const std::u16string_view suffix = word.substr(word.size() - suffixLength);
-    const std::u16string_view text = word.substr(0, word.size() - suffixLength);
     parts.isUnsigned = suffix.find_first_of(u"uU") != std::u16string_view::npos;
     parts.longCount =
         static_cast<int>(std::ranges::count_if(suffix, [](char16_t c) { return c == u'l' || c == u'L'; }));
+    if (suffixLength == 0)
+    {
+        suffixLength = SizedIntegerSuffixLength(word, parts.sizedWidth, parts.isUnsigned);
+    }
+    const std::u16string_view text = word.substr(0, word.size() - suffixLength);
     if (text.size() > 1 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X'))
     {
         parts.digits = text.substr(2);
@@ -297,14 +303,28 @@ bool Fits(std::uint64_t value, ValueType type)
 // The type of a number: the first of C's list for its base and suffix that holds the value, with
 // long as wide as int. A decimal number too large for long long is unsigned long long, and a number
 // with the suffix `ll` (without `u`) is long long even when it does not fit, as clang takes them for
-// the Windows targets. In `#if` every signed type is long long and every unsigned one unsigned long
-// long.
+// the Windows targets. An MSVC sized suffix gives its type whatever the value (`i8` is char, `ui16`
+// unsigned short), and the value is cut to it, as clang does. In `#if` every signed type is long
+// long and every unsigned one unsigned long long, and a sized suffix cuts nothing.
 ValueType NumberType(const NumberParts& parts, std::uint64_t value, bool preprocessor)
 {
     using enum ValueKind;
     if (preprocessor)
     {
         return !parts.isUnsigned && Fits(value, LongLong) ? ValueType(LongLong) : ValueType(UnsignedLongLong);
+    }
+    switch (parts.sizedWidth)
+    {
+    case 8:
+        return parts.isUnsigned ? UnsignedChar : Char;
+    case 16:
+        return parts.isUnsigned ? UnsignedShort : Short;
+    case 32:
+        return parts.isUnsigned ? UnsignedInt : Int;
+    case 64:
+        return parts.isUnsigned ? UnsignedLongLong : LongLong;
+    default:
+        break;
     }
     // Clang for the Windows targets takes a signed `ll` number for long long whatever its value.
     if (parts.longCount == 2 && !parts.isUnsigned)
@@ -389,7 +409,9 @@ bool ExpressionEvaluator::EvaluateOperand(const ExpressionWord& word, int& value
     {
         return true;
     }
-    if (symbols != nullptr && symbols->Evaluate(word, value))
+    // A number with an MSVC sized suffix (`1i64`) has no 32-bit value, and is no name either.
+    if (symbols != nullptr && (text.empty() || !Platform::IsWideDigit(text.front())) &&
+        symbols->Evaluate(word, value))
     {
         return true;
     }

@@ -251,4 +251,56 @@ TypedValue ApplyBinary(OperatorKind kind, const TypedValue& left, const TypedVal
     }
 }
 
+namespace
+{
+
+// The type of the result of `?:` with the alternatives `a` and `b`; Other when C gives the pair
+// none, or when the pointer type it gives cannot be told.
+ValueType ConditionalType(const TypedValue& a, const TypedValue& b)
+{
+    if (a.type.IsInteger() && b.type.IsInteger())
+    {
+        return CommonType(Promoted(a.type), Promoted(b.type));
+    }
+    if (a.type.IsPointer() && b.type.IsPointer())
+    {
+        return a.type == b.type && !a.castType.empty() && a.castType == b.castType
+                   ? a.type
+                   : ValueType(ValueKind::Other);
+    }
+    const TypedValue& pointer = a.type.IsPointer() ? a : b;
+    const TypedValue& integer = a.type.IsPointer() ? b : a;
+    return pointer.type.IsPointer() && integer.type.IsInteger() && integer.HasValue() && integer.IsZero()
+               ? pointer.type
+               : ValueType(ValueKind::Other);
+}
+
+} // namespace
+
+TypedValue ApplyConditional(const TypedValue& condition, const TypedValue& whenTrue,
+                            const TypedValue& whenFalse)
+{
+    const ValueType type = ConditionalType(whenTrue, whenFalse);
+    if (type.kind == ValueKind::Other)
+    {
+        return Faulty(ValueKind::Int, ValueFault::NotArithmetic);
+    }
+    if (!condition.HasValue())
+    {
+        return Faulty(type, condition.fault);
+    }
+    const TypedValue& chosen = condition.IsZero() ? whenFalse : whenTrue;
+    TypedValue result = ConvertTo(chosen, type);
+    if (whenTrue.castType == whenFalse.castType && whenTrue.type == type && whenFalse.type == type)
+    {
+        result.castType = whenTrue.castType;
+    }
+    else if (type.IsPointer())
+    {
+        // A pointer and a null pointer: the pointer's type.
+        result.castType = whenTrue.type.IsPointer() ? whenTrue.castType : whenFalse.castType;
+    }
+    return result;
+}
+
 } // namespace ExpressionEvaluation

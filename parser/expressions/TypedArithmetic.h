@@ -21,4 +21,13 @@ TypedValue ApplyUnary(OperatorKind kind, const TypedValue& operand, bool wraps);
 // The result of the binary operator `kind`.
 TypedValue ApplyBinary(OperatorKind kind, const TypedValue& left, const TypedValue& right, bool wraps);
 
+// The result of `condition ? whenTrue : whenFalse`: the alternative the condition picks, converted
+// to the common type of the two; a fault of the other one is dropped. Two integers meet in their
+// usual arithmetic conversions. Two pointers must come from casts to the same type, and a pointer
+// meets only the integer 0 (a null pointer), giving the pointer's type; any other pair has no
+// value. The type of a cast stays with the result when both alternatives are casts to it and
+// the conversions change nothing.
+TypedValue ApplyConditional(const TypedValue& condition, const TypedValue& whenTrue,
+                            const TypedValue& whenFalse);
+
 } // namespace ExpressionEvaluation

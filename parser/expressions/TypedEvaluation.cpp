@@ -1,7 +1,8 @@
 // The typed evaluation: the postfix words of the shared conversion evaluated on a stack of typed
 // values. Operators are found in the same table as for the 32-bit evaluation and computed by their
-// kind; a cast word converts the value below it. A fault stays with its value until the end, so
-// that `&&` and `||` can drop one of an operand C does not evaluate.
+// kind; a cast word converts the value below it, and a `:` word picks one of the two values below
+// it by the third. A fault stays with its value until the end, so that `&&`, `||` and `?:` can
+// drop one of an operand C does not evaluate.
 #include "parser/expressions/CastTypes.h"
 #include "parser/expressions/EvaluatorMessages.h"
 #include "parser/expressions/ExpressionEvaluator.h"
@@ -91,6 +92,20 @@ ExpressionEvaluator::EvaluateTypedPostfix(const std::vector<ExpressionWord>& pos
                 values.back().castType = cast->text.View();
                 continue;
             }
+        }
+        if (text == u":")
+        {
+            if (values.size() < 3)
+            {
+                message = InvalidOperatorFormat;
+                return std::nullopt;
+            }
+            const TypedValue whenFalse = values.back();
+            values.pop_back();
+            const TypedValue whenTrue = values.back();
+            values.pop_back();
+            values.back() = Widened(ApplyConditional(values.back(), whenTrue, whenFalse), options);
+            continue;
         }
         const auto found =
             values.empty() || !MayBeEvaluatorKey(text) ? evaluators.end() : evaluators.find(text);

@@ -227,10 +227,6 @@ std::u16string DescribeNonValue(std::span<const MacroToken> tokens, std::u16stri
     {
         return std::u16string(reason);
     }
-    if (std::ranges::any_of(tokens, [](const MacroToken& token) { return token.Is(u"?"); }))
-    {
-        return std::u16string(MacroReasons::ConditionalOperator);
-    }
     for (const std::u16string_view fault :
          {ExpressionEvaluation::IntegerOverflow, ExpressionEvaluation::DivisionByZero,
           ExpressionEvaluation::ShiftCountOutOfRange, ExpressionEvaluation::LiteralTooLarge})
@@ -239,6 +235,12 @@ std::u16string DescribeNonValue(std::span<const MacroToken> tokens, std::u16stri
         {
             return std::u16string(MacroReasons::NoValueInC) + std::u16string(Parsing::Trimmed(message));
         }
+    }
+    // The evaluation computes `?:`, so what is left are alternatives it cannot bring to one type
+    // (pointers of different types, a pointer and a non-zero integer).
+    if (std::ranges::any_of(tokens, [](const MacroToken& token) { return token.Is(u"?"); }))
+    {
+        return std::u16string(MacroReasons::ConditionalOperator);
     }
     return std::u16string(MacroReasons::NotConstant);
 }

@@ -1,6 +1,8 @@
 // The typed evaluation end to end: the types of literals, the promotions and conversions of every
-// operator, casts to built-in, typedef'd and pointer types, what has no value, the arithmetic of
-// `#if`, and that the 32-bit evaluation of the same texts is what it was.
+// operator, the conditional operator, the MSVC sized suffixes, casts to built-in, typedef'd and
+// pointer types, what has no value, the arithmetic of `#if`, and that the 32-bit evaluation of the
+// same texts is what it was. The values and types of the tables are clang's for the Windows
+// targets (typed_oracle_test.cpp has clang check the integer ones).
 #include "parser/expressions/ExpressionEvaluator.h"
 #include "parser/platform/Text.h"
 
@@ -197,6 +199,106 @@ TEST(TypedEvaluator, CastsConvert)
                  {u"(UNKNOWN)-1", "Unrecognised symbol : UNKNOWN"}});
 }
 
+TEST(TypedEvaluator, SizedSuffixesGiveTheirTypeWhateverTheValue)
+{
+    ExpectTyped({{u"1i8", "1 char"},
+                 {u"1i16", "1 short"},
+                 {u"1i32", "1 int"},
+                 {u"1i64", "1 long long"},
+                 {u"1ui8", "1 unsigned char"},
+                 {u"1ui16", "1 unsigned short"},
+                 {u"1ui32", "1 unsigned int"},
+                 {u"1ui64", "1 unsigned long long"},
+                 {u"1I64", "1 long long"},
+                 {u"1UI64", "1 unsigned long long"},
+                 {u"1Ui64", "1 unsigned long long"},
+                 // The value is cut to the type, as clang cuts it.
+                 {u"0xFFFFFFFFi32", "-1 int"},
+                 {u"4294967296i32", "0 int"},
+                 {u"0xFFi8", "-1 char"},
+                 {u"300i8", "44 char"},
+                 {u"70000i16", "4464 short"},
+                 {u"0x8000i16", "-32768 short"},
+                 {u"300ui8", "44 unsigned char"},
+                 {u"0xFFFFFFFFFFFFFFFFi64", "-1 long long"},
+                 {u"0xFFFFFFFFFFFFFFFFui32", "4294967295 unsigned int"},
+                 {u"9223372036854775808i64", "-9223372036854775808 long long"},
+                 {u"017i32", "15 int"},
+                 {u"1ui32 - 2", "4294967295 unsigned int"},
+                 {u"1i8 + 1ui8", "2 int"},
+                 {u"1i64 << 40", "1099511627776 long long"}});
+    EXPECT_EQ(Typed(u"0x1FFFFFFFFFFFFFFFFi64"), "Integer literal too large : 0x1FFFFFFFFFFFFFFFFi64");
+    // Not a suffix: the word after the number is a second operand.
+    EXPECT_EQ(Typed(u"1i128"), "Invalid expression format");
+    EXPECT_EQ(Typed(u"1u64"), "Invalid expression format");
+}
+
+TEST(TypedEvaluator, TheConditionalOperatorPicksAnAlternativeInTheirCommonType)
+{
+    ExpectTyped({{u"1 ? 2 : 3", "2 int"},
+                 {u"0 ? 2 : 3", "3 int"},
+                 {u"1 ? -1 : 0u", "4294967295 unsigned int"},
+                 {u"0 ? 0u : -1", "4294967295 unsigned int"},
+                 {u"1 ? -1 : 0L", "-1 long"},
+                 {u"1 ? -1L : 0u", "4294967295 unsigned long"},
+                 {u"1 ? -1LL : 0u", "-1 long long"},
+                 {u"1 ? -1 : 0ULL", "18446744073709551615 unsigned long long"},
+                 {u"1 ? (WORD)1 : (WORD)2", "1 int"},
+                 {u"1 ? 1i64 : 1ui32", "1 long long"},
+                 {u"-1 < 0u ? 1 : 2", "2 int"},
+                 // Right to left, below every binary operator.
+                 {u"1 ? 2 : 3 ? 4 : 5", "2 int"},
+                 {u"0 ? 2 : 0 ? 4 : 5", "5 int"},
+                 {u"0 ? 2 : 3 ? 4 : 5", "4 int"},
+                 {u"1 ? 0 ? 6 : 7 : 8", "7 int"},
+                 {u"0 ? 0 ? 6 : 7 : 8", "8 int"},
+                 {u"0?1?2:3:4?5:6", "5 int"},
+                 {u"(1 ? 2 : 3) + 4", "6 int"},
+                 {u"0 ? 2 : 3 + 4", "7 int"},
+                 {u"1 | 2 ? 10 : 20", "10 int"},
+                 {u"K1 ? X : -X", "10 int"},
+                 {u"~(0 ? 1 : 0u)", "4294967295 unsigned int"},
+                 // Only the chosen alternative's value matters; the condition's always does.
+                 {u"1 ? 1 : (1 / 0)", "1 int"},
+                 {u"0 ? (2147483647 + 1) : 5", "5 int"},
+                 {u"1 ? (1 / 0) : 1", "Division by zero"},
+                 {u"(1 / 0) ? 1 : 2", "Division by zero"},
+                 {u"1 ? 2", "Invalid expression format"},
+                 {u"1 : 2", "Invalid expression format"},
+                 {u"(1 ? 2) : 3", "Invalid expression format"},
+                 {u"1 ? 2 : 3 : 4", "Invalid expression format"},
+                 {u"1 ? : 3", "Invalid expression format"},
+                 {u"? 1 : 2", "Invalid expression format"}});
+}
+
+TEST(TypedEvaluator, TheConditionalOperatorKeepsPointersOnlyOfOneType)
+{
+    for (const std::uint8_t bytes : {std::uint8_t(4), std::uint8_t(8)})
+    {
+        TypedOptions options;
+        options.pointerBytes = bytes;
+        ExpectTyped({{u"1 ? (void *)8 : (void *)0", "8 void *"},
+                     {u"1 ? (HANDLE)0 : 0", "0 void *"},
+                     {u"0 ? 0 : (HANDLE)4", "4 void *"},
+                     {u"1 ? (void *)0 : 1", "Operand is not an integer"},
+                     {u"1 ? (char *)0 : (int *)0", "Operand is not an integer"},
+                     {u"1 ? (HANDLE)0 : 0L + 1", "Operand is not an integer"}},
+                    options);
+    }
+    const WindowsSymbols symbols;
+    std::u16string message;
+    const auto castType = [&](const std::u16string& text)
+    {
+        const auto value =
+            ExpressionEvaluator::EvaluateTyped(General::ConstStringRange(text), message, &symbols, {});
+        return value ? value->castType : u"(none)";
+    };
+    EXPECT_EQ(castType(u"X ? ((HRESULT)-1) : ((HRESULT)(X | 0x80000000))"), u"HRESULT");
+    EXPECT_EQ(castType(u"1 ? (HANDLE)0 : 0"), u"HANDLE");
+    EXPECT_EQ(castType(u"1 ? (HRESULT)-1 : 0"), u"");
+    EXPECT_EQ(castType(u"1 ? (WORD)1 : (WORD)2"), u"");
+}
+
 TEST(TypedEvaluator, PointerCastsGiveAPointerOfTheTargetsWidth)
 {
     for (const std::uint8_t bytes : {std::uint8_t(4), std::uint8_t(8)})
@@ -252,7 +354,13 @@ TEST(TypedEvaluator, ConditionsComputeInTheWidestTypes)
                  {u"-1 >> 70", "-1 long long"},
                  {u"1 / 0", "Division by zero"},
                  // No name is a type there: a bracketed name without value is dropped as before.
-                 {u"(DWORD)-1", "-1 long long"}},
+                 {u"(DWORD)-1", "-1 long long"},
+                 {u"0 ? 1u : 2", "2 unsigned long long"},
+                 {u"1 ? -1 : 0 ? 1 : 2", "-1 long long"},
+                 // A sized suffix cuts nothing there, as clang reads it.
+                 {u"0xFFFFFFFFi32", "4294967295 long long"},
+                 {u"300i8", "300 long long"},
+                 {u"1ui8 - 2 > 0", "1 long long"}},
                 condition);
 }
 
@@ -277,6 +385,18 @@ TEST(TypedEvaluator, TheThirtyTwoBitEvaluationIsUnchanged)
         const std::u16string text = c.text;
         EXPECT_EQ(ExpressionEvaluator::Evaluate(General::ConstStringRange(text), message, nullptr), c.value)
             << Narrow(c.text);
+    }
+}
+
+TEST(TypedEvaluator, TheThirtyTwoBitEvaluationKnowsNeitherTheConditionalNorSizedSuffixes)
+{
+    for (const char16_t* text : {u"1 ? 2 : 3", u"1i64", u"0x10ui32", u"(1 ? 2 : 3)"})
+    {
+        std::u16string message;
+        const std::u16string expression = text;
+        EXPECT_EQ(ExpressionEvaluator::Evaluate(General::ConstStringRange(expression), message, nullptr), 0)
+            << Narrow(text);
+        EXPECT_NE(message, u"") << Narrow(text);
     }
 }
 

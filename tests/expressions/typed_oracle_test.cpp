@@ -3,7 +3,8 @@
 // `_Generic`), and every expression it finds no value for must be refused by clang as an integer
 // constant expression (in C++, where clang refuses signed overflow, division by zero and
 // out-of-range shifts; C only warns). The expressions are a table of the cases that matter for
-// the Windows headers and random expressions of typed literals and casts.
+// the Windows headers and random expressions of typed literals (with the MSVC sized suffixes
+// `i8` to `ui64`), casts and conditional operators.
 #include "parser/expressions/ExpressionEvaluator.h"
 #include "parser/platform/Text.h"
 
@@ -136,7 +137,71 @@ const char* const TableExpressions[] = {"3418522649",
                                         "1ULL >> 64",
                                         "1 && (1 / 0)",
                                         "(-9223372036854775807LL - 1) / -1",
-                                        "-(-9223372036854775807LL - 1)"};
+                                        "-(-9223372036854775807LL - 1)",
+                                        "1 ? 2 : 3",
+                                        "0 ? 2 : 3",
+                                        "1 ? -1 : 0u",
+                                        "0 ? 0u : -1",
+                                        "1 ? -1 : 0L",
+                                        "1 ? -1L : 0u",
+                                        "1 ? -1LL : 0u",
+                                        "1 ? -1 : 0ULL",
+                                        "1 ? (WORD)1 : (WORD)2",
+                                        "0 ? (BYTE)1 : 'a'",
+                                        "1 ? (HRESULT)-1 : (HRESULT)0",
+                                        "1 ? (HRESULT)-1 : 0",
+                                        "(DWORD)1 ? (DWORD)-1 : (DWORD)0",
+                                        "1 ? 2 : 3 ? 4 : 5",
+                                        "0 ? 2 : 0 ? 4 : 5",
+                                        "0 ? 2 : 3 ? 4 : 5",
+                                        "1 ? 0 ? 6 : 7 : 8",
+                                        "0 ? 0 ? 6 : 7 : 8",
+                                        "(1 ? 2 : 3) + 4",
+                                        "1 ? 2 : 3 + 4",
+                                        "0 ? 2 : 3 + 4",
+                                        "1 | 2 ? 10 : 20",
+                                        "1 < 2 ? 1 && 0 : 9",
+                                        "-1 < 0u ? 1 : 2",
+                                        "1 ? 1 : (1 / 0)",
+                                        "0 ? (2147483647 + 1) : 5",
+                                        "0x80000000 ? 1ll : 0u",
+                                        "(unsigned char)1 ? (unsigned char)200 : (unsigned char)1",
+                                        "1 ? (1 / 0) : 1",
+                                        "(1 / 0) ? 1 : 2",
+                                        "1 ? (void *)0 : 1",
+                                        "1 ? (char *)0 : (int *)0",
+                                        "1i8",
+                                        "1i16",
+                                        "1i32",
+                                        "1i64",
+                                        "1ui8",
+                                        "1ui16",
+                                        "1ui32",
+                                        "1ui64",
+                                        "1I64",
+                                        "1UI64",
+                                        "1Ui64",
+                                        "1uI32",
+                                        "0xFFFFFFFFi32",
+                                        "0xFFFFFFFFui32",
+                                        "4294967296i32",
+                                        "300i8",
+                                        "0xFFi8",
+                                        "0x8000i16",
+                                        "70000ui16",
+                                        "0xFFFFFFFFFFFFFFFFi64",
+                                        "0x8000000000000000i64",
+                                        "9223372036854775807i64",
+                                        "0xFFFFFFFFFFFFFFFFui64",
+                                        "017i32",
+                                        "-1i64 < 0",
+                                        "1i8 + 1ui8",
+                                        "1ui32 - 2",
+                                        "1ui64 << 63",
+                                        "1i32 << 31",
+                                        "1i64 << 40",
+                                        "1 ? 1i64 : 1ui32",
+                                        "(1i64 ? -1 : 0ui32)"};
 
 class TypedExpressionGenerator
 {
@@ -150,8 +215,10 @@ public:
         {
             return Literal();
         }
-        switch (Pick(6))
+        switch (Pick(7))
         {
+        case 6:
+            return Next(depth - 1) + " ? " + Next(depth - 1) + " : " + Next(depth - 1);
         case 0:
             return std::string(UnaryOperators[Pick(std::size(UnaryOperators))]) + " " + Next(depth - 1);
         case 1:
@@ -187,7 +254,8 @@ private:
                                               "0xffffffffffffffff",
                                               "9223372036854775807",
                                               "017"};
-    static constexpr const char* Suffixes[] = {"", "", "", "u", "L", "UL", "ll", "ULL"};
+    static constexpr const char* Suffixes[] = {"",   "",    "",    "u",    "L",   "UL",   "ll",  "ULL",
+                                               "i8", "ui8", "i16", "ui16", "i32", "ui32", "i64", "ui64"};
     static constexpr const char* Casts[] = {"(unsigned char)",
                                             "(signed char)",
                                             "(char)",

@@ -199,6 +199,13 @@ TEST(ConditionalBlocksTest, ConditionsComputeInTheWidestTypes)
         {{"#define LLONG_MAX 9223372036854775807LL", "#define LLONG_MIN (-LLONG_MAX - 1)"},
          "LLONG_MIN < 0",
          true},
+        {{}, "1 ? 0 : 1", false},
+        {{}, "0 ? 0 : 2 ? 3 : 0", true},
+        {{}, "(0 ? 1u : -1) > 0", true},
+        {{"#define PICK(c) ((c) ? 0x10 : 0)"}, "PICK(1) == 16 && PICK(0) == 0", true},
+        {{}, "0xFFFFFFFFi32 == 0xFFFFFFFF", true},
+        {{}, "1ui8 - 2 > 0", true},
+        {{}, "1i64 - 2 < 0", true},
     };
     const bool haveClang = std::system("clang-14 --version > /dev/null 2>&1") == 0;
     for (const auto& c : cases)

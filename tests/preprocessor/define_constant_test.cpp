@@ -50,6 +50,16 @@ TEST(DefineConstant, LiteralShapesAgreeWithTheEvaluator)
     }
 }
 
+TEST(DefineConstant, TheConditionalOperatorAndSizedSuffixesMakeNoConstant)
+{
+    // The typed evaluation computes these; the rule that makes `const int` rows does not.
+    for (const char* value : {"(1 ? 2 : 3)", "1 ? 2 : 3", "1i64", "0x10ui32", "(1i8 + 1)"})
+    {
+        EXPECT_FALSE(BecomesConstant(value)) << value;
+        EXPECT_FALSE(EvaluatorAccepts(value)) << value;
+    }
+}
+
 TEST(DefineConstant, RandomShortValuesAgreeWithTheEvaluator)
 {
     const std::string alphabet = "0123456789xXaAfFgLU-+*()' \"{}";
