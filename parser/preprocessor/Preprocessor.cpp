@@ -76,12 +76,40 @@ std::u16string DecimalText(std::uint32_t value)
     return std::u16string(digits.begin(), digits.end());
 }
 
-// Finds the file that an `#include` row names and runs the row loop over its rows, so that they
-// reach the stream before the `#include` row.
-void ProcessInclude(PreprocessorContext& context, const std::u16string& directory, Parsing::StringRange path)
+// True when the run keeps going past `error`: it is then reported at its own location, or at
+// `location` when it has none. Otherwise the caller raises it.
+bool ReportedToGoOn(PreprocessorContext& context, const CppPreprocessor2Exception& error,
+                    const General::SourceLocation& location)
 {
-    const IncludedFile file =
-        FindInclude(context.files, directory, context.rootDirectory, context.paths, path);
+    if (!context.keepGoing || context.reports == nullptr)
+    {
+        return false;
+    }
+    const bool located = !error.FileName().empty() && error.LineNumber() != 0;
+    context.reports->push_back({error.What(), located ? error.Location() : location, true});
+    return true;
+}
+
+// Finds the file that an `#include` row names and runs the row loop over its rows, so that they
+// reach the stream before the `#include` row. In a run that keeps going, a file that cannot be
+// found, read or loaded is reported at the row (`includer`, `line`) or at its own failing line, and
+// the row is skipped: nothing of the run's state depends on it yet.
+void ProcessInclude(PreprocessorContext& context, const std::u16string& directory, Parsing::StringRange path,
+                    const std::u16string& includer, std::uint32_t line)
+{
+    IncludedFile file;
+    try
+    {
+        file = FindInclude(context.files, directory, context.rootDirectory, context.paths, path);
+    }
+    catch (const CppPreprocessor2Exception& error)
+    {
+        if (!ReportedToGoOn(context, error, {includer, line}))
+        {
+            throw;
+        }
+        return;
+    }
     if (context.includeDepth >= MaxIncludeDepth)
     {
         throw CppPreprocessor2Exception(u"Includes nested deeper than " + DecimalText(MaxIncludeDepth) +
@@ -124,24 +152,36 @@ std::size_t ProcessRow(PreprocessorContext& context, const std::u16string& direc
                        std::size_t index)
 {
     TextFileRowIfHandlerLineReader reader(row);
-    conditions.Process(reader, context.expander);
+    try
+    {
+        conditions.Process(reader, context.expander);
+    }
+    catch (const ConditionalDirectiveError& error)
+    {
+        if (!ReportedToGoOn(context, error, {rows.FileName(), row.lineNumber}))
+        {
+            throw;
+        }
+        row.Clear();
+        return index;
+    }
     if (row.IsEmpty() || ProcessUndefRow(context.symbols, row))
     {
         return index;
     }
     // An `#error` the headers hit for a compiler they do not know is not fatal: it is reported, and
     // the row takes the steps of any other directive row.
-    if (context.warnings != nullptr)
+    if (context.reports != nullptr)
     {
         if (std::optional<std::u16string> message = ErrorDirectiveMessage(row.range))
         {
-            context.warnings->push_back({std::move(*message), {rows.FileName(), row.lineNumber}});
+            context.reports->push_back({std::move(*message), {rows.FileName(), row.lineNumber}});
         }
     }
     const Parsing::StringRange includePath = IncludePath(row);
     if (!includePath.Empty())
     {
-        ProcessInclude(context, directory, includePath);
+        ProcessInclude(context, directory, includePath, rows.FileName(), row.lineNumber);
         row.Clear();
         return index;
     }
@@ -258,18 +298,19 @@ void TakeEndState(PreprocessorContext& context, MacroEndState& state)
 void CppPreprocessor::Preprocess(const std::u16string& startDirectory, const std::u16string& fileName,
                                  const std::u16string& fileData, const std::vector<std::u16string>& paths,
                                  CppPreprocessorResultStream& result,
-                                 std::vector<PreprocessorWarning>* warnings, MacroEndState* endState,
-                                 MacroCallRecorder* recorder)
+                                 std::vector<PreprocessorReport>* reports, MacroEndState* endState,
+                                 MacroCallRecorder* recorder, bool keepGoing)
 {
     FileLoader diskLoader;
-    Preprocess(startDirectory, fileName, fileData, paths, result, diskLoader, warnings, endState, recorder);
+    Preprocess(startDirectory, fileName, fileData, paths, result, diskLoader, reports, endState, recorder,
+               keepGoing);
 }
 
 void CppPreprocessor::Preprocess(const std::u16string& startDirectory, const std::u16string& fileName,
                                  const std::u16string& fileData, const std::vector<std::u16string>& paths,
                                  CppPreprocessorResultStream& result, FileLoaderBase& includeLoader,
-                                 std::vector<PreprocessorWarning>* warnings, MacroEndState* endState,
-                                 MacroCallRecorder* recorder)
+                                 std::vector<PreprocessorReport>* reports, MacroEndState* endState,
+                                 MacroCallRecorder* recorder, bool keepGoing)
 {
     // The root text takes the same loading steps as an included file.
     FileLoaderMock rootLoader;
@@ -280,7 +321,8 @@ void CppPreprocessor::Preprocess(const std::u16string& startDirectory, const std
     const TextFileRowCollection* rootRows = rootCache.GetPreparedRows(fileName);
 
     PreprocessorContext context(paths, result, includeLoader);
-    context.warnings = warnings;
+    context.reports = reports;
+    context.keepGoing = keepGoing;
     if (recorder != nullptr)
     {
         recorder->SetRowSource(result);
@@ -338,8 +380,13 @@ void CppPreprocessor::ProcessFileRows(PreprocessorContext& context, const std::u
     }
     if (conditions.OpenBlockCount() != 0)
     {
-        throw CppPreprocessor2Exception(u"Couldn't find matching #endif for #if/#ifdef/#ifndef",
+        // The blocks end with the file; a run that keeps going goes on in the includer.
+        CppPreprocessor2Exception error(u"Couldn't find matching #endif for #if/#ifdef/#ifndef",
                                         rows.FileName(), conditions.InnermostBlockLineNumber());
+        if (!ReportedToGoOn(context, error, error.Location()))
+        {
+            throw error;
+        }
     }
 }
 
