@@ -2,17 +2,18 @@
 # Checks that a keep-going run gives a tree for every top-level header of an SDK's include folder,
 # alone, as C and as C++ (-D __cplusplus=199711L): 'vantrel check --keep-going --msvc' must end
 # within the time with status 0 or 1 and print its summary line, which it prints only once the tree
-# is built. No stubs stand in for the files the SDK lacks (mingw-w64's malloc.h includes mm_malloc.h,
-# which it does not ship): such an include is one of the errors the run goes on past. Prints the
-# number of trees and of errors; a case without a tree fails the test with what it printed.
-# Skipped (77) where the headers are not installed.
+# is built. By default no stubs stand in for the files the SDK lacks (mingw-w64's malloc.h includes
+# mm_malloc.h, which it does not ship): such an include is one of the errors the run goes on past.
+# Prints the number of trees and of errors; a case without a tree fails the test with what it
+# printed. Skipped (77) where the headers are not installed.
 #   sdk_keep_going.sh VANTREL      HEADERS=DIR (default /usr/share/mingw-w64/include)
+#   STUBS=DIR also searched for includes (none by default; sdk_verdicts.sh takes bench/stubs)
 #   JOBS=N (default the processor count)  TIMEOUT=SECONDS per case (default 60)
 set -euo pipefail
 exe=${1:?usage: sdk_keep_going.sh VANTREL}
 [[ $exe == */* ]] && exe=$(realpath "$exe")
 export HEADERS=${HEADERS:-/usr/share/mingw-w64/include}
-export TIMEOUT=${TIMEOUT:-60}
+export TIMEOUT=${TIMEOUT:-60} STUBS=${STUBS:-}
 if [[ ! -f $HEADERS/windows.h ]]; then
     echo "sdk keep-going: no windows.h under $HEADERS, skipped"
     exit 77
@@ -25,11 +26,12 @@ export work exe
 keep_going_case() {
     local header=$1 lang=$2 args=(check --keep-going --msvc --jobs 1 -I "$HEADERS") rc=0
     [[ $lang == cpp ]] && args+=(-D __cplusplus=199711L)
+    [[ -n $STUBS ]] && args+=(-I "$STUBS")
     local out="$work/$header.$lang.out" err="$work/$header.$lang.err"
     timeout "$TIMEOUT" "$exe" "${args[@]}" "$HEADERS/$header" >"$out" 2>"$err" || rc=$?
     local errors
     errors=$(grep -c ': error: ' "$err" || true)
-    if [[ ($rc == 0 || $rc == 1) ]] && grep -qE '^(ok|[0-9]+ errors): ' "$out"; then
+    if [[ ($rc == 0 || $rc == 1) ]] && grep -qE '^(ok|[0-9]+ errors?): ' "$out"; then
         printf '%s\t%s\ttree\t%s\n' "$header" "$lang" "$errors"
     else
         local what="exit status $rc"
