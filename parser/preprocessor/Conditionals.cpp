@@ -304,7 +304,7 @@ bool EvaluateIf(MacroExpander& expander, StringRange expression)
                                                                  message, &symbols, ConditionArithmetic);
     if (!value)
     {
-        throw ConditionalDirectiveError(u"Error in #if expression - " + message);
+        throw CppPreprocessor2Exception(u"Error in #if expression - " + message);
     }
     return !value->IsZero();
 }
@@ -344,7 +344,7 @@ void IfBlockHandler::Process(IfHandlerLineReader& row, MacroExpander& expander)
     case IfKeywordParser::Elif:
         if (mBlocks.empty())
         {
-            throw ConditionalDirectiveError(u"Unmatched #elseif/#else/#elif");
+            throw CppPreprocessor2Exception(u"Unmatched #elseif/#else/#elif");
         }
         // An `#elif` is decided by its own condition.
         if (keyword.GetKind() == IfKeywordParser::Elif)
@@ -356,7 +356,7 @@ void IfBlockHandler::Process(IfHandlerLineReader& row, MacroExpander& expander)
     case IfKeywordParser::Endif:
         if (mBlocks.empty())
         {
-            throw ConditionalDirectiveError(u"Unmatched #endif");
+            throw CppPreprocessor2Exception(u"Unmatched #endif");
         }
         mBlocks.pop_back();
         row.Clear();

@@ -5,7 +5,6 @@
 // through DefinedSymbolEvaluator, which understands `defined` and gives macros their values.
 #pragma once
 
-#include "parser/preprocessor/PreprocessorException.h"
 #include "parser/text/Scanners.h"
 
 #include <cstddef>
@@ -72,19 +71,9 @@ private:
     TextFileRow& mRow;
 };
 
-// An error of a conditional directive itself (an unmatched `#endif` or `#else`, an `#if` whose
-// expression does not evaluate), raised with the blocks in a state to go on from: an unmatched
-// directive changed nothing, an `#if` that fails has opened its block inactive and an `#elif` left
-// it so. A run that keeps going skips the row; the condition counts as false.
-class ConditionalDirectiveError : public CppPreprocessor2Exception
-{
-public:
-    using CppPreprocessor2Exception::CppPreprocessor2Exception;
-};
-
 // The value of an `#if` or `#elif` condition (`expression` trimmed at both ends). `defined NAME`
 // is read as `defined(NAME)`; `defined` with nothing after it makes the condition false. Raises
-// ConditionalDirectiveError "Error in #if expression - " with the evaluator's message when the
+// CppPreprocessor2Exception "Error in #if expression - " with the evaluator's message when the
 // condition cannot be evaluated, and the errors of MacroExpander::Expand.
 bool EvaluateIf(MacroExpander& expander, Parsing::StringRange expression);
 
@@ -114,9 +103,8 @@ class IfBlockHandler
 public:
     // Applies the conditional step to one row: a conditional directive is decided and emptied, a
     // row in an inactive region is emptied, any other row is left alone. Raises
-    // ConditionalDirectiveError "Unmatched #endif", "Unmatched #elseif/#else/#elif" or the error of
-    // EvaluateIf, without location; an error of the expansion in a condition is raised as it is.
-    // `expander` gives the macros that conditions see.
+    // CppPreprocessor2Exception "Unmatched #endif", "Unmatched #elseif/#else/#elif" or the error of
+    // EvaluateIf, without location. `expander` gives the macros that conditions see.
     void Process(IfHandlerLineReader& row, MacroExpander& expander);
 
     // Rows are in an inactive region now: until a conditional directive changes that, every

@@ -112,8 +112,8 @@ void ProcessInclude(PreprocessorContext& context, const std::u16string& director
     }
     if (context.includeDepth >= MaxIncludeDepth)
     {
-        throw CppPreprocessor2Exception(u"Includes nested deeper than " + DecimalText(MaxIncludeDepth) +
-                                        u" levels at file " + Platform::AsciiLower(file.path));
+        throw PreprocessorLimitError(u"Includes nested deeper than " + DecimalText(MaxIncludeDepth) +
+                                     u" levels at file " + Platform::AsciiLower(file.path));
     }
     CppPreprocessor::ProcessFileRows(context, file.directory, *file.rows);
 }
@@ -152,19 +152,7 @@ std::size_t ProcessRow(PreprocessorContext& context, const std::u16string& direc
                        std::size_t index)
 {
     TextFileRowIfHandlerLineReader reader(row);
-    try
-    {
-        conditions.Process(reader, context.expander);
-    }
-    catch (const ConditionalDirectiveError& error)
-    {
-        if (!ReportedToGoOn(context, error, {rows.FileName(), row.lineNumber}))
-        {
-            throw;
-        }
-        row.Clear();
-        return index;
-    }
+    conditions.Process(reader, context.expander);
     if (row.IsEmpty() || ProcessUndefRow(context.symbols, row))
     {
         return index;
@@ -323,6 +311,7 @@ void CppPreprocessor::Preprocess(const std::u16string& startDirectory, const std
     PreprocessorContext context(paths, result, includeLoader);
     context.reports = reports;
     context.keepGoing = keepGoing;
+    context.recorder = recorder;
     if (recorder != nullptr)
     {
         recorder->SetRowSource(result);
@@ -354,6 +343,7 @@ void CppPreprocessor::ProcessFileRows(PreprocessorContext& context, const std::u
             continue;
         }
         TextFileRow row = list[index];
+        const std::size_t callsBefore = context.recorder != nullptr ? context.recorder->Calls().size() : 0;
         // Rows that a macro call took in, and in an inactive region every row but a conditional
         // directive, go out empty: the conditional step would only empty them.
         if (index < firstNotTaken || (conditions.InInactiveRegion() && !IsConditionalDirective(row.range)))
@@ -369,9 +359,25 @@ void CppPreprocessor::ProcessFileRows(PreprocessorContext& context, const std::u
         }
         catch (const CppPreprocessor2Exception& error)
         {
+            // An error with a location comes from an included file that could not go on.
             if (!error.FileName().empty() && error.LineNumber() != 0)
             {
                 throw;
+            }
+            // A row's step leaves the run's state as sound as before it when it fails (a failed `#if`
+            // has opened its block inactive), so a run that keeps going skips the row and drops
+            // what its expansion recorded; only the limits stop it.
+            const General::SourceLocation location{rows.FileName(), list[index].lineNumber};
+            if (dynamic_cast<const PreprocessorLimitError*>(&error) == nullptr &&
+                ReportedToGoOn(context, error, location))
+            {
+                if (context.recorder != nullptr)
+                {
+                    context.recorder->DropCallsFrom(callsBefore);
+                }
+                row.Clear();
+                context.stream.AddRow(&row);
+                continue;
             }
             context.stream.OnError();
             throw CppPreprocessor2Exception(error.What(), rows.FileName(), list[index].lineNumber);

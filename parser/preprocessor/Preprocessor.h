@@ -113,11 +113,14 @@ struct PreprocessorContext
     std::unordered_set<const TextFileRowCollection*> filesRead;
     // Where the reports of the run go, in row order; none are kept when null.
     std::vector<PreprocessorReport>* reports = nullptr;
-    // The errors a row can be skipped past are reported to `reports` instead of ending the run
+    // The errors of a row are reported to `reports` and the row skipped instead of ending the run
     // (only when `reports` is set): an `#include` whose file cannot be found, read or loaded, an
     // unmatched `#endif` or `#else`, an `#if` that does not evaluate (its condition counts as
-    // false), and a file that ends inside a conditional block. The limits still end it.
+    // false), a bad macro call; so is a file that ends inside a conditional block. The limits
+    // (PreprocessorLimitError) still end it.
     bool keepGoing = false;
+    // The recorder of the run's watched calls; null when none are watched.
+    MacroCallRecorder* recorder = nullptr;
 };
 
 class CppPreprocessor

@@ -2,8 +2,8 @@
 // order with its header and line, a declaration that names a skipped one is skipped in turn, no
 // half-loaded definition stays in the tree, and the result is the same with one job and with
 // several; `#error` in an active branch is a warning whether or not the parse keeps going. Of the
-// preprocessor's errors, an include it cannot find or read and a failed conditional directive are
-// skipped and reported; the limits still end the run.
+// preprocessor's errors, an include it cannot find or read, a failed conditional directive and a
+// bad macro call are skipped and reported; the limits still end the run.
 #include "parser/frontend/TopLevelSplitter.h"
 #include "parser/platform/Text.h"
 #include "support/TemporaryDirectory.h"
@@ -393,36 +393,46 @@ TEST_F(KeepGoingTest, WithoutKeepGoingAMissingIncludeEndsTheRun)
                                         "inc.h(2): error: Couldn't find file mm_malloc.h"}));
 }
 
-// A conditional directive that fails is reported and skipped: an `#if` that does not evaluate
-// counts as false, an unmatched `#endif` or `#else` is dropped, and the blocks a header leaves open
-// end with it. Without keep-going the first of them ends the run.
-TEST_F(KeepGoingTest, ConditionalDirectiveErrorsAreReportedAndSkipped)
+// A preprocessor row that fails is reported and skipped: an `#if` that does not evaluate counts as
+// false, an unmatched `#endif` or `#else` is dropped, a bad macro call takes its row with it, and
+// the blocks a header leaves open end with it. Without keep-going the first of them ends the run.
+TEST_F(KeepGoingTest, PreprocessorRowErrorsAreReportedAndSkipped)
 {
     mDirectory.Write("open.h", "#if 1\nint inOpen;\n");
-    const std::string root = "int first;\n"          // 1
-                             "#if 1 +\n"             // 2
-                             "int hidden;\n"         // 3
-                             "#else\n"               // 4
-                             "int shown;\n"          // 5
-                             "#endif\n"              // 6
-                             "#endif\n"              // 7
-                             "#else\n"               // 8
-                             "#include \"open.h\"\n" // 9
-                             "#include \"pad.h\"\n"  // 10
-                             "int last;\n";          // 11
+    const std::string root = "int first;\n"                           // 1
+                             "#if 1 +\n"                              // 2
+                             "int hidden;\n"                          // 3
+                             "#else\n"                                // 4
+                             "int shown;\n"                           // 5
+                             "#endif\n"                               // 6
+                             "#endif\n"                               // 7
+                             "#else\n"                                // 8
+                             "#include \"open.h\"\n"                  // 9
+                             "#define PAIR(a, b) a b\n"               // 10
+                             "PAIR(int, called) PAIR(int) badCall;\n" // 11
+                             "#if PAIR(1)\n"                          // 12
+                             "int inBadIf;\n"                         // 13
+                             "#endif\n"                               // 14
+                             "#include \"pad.h\"\n"                   // 15
+                             "PAIR(int, last);\n";                    // 16
     const KeptGoing result = SameWithOneAndMoreJobs(root);
-    ASSERT_EQ(result.diagnostics.size(), 4u);
+    ASSERT_EQ(result.diagnostics.size(), 6u);
     EXPECT_EQ(result.diagnostics[0].rfind("root.h(2): error: Error in #if expression - ", 0), 0u)
         << result.diagnostics[0];
     EXPECT_EQ(std::vector<std::string>(result.diagnostics.begin() + 1, result.diagnostics.end()),
               (std::vector<std::string>{
                   "root.h(7): error: Unmatched #endif", "root.h(8): error: Unmatched #elseif/#else/#elif",
-                  "open.h(1): error: Couldn't find matching #endif for #if/#ifdef/#ifndef"}));
+                  "open.h(1): error: Couldn't find matching #endif for #if/#ifdef/#ifndef",
+                  "root.h(11): error: Incorrect number of #define parameters for symbol 'PAIR'",
+                  "root.h(12): error: Incorrect number of #define parameters for symbol 'PAIR'"}));
     for (const char* kept : {"::first", "::shown", "::inOpen", "::pad0", "::last"})
     {
         EXPECT_NE(result.outline.find(std::string(" ") + kept + "\n"), std::string::npos) << kept;
     }
-    EXPECT_EQ(result.outline.find(" ::hidden\n"), std::string::npos);
+    for (const char* gone : {"::hidden", "::called", "::badCall", "::inBadIf"})
+    {
+        EXPECT_EQ(result.outline.find(std::string(" ") + gone + "\n"), std::string::npos) << gone;
+    }
     FileParser parser;
     DefinitionFileLineCollection lines;
     EXPECT_THROW(parser.Parse(lines, mDirectory.Path("root.h")), ParserException);

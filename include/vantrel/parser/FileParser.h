@@ -111,11 +111,11 @@ public:
     // Diagnostics, and the parse goes on: the tree holds every other declaration, and a declaration
     // that names a skipped one is skipped and reported in its turn, so that no definition refers to
     // one the tree does not hold. A bad member of an `extern "C"` block skips only itself; a bad
-    // member of a namespace skips the whole namespace. Of the preprocessor's errors, an `#include`
-    // whose file cannot be found or read, an unmatched `#endif` or `#else`, an `#if` that does not
-    // evaluate (counted as false) and a header that ends inside a conditional block are reported at
-    // their row, which is skipped, and the run goes on; any other preprocessor error (a limit, a bad
-    // macro call) still ends it.
+    // member of a namespace skips the whole namespace. A preprocessor error is reported at its row,
+    // which is skipped, and the run goes on: an `#include` whose file cannot be found or read, an
+    // unmatched `#endif` or `#else`, an `#if` that does not evaluate (counted as false), a bad macro
+    // call, a header that ends inside a conditional block. Only a limit (includes or expansions
+    // nested too deep, an expansion or the run past its budget) still ends it.
     bool KeepGoing() const { return mKeepGoing; }
     void SetKeepGoing(bool keepGoing) { mKeepGoing = keepGoing; }
 
