@@ -286,20 +286,28 @@ void PreprocessFile(const std::u16string& fileData, const std::u16string& startD
     progress.OnProgress(u"Loading headers and preprocessing...");
     const StageTimer timer(progress);
     CppPreprocessor2::StringPreprocessorResultStream stream(fileLineMapper, result);
-    std::vector<CppPreprocessor2::PreprocessorWarning> warnings;
-    // The warnings of the rows before a failure come before it.
+    std::vector<CppPreprocessor2::PreprocessorReport> reports;
+    // The reports of the rows before a failure come before it. Only a run that keeps going reports
+    // errors it went on through.
     const auto reportWarnings = [&]
     {
-        for (CppPreprocessor2::PreprocessorWarning& warning : warnings)
+        for (CppPreprocessor2::PreprocessorReport& report : reports)
         {
-            diagnostics.ReportWarning(std::move(warning.message), warning.location);
+            if (report.error)
+            {
+                diagnostics.ReportError(std::move(report.message), report.location);
+            }
+            else
+            {
+                diagnostics.ReportWarning(std::move(report.message), report.location);
+            }
         }
-        warnings.clear();
+        reports.clear();
     };
     try
     {
         CppPreprocessor2::CppPreprocessor::Preprocess(startDirectory, fileName, fileData, paths, stream,
-                                                      &warnings, endState, recorder);
+                                                      &reports, endState, recorder, diagnostics.KeepGoing());
     }
     catch (const CppPreprocessor2::CppPreprocessor2Exception& error)
     {

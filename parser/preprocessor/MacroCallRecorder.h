@@ -53,6 +53,14 @@ public:
 
     // The calls in output order.
     const std::vector<MacroCall>& Calls() const { return mCalls; }
+    // Forgets the calls from the `count`th on: those of a row the run skipped.
+    void DropCallsFrom(std::size_t count)
+    {
+        if (count < mCalls.size())
+        {
+            mCalls.resize(count);
+        }
+    }
 
 private:
     bool WatchesName(std::u16string_view name) const;

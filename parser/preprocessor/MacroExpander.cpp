@@ -67,6 +67,11 @@ StringRange GroupContents(const char16_t* open, const char16_t* closeEnd)
     throw CppPreprocessor2Exception(std::move(message));
 }
 
+[[noreturn]] void RaiseLimit(std::u16string message)
+{
+    throw PreprocessorLimitError(std::move(message));
+}
+
 std::u16string Quoted(StringRange name)
 {
     std::u16string quoted;
@@ -577,18 +582,18 @@ void Expansion::CountExpansion(StringRange name, std::uint32_t depth)
 {
     if (depth >= MaxMacroExpansionDepth)
     {
-        Raise(u"Macro expansion of symbol " + Quoted(name) + u" is nested more than " +
-              Platform::Utf8ToUtf16(std::to_string(MaxMacroExpansionDepth)) + u" levels deep");
+        RaiseLimit(u"Macro expansion of symbol " + Quoted(name) + u" is nested more than " +
+                   Platform::Utf8ToUtf16(std::to_string(MaxMacroExpansionDepth)) + u" levels deep");
     }
     if (++mExpansions > MaxMacroExpansions)
     {
-        Raise(u"Macro expansion of symbol " + Quoted(name) + u" takes more than " +
-              Platform::Utf8ToUtf16(std::to_string(MaxMacroExpansions)) + u" expansions");
+        RaiseLimit(u"Macro expansion of symbol " + Quoted(name) + u" takes more than " +
+                   Platform::Utf8ToUtf16(std::to_string(MaxMacroExpansions)) + u" expansions");
     }
     if (++mRun.expansions > mRun.ExpansionLimit())
     {
-        Raise(u"Macro expansion of symbol " + Quoted(name) + u" takes the run past " +
-              Platform::Utf8ToUtf16(std::to_string(mRun.ExpansionLimit())) + u" expansions");
+        RaiseLimit(u"Macro expansion of symbol " + Quoted(name) + u" takes the run past " +
+                   Platform::Utf8ToUtf16(std::to_string(mRun.ExpansionLimit())) + u" expansions");
     }
     mLastName = name;
 }
@@ -598,8 +603,9 @@ void Expansion::ChargeCharacters(std::size_t count, StringRange name)
     mRun.characters += count;
     if (mRun.characters > mRun.LengthLimit())
     {
-        Raise(u"Macro expansion of symbol " + Quoted(name) + u" takes the run past " +
-              Platform::Utf8ToUtf16(std::to_string(mRun.LengthLimit())) + u" characters of expanded text");
+        RaiseLimit(u"Macro expansion of symbol " + Quoted(name) + u" takes the run past " +
+                   Platform::Utf8ToUtf16(std::to_string(mRun.LengthLimit())) +
+                   u" characters of expanded text");
     }
 }
 
@@ -618,8 +624,8 @@ void Expansion::CheckLength(const std::u16string& text, StringRange name)
 {
     if (text.size() > MaxMacroExpansionLength)
     {
-        Raise(u"Macro expansion of symbol " + Quoted(name) + u" is longer than " +
-              Platform::Utf8ToUtf16(std::to_string(MaxMacroExpansionLength)) + u" characters");
+        RaiseLimit(u"Macro expansion of symbol " + Quoted(name) + u" is longer than " +
+                   Platform::Utf8ToUtf16(std::to_string(MaxMacroExpansionLength)) + u" characters");
     }
 }
 

@@ -76,16 +76,44 @@ std::u16string DecimalText(std::uint32_t value)
     return std::u16string(digits.begin(), digits.end());
 }
 
-// Finds the file that an `#include` row names and runs the row loop over its rows, so that they
-// reach the stream before the `#include` row.
-void ProcessInclude(PreprocessorContext& context, const std::u16string& directory, Parsing::StringRange path)
+// True when the run keeps going past `error`: it is then reported at its own location, or at
+// `location` when it has none. Otherwise the caller raises it.
+bool ReportedToGoOn(PreprocessorContext& context, const CppPreprocessor2Exception& error,
+                    const General::SourceLocation& location)
 {
-    const IncludedFile file =
-        FindInclude(context.files, directory, context.rootDirectory, context.paths, path);
+    if (!context.keepGoing || context.reports == nullptr)
+    {
+        return false;
+    }
+    const bool located = !error.FileName().empty() && error.LineNumber() != 0;
+    context.reports->push_back({error.What(), located ? error.Location() : location, true});
+    return true;
+}
+
+// Finds the file that an `#include` row names and runs the row loop over its rows, so that they
+// reach the stream before the `#include` row. In a run that keeps going, a file that cannot be
+// found, read or loaded is reported at the row (`includer`, `line`) or at its own failing line, and
+// the row is skipped: nothing of the run's state depends on it yet.
+void ProcessInclude(PreprocessorContext& context, const std::u16string& directory, Parsing::StringRange path,
+                    const std::u16string& includer, std::uint32_t line)
+{
+    IncludedFile file;
+    try
+    {
+        file = FindInclude(context.files, directory, context.rootDirectory, context.paths, path);
+    }
+    catch (const CppPreprocessor2Exception& error)
+    {
+        if (!ReportedToGoOn(context, error, {includer, line}))
+        {
+            throw;
+        }
+        return;
+    }
     if (context.includeDepth >= MaxIncludeDepth)
     {
-        throw CppPreprocessor2Exception(u"Includes nested deeper than " + DecimalText(MaxIncludeDepth) +
-                                        u" levels at file " + Platform::AsciiLower(file.path));
+        throw PreprocessorLimitError(u"Includes nested deeper than " + DecimalText(MaxIncludeDepth) +
+                                     u" levels at file " + Platform::AsciiLower(file.path));
     }
     CppPreprocessor::ProcessFileRows(context, file.directory, *file.rows);
 }
@@ -131,17 +159,17 @@ std::size_t ProcessRow(PreprocessorContext& context, const std::u16string& direc
     }
     // An `#error` the headers hit for a compiler they do not know is not fatal: it is reported, and
     // the row takes the steps of any other directive row.
-    if (context.warnings != nullptr)
+    if (context.reports != nullptr)
     {
         if (std::optional<std::u16string> message = ErrorDirectiveMessage(row.range))
         {
-            context.warnings->push_back({std::move(*message), {rows.FileName(), row.lineNumber}});
+            context.reports->push_back({std::move(*message), {rows.FileName(), row.lineNumber}});
         }
     }
     const Parsing::StringRange includePath = IncludePath(row);
     if (!includePath.Empty())
     {
-        ProcessInclude(context, directory, includePath);
+        ProcessInclude(context, directory, includePath, rows.FileName(), row.lineNumber);
         row.Clear();
         return index;
     }
@@ -258,18 +286,19 @@ void TakeEndState(PreprocessorContext& context, MacroEndState& state)
 void CppPreprocessor::Preprocess(const std::u16string& startDirectory, const std::u16string& fileName,
                                  const std::u16string& fileData, const std::vector<std::u16string>& paths,
                                  CppPreprocessorResultStream& result,
-                                 std::vector<PreprocessorWarning>* warnings, MacroEndState* endState,
-                                 MacroCallRecorder* recorder)
+                                 std::vector<PreprocessorReport>* reports, MacroEndState* endState,
+                                 MacroCallRecorder* recorder, bool keepGoing)
 {
     FileLoader diskLoader;
-    Preprocess(startDirectory, fileName, fileData, paths, result, diskLoader, warnings, endState, recorder);
+    Preprocess(startDirectory, fileName, fileData, paths, result, diskLoader, reports, endState, recorder,
+               keepGoing);
 }
 
 void CppPreprocessor::Preprocess(const std::u16string& startDirectory, const std::u16string& fileName,
                                  const std::u16string& fileData, const std::vector<std::u16string>& paths,
                                  CppPreprocessorResultStream& result, FileLoaderBase& includeLoader,
-                                 std::vector<PreprocessorWarning>* warnings, MacroEndState* endState,
-                                 MacroCallRecorder* recorder)
+                                 std::vector<PreprocessorReport>* reports, MacroEndState* endState,
+                                 MacroCallRecorder* recorder, bool keepGoing)
 {
     // The root text takes the same loading steps as an included file.
     FileLoaderMock rootLoader;
@@ -280,7 +309,9 @@ void CppPreprocessor::Preprocess(const std::u16string& startDirectory, const std
     const TextFileRowCollection* rootRows = rootCache.GetPreparedRows(fileName);
 
     PreprocessorContext context(paths, result, includeLoader);
-    context.warnings = warnings;
+    context.reports = reports;
+    context.keepGoing = keepGoing;
+    context.recorder = recorder;
     if (recorder != nullptr)
     {
         recorder->SetRowSource(result);
@@ -312,6 +343,7 @@ void CppPreprocessor::ProcessFileRows(PreprocessorContext& context, const std::u
             continue;
         }
         TextFileRow row = list[index];
+        const std::size_t callsBefore = context.recorder != nullptr ? context.recorder->Calls().size() : 0;
         // Rows that a macro call took in, and in an inactive region every row but a conditional
         // directive, go out empty: the conditional step would only empty them.
         if (index < firstNotTaken || (conditions.InInactiveRegion() && !IsConditionalDirective(row.range)))
@@ -327,9 +359,25 @@ void CppPreprocessor::ProcessFileRows(PreprocessorContext& context, const std::u
         }
         catch (const CppPreprocessor2Exception& error)
         {
+            // An error with a location comes from an included file that could not go on.
             if (!error.FileName().empty() && error.LineNumber() != 0)
             {
                 throw;
+            }
+            // A row's step leaves the run's state as sound as before it when it fails (a failed `#if`
+            // has opened its block inactive), so a run that keeps going skips the row and drops
+            // what its expansion recorded; only the limits stop it.
+            const General::SourceLocation location{rows.FileName(), list[index].lineNumber};
+            if (dynamic_cast<const PreprocessorLimitError*>(&error) == nullptr &&
+                ReportedToGoOn(context, error, location))
+            {
+                if (context.recorder != nullptr)
+                {
+                    context.recorder->DropCallsFrom(callsBefore);
+                }
+                row.Clear();
+                context.stream.AddRow(&row);
+                continue;
             }
             context.stream.OnError();
             throw CppPreprocessor2Exception(error.What(), rows.FileName(), list[index].lineNumber);
@@ -338,8 +386,13 @@ void CppPreprocessor::ProcessFileRows(PreprocessorContext& context, const std::u
     }
     if (conditions.OpenBlockCount() != 0)
     {
-        throw CppPreprocessor2Exception(u"Couldn't find matching #endif for #if/#ifdef/#ifndef",
+        // The blocks end with the file; a run that keeps going goes on in the includer.
+        CppPreprocessor2Exception error(u"Couldn't find matching #endif for #if/#ifdef/#ifndef",
                                         rows.FileName(), conditions.InnermostBlockLineNumber());
+        if (!ReportedToGoOn(context, error, error.Location()))
+        {
+            throw error;
+        }
     }
 }
 

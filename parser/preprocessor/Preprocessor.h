@@ -23,12 +23,14 @@ namespace CppPreprocessor2
 class CppPreprocessorResultStream;
 class MacroCallRecorder;
 
-// A row the run went on through: an `#error` row in an active branch ("#error" and its text), with
-// its file and line.
-struct PreprocessorWarning
+// A row the run went on through, with its file and line: an `#error` row in an active branch
+// ("#error" and its text, a warning), or in a run that keeps going an `#include` whose file it could
+// not find or read (the error it would have raised).
+struct PreprocessorReport
 {
     std::u16string message;
     General::SourceLocation location;
+    bool error = false;
 };
 
 // A macro defined at the end of a run, with texts of its own: the run's files go with the run.
@@ -109,8 +111,16 @@ struct PreprocessorContext
     std::uint32_t includeDepth = 0;
     // The files whose rows the run has begun to process, the root text included.
     std::unordered_set<const TextFileRowCollection*> filesRead;
-    // Where the warnings of the run go, in row order; none are kept when null.
-    std::vector<PreprocessorWarning>* warnings = nullptr;
+    // Where the reports of the run go, in row order; none are kept when null.
+    std::vector<PreprocessorReport>* reports = nullptr;
+    // The errors of a row are reported to `reports` and the row skipped instead of ending the run
+    // (only when `reports` is set): an `#include` whose file cannot be found, read or loaded, an
+    // unmatched `#endif` or `#else`, an `#if` that does not evaluate (its condition counts as
+    // false), a bad macro call; so is a file that ends inside a conditional block. The limits
+    // (PreprocessorLimitError) still end it.
+    bool keepGoing = false;
+    // The recorder of the run's watched calls; null when none are watched.
+    MacroCallRecorder* recorder = nullptr;
 };
 
 class CppPreprocessor
@@ -120,20 +130,23 @@ public:
     // includes in `paths` after the includer's and the start directory. Every row reaches
     // `result`, which is finished at the end. `fileData` must stay alive until then. Raises
     // CppPreprocessor2Exception with the file and line of the failing row; `result` is not
-    // finished then. `warnings`, when given, receives the warnings of the run, those before a
-    // failure included. `endState`, when given, receives the macros at the end of the run;
-    // `recorder`, when given, the calls of the macros it watches.
+    // finished then. `reports`, when given, receives the warnings of the run, those before a
+    // failure included, and with `keepGoing` the errors it went on through (those that
+    // PreprocessorContext::keepGoing lists), each row skipped. `endState`, when given, receives the
+    // macros at the end of the run; `recorder`, when given, the calls of the macros it watches.
     static void Preprocess(const std::u16string& startDirectory, const std::u16string& fileName,
                            const std::u16string& fileData, const std::vector<std::u16string>& paths,
                            CppPreprocessorResultStream& result,
-                           std::vector<PreprocessorWarning>* warnings = nullptr,
-                           MacroEndState* endState = nullptr, MacroCallRecorder* recorder = nullptr);
+                           std::vector<PreprocessorReport>* reports = nullptr,
+                           MacroEndState* endState = nullptr, MacroCallRecorder* recorder = nullptr,
+                           bool keepGoing = false);
     // As above, with included files read through `includeLoader` instead of from disk.
     static void Preprocess(const std::u16string& startDirectory, const std::u16string& fileName,
                            const std::u16string& fileData, const std::vector<std::u16string>& paths,
                            CppPreprocessorResultStream& result, FileLoaderBase& includeLoader,
-                           std::vector<PreprocessorWarning>* warnings = nullptr,
-                           MacroEndState* endState = nullptr, MacroCallRecorder* recorder = nullptr);
+                           std::vector<PreprocessorReport>* reports = nullptr,
+                           MacroEndState* endState = nullptr, MacroCallRecorder* recorder = nullptr,
+                           bool keepGoing = false);
 
     // The row loop over the rows of one file in `directory`; includes are processed in place,
     // recursively. Raises "Couldn't find matching #endif for #if/#ifdef/#ifndef" when the file ends

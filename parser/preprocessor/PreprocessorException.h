@@ -34,4 +34,12 @@ private:
     std::string mNarrowMessage;
 };
 
+// An error at one of the run's limits (includes or macro expansions nested too deep, an expansion
+// or the run past its budget): a run that keeps going past other errors stops at it all the same.
+class PreprocessorLimitError : public CppPreprocessor2Exception
+{
+public:
+    using CppPreprocessor2Exception::CppPreprocessor2Exception;
+};
+
 } // namespace CppPreprocessor2

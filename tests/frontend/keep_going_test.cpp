@@ -1,7 +1,9 @@
 // Keep-going parses: every declaration that does not parse or load is skipped and reported in text
 // order with its header and line, a declaration that names a skipped one is skipped in turn, no
 // half-loaded definition stays in the tree, and the result is the same with one job and with
-// several; `#error` in an active branch is a warning whether or not the parse keeps going.
+// several; `#error` in an active branch is a warning whether or not the parse keeps going. Of the
+// preprocessor's errors, an include it cannot find or read, a failed conditional directive and a
+// bad macro call are skipped and reported; the limits still end the run.
 #include "parser/frontend/TopLevelSplitter.h"
 #include "parser/platform/Text.h"
 #include "support/TemporaryDirectory.h"
@@ -340,16 +342,117 @@ TEST_F(KeepGoingTest, WithoutKeepGoingTheFirstErrorEndsTheParseAfterTheWarnings)
     EXPECT_EQ(Describe(checked), Describe(parser.Diagnostics()));
 }
 
-TEST_F(KeepGoingTest, APreprocessorErrorStillEndsTheRun)
+// An include the run cannot find or read (a directory by that name) is reported at its row and
+// skipped; what stands around it is read. mingw-w64's malloc.h names mm_malloc.h, which it lacks.
+TEST_F(KeepGoingTest, AnIncludeThatCannotBeFoundOrReadIsReportedAndSkipped)
 {
-    mDirectory.Write("root.h", "int @ a;\n#if 1\n");
+    mDirectory.Write("adir/keep.h", "int unused;\n");
+    const KeptGoing result = SameWithOneAndMoreJobs("int before;\n"              // 1
+                                                    "#include \"mm_malloc.h\"\n" // 2
+                                                    "#include \"pad.h\"\n"       // 3
+                                                    "#include <adir>\n"          // 4
+                                                    "int after;\n"               // 5
+                                                    "Missing unknownType;\n");   // 6
+    EXPECT_EQ(result.diagnostics, (std::vector<std::string>{
+                                      "root.h(2): error: Couldn't find file mm_malloc.h",
+                                      "root.h(4): error: Couldn't read file adir: is a directory",
+                                      "root.h(6): error: Unknown type - ::Missing",
+                                  }));
+    for (const char* kept : {"::before", "::pad2999", "::after"})
+    {
+        EXPECT_NE(result.outline.find(std::string(" ") + kept + "\n"), std::string::npos) << kept;
+    }
+    // The tree is that of the header without the skipped rows.
+    mDirectory.Write("root.h", "int before;\n\n#include \"pad.h\"\n\nint after;\n");
+    FileParser parser;
+    DefinitionFileLineCollection lines;
+    std::string outline;
+    Outline(*parser.Parse(lines, mDirectory.Path("root.h"))->Members(), "", outline);
+    EXPECT_EQ(result.outline, outline);
+}
+
+// Without keep-going the first such include ends the run, with the same report.
+TEST_F(KeepGoingTest, WithoutKeepGoingAMissingIncludeEndsTheRun)
+{
+    mDirectory.Write("inc.h", "int a;\n#include \"mm_malloc.h\"\nint b;\n");
+    mDirectory.Write("root.h", "#error first\n#include \"inc.h\"\nint c;\n");
+    FileParser parser;
+    DefinitionFileLineCollection lines;
+    try
+    {
+        parser.Parse(lines, mDirectory.Path("root.h"));
+        ADD_FAILURE() << "the parse went on";
+    }
+    catch (const ParserException& error)
+    {
+        EXPECT_EQ(error.LineNumber(), 2);
+        EXPECT_EQ(error.Message(), u"Couldn't find file mm_malloc.h");
+    }
+    EXPECT_EQ(Describe(parser.Diagnostics()),
+              (std::vector<std::string>{"root.h(1): warning: #error first",
+                                        "inc.h(2): error: Couldn't find file mm_malloc.h"}));
+}
+
+// A preprocessor row that fails is reported and skipped: an `#if` that does not evaluate counts as
+// false, an unmatched `#endif` or `#else` is dropped, a bad macro call takes its row with it, and
+// the blocks a header leaves open end with it. Without keep-going the first of them ends the run.
+TEST_F(KeepGoingTest, PreprocessorRowErrorsAreReportedAndSkipped)
+{
+    mDirectory.Write("open.h", "#if 1\nint inOpen;\n");
+    const std::string root = "int first;\n"                           // 1
+                             "#if 1 +\n"                              // 2
+                             "int hidden;\n"                          // 3
+                             "#else\n"                                // 4
+                             "int shown;\n"                           // 5
+                             "#endif\n"                               // 6
+                             "#endif\n"                               // 7
+                             "#else\n"                                // 8
+                             "#include \"open.h\"\n"                  // 9
+                             "#define PAIR(a, b) a b\n"               // 10
+                             "PAIR(int, called) PAIR(int) badCall;\n" // 11
+                             "#if PAIR(1)\n"                          // 12
+                             "int inBadIf;\n"                         // 13
+                             "#endif\n"                               // 14
+                             "#include \"pad.h\"\n"                   // 15
+                             "PAIR(int, last);\n";                    // 16
+    const KeptGoing result = SameWithOneAndMoreJobs(root);
+    ASSERT_EQ(result.diagnostics.size(), 6u);
+    EXPECT_EQ(result.diagnostics[0].rfind("root.h(2): error: Error in #if expression - ", 0), 0u)
+        << result.diagnostics[0];
+    EXPECT_EQ(std::vector<std::string>(result.diagnostics.begin() + 1, result.diagnostics.end()),
+              (std::vector<std::string>{
+                  "root.h(7): error: Unmatched #endif", "root.h(8): error: Unmatched #elseif/#else/#elif",
+                  "open.h(1): error: Couldn't find matching #endif for #if/#ifdef/#ifndef",
+                  "root.h(11): error: Incorrect number of #define parameters for symbol 'PAIR'",
+                  "root.h(12): error: Incorrect number of #define parameters for symbol 'PAIR'"}));
+    for (const char* kept : {"::first", "::shown", "::inOpen", "::pad0", "::last"})
+    {
+        EXPECT_NE(result.outline.find(std::string(" ") + kept + "\n"), std::string::npos) << kept;
+    }
+    for (const char* gone : {"::hidden", "::called", "::badCall", "::inBadIf"})
+    {
+        EXPECT_EQ(result.outline.find(std::string(" ") + gone + "\n"), std::string::npos) << gone;
+    }
+    FileParser parser;
+    DefinitionFileLineCollection lines;
+    EXPECT_THROW(parser.Parse(lines, mDirectory.Path("root.h")), ParserException);
+    EXPECT_EQ(Describe(parser.Diagnostics()), (std::vector<std::string>{result.diagnostics[0]}));
+}
+
+// The limits still end a run that keeps going: a header that includes itself without a guard stops
+// at the include depth, with no tree.
+TEST_F(KeepGoingTest, TheLimitsStillEndTheRun)
+{
+    mDirectory.Write("root.h", "int @ a;\n#include \"root.h\"\n");
     FileParser parser;
     parser.SetKeepGoing(true);
     DefinitionFileLineCollection lines;
     EXPECT_THROW(parser.Parse(lines, mDirectory.Path("root.h")), ParserException);
-    EXPECT_EQ(
-        Describe(parser.Diagnostics()),
-        (std::vector<std::string>{"root.h(2): error: Couldn't find matching #endif for #if/#ifdef/#ifndef"}));
+    const std::vector<std::string> diagnostics = Describe(parser.Diagnostics());
+    ASSERT_EQ(diagnostics.size(), 1u);
+    EXPECT_EQ(diagnostics[0].rfind("root.h(2): error: Includes nested deeper than 200 levels at file ", 0),
+              0u)
+        << diagnostics[0];
 }
 
 TEST_F(KeepGoingTest, ErrorDirectivesInActiveBranchesAreWarnings)

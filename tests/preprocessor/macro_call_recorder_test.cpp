@@ -16,7 +16,7 @@ using CppPreprocessor2::MacroCallRecorder;
 
 struct Recorded
 {
-    Run run;
+    PreprocessorTest::Run run;
     std::vector<MacroCall> calls;
 };
 
@@ -107,6 +107,24 @@ TEST(MacroCallRecorder, RecordsOnlyWatchedNamesInRowsAndKeepsTheirOrder)
     EXPECT_EQ(recorded.calls[0].row, recorded.calls[1].row);
     EXPECT_EQ(recorded.calls[2].row, recorded.calls[1].row + 1);
     EXPECT_EQ(At(recorded, recorded.calls[1]), "3");
+}
+
+// A run that keeps going skips a row whose expansion fails, and forgets the calls it recorded there.
+TEST(MacroCallRecorder, ForgetsTheCallsOfARowSkippedAfterAnError)
+{
+    MacroCallRecorder recorder({u"A"});
+    PreprocessorTest::Run run;
+    CppPreprocessor2::StringPreprocessorResultStream stream(run.lines, run.text);
+    std::vector<CppPreprocessor2::PreprocessorReport> reports;
+    CppPreprocessor2::CppPreprocessor::Preprocess(u"c:\\root", u"Root.h",
+                                                  u"#define A(x) x\n#define B(x, y) x\nA(1) B(2)\nA(3)\n", {},
+                                                  stream, &reports, nullptr, &recorder, true);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].error);
+    EXPECT_EQ(reports[0].location.line, 3);
+    ASSERT_EQ(recorder.Calls().size(), 1u);
+    EXPECT_EQ(Arguments(recorder.Calls()[0]), std::vector<std::string>{"3"});
+    EXPECT_EQ(run.Lines(), (std::vector<std::string>{"", "", "", "3", ""}));
 }
 
 } // namespace

@@ -141,6 +141,22 @@ TEST_F(CheckCli, KeepGoingReportsEveryFailureInTextOrderAndExitsOne)
     }
 }
 
+TEST_F(CheckCli, KeepGoingGoesOnPastAMissingInclude)
+{
+    Write("m.h", "int before;\n#include \"mm_malloc.h\"\nint after;\n");
+    const std::string error =
+        Printed(mDirectory.HostPath("m.h")) + "(2): error: Couldn't find file mm_malloc.h\n";
+    const CliTest::Result kept = Run("check --keep-going m.h");
+    EXPECT_EQ(kept.exitCode, 1);
+    EXPECT_EQ(kept.err, error);
+    EXPECT_EQ(kept.out.rfind("1 error: 1 headers read, ", 0), 0u) << kept.out;
+    EXPECT_NE(kept.out.find(" output lines, 2 declarations parsed, "), std::string::npos) << kept.out;
+    const CliTest::Result stopped = Run("check m.h");
+    EXPECT_EQ(stopped.exitCode, 1);
+    EXPECT_EQ(stopped.err, error);
+    EXPECT_TRUE(stopped.out.empty()) << stopped.out;
+}
+
 TEST_F(CheckCli, AnErrorDirectiveIsAWarningThatStopsNothing)
 {
     Write("api.h", "#ifndef _MSC_VER\n#error needs an MSVC build\n#endif\nint f(void);\n");

@@ -373,6 +373,32 @@ TEST(ParseCli, KeepGoingWritesTheTreeOfTheRestAndReportsEveryError)
                                "(3): error: Unable to parse line\n");
 }
 
+// A missing include between two declarations: with keep-going both are in the tree and the include
+// is the one diagnostic; without, the run stops there as it always did.
+TEST(ParseCli, KeepGoingGoesOnPastAMissingInclude)
+{
+    const VantrelTest::TemporaryDirectory directory("vantrel-parse-missing-include");
+    directory.Write("m.h", "int before;\n#include <mm_malloc.h>\nint after;\n");
+    const std::string header = Printed(directory.HostPath("m.h"));
+    const CliTest::Result json = CliTest::Run("parse --keep-going --json m.h", directory.Root().string());
+    EXPECT_EQ(json.exitCode, 1) << json.err;
+    EXPECT_EQ(json.err, header + "(2): error: Couldn't find file mm_malloc.h\n");
+    for (const char* name : {R"("fullName":"::before")", R"("fullName":"::after")"})
+    {
+        EXPECT_NE(json.out.find(name), std::string::npos) << name;
+    }
+    EXPECT_NE(json.out.find(R"(m.h","line":2,"message":"Couldn't find file mm_malloc.h"}]})"),
+              std::string::npos)
+        << json.out;
+    const CliTest::Result outline = CliTest::Run("parse --keep-going m.h", directory.Root().string());
+    EXPECT_EQ(outline.exitCode, 1);
+    EXPECT_EQ(outline.out, "variable before  (m.h:1) : int\nvariable after  (m.h:3) : int\n");
+    const CliTest::Result stopped = CliTest::Run("parse --json m.h", directory.Root().string());
+    EXPECT_EQ(stopped.exitCode, 1);
+    EXPECT_TRUE(stopped.out.empty()) << stopped.out;
+    EXPECT_EQ(stopped.err, json.err);
+}
+
 TEST(ParseCli, TheHelpSaysHowToReadHeadersAsCpp)
 {
     const CliTest::Result result = CliTest::Run("parse --help");

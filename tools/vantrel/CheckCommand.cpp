@@ -61,8 +61,10 @@ const CommandRegistration Registration({
         "that does not parse or load is reported as 'header(line): error: message' with exit status 1.\n"
         "With --keep-going, every such declaration is skipped to its end and reported so, in text\n"
         "order, a declaration that names a skipped one is skipped in turn, and the summary line (then\n"
-        "starting with the count of errors) is printed all the same, with exit status 1. An '#error'\n"
-        "line in an active branch is reported as 'header(line): warning: #error text' and stops nothing.",
+        "starting with the count of errors) is printed all the same, with exit status 1; so is an\n"
+        "'#include' whose file cannot be found or read, a failed '#if', '#else' or '#endif' and a bad\n"
+        "macro call (the limits of preprocessing still end the run). An '#error' line in an active\n"
+        "branch is reported as 'header(line): warning: #error text' and stops nothing.",
     .options = ParserOptionSpecs({JobsOptionSpec(), KeepGoingOptionSpec()}),
     .notes = ParserOptionNotes(),
     .minOperands = 1,

@@ -192,7 +192,7 @@ OptionSpec JobsOptionSpec()
 OptionSpec KeepGoingOptionSpec()
 {
     return {"--keep-going", "",
-            "skip a declaration that does not parse or load, report it, and go on (exit status 1)", false};
+            "skip a declaration or an include that fails, report it, and go on (exit status 1)", false};
 }
 
 std::size_t PrintDiagnostics(const std::vector<Vantrel::Parser::Diagnostic>& diagnostics, bool warningsOnly)

@@ -11,7 +11,8 @@ namespace Vantrel::Parser
 
 enum class DiagnosticSeverity
 {
-    // A declaration that did not parse or load; without keep-going the first one ends the run.
+    // A declaration that did not parse or load, or a preprocessor error a keep-going run went on
+    // past; without keep-going the first one ends the run.
     Error,
     // Something the run went on through, such as an `#error` line in an active branch.
     Warning,

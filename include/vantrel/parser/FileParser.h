@@ -111,14 +111,18 @@ public:
     // Diagnostics, and the parse goes on: the tree holds every other declaration, and a declaration
     // that names a skipped one is skipped and reported in its turn, so that no definition refers to
     // one the tree does not hold. A bad member of an `extern "C"` block skips only itself; a bad
-    // member of a namespace skips the whole namespace. A preprocessor error still ends the run: there is no
-    // text to go on with.
+    // member of a namespace skips the whole namespace. A preprocessor error is reported at its row,
+    // which is skipped, and the run goes on: an `#include` whose file cannot be found or read, an
+    // unmatched `#endif` or `#else`, an `#if` that does not evaluate (counted as false), a bad macro
+    // call, a header that ends inside a conditional block. Only a limit (includes or expansions
+    // nested too deep, an expansion or the run past its budget) still ends it.
     bool KeepGoing() const { return mKeepGoing; }
     void SetKeepGoing(bool keepGoing) { mKeepGoing = keepGoing; }
 
     // What the last Parse, ParseLoadedFile, PreprocessAndParseLoadedFile or Preprocess reported,
     // also when it raised: the preprocessor's warnings (an `#error` line in an active branch, as
-    // "#error" and its text) in row order, then the skipped declarations of a keep-going parse in
+    // "#error" and its text) and, with keep-going, the errors it went on past, in row order, then
+    // the skipped declarations of a keep-going parse in
     // text order, each an error with its header, line and message. Without keep-going, a failure
     // is the last entry as well as the ParserException raised.
     const std::vector<Diagnostic>& Diagnostics() const { return mDiagnostics; }
@@ -128,7 +132,7 @@ public:
     // `fileLineCollection` receives the parse's line map, for the header and line of each definition;
     // it serves this one parse. Reports the stages to the progress sink. Raises ParserException with
     // the message, header and line of the first failure; with KeepGoing, only for a failure that
-    // leaves no text to parse (a header not found, a preprocessor error).
+    // leaves no text to parse (a header not found, a preprocessor error it cannot go on past).
     std::shared_ptr<const IRootNamespace> Parse(DefinitionFileLineCollection& fileLineCollection,
                                                 const std::vector<std::u16string>& filePaths);
     std::shared_ptr<const IRootNamespace> Parse(DefinitionFileLineCollection& fileLineCollection,
