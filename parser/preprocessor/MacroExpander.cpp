@@ -2,7 +2,9 @@
 // replaced by the macro's value, itself expanded with the name marked as visited so that a
 // self-reference stays as it is. A function-like call has its arguments expanded first, then
 // substituted into the value (a pass over the value against a table of the parameters, in which
-// `##` joins its operands), and the result is rescanned with the macro's name visited. Text is
+// `##` joins its operands), and the result is rescanned with the macro's name visited. A parameter
+// next to `##` takes its argument as written, so that only the joined word is expanded, in the
+// rescan. Text is
 // appended to the output only once something has been expanded, so a row without macros costs one
 // scan and one hash lookup per word, and the buffers used on the way are reused from call to call.
 #include "parser/preprocessor/MacroExpander.h"
@@ -144,6 +146,8 @@ class GlobalMacros
 public:
     explicit GlobalMacros(const MacroTable& table) : mTable(table) {}
     const MacroDefinition* Find(std::u16string_view name) const { return mTable.Find(name); }
+    // Outside a macro's value nothing is a parameter: a pasted word is looked up as any other.
+    const GlobalMacros& AsWritten() const { return *this; }
     // Outside a macro's value there are no variadic arguments.
     bool IsEmptyVariadic(std::u16string_view) const { return false; }
     bool IsVariadic(std::u16string_view) const { return false; }
@@ -152,15 +156,19 @@ private:
     const MacroTable& mTable;
 };
 
-// The parameters of one call, each an object-like macro whose value is its argument. The `...` of
-// a variadic macro is called `__VA_ARGS__`.
+// The parameters of one call, each an object-like macro whose value is its argument, expanded; the
+// operands of `##` take the arguments as written instead. The `...` of a variadic macro is called
+// `__VA_ARGS__`.
 class ArgumentMacros
 {
 public:
-    ArgumentMacros(const MacroDefinition& macro, std::span<const MacroDefinition> arguments)
-        : mParameters(macro.parameters), mArguments(arguments), mVariadic(macro.variadic)
+    ArgumentMacros(const MacroDefinition& macro, std::span<const MacroDefinition> arguments,
+                   std::span<const MacroDefinition> written)
+        : mParameters(macro.parameters), mArguments(arguments), mWritten(written), mVariadic(macro.variadic)
     {
     }
+    // The same parameters with their arguments as written.
+    ArgumentMacros AsWritten() const { return ArgumentMacros(mParameters, mWritten, mVariadic); }
     const MacroDefinition* Find(std::u16string_view name) const
     {
         const std::size_t named = mParameters.size() - (mVariadic ? 1 : 0);
@@ -181,8 +189,15 @@ public:
     bool IsVariadic(std::u16string_view name) const { return mVariadic && name == VariadicArguments; }
 
 private:
+    ArgumentMacros(std::span<const StringRange> parameters, std::span<const MacroDefinition> written,
+                   bool variadic)
+        : mParameters(parameters), mArguments(written), mWritten(written), mVariadic(variadic)
+    {
+    }
+
     std::span<const StringRange> mParameters;
     std::span<const MacroDefinition> mArguments;
+    std::span<const MacroDefinition> mWritten;
     bool mVariadic;
 };
 
@@ -301,6 +316,9 @@ bool Expansion::ExpandRange(const Table& table, StringRange text, std::u16string
 {
     Cursor cursor{text.begin, text.begin, text.end, out};
     bool changed = false;
+    // The word at `pos` follows a `##` that follows no word (`x, ## y`, `- ## y`): that `##` stays
+    // as text, but the word is still its operand.
+    bool pasted = false;
     while (cursor.pos < cursor.end)
     {
         const char16_t* start = SkipSpace(cursor.pos, cursor.end);
@@ -314,9 +332,11 @@ bool Expansion::ExpandRange(const Table& table, StringRange text, std::u16string
             if (paste && *start == u',' && PasteVariadicComma(table, cursor, start))
             {
                 changed = true;
+                pasted = false;
                 continue;
             }
-            cursor.pos = SkipSpace(start + 1, cursor.end);
+            pasted = paste && StartsWithPaste(start, cursor.end);
+            cursor.pos = SkipSpace(start + (pasted ? 2 : 1), cursor.end);
             continue;
         }
         const StringRange word(start, wordEnd);
@@ -325,7 +345,8 @@ bool Expansion::ExpandRange(const Table& table, StringRange text, std::u16string
             PasteChain(table, cursor, word, visited, depth);
             changed = true;
         }
-        else if (ExpandWord(table, cursor, word, visited, depth))
+        else if (pasted ? ExpandWord(table.AsWritten(), cursor, word, visited, depth)
+                        : ExpandWord(table, cursor, word, visited, depth))
         {
             changed = true;
         }
@@ -333,6 +354,7 @@ bool Expansion::ExpandRange(const Table& table, StringRange text, std::u16string
         {
             cursor.pos = wordEnd;
         }
+        pasted = false;
     }
     if (changed)
     {
@@ -475,7 +497,12 @@ void Expansion::ExpandCall(const MacroDefinition& macro, StringRange name, Strin
     {
         mCallColumn = TopColumn();
     }
-    // Arguments are expanded on their own first, with the caller's visited names.
+    // Arguments are expanded on their own first, with the caller's visited names; the pieces as
+    // written stay in the table after the expanded ones, for the operands of `##`.
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        mScratch.arguments.push_back(MacroDefinition{mScratch.pieces[first + i], {}, false, {}, false});
+    }
     for (std::size_t i = 0; i < count; ++i)
     {
         const StringRange piece = mScratch.pieces[first + i];
@@ -496,7 +523,9 @@ void Expansion::ExpandCall(const MacroDefinition& macro, StringRange name, Strin
         mRecorder->Record(name.View(), std::span<const StringRange>(mScratch.pieces).subspan(first, count),
                           mCallColumn, &out == mTopOut);
     }
-    const ArgumentMacros parameters(macro, std::span<const MacroDefinition>(mScratch.arguments).last(count));
+    const std::span<const MacroDefinition> values =
+        std::span<const MacroDefinition>(mScratch.arguments).last(2 * count);
+    const ArgumentMacros parameters(macro, values.last(count), values.first(count));
     std::u16string& body = frame.AcquireString();
     StringRange substituted = macro.value;
     if (ExpandRange(parameters, macro.value, body, nullptr, true, depth + 1))
@@ -541,8 +570,9 @@ bool Expansion::PasteVariadicComma(const Table& table, Cursor& cursor, const cha
     return true;
 }
 
-// Joins the operands of `word ## next [## ...]`: each operand is expanded when it is a macro (or
-// parameter) and otherwise copied, without the `##` and the whitespace around it.
+// Joins the operands of `word ## next [## ...]`: each operand that is a parameter is replaced by
+// its argument as written, a macro (in a rescan) is expanded, anything else is copied, without the
+// `##` and the whitespace around it.
 template <class Table>
 void Expansion::PasteChain(const Table& table, Cursor& cursor, StringRange word, const VisitedName* visited,
                            std::uint32_t depth)
@@ -554,7 +584,7 @@ void Expansion::PasteChain(const Table& table, Cursor& cursor, StringRange word,
         {
             break;
         }
-        if (!ExpandWord(table, cursor, word, visited, depth))
+        if (!ExpandWord(table.AsWritten(), cursor, word, visited, depth))
         {
             // Only the whitespace before `##` goes: in `t x ## y` with `t` already replaced, the
             // space between `t` and `x` must stay or the two words would run together.
@@ -567,7 +597,7 @@ void Expansion::PasteChain(const Table& table, Cursor& cursor, StringRange word,
         // it is scanned as usual.
         word = StringRange(cursor.copied, WordEnd(cursor.copied, cursor.end));
     }
-    if (!ExpandWord(table, cursor, word, visited, depth))
+    if (!ExpandWord(table.AsWritten(), cursor, word, visited, depth))
     {
         cursor.pos = word.end;
     }
