@@ -4,9 +4,9 @@
 // substituted into the value (a pass over the value against a table of the parameters, in which
 // `##` joins its operands), and the result is rescanned with the macro's name visited. A parameter
 // next to `##` takes its argument as written, so that only the joined word is expanded, in the
-// rescan. Text is
-// appended to the output only once something has been expanded, so a row without macros costs one
-// scan and one hash lookup per word, and the buffers used on the way are reused from call to call.
+// rescan. Text is appended to the output only once something has been expanded, so a row without
+// macros costs one scan and one hash lookup per word, and the buffers used on the way are reused
+// from call to call.
 #include "parser/preprocessor/MacroExpander.h"
 
 #include "parser/platform/Text.h"
