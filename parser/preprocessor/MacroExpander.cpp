@@ -2,9 +2,11 @@
 // replaced by the macro's value, itself expanded with the name marked as visited so that a
 // self-reference stays as it is. A function-like call has its arguments expanded first, then
 // substituted into the value (a pass over the value against a table of the parameters, in which
-// `##` joins its operands), and the result is rescanned with the macro's name visited. Text is
-// appended to the output only once something has been expanded, so a row without macros costs one
-// scan and one hash lookup per word, and the buffers used on the way are reused from call to call.
+// `##` joins its operands), and the result is rescanned with the macro's name visited. A parameter
+// next to `##` takes its argument as written, so that only the joined word is expanded, in the
+// rescan. Text is appended to the output only once something has been expanded, so a row without
+// macros costs one scan and one hash lookup per word, and the buffers used on the way are reused
+// from call to call.
 #include "parser/preprocessor/MacroExpander.h"
 
 #include "parser/platform/Text.h"
@@ -26,10 +28,9 @@ struct MacroExpander::Scratch
     // Strings handed out by ScratchFrame; the first `stringsInUse` are taken.
     std::vector<std::unique_ptr<std::u16string>> strings;
     std::size_t stringsInUse = 0;
-    // The argument pieces of the calls being expanded, innermost last.
+    // The arguments of the calls being expanded, innermost last: each call's pieces as written,
+    // then the same expanded.
     std::vector<Parsing::StringRange> pieces;
-    // The parameter table of the call whose value is being substituted.
-    std::vector<MacroDefinition> arguments;
 };
 
 namespace
@@ -107,8 +108,7 @@ class ScratchFrame
 {
 public:
     explicit ScratchFrame(MacroExpander::Scratch& scratch)
-        : mScratch(scratch), mStrings(scratch.stringsInUse), mPieces(scratch.pieces.size()),
-          mArguments(scratch.arguments.size())
+        : mScratch(scratch), mStrings(scratch.stringsInUse), mPieces(scratch.pieces.size())
     {
     }
     ScratchFrame(const ScratchFrame&) = delete;
@@ -117,7 +117,6 @@ public:
     {
         mScratch.stringsInUse = mStrings;
         mScratch.pieces.resize(mPieces);
-        mScratch.arguments.resize(mArguments);
     }
 
     // An empty string that stays this frame's until the frame ends.
@@ -140,7 +139,6 @@ private:
     MacroExpander::Scratch& mScratch;
     std::size_t mStrings;
     std::size_t mPieces;
-    std::size_t mArguments;
 };
 
 // The run's macros, as the expander looks them up.
@@ -149,6 +147,8 @@ class GlobalMacros
 public:
     explicit GlobalMacros(const MacroTable& table) : mTable(table) {}
     const MacroDefinition* Find(std::u16string_view name) const { return mTable.Find(name); }
+    // Outside a macro's value nothing is a parameter: a pasted word is looked up as any other.
+    const GlobalMacros& AsWritten() const { return *this; }
     // Outside a macro's value there are no variadic arguments.
     bool IsEmptyVariadic(std::u16string_view) const { return false; }
     bool IsVariadic(std::u16string_view) const { return false; }
@@ -157,16 +157,21 @@ private:
     const MacroTable& mTable;
 };
 
-// The parameters of one call, each an object-like macro whose value is its argument. The `...` of
-// a variadic macro is called `__VA_ARGS__`.
+// The parameters of one call, each an object-like macro whose value is its argument, expanded; the
+// operands of `##` take the arguments as written instead. The `...` of a variadic macro is called
+// `__VA_ARGS__`.
 class ArgumentMacros
 {
 public:
-    ArgumentMacros(const MacroDefinition& macro, std::span<const MacroDefinition> arguments)
-        : mParameters(macro.parameters), mArguments(arguments), mVariadic(macro.variadic)
+    ArgumentMacros(const MacroDefinition& macro, std::span<const StringRange> arguments,
+                   std::span<const StringRange> written)
+        : mParameters(macro.parameters), mArguments(arguments), mWritten(written), mVariadic(macro.variadic)
     {
     }
-    const MacroDefinition* Find(std::u16string_view name) const
+    // The same parameters with their arguments as written.
+    ArgumentMacros AsWritten() const { return ArgumentMacros(mParameters, mWritten, mVariadic); }
+    // The argument of the parameter `name`, or null.
+    const StringRange* Find(std::u16string_view name) const
     {
         const std::size_t named = mParameters.size() - (mVariadic ? 1 : 0);
         for (std::size_t i = 0; i < named; ++i)
@@ -181,15 +186,33 @@ public:
     // True when `name` is `__VA_ARGS__` of a call that has no variadic arguments.
     bool IsEmptyVariadic(std::u16string_view name) const
     {
-        return mVariadic && name == VariadicArguments && mArguments.back().value.Empty();
+        return mVariadic && name == VariadicArguments && mArguments.back().Empty();
     }
     bool IsVariadic(std::u16string_view name) const { return mVariadic && name == VariadicArguments; }
 
 private:
+    ArgumentMacros(std::span<const StringRange> parameters, std::span<const StringRange> written,
+                   bool variadic)
+        : mParameters(parameters), mArguments(written), mWritten(written), mVariadic(variadic)
+    {
+    }
+
     std::span<const StringRange> mParameters;
-    std::span<const MacroDefinition> mArguments;
+    std::span<const StringRange> mArguments;
+    std::span<const StringRange> mWritten;
     bool mVariadic;
 };
+
+// The replacement text of what a table finds: a macro's value, or a parameter's argument.
+StringRange ValueOf(const MacroDefinition& macro)
+{
+    return macro.value;
+}
+
+StringRange ValueOf(StringRange argument)
+{
+    return argument;
+}
 
 // Makes the argument pieces of a call, `pieces` from `first` on, one per parameter of `macro`; false
 // when their number does not fit. Empty brackets give a macro of one parameter one empty argument
@@ -353,51 +376,55 @@ template <class Table>
 bool Expansion::ExpandWord(const Table& table, Cursor& cursor, StringRange word, const VisitedName* visited,
                            std::uint32_t depth)
 {
-    const MacroDefinition* macro = word.Empty() ? nullptr : table.Find(word.View());
+    const auto* macro = word.Empty() ? nullptr : table.Find(word.View());
     if (macro == nullptr || IsVisited(visited, word.View()))
     {
         return false;
     }
     const VisitedName self{word.View(), visited};
-    if (!macro->IsFunctionLike())
+    if constexpr (std::is_same_v<Table, GlobalMacros>)
     {
-        CountExpansion(word, depth);
-        const StringRange value = macro->value;
-        Append(cursor.out, cursor.copied, word.begin);
-        if constexpr (std::is_same_v<Table, GlobalMacros>)
+        if (macro->IsFunctionLike())
         {
-            if (mRecorder != nullptr && mRecorder->Watches(word.View()))
+            const char16_t* open = SkipSpace(word.end, cursor.end);
+            if (open == cursor.end || *open != u'(')
             {
-                const bool top = &cursor.out == mTopOut;
-                mRecorder->Record(word.View(), {}, top ? TopColumn() : mCallColumn, top);
+                return false;
             }
+            CountExpansion(word, depth);
+            const char16_t* closeEnd =
+                Parsing::FindMatchingBracket(StringRange(open, cursor.end), u'(', u')');
+            if (closeEnd == nullptr)
+            {
+                Raise(u"No parameters defined for #define symbol " + Quoted(word));
+            }
+            Append(cursor.out, cursor.copied, word.begin);
+            const std::size_t start = cursor.out.size();
+            ExpandCall(*macro, word, GroupContents(open, closeEnd), cursor.out, &self, depth);
+            CheckLength(cursor.out, word);
+            cursor.copied = cursor.pos = closeEnd;
+            ContinueTrailingCall(table, cursor, start, word, visited, depth);
+            return true;
         }
-        const std::size_t start = cursor.out.size();
-        if (!ExpandRange(table, value, cursor.out, &self, false, depth + 1))
-        {
-            Append(cursor.out, value.begin, value.end);
-        }
-        CheckLength(cursor.out, word);
-        cursor.copied = cursor.pos = word.end;
-        ContinueTrailingCall(table, cursor, start, word, visited, depth);
-        return true;
-    }
-    const char16_t* open = SkipSpace(word.end, cursor.end);
-    if (open == cursor.end || *open != u'(')
-    {
-        return false;
     }
     CountExpansion(word, depth);
-    const char16_t* closeEnd = Parsing::FindMatchingBracket(StringRange(open, cursor.end), u'(', u')');
-    if (closeEnd == nullptr)
-    {
-        Raise(u"No parameters defined for #define symbol " + Quoted(word));
-    }
+    const StringRange value = ValueOf(*macro);
     Append(cursor.out, cursor.copied, word.begin);
+    if constexpr (std::is_same_v<Table, GlobalMacros>)
+    {
+        if (mRecorder != nullptr && mRecorder->Watches(word.View()))
+        {
+            const bool top = &cursor.out == mTopOut;
+            mRecorder->Record(word.View(), {}, top ? TopColumn() : mCallColumn, top);
+        }
+    }
     const std::size_t start = cursor.out.size();
-    ExpandCall(*macro, word, GroupContents(open, closeEnd), cursor.out, &self, depth);
+    if (!ExpandRange(table, value, cursor.out, &self, false, depth + 1))
+    {
+        Append(cursor.out, value.begin, value.end);
+    }
     CheckLength(cursor.out, word);
-    cursor.copied = cursor.pos = closeEnd;
+    cursor.copied = cursor.pos = word.end;
     ContinueTrailingCall(table, cursor, start, word, visited, depth);
     return true;
 }
@@ -480,28 +507,30 @@ void Expansion::ExpandCall(const MacroDefinition& macro, StringRange name, Strin
     {
         mCallColumn = TopColumn();
     }
-    // Arguments are expanded on their own first, with the caller's visited names.
+    // Arguments are expanded on their own first, with the caller's visited names, into a copy of the
+    // pieces: those as written are the operands of `##`.
+    const std::size_t expandedFirst = first + count;
+    mScratch.pieces.resize(expandedFirst + count);
+    std::copy_n(mScratch.pieces.begin() + static_cast<std::ptrdiff_t>(first), count,
+                mScratch.pieces.begin() + static_cast<std::ptrdiff_t>(expandedFirst));
     for (std::size_t i = 0; i < count; ++i)
     {
-        const StringRange piece = mScratch.pieces[first + i];
+        const StringRange piece = mScratch.pieces[expandedFirst + i];
         std::u16string& expanded = frame.AcquireString();
         if (ExpandRange(GlobalMacros(mTable), piece, expanded, self->outer, false, depth + 1))
         {
             CheckLength(expanded, name);
             ChargeCharacters(expanded.size(), name);
-            mScratch.pieces[first + i] = StringRange(expanded);
+            mScratch.pieces[expandedFirst + i] = StringRange(expanded);
         }
     }
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        mScratch.arguments.push_back(MacroDefinition{mScratch.pieces[first + i], {}, false, {}, false});
-    }
+    const std::span<const StringRange> pieces(mScratch.pieces);
     if (mRecorder != nullptr && mRecorder->Watches(name.View()))
     {
-        mRecorder->Record(name.View(), std::span<const StringRange>(mScratch.pieces).subspan(first, count),
-                          mCallColumn, &out == mTopOut);
+        mRecorder->Record(name.View(), pieces.subspan(expandedFirst, count), mCallColumn, &out == mTopOut);
     }
-    const ArgumentMacros parameters(macro, std::span<const MacroDefinition>(mScratch.arguments).last(count));
+    const ArgumentMacros parameters(macro, pieces.subspan(expandedFirst, count),
+                                    pieces.subspan(first, count));
     std::u16string& body = frame.AcquireString();
     StringRange substituted = macro.value;
     if (ExpandRange(parameters, macro.value, body, nullptr, true, depth + 1))
@@ -546,8 +575,9 @@ bool Expansion::PasteVariadicComma(const Table& table, Cursor& cursor, const cha
     return true;
 }
 
-// Joins the operands of `word ## next [## ...]`: each operand is expanded when it is a macro (or
-// parameter) and otherwise copied, without the `##` and the whitespace around it.
+// Joins the operands of `word ## next [## ...]`: each operand that is a parameter is replaced by
+// its argument as written, a macro (in a rescan) is expanded, anything else is copied, without the
+// `##` and the whitespace around it.
 template <class Table>
 void Expansion::PasteChain(const Table& table, Cursor& cursor, StringRange word, const VisitedName* visited,
                            std::uint32_t depth)
@@ -559,7 +589,7 @@ void Expansion::PasteChain(const Table& table, Cursor& cursor, StringRange word,
         {
             break;
         }
-        if (!ExpandWord(table, cursor, word, visited, depth))
+        if (!ExpandWord(table.AsWritten(), cursor, word, visited, depth))
         {
             // Only the whitespace before `##` goes: in `t x ## y` with `t` already replaced, the
             // space between `t` and `x` must stay or the two words would run together.
@@ -572,7 +602,7 @@ void Expansion::PasteChain(const Table& table, Cursor& cursor, StringRange word,
         // it is scanned as usual.
         word = StringRange(cursor.copied, WordEnd(cursor.copied, cursor.end));
     }
-    if (!ExpandWord(table, cursor, word, visited, depth))
+    if (!ExpandWord(table.AsWritten(), cursor, word, visited, depth))
     {
         cursor.pos = word.end;
     }

@@ -1,5 +1,6 @@
 // Macro expansion: a text rewritten word by word against the macro table, with argument
-// substitution and token pasting (`##`) for function-like calls. `F()` gives a macro of one
+// substitution and token pasting (`##`) for function-like calls: a parameter is replaced by its
+// argument expanded, or as written when it is an operand of `##`. `F()` gives a macro of one
 // parameter one empty argument; a variadic macro (`...` last) takes its further arguments as
 // `__VA_ARGS__`, and `, ## __VA_ARGS__` drops the comma when there are none. There is no
 // stringizing and there are no predefined macros.
