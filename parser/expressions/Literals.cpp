@@ -36,23 +36,6 @@ bool IsOctalDigit(char16_t c)
     return c >= u'0' && c <= u'7';
 }
 
-int HexDigitValue(char16_t c)
-{
-    if (Platform::IsWideDigit(c))
-    {
-        return c - u'0';
-    }
-    if (c >= u'a' && c <= u'f')
-    {
-        return c - u'a' + 10;
-    }
-    if (c >= u'A' && c <= u'F')
-    {
-        return c - u'A' + 10;
-    }
-    return -1;
-}
-
 // `word` without its C integer suffix (`U`, `l`, `UL`, `ull`, ...). The value is evaluated in 32
 // bits whatever the suffix says.
 std::u16string_view WithoutSuffix(std::u16string_view word)
@@ -143,9 +126,10 @@ bool ConvertEscape(const char16_t*& p, const char16_t* end, bool isUnicode, std:
     {
         code = 0;
         const int maxDigits = isUnicode ? 4 : 2;
-        for (int digits = 0; digits < maxDigits && p != end && HexDigitValue(*p) >= 0; ++digits, ++p)
+        for (int digits = 0; digits < maxDigits && p != end && Platform::HexDigitValue(*p) >= 0;
+             ++digits, ++p)
         {
-            code = code * 16 + static_cast<std::uint32_t>(HexDigitValue(*p));
+            code = code * 16 + static_cast<std::uint32_t>(Platform::HexDigitValue(*p));
         }
         return true;
     }
@@ -284,7 +268,7 @@ bool Accumulate(const NumberParts& parts, std::uint64_t& value)
     value = 0;
     for (const char16_t c : parts.digits)
     {
-        const auto digit = static_cast<std::uint64_t>(HexDigitValue(c));
+        const auto digit = static_cast<std::uint64_t>(Platform::HexDigitValue(c));
         if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / parts.base)
         {
             return false;

@@ -1,6 +1,7 @@
 // The lexer of macro expansions and the decoding of their literals.
 #include "parser/frontend/MacroTokens.h"
 
+#include "parser/platform/CharClass.h"
 #include "parser/platform/Text.h"
 
 #include <array>
@@ -37,23 +38,6 @@ bool IsNameCharacter(char16_t c)
 bool IsBlank(char16_t c)
 {
     return c <= u' ';
-}
-
-int HexValue(char16_t c)
-{
-    if (IsDigit(c))
-    {
-        return c - u'0';
-    }
-    if (c >= u'a' && c <= u'f')
-    {
-        return c - u'a' + 10;
-    }
-    if (c >= u'A' && c <= u'F')
-    {
-        return c - u'A' + 10;
-    }
-    return -1;
 }
 
 // The length of the prefix of a character or string literal at `p` (`L`, `u8`, `u`, `U`), or
@@ -168,9 +152,10 @@ std::optional<std::uint32_t> DecodeEscape(std::u16string_view text, std::size_t&
     {
         const int needed = c == u'u' ? 4 : (c == u'U' ? 8 : 0);
         int digits = 0;
-        for (; i < text.size() && HexValue(text[i]) >= 0 && (needed == 0 || digits < needed); ++digits)
+        for (; i < text.size() && Platform::HexDigitValue(text[i]) >= 0 && (needed == 0 || digits < needed);
+             ++digits)
         {
-            value = value * 16 + static_cast<std::uint64_t>(HexValue(text[i++]));
+            value = value * 16 + static_cast<std::uint64_t>(Platform::HexDigitValue(text[i++]));
             if (value > 0x10FFFF)
             {
                 return std::nullopt;

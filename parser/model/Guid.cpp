@@ -2,6 +2,8 @@
 // braced or not, that `uuid("...")` and the registry use.
 #include "vantrel/parser/Guid.h"
 
+#include "parser/platform/CharClass.h"
+
 #include <cstddef>
 
 namespace Vantrel::Parser
@@ -11,24 +13,6 @@ namespace
 {
 
 constexpr std::string_view HexDigits = "0123456789ABCDEF";
-
-// The value of the hexadecimal digit `c`; -1 for any other character.
-int HexValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-    {
-        return c - u'0';
-    }
-    if (c >= u'a' && c <= u'f')
-    {
-        return c - u'a' + 10;
-    }
-    if (c >= u'A' && c <= u'F')
-    {
-        return c - u'A' + 10;
-    }
-    return -1;
-}
 
 void AppendHex(std::string& out, std::uint64_t value, int digits)
 {
@@ -62,7 +46,7 @@ template <class Char> std::optional<Guid> ParseText(std::basic_string_view<Char>
             }
             continue;
         }
-        const int value = HexValue(static_cast<char16_t>(text[i]));
+        const int value = Platform::HexDigitValue(static_cast<char16_t>(text[i]));
         if (value < 0)
         {
             return std::nullopt;

@@ -113,6 +113,23 @@ bool IsWideXDigit(char16_t c)
     return IsWideDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
+int HexDigitValue(char16_t c)
+{
+    if (IsWideDigit(c))
+    {
+        return c - u'0';
+    }
+    if (c >= u'a' && c <= u'f')
+    {
+        return c - u'a' + 10;
+    }
+    if (c >= u'A' && c <= u'F')
+    {
+        return c - u'A' + 10;
+    }
+    return -1;
+}
+
 bool IsWideAlnum(char16_t c)
 {
     return IsWideAlpha(c) || IsWideDigit(c);

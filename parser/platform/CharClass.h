@@ -16,6 +16,8 @@ bool IsWidePunct(char16_t c);
 bool IsWideAlpha(char16_t c);
 bool IsWideDigit(char16_t c);
 bool IsWideXDigit(char16_t c);
+// The value of the hexadecimal digit `c` (0-9, a-f, A-F); -1 for any other character.
+int HexDigitValue(char16_t c);
 bool IsWideAlnum(char16_t c);
 // Space as the C library has it: 9-13 and 32.
 bool IsWideSpace(char16_t c);
