@@ -2,7 +2,11 @@
 #include "ExceptionList.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <set>
 #include <sstream>
 
 namespace VantrelTest
@@ -12,6 +16,16 @@ namespace
 {
 
 const char* const Separator = "  # ";
+
+std::string Lines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+    {
+        text += "\n" + line;
+    }
+    return text;
+}
 
 } // namespace
 
@@ -76,6 +90,43 @@ void WriteList(const std::filesystem::path& path, const std::vector<ListedFact>&
         text << ListLine(fact) << "\n";
     }
     std::ofstream(path, std::ios::binary) << text.str();
+}
+
+bool HoldToList(const std::vector<ListedFact>& found, const std::filesystem::path& path,
+                const char* updateVariable, const std::string& noun)
+{
+    if (std::getenv(updateVariable) != nullptr)
+    {
+        WriteList(path, found);
+        std::cout << "rewrote " << path.string() << " with " << found.size() << " entries\n";
+        return true;
+    }
+    const std::map<std::string, std::string> listed = ReadList(path);
+    std::vector<std::string> unlisted;
+    std::set<std::string> foundKeys;
+    for (const ListedFact& fact : found)
+    {
+        foundKeys.insert(fact.key);
+        if (listed.count(fact.key) == 0)
+        {
+            unlisted.push_back(ListLine(fact));
+        }
+    }
+    std::vector<std::string> stale;
+    for (const auto& [key, reason] : listed)
+    {
+        if (foundKeys.count(key) == 0)
+        {
+            stale.push_back(key);
+        }
+    }
+    EXPECT_TRUE(unlisted.empty()) << unlisted.size() << " " << noun << " disagree and are not listed in "
+                                  << path.string() << " (mend them, or list them with " << updateVariable
+                                  << "=1):" << Lines(unlisted);
+    EXPECT_TRUE(stale.empty()) << stale.size() << " listed " << noun
+                               << " no longer disagree; take them out of " << path.string() << " ("
+                               << updateVariable << "=1 does):" << Lines(stale);
+    return false;
 }
 
 } // namespace VantrelTest

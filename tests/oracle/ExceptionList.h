@@ -33,4 +33,10 @@ std::string ListLine(const ListedFact& fact);
 // Rewrites the list file with `facts`, after the comment lines that open the present file.
 void WriteList(const std::filesystem::path& path, const std::vector<ListedFact>& facts);
 
+// Holds `found` against the list at `path`: a found fact the list lacks and a listed fact no longer
+// found both fail the test, the messages naming the facts `noun` ("facts", "GUIDs"). With
+// `updateVariable` set in the environment the list is rewritten instead, and the result is true.
+bool HoldToList(const std::vector<ListedFact>& found, const std::filesystem::path& path,
+                const char* updateVariable, const std::string& noun);
+
 } // namespace VantrelTest

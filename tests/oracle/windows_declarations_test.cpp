@@ -15,12 +15,9 @@
 #include "vantrel/parser/FileParser.h"
 #include "vantrel/parser/MsvcSymbols.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <iostream>
-#include <map>
-#include <set>
 
 namespace
 {
@@ -44,16 +41,6 @@ std::filesystem::path ListPath(LayoutTarget target)
 {
     return std::filesystem::path(VANTREL_SOURCE_DIR) / "tests/oracle/data" /
            (std::string("windows_exceptions_") + TargetName(target) + ".txt");
-}
-
-std::string Lines(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-    {
-        text += "\n" + line;
-    }
-    return text;
 }
 
 const FactResult* FindFact(const DeclarationReport& report, FactCategory category, const std::string& name)
@@ -112,36 +99,10 @@ TEST_P(WindowsDeclarationsTest, EveryFactAgreesWithTheCompilerOrIsListed)
     std::cout << DescribeCounts(report, target);
     const std::vector<ListedFact> found = ListFacts(report, target);
     const std::filesystem::path listPath = ListPath(target);
-    if (std::getenv(UpdateVariable) != nullptr)
+    if (HoldToList(found, listPath, UpdateVariable, "facts"))
     {
-        WriteList(listPath, found);
-        std::cout << "rewrote " << listPath.string() << " with " << found.size() << " entries\n";
         return;
     }
-    const std::map<std::string, std::string> listed = ReadList(listPath);
-    std::vector<std::string> unlisted;
-    std::set<std::string> foundKeys;
-    for (const ListedFact& fact : found)
-    {
-        foundKeys.insert(fact.key);
-        if (listed.count(fact.key) == 0)
-        {
-            unlisted.push_back(ListLine(fact));
-        }
-    }
-    std::vector<std::string> stale;
-    for (const auto& [key, reason] : listed)
-    {
-        if (foundKeys.count(key) == 0)
-        {
-            stale.push_back(key);
-        }
-    }
-    EXPECT_TRUE(unlisted.empty()) << unlisted.size() << " facts disagree and are not listed in "
-                                  << listPath.string() << " (mend them, or list them with " << UpdateVariable
-                                  << "=1):" << Lines(unlisted);
-    EXPECT_TRUE(stale.empty()) << stale.size() << " listed facts no longer disagree; take them out of "
-                               << listPath.string() << " (" << UpdateVariable << "=1 does):" << Lines(stale);
 
     // The oracle itself works: the facts a broken statement would lose first agree.
     std::size_t functions = 0;

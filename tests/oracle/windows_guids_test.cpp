@@ -18,7 +18,6 @@
 #include "vantrel/parser/FileParser.h"
 #include "vantrel/parser/MsvcSymbols.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -221,16 +220,6 @@ std::filesystem::path ListPath(LayoutTarget target)
            (std::string("windows_guid_exceptions_") + TargetName(target) + ".txt");
 }
 
-std::string Lines(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-    {
-        text += "\n" + line;
-    }
-    return text;
-}
-
 class WindowsGuidsTest : public testing::TestWithParam<LayoutTarget>
 {
 protected:
@@ -317,36 +306,10 @@ TEST_P(WindowsGuidsTest, EveryGuidAgreesWithTheCompilerOrIsListed)
     std::sort(found.begin(), found.end(),
               [](const ListedFact& a, const ListedFact& b) { return a.key < b.key; });
     const std::filesystem::path listPath = ListPath(target);
-    if (std::getenv(UpdateVariable) != nullptr)
+    if (HoldToList(found, listPath, UpdateVariable, "GUIDs"))
     {
-        WriteList(listPath, found);
-        std::cout << "rewrote " << listPath.string() << " with " << found.size() << " entries\n";
         return;
     }
-    const std::map<std::string, std::string> listed = ReadList(listPath);
-    std::vector<std::string> unlisted;
-    std::set<std::string> foundKeys;
-    for (const ListedFact& fact : found)
-    {
-        foundKeys.insert(fact.key);
-        if (listed.count(fact.key) == 0)
-        {
-            unlisted.push_back(ListLine(fact));
-        }
-    }
-    std::vector<std::string> stale;
-    for (const auto& [key, reason] : listed)
-    {
-        if (foundKeys.count(key) == 0)
-        {
-            stale.push_back(key);
-        }
-    }
-    EXPECT_TRUE(unlisted.empty()) << unlisted.size() << " GUIDs disagree and are not listed in "
-                                  << listPath.string() << " (mend them, or list them with " << UpdateVariable
-                                  << "=1):" << Lines(unlisted);
-    EXPECT_TRUE(stale.empty()) << stale.size() << " listed GUIDs no longer disagree; take them out of "
-                               << listPath.string() << " (" << UpdateVariable << "=1 does):" << Lines(stale);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, WindowsGuidsTest, testing::Values(LayoutTarget::Win32, LayoutTarget::Win64),
